@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Set-up, build, run and test on a Debian machine, installing what is missing.
+#   ./dev.sh run [ARGS...]   build, then start orbitplot with ARGS
+#   ./dev.sh test            build, then run the whole test suite
+#   ./dev.sh bench           build optimised, then print the benchmark figures
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev fonts-dejavu-core)
+testpackages=(xvfb xdotool openbox)
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() { # build DIR [CMAKE ARGS...]
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir"
+}
+
+case "${1:-}" in
+run)
+    shift
+    install_missing "${packages[@]}"
+    build build
+    [ -x build/app/orbitplot ] && exec build/app/orbitplot "$@"
+    ;;
+test)
+    install_missing "${packages[@]}" "${testpackages[@]}"
+    build build
+    ctest --test-dir build --output-on-failure -j "$(nproc)"
+    ;;
+bench)
+    install_missing "${packages[@]}" "${testpackages[@]}"
+    build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    build-release/bench/orbitplot_bench
+    ;;
+*)
+    echo "usage: $0 run [ARGS...] | test | bench" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orbit {
+
+// Three 8-bit components, red, green and blue.
+struct colour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    friend bool operator==(const colour&, const colour&) = default;
+};
+
+inline constexpr colour axiscolour{50, 210, 0};
+inline constexpr colour orbitcolour{250, 0, 0};
+
+} // namespace orbit

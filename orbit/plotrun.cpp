@@ -1,0 +1,67 @@
+#include "plotrun.h"
+
+#include "arithmeticfaults.h"
+#include "mapstep.h"
+
+#include <cmath>
+
+namespace orbit {
+
+namespace {
+
+// The pacing delay: npace evaluations of e^1, each thrown away. The volatile
+// argument and result keep the compiler from folding or dropping them.
+void pacingdelay(plotfields& fields)
+{
+    const std::int32_t bound = fields.npace;
+    volatile double exponent = 1;
+    volatile double discarded = 0;
+    for (fields.ipace = 1; fields.ipace <= bound; fields.ipace = incremented(fields.ipace, "ipace"))
+        discarded = std::exp(exponent);
+    (void)discarded;
+}
+
+} // namespace
+
+void plotrun(plotfields& fields, drawingsurface& surface, eventpump& pump)
+{
+    viewfields& view = fields.view;
+    view.xoff = 12000;
+    view.yoff = 7500;
+    view.xscale = 8000;
+    view.yscale = 8000;
+
+    surface.drawline(static_cast<float>(view.xoff - view.xscale), static_cast<float>(view.yoff),
+                     static_cast<float>(view.xoff + view.xscale), static_cast<float>(view.yoff), axiscolour);
+    surface.drawline(static_cast<float>(view.xoff), static_cast<float>(view.yoff + view.yscale),
+                     static_cast<float>(view.xoff), static_cast<float>(view.yoff - view.yscale), axiscolour);
+
+    view.theta = 0;
+    view.phi = 0;
+    view.rho = 0;
+    fields.weight = butterflyweights();
+    const double zshift = -0.1;
+    fields.npace = 3;
+    point3 state;
+    fields.nstep = 1;
+
+    // The fields are read afresh at every step: a run started from inside
+    // the pump sets them too, and leaves nstep past the end for this one.
+    do {
+        pump.pumpevents();
+        if (pump.ending())
+            return;
+        clearfaults();
+        pacingdelay(fields);
+        state = mapstep(state, fields.weight, zshift);
+        const screenpoint at = projectpoint(state, view);
+        throwiffaulted(fields.nstep, at);
+        surface.drawpoint(at.x, at.y, orbitcolour);
+        fields.nstep = incremented(fields.nstep, "nstep");
+    } while (fields.nstep <= stepsperrun);
+
+    surface.drawpoint(200, 7000);
+    surface.printtext("end");
+}
+
+} // namespace orbit

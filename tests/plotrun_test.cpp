@@ -1,0 +1,237 @@
+#include "orbit/plotrun.h"
+#include "orbit/runtimefault.h"
+#include "recordingsurface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+namespace {
+
+using orbit::stepsperrun;
+
+constexpr orbit::colour axis{50, 210, 0};
+constexpr orbit::colour red{250, 0, 0};
+
+class PlotRun : public testing::Test {
+protected:
+    orbit::plotfields fields;
+    recordingsurface surface;
+    scriptedpump pump;
+
+    void run() { orbit::plotrun(fields, surface, pump); }
+
+    // Checks the axes at `at` and returns the index after them.
+    size_t expectaxes(size_t at)
+    {
+        EXPECT_EQ(surface.calls[at].what, drawcall::kind::line);
+        EXPECT_EQ(surface.calls[at].colour, axis);
+        EXPECT_EQ(surface.calls[at].x, 4000);
+        EXPECT_EQ(surface.calls[at].y, 7500);
+        EXPECT_EQ(surface.calls[at].x2, 20000);
+        EXPECT_EQ(surface.calls[at].y2, 7500);
+        EXPECT_EQ(surface.calls[at + 1].what, drawcall::kind::line);
+        EXPECT_EQ(surface.calls[at + 1].colour, axis);
+        EXPECT_EQ(surface.calls[at + 1].x, 12000);
+        EXPECT_EQ(surface.calls[at + 1].y, 15500);
+        EXPECT_EQ(surface.calls[at + 1].x2, 12000);
+        EXPECT_EQ(surface.calls[at + 1].y2, -500);
+        return at + 2;
+    }
+
+    // Checks `count` red points from `at` and returns the index after them.
+    size_t expectorbit(size_t at, size_t count)
+    {
+        size_t red_points = 0;
+        for (size_t i = at; i < at + count && i < surface.calls.size(); ++i)
+            red_points += surface.calls[i].what == drawcall::kind::point && surface.calls[i].colour == red;
+        EXPECT_EQ(red_points, count);
+        return at + count;
+    }
+
+    // Checks the marker and "end" at `at` and returns the index after them.
+    size_t expectend(size_t at)
+    {
+        EXPECT_EQ(surface.calls.at(at).what, drawcall::kind::point);
+        EXPECT_FALSE(surface.calls.at(at).colour.has_value());
+        EXPECT_EQ(surface.calls.at(at).x, 200);
+        EXPECT_EQ(surface.calls.at(at).y, 7000);
+        EXPECT_EQ(surface.calls.at(at + 1).what, drawcall::kind::text);
+        EXPECT_EQ(surface.calls.at(at + 1).text, "end");
+        return at + 2;
+    }
+};
+
+TEST_F(PlotRun, DrawsAxesTheWholeOrbitThenTheEndMarker)
+{
+    run();
+    ASSERT_EQ(surface.calls.size(), 2 + stepsperrun + 2u);
+    size_t next = expectaxes(0);
+    EXPECT_NEAR(surface.calls[next].x, 12000, 1);
+    EXPECT_NEAR(surface.calls[next].y, 7500, 1);
+    next = expectorbit(next, stepsperrun);
+    expectend(next);
+
+    EXPECT_EQ(fields.nstep, stepsperrun + 1);
+    EXPECT_EQ(fields.npace, 3);
+    EXPECT_EQ(fields.ipace, 4);
+    EXPECT_EQ(pump.calls, stepsperrun);
+}
+
+TEST_F(PlotRun, OrbitFillsItsBoundsWithoutSettling)
+{
+    run();
+    std::set<std::pair<int, int>> pixels;
+    for (size_t i = 2; i < 2 + stepsperrun; ++i) {
+        const drawcall& p = surface.calls[i];
+        ASSERT_LT(std::abs(p.x - 12000), 1.3 * 8000);
+        ASSERT_GT(p.y, 7500 - 0.71 * 8000);
+        ASSERT_LT(p.y, 7500 + 0.87 * 8000);
+        if (i >= 2 + stepsperrun / 2)
+            pixels.emplace(int(std::floor(p.x / 15)), int(std::floor(p.y / 15)));
+    }
+    EXPECT_GT(pixels.size(), 100'000u);
+}
+
+// The orbit is chaotic: any reordered or fused operation anywhere in the map,
+// the transforms or the projection changes these bits. The figures agree with
+// an independent transcription of the formulas in Python on the same libm.
+TEST_F(PlotRun, OrbitIsBitwiseTheSame)
+{
+    run();
+    std::uint64_t hash = 14695981039346656037u;
+    for (size_t i = 2; i < 2 + stepsperrun; ++i)
+        for (float v : {surface.calls[i].x, surface.calls[i].y}) {
+            hash ^= std::bit_cast<std::uint32_t>(v);
+            hash *= 1099511628211u;
+        }
+    const drawcall& last = surface.calls[1 + stepsperrun];
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(last.x), 1182921782u) << last.x;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(last.y), 1175844307u) << last.y;
+    EXPECT_EQ(hash, 15171486895973666635u);
+}
+
+TEST_F(PlotRun, SecondRunDrawsTheSamePictureAgain)
+{
+    run();
+    run();
+    ASSERT_EQ(surface.calls.size(), 2 * (2 + stepsperrun + 2u));
+    const size_t half = surface.calls.size() / 2;
+    for (size_t i = 0; i < half; ++i) {
+        ASSERT_EQ(surface.calls[i].x, surface.calls[half + i].x) << i;
+        ASSERT_EQ(surface.calls[i].y, surface.calls[half + i].y) << i;
+    }
+}
+
+TEST_F(PlotRun, StartDuringARunNestsAndCutsTheOuterRunShort)
+{
+    constexpr long k = 1000;
+    bool nested = false;
+    pump.script = [&](long call) {
+        if (call == k && !nested) {
+            nested = true;
+            run();
+        }
+    };
+    run();
+
+    size_t next = expectaxes(0);
+    next = expectorbit(next, k - 1);
+    const size_t nestedstart = next;
+    next = expectaxes(next);
+    next = expectorbit(next, stepsperrun);
+    next = expectend(next);
+    // The interrupted run finishes its own step k, then finds nstep past the end.
+    const drawcall& own = surface.calls.at(next);
+    EXPECT_EQ(own.colour, red);
+    EXPECT_EQ(own.x, surface.calls[nestedstart + 2 + (k - 1)].x);
+    EXPECT_EQ(own.y, surface.calls[nestedstart + 2 + (k - 1)].y);
+    next = expectend(next + 1);
+    EXPECT_EQ(next, surface.calls.size());
+    EXPECT_EQ(fields.nstep, stepsperrun + 2);
+}
+
+TEST_F(PlotRun, ClearingMidRunLetsTheRunCarryOn)
+{
+    constexpr long k = 5000;
+    pump.script = [&](long call) {
+        if (call == k)
+            surface.clear();
+    };
+    run();
+    size_t next = expectorbit(expectaxes(0), k - 1);
+    EXPECT_EQ(surface.calls.at(next).what, drawcall::kind::clear);
+    next = expectorbit(next + 1, stepsperrun - (k - 1));
+    next = expectend(next);
+    EXPECT_EQ(next, surface.calls.size());
+}
+
+TEST_F(PlotRun, EndingMidRunDrawsNothingMore)
+{
+    constexpr long k = 300;
+    pump.script = [&](long call) {
+        if (call == k)
+            pump.stopped = true;
+    };
+    run();
+    EXPECT_EQ(expectorbit(expectaxes(0), k - 1), surface.calls.size());
+}
+
+TEST_F(PlotRun, EndingInsideANestedRunEndsEveryRun)
+{
+    bool nested = false;
+    pump.script = [&](long call) {
+        if (call == 10 && !nested) {
+            nested = true;
+            run();
+        }
+        if (call == 20)
+            pump.stopped = true;
+    };
+    run();
+    // 9 outer points, the nested axes and its 9 points before its tenth pump.
+    EXPECT_EQ(expectorbit(expectaxes(expectorbit(expectaxes(0), 9)), 9), surface.calls.size());
+}
+
+struct faultcase {
+    const char* name;
+    void (*inject)(orbit::plotfields&);
+    const char* message;
+};
+
+class PlotRunFault : public PlotRun, public testing::WithParamInterface<faultcase> {};
+
+TEST_P(PlotRunFault, EndsTheRunBeforeDrawingTheFaultyStep)
+{
+    constexpr long k = 100;
+    pump.script = [&](long call) {
+        if (call == k)
+            GetParam().inject(fields);
+    };
+    try {
+        run();
+        FAIL() << "the run finished";
+    } catch (const orbit::runtimefault& fault) {
+        EXPECT_NE(std::string(fault.what()).find(GetParam().message), std::string::npos) << fault.what();
+    }
+    // No point of the faulty step, nor of the one after a state that would overflow exp.
+    EXPECT_LE(surface.calls.size(), 2 + k);
+    EXPECT_GE(surface.calls.size(), 2 + k - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Injected, PlotRunFault,
+    testing::Values(
+        faultcase{"projection_overflows_a_float", [](orbit::plotfields& f) { f.view.xscale = 1e300; }, "overflow"},
+        faultcase{"state_overflows_exp", [](orbit::plotfields& f) { f.weight(1, 3) = 1e10; }, "overflow"},
+        faultcase{"product_overflows_a_double", [](orbit::plotfields& f) { f.weight(3, 3) = 1e308; }, "overflow"},
+        faultcase{"infinite_field", [](orbit::plotfields& f) { f.view.yoff = INFINITY; }, "overflow"},
+        faultcase{"not_a_number_field", [](orbit::plotfields& f) { f.view.xoff = NAN; }, "invalid"},
+        faultcase{"step_counter_overflows", [](orbit::plotfields& f) { f.nstep = INT32_MAX; }, "nstep"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "orbit/drawingsurface.h"
+#include "orbit/eventpump.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A drawing surface that remembers every call, in order.
+struct drawcall {
+    enum class kind { line, point, text, clear };
+    kind what = kind::point;
+    float x = 0, y = 0, x2 = 0, y2 = 0;
+    std::optional<orbit::colour> colour; // empty: the foreground colour
+    std::string text;
+};
+
+class recordingsurface : public orbit::drawingsurface {
+public:
+    std::vector<drawcall> calls;
+
+    void drawline(float x1, float y1, float x2, float y2, orbit::colour c) override
+    {
+        calls.push_back({drawcall::kind::line, x1, y1, x2, y2, c, {}});
+    }
+    void drawpoint(float x, float y, orbit::colour c) override { calls.push_back({drawcall::kind::point, x, y, 0, 0, c, {}}); }
+    void drawpoint(float x, float y) override { calls.push_back({drawcall::kind::point, x, y, 0, 0, std::nullopt, {}}); }
+    void printtext(std::string_view text) override
+    {
+        calls.push_back({drawcall::kind::text, 0, 0, 0, 0, std::nullopt, std::string(text)});
+    }
+    void clear() { calls.push_back({drawcall::kind::clear, 0, 0, 0, 0, std::nullopt, {}}); }
+};
+
+// A pump that runs a script on chosen calls: call n is the pump before step n
+// of the outermost run.
+class scriptedpump : public orbit::eventpump {
+public:
+    std::function<void(long call)> script;
+    bool stopped = false;
+    long calls = 0;
+
+    void pumpevents() override
+    {
+        ++calls;
+        if (script)
+            script(calls);
+    }
+    bool ending() const override { return stopped; }
+};
