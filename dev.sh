@@ -33,7 +33,7 @@ run)
     shift
     install_missing "${packages[@]}"
     build build
-    [ -x build/app/orbitplot ] && exec build/app/orbitplot "$@"
+    exec build/app/orbitplot "$@"
     ;;
 test)
     install_missing "${packages[@]}" "${testpackages[@]}"

@@ -1,0 +1,64 @@
+#include "form1.h"
+#include "renderorbit.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt aborts with a core dump when it finds no display; say so plainly instead.
+bool candisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Without options the program is its window; with them (--render,
+    // --help, --version) it needs no display at all.
+    const bool windowless = argc > 1;
+    if (windowless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!windowless && !candisplay()) {
+        std::fputs("orbitplot: no display to open a window on; orbitplot --render FILE.png draws the orbit "
+                   "into a file instead\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orbitplot"));
+    QApplication::setApplicationVersion(QStringLiteral(ORBITPLOT_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Draws the orbit of a three-variable map as 2,000,000 red points."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption render(QStringLiteral("render"),
+                                    QStringLiteral("Draw one run into <file> as a PNG, without a window."),
+                                    QStringLiteral("file"));
+    parser.addOption(render);
+    parser.process(app);
+
+    if (parser.isSet(render)) {
+        const QString failure = renderorbit(parser.value(render));
+        if (failure.isEmpty())
+            return EXIT_SUCCESS;
+        std::fprintf(stderr, "orbitplot: %s\n", qUtf8Printable(failure));
+        return EXIT_FAILURE;
+    }
+    if (windowless) {
+        std::fprintf(stderr, "orbitplot: unexpected arguments\n%s", qUtf8Printable(parser.helpText()));
+        return EXIT_FAILURE;
+    }
+
+    Form1 window;
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,264 @@
+// Form1 on Qt's offscreen platform: real widgets and events, no display.
+#include "form1.h"
+#include "renderorbit.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr QRgb red = qRgb(250, 0, 0);
+constexpr QRgb green = qRgb(50, 210, 0);
+constexpr QRgb black = qRgb(0, 0, 0);
+
+// Pixels of the picture, at 15 twips a pixel.
+constexpr QPoint crossing{800, 500};         // (12000, 7500)
+constexpr QPoint marker{13, 466};            // (200, 7000)
+constexpr QPoint axistop{800, 10};           // vertical axis, above the orbit
+constexpr QPoint axisbottom{800, 1020};      // vertical axis, below the orbit
+constexpr QRect markerarea{13, 466, 40, 30}; // the marker and "end"
+
+long count(const QImage& image, QRgb rgb, QRect area = {})
+{
+    if (area.isNull())
+        area = image.rect();
+    long n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixel(x, y) == rgb;
+    return n;
+}
+
+bool hasforeground(const QImage& image)
+{
+    return count(image, qRgb(255, 255, 255), markerarea) > 5;
+}
+
+class Window : public testing::Test {
+protected:
+    Form1 form;
+
+    QPushButton* button(const char* name) { return form.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    const QImage& picture() const { return form.canvas().image(); }
+
+    // Runs the event loop as the program does, with `script` started in it;
+    // returns the program's exit status.
+    int runprogram(const std::function<void()>& script)
+    {
+        form.showMaximized();
+        QTimer::singleShot(0, script);
+        return QApplication::exec();
+    }
+
+    // Calls `action` once the run in progress has pumped for `ms`.
+    static void during(int ms, const std::function<void()>& action) { QTimer::singleShot(ms, action); }
+};
+
+TEST_F(Window, HasTheButtonsAndPropertiesOfForm1)
+{
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Form1");
+    EXPECT_EQ(form.objectName(), "Form1");
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(form.size(), QSize(1547, 833));
+
+    struct expected {
+        const char* name;
+        const char* caption;
+        QRect geometry;
+    };
+    for (const expected& e : {expected{"Command1", "Start", {0, 0, 65, 41}},
+                              expected{"Command2", "Stop", {64, 0, 65, 41}},
+                              expected{"Command3", "Clear Screen", {128, 0, 97, 41}}}) {
+        QPushButton* b = button(e.name);
+        ASSERT_NE(b, nullptr) << e.name;
+        EXPECT_EQ(b->text(), e.caption);
+        EXPECT_EQ(b->geometry(), e.geometry) << e.name;
+    }
+    EXPECT_EQ(button("Command1")->nextInFocusChain(), button("Command2"));
+    EXPECT_EQ(button("Command2")->nextInFocusChain(), button("Command3"));
+    EXPECT_EQ(button("Command1")->palette().color(QPalette::Button), QColor(Qt::white));
+    form.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), button("Command1"));
+
+    for (const char* name : {"theta", "phi", "rho", "xoff", "yoff", "xscale", "yscale"}) {
+        EXPECT_EQ(form.property(name).toDouble(), 0.0) << name;
+        ASSERT_TRUE(form.setProperty(name, 1.5)) << name;
+        EXPECT_EQ(form.property(name).toDouble(), 1.5) << name;
+    }
+    EXPECT_FALSE(form.property("nstep").isValid());
+    EXPECT_FALSE(form.property("weight").isValid());
+}
+
+TEST_F(Window, StartDrawsAxesOrbitAndEndThenClearScreenErasesIt)
+{
+    EXPECT_EQ(count(picture(), black), long(picture().width()) * picture().height());
+    button("Command1")->click();
+    EXPECT_EQ(picture().pixel(axistop), green);
+    EXPECT_EQ(picture().pixel(axisbottom), green);
+    EXPECT_EQ(picture().pixel(300, 500), green);
+    EXPECT_GT(count(picture(), red), 100'000);
+    EXPECT_EQ(picture().pixel(marker), qRgb(255, 255, 255));
+    EXPECT_TRUE(hasforeground(picture()));
+    EXPECT_DOUBLE_EQ(form.property("xscale").toDouble(), 8000);
+
+    button("Command3")->click();
+    EXPECT_EQ(count(picture(), black), long(picture().width()) * picture().height());
+}
+
+TEST_F(Window, ClearScreenDuringARunErasesWhatIsDrawnAndTheRunCarriesOn)
+{
+    form.show();
+    long redbeforeclear = -1;
+    during(20, [&] {
+        EXPECT_GT(count(picture(), green), 0);
+        button("Command3")->click();
+        redbeforeclear = 0;
+    });
+    button("Command1")->click();
+    ASSERT_EQ(redbeforeclear, 0) << "the run ended before the clear";
+    EXPECT_EQ(picture().pixel(axistop), black);
+    EXPECT_EQ(picture().pixel(axisbottom), black);
+    EXPECT_GT(count(picture(), red), 10'000);
+    EXPECT_TRUE(hasforeground(picture()));
+}
+
+TEST_F(Window, StartDuringARunNestsAndLeavesTheOnePicture)
+{
+    Form1 reference;
+    reference.findChild<QPushButton*>("Command1")->click();
+
+    form.show();
+    bool nested = false;
+    during(20, [&] {
+        nested = true;
+        button("Command1")->click();
+    });
+    button("Command1")->click();
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(picture(), reference.canvas().image());
+}
+
+TEST_F(Window, StopDuringARunEndsTheProgramAndDrawsNothingMore)
+{
+    QImage atstop;
+    const int status = runprogram([&] {
+        during(20, [&] {
+            atstop = picture().copy();
+            button("Command2")->click();
+        });
+        button("Command1")->click();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(picture(), atstop);
+    EXPECT_FALSE(hasforeground(picture()));
+}
+
+TEST_F(Window, ClosingTheWindowDuringARunEndsTheProgram)
+{
+    QImage atclose;
+    const int status = runprogram([&] {
+        during(20, [&] {
+            atclose = picture().copy();
+            form.close();
+        });
+        button("Command1")->click();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(picture(), atclose);
+}
+
+TEST_F(Window, FatalErrorIsReportedAndEndsTheProgramWithFailure)
+{
+    QString reported;
+    QTimer dismisser;
+    QObject::connect(&dismisser, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            reported = box->text();
+            box->accept();
+        }
+    });
+    dismisser.start(5);
+    QImage atfault;
+    const int status = runprogram([&] {
+        during(20, [&] {
+            form.setProperty("xscale", 1e300);
+            atfault = picture().copy();
+        });
+        button("Command1")->click();
+    });
+    EXPECT_NE(status, 0);
+    EXPECT_TRUE(reported.contains("overflow")) << reported.toStdString();
+    EXPECT_EQ(picture(), atfault);
+}
+
+TEST(Render, MatchesTheWindowsOrbitPixelForPixel)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("orbit.png");
+    ASSERT_EQ(renderorbit(path), QString());
+    const QImage rendered(path);
+    ASSERT_FALSE(rendered.isNull());
+
+    Form1 form;
+    form.findChild<QPushButton*>("Command1")->click();
+    const QImage& shown = form.canvas().image();
+
+    // The render sits 40 pixels lower, to hold the top of the vertical axis.
+    long compared = 0;
+    for (int y = 0; y < shown.height() && y + 40 < rendered.height(); ++y)
+        for (int x = 0; x < std::min(shown.width(), rendered.width()); ++x) {
+            const bool inshown = shown.pixel(x, y) == red;
+            const bool inrender = rendered.pixel(x, y + 40) == red;
+            ASSERT_EQ(inshown, inrender) << x << "," << y;
+            compared += inshown;
+        }
+    EXPECT_GT(compared, 100'000);
+    // Both axes whole, under the orbit where it crosses them; the marker.
+    for (int x = 266; x <= 1333; ++x)
+        ASSERT_TRUE(rendered.pixel(x, 540) == green || rendered.pixel(x, 540) == red) << x;
+    for (int y = 40 - 34; y <= 40 + 1033; ++y)
+        ASSERT_TRUE(rendered.pixel(800, y) == green || rendered.pixel(800, y) == red) << y;
+    EXPECT_EQ(rendered.pixel(800, 40 - 35), black);
+    EXPECT_EQ(rendered.pixel(800, 40 + 1034), black);
+    EXPECT_EQ(rendered.pixel(13, 466 + 40), qRgb(255, 255, 255));
+}
+
+TEST(Render, AnUnwritablePathFailsAndLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("kept");
+    plain.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    for (const char* unwritable : {"no/such/folder/orbit.png", "plain/orbit.png", "folder"}) {
+        const QString failure = renderorbit(dir.filePath(unwritable));
+        EXPECT_TRUE(failure.startsWith("cannot write")) << unwritable << ": " << failure.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    EXPECT_TRUE(QDir(dir.filePath("folder")).isEmpty());
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plain.readAll(), "kept");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,84 @@
+#include "xsession.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+
+#include <unistd.h>
+
+xsession::xsession()
+{
+    // Xvfb picks a free display and writes its number to the pipe we pass.
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    server.setProgram(QStringLiteral("Xvfb"));
+    server.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1920x1200x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start();
+    ::close(fds[1]);
+    QByteArray number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        number.append(c);
+    ::close(fds[0]);
+    if (number.isEmpty())
+        return;
+    display = QStringLiteral(":") + QString::fromLatin1(number);
+    qputenv("DISPLAY", display.toLatin1());
+
+    windowmanager.setProgram(QStringLiteral("openbox"));
+    windowmanager.setArguments({QStringLiteral("--sm-disable")});
+    windowmanager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowmanager.start();
+    windowmanager.waitForStarted();
+    QThread::msleep(500);
+}
+
+xsession::~xsession()
+{
+    for (QProcess* p : {&windowmanager, &server}) {
+        p->terminate();
+        if (!p->waitForFinished(3000))
+            p->kill();
+        p->waitForFinished(1000);
+    }
+}
+
+QString xsession::xdotool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+qulonglong xsession::waitforwindow(const QString& name, int timeoutms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutms) {
+        const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                       QStringLiteral("^%1$").arg(name)});
+        if (!found.isEmpty())
+            return found.split(QLatin1Char('\n')).first().toULongLong();
+        QThread::msleep(100);
+    }
+    return 0;
+}
+
+void xsession::click(qulonglong window, int x, int y)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QString::number(x),
+             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QImage xsession::grab(qulonglong window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(WId(window)).toImage().convertToFormat(QImage::Format_RGB32);
+}

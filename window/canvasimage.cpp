@@ -1,0 +1,125 @@
+#include "canvasimage.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Far enough outside any image that clipping happens, near enough that
+// QPainter's integer arithmetic stays safe.
+constexpr double farpixel = 1 << 20;
+
+int topixel(float twips, int originpixel)
+{
+    const double p = std::floor(double(twips) / canvasimage::twipsperpixel) + originpixel;
+    if (!(p > -farpixel)) // also NaN
+        return int(-farpixel);
+    return int(std::min(p, farpixel));
+}
+
+QRgb torgb(orbit::colour c)
+{
+    return qRgb(c.red, c.green, c.blue);
+}
+
+} // namespace
+
+canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font)
+    : picture(size, QImage::Format_RGB32), pixels(reinterpret_cast<QRgb*>(picture.bits())),
+      pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))), origin(origin), foreground(foreground),
+      font(std::move(font))
+{
+    // Unsmoothed text, like the single-pixel points: drawing "end" twice in
+    // one place gives the same pixels as drawing it once.
+    this->font.setStyleStrategy(QFont::NoAntialias);
+    clearsurface();
+    takedirty();
+}
+
+QPoint canvasimage::pixelat(float x, float y) const
+{
+    return {topixel(x, origin.x()), topixel(y, origin.y())};
+}
+
+void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour c)
+{
+    const QPoint from = pixelat(x1, y1);
+    const QPoint to = pixelat(x2, y2);
+    QPainter painter(&picture);
+    painter.setPen(QPen(QColor(torgb(c)), 1));
+    painter.drawLine(from, to);
+    markdirty(QRect(from, to).normalized());
+    currentx = x2;
+    currenty = y2;
+}
+
+void canvasimage::drawpoint(float x, float y, orbit::colour c)
+{
+    setpixel(pixelat(x, y), torgb(c));
+    currentx = x;
+    currenty = y;
+}
+
+void canvasimage::drawpoint(float x, float y)
+{
+    setpixel(pixelat(x, y), foreground.rgb());
+    currentx = x;
+    currenty = y;
+}
+
+void canvasimage::printtext(std::string_view text)
+{
+    const QPoint at = pixelat(currentx, currenty);
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(foreground);
+    constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+    const QString words = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QRect drawn;
+    painter.drawText(QRect(at, QSize(1, 1)), flags, words, &drawn);
+    markdirty(drawn);
+}
+
+void canvasimage::clearsurface()
+{
+    picture.fill(Qt::black);
+    currentx = 0;
+    currenty = 0;
+    markdirty(picture.rect());
+}
+
+QRect canvasimage::takedirty()
+{
+    const QRect dirty = dirtyleft > dirtyright ? QRect() : QRect(QPoint(dirtyleft, dirtytop), QPoint(dirtyright, dirtybottom));
+    dirtyleft = dirtytop = INT_MAX;
+    dirtyright = dirtybottom = INT_MIN;
+    return dirty;
+}
+
+// Written straight into the image's memory: a run sets two million of these.
+void canvasimage::setpixel(QPoint at, QRgb rgb)
+{
+    const int x = at.x();
+    const int y = at.y();
+    if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
+        return;
+    pixels[y * pixelsperline + x] = rgb;
+    growdirty(x, y, x, y);
+}
+
+void canvasimage::markdirty(const QRect& area)
+{
+    const QRect inside = area.intersected(picture.rect());
+    if (!inside.isEmpty())
+        growdirty(inside.left(), inside.top(), inside.right(), inside.bottom());
+}
+
+void canvasimage::growdirty(int left, int top, int right, int bottom)
+{
+    dirtyleft = std::min(dirtyleft, left);
+    dirtytop = std::min(dirtytop, top);
+    dirtyright = std::max(dirtyright, right);
+    dirtybottom = std::max(dirtybottom, bottom);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "orbit/drawingsurface.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+
+#include <climits>
+
+// The picture a run draws, kept in an image of our own so that it survives
+// the window being covered, minimised or resized. Twips are mapped to pixels
+// at 15 to one; `origin` is the pixel where twips (0, 0) lie.
+class canvasimage : public orbit::drawingsurface {
+public:
+    static constexpr double twipsperpixel = 15;
+
+    canvasimage(QSize size, QPoint origin, QColor foreground, QFont font);
+
+    void drawline(float x1, float y1, float x2, float y2, orbit::colour c) override;
+    void drawpoint(float x, float y, orbit::colour c) override;
+    void drawpoint(float x, float y) override;
+    void printtext(std::string_view text) override;
+
+    // Erases everything to the background and moves the position to (0, 0).
+    void clearsurface();
+
+    const QImage& image() const { return picture; }
+    // The pixel that twips (x, y) fall on.
+    QPoint pixelat(float x, float y) const;
+    // The pixels changed since the last call.
+    QRect takedirty();
+
+private:
+    void setpixel(QPoint at, QRgb rgb);
+    void markdirty(const QRect& area);
+    void growdirty(int left, int top, int right, int bottom);
+
+    QImage picture;
+    QRgb* pixels;
+    int pixelsperline;
+    QPoint origin;
+    QColor foreground;
+    QFont font;
+    float currentx = 0;
+    float currenty = 0;
+    // The dirty rectangle, empty while left > right.
+    int dirtyleft = INT_MAX;
+    int dirtytop = INT_MAX;
+    int dirtyright = INT_MIN;
+    int dirtybottom = INT_MIN;
+};

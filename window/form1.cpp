@@ -1,0 +1,111 @@
+#include "form1.h"
+
+#include "orbit/plotrun.h"
+#include "orbit/runtimefault.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Everything a run draws lies left of x = 22400 twips, where the orbit
+// reaches 1.3 units right of the axis crossing, and above y = 15500, the
+// lower end of the vertical axis.
+constexpr QSize pictureextent{22400 / 15 + 2, 15500 / 15 + 2};
+
+// As large as the screen, so that maximising loses nothing, and never
+// smaller than the picture.
+QSize canvassize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize desktop = screen ? screen->virtualSize() : QSize();
+    return desktop.expandedTo(pictureextent);
+}
+
+QPushButton* makebutton(const char* name, const QString& caption, QRect twips, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+    return button;
+}
+
+// The end marker and "end" are drawn in the window's foreground colour: it
+// must show on the black window.
+constexpr QColor foreground{255, 255, 255};
+
+} // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent), surface(new canvaswidget(canvassize(), foreground, this)), pump(*surface)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    colours.setColor(QPalette::WindowText, foreground);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    Command1 = makebutton("Command1", QStringLiteral("Start"), {0, 0, 975, 615}, this);
+    Command2 = makebutton("Command2", QStringLiteral("Stop"), {960, 0, 975, 615}, this);
+    Command3 = makebutton("Command3", QStringLiteral("Clear Screen"), {1920, 0, 1455, 615}, this);
+    QPalette white = Command1->palette();
+    white.setColor(QPalette::Button, Qt::white);
+    Command1->setPalette(white);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    Command1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &Form1::command1click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::command2click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::command3click);
+
+    // The restored client area: 23205 x 12495 twips.
+    resize(23205 / 15, 12495 / 15);
+}
+
+void Form1::resizeEvent(QResizeEvent*)
+{
+    surface->setGeometry(rect());
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    endprogram(0);
+    event->accept();
+}
+
+void Form1::command1click()
+{
+    try {
+        orbit::plotrun(fields, surface->canvas(), pump);
+    } catch (const orbit::runtimefault& fault) {
+        surface->present();
+        QMessageBox::critical(this, windowTitle(), QString::fromStdString(fault.what()));
+        endprogram(1);
+        return;
+    }
+    surface->present();
+}
+
+void Form1::command2click()
+{
+    endprogram(0);
+}
+
+void Form1::command3click()
+{
+    surface->clearsurface();
+}
+
+// Every run in progress returns at its next pump, then the event loop ends.
+void Form1::endprogram(int status)
+{
+    pump.end();
+    QCoreApplication::exit(status);
+}

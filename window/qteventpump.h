@@ -1,0 +1,35 @@
+#pragma once
+
+#include "orbit/eventpump.h"
+
+#include <QElapsedTimer>
+
+class canvaswidget;
+
+// The run's event pump, bound to Qt. A run pumps before every step, far more
+// often than anyone can click: dispatching Qt's events costs about twenty
+// steps' arithmetic, so the pump looks at the clock every few dozen steps
+// and dispatches once a millisecond has passed. The canvas is presented at
+// most once a frame.
+class qteventpump : public orbit::eventpump {
+public:
+    explicit qteventpump(canvaswidget& canvas);
+
+    void pumpevents() override;
+    bool ending() const override { return stopped; }
+
+    // Every run in progress returns after its next pump.
+    void end() { stopped = true; }
+
+private:
+    static constexpr int stepspercheck = 64;
+    static constexpr qint64 dispatchinterval = 1'000'000; // ns
+    static constexpr qint64 frameinterval = 15'000'000;   // ns, under one 60 Hz frame
+
+    canvaswidget& canvas;
+    QElapsedTimer clock;
+    qint64 lastdispatch = 0;
+    qint64 lastframe = 0;
+    int stepsuntilcheck = 0;
+    bool stopped = false;
+};
