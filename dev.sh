@@ -43,7 +43,7 @@ test)
 bench)
     install_missing "${packages[@]}" "${testpackages[@]}"
     build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    build-release/bench/orbitplot_bench
+    xvfb-run -a -s "-screen 0 1920x1200x24" build-release/bench/orbitplot_bench
     ;;
 *)
     echo "usage: $0 run [ARGS...] | test | bench" >&2

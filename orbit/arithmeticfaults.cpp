@@ -4,7 +4,6 @@
 
 #include <cfenv>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace orbit {
@@ -25,27 +24,24 @@ std::string faultname(int raised)
 
 } // namespace
 
-void clearfaults()
+faultwatch::faultwatch()
 {
-    // Reading the flags is cheap; rewriting them is not.
-    if (std::fetestexcept(watched))
-        std::feclearexcept(watched);
+    std::feclearexcept(watched);
 }
 
-void throwiffaulted(std::int32_t step, screenpoint at)
+void faultwatch::readflags(std::int32_t step, screenpoint at)
 {
+    const bool finite = std::isfinite(at.x) && std::isfinite(at.y);
     int raised = std::fetestexcept(watched);
-    if (!raised && !(std::isfinite(at.x) && std::isfinite(at.y)))
+    if (!raised && !finite)
         raised = std::isnan(at.x) || std::isnan(at.y) ? FE_INVALID : FE_OVERFLOW;
     if (raised)
         throw runtimefault("Run-time error in step " + std::to_string(step) + ": " + faultname(raised));
 }
 
-std::int32_t incremented(std::int32_t counter, std::string_view name)
+void throwcounteroverflow(std::string_view name)
 {
-    if (counter == std::numeric_limits<std::int32_t>::max())
-        throw runtimefault("Run-time error: overflow of the counter " + std::string(name));
-    return counter + 1;
+    throw runtimefault("Run-time error: overflow of the counter " + std::string(name));
 }
 
 } // namespace orbit

@@ -1,25 +1,64 @@
 #pragma once
 
+#include "point3.h"
 #include "view.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace orbit {
 
-// Every floating-point operation raises its IEEE flag on overflow, division
-// by zero or an invalid operation; a run reads the flags once per step
-// instead of testing each result.
+// Catches every floating-point overflow, division by zero and invalid
+// operation of a run's steps. The IEEE flags record each such fault and stay
+// up, but reading them waits for every operation in flight, which costs a
+// run a sixth of its time. A step whose input and output states are
+// moderate (below 1e300) and whose point is finite cannot have raised one:
+// any overflow or invalid result of the map or the transforms then reaches
+// the new state or the point as an infinity or a NaN. Only a step without
+// that proof reads the flags.
+class faultwatch {
+public:
+    // Lowers the flags; the run starts at the origin.
+    faultwatch();
 
-// Lowers the three flags, if any is up.
-void clearfaults();
+    // Throws runtimefault naming the fault if `step`, which produced `state`
+    // and the point `at`, raised one, or if `at` is not finite (a NaN or an
+    // infinity read from a field raises no flag on its way through).
+    void check(std::int32_t step, const point3& state, screenpoint at)
+    {
+        const bool moderatenow = moderate(state);
+        if (moderatebefore && moderatenow && std::isfinite(at.x) && std::isfinite(at.y)) [[likely]]
+            return;
+        moderatebefore = moderatenow;
+        readflags(step, at);
+    }
 
-// Throws runtimefault naming the fault if one of the flags is up, or if the
-// point to be drawn is not finite (a quiet NaN or an infinity read from a
-// field raises no flag on its way through).
-void throwiffaulted(std::int32_t step, screenpoint at);
+private:
+    // Far enough below the double range (1.8e308) that neither 10 u inside
+    // f nor a sum of transformed coordinates can overflow without showing.
+    static constexpr double moderatelimit = 1e300;
+
+    static bool moderate(const point3& s)
+    {
+        return std::abs(s.x) < moderatelimit && std::abs(s.y) < moderatelimit && std::abs(s.z) < moderatelimit;
+    }
+
+    // Out of line, and so after every operation of the step.
+    static void readflags(std::int32_t step, screenpoint at);
+
+    bool moderatebefore = true;
+};
+
+[[noreturn]] void throwcounteroverflow(std::string_view name);
 
 // counter + 1, or a runtimefault naming the counter if that overflows.
-std::int32_t incremented(std::int32_t counter, std::string_view name);
+inline std::int32_t incremented(std::int32_t counter, std::string_view name)
+{
+    if (counter == std::numeric_limits<std::int32_t>::max()) [[unlikely]]
+        throwcounteroverflow(name);
+    return counter + 1;
+}
 
 } // namespace orbit

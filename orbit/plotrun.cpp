@@ -44,6 +44,7 @@ void plotrun(plotfields& fields, drawingsurface& surface, eventpump& pump)
     fields.npace = 3;
     point3 state;
     fields.nstep = 1;
+    faultwatch faults;
 
     // The fields are read afresh at every step: a run started from inside
     // the pump sets them too, and leaves nstep past the end for this one.
@@ -51,11 +52,10 @@ void plotrun(plotfields& fields, drawingsurface& surface, eventpump& pump)
         pump.pumpevents();
         if (pump.ending())
             return;
-        clearfaults();
         pacingdelay(fields);
         state = mapstep(state, fields.weight, zshift);
         const screenpoint at = projectpoint(state, view);
-        throwiffaulted(fields.nstep, at);
+        faults.check(fields.nstep, state, at);
         surface.drawpoint(at.x, at.y, orbitcolour);
         fields.nstep = incremented(fields.nstep, "nstep");
     } while (fields.nstep <= stepsperrun);

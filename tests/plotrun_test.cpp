@@ -175,7 +175,7 @@ TEST_F(PlotRun, EndingMidRunDrawsNothingMore)
     constexpr long k = 300;
     pump.script = [&](long call) {
         if (call == k)
-            pump.stopped = true;
+            pump.end();
     };
     run();
     EXPECT_EQ(expectorbit(expectaxes(0), k - 1), surface.calls.size());
@@ -190,7 +190,7 @@ TEST_F(PlotRun, EndingInsideANestedRunEndsEveryRun)
             run();
         }
         if (call == 20)
-            pump.stopped = true;
+            pump.end();
     };
     run();
     // 9 outer points, the nested axes and its 9 points before its tenth pump.
@@ -201,15 +201,18 @@ struct faultcase {
     const char* name;
     void (*inject)(orbit::plotfields&);
     const char* message;
+    long pointsdrawn; // by the run, all before the faulty step
+
+    friend void PrintTo(const faultcase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PlotRunFault : public PlotRun, public testing::WithParamInterface<faultcase> {};
 
+// The fault is injected through the fields in the pump before step 100.
 TEST_P(PlotRunFault, EndsTheRunBeforeDrawingTheFaultyStep)
 {
-    constexpr long k = 100;
     pump.script = [&](long call) {
-        if (call == k)
+        if (call == 100)
             GetParam().inject(fields);
     };
     try {
@@ -218,20 +221,33 @@ TEST_P(PlotRunFault, EndsTheRunBeforeDrawingTheFaultyStep)
     } catch (const orbit::runtimefault& fault) {
         EXPECT_NE(std::string(fault.what()).find(GetParam().message), std::string::npos) << fault.what();
     }
-    // No point of the faulty step, nor of the one after a state that would overflow exp.
-    EXPECT_LE(surface.calls.size(), 2 + k);
-    EXPECT_GE(surface.calls.size(), 2 + k - 1);
+    EXPECT_EQ(surface.calls.size(), 2u + GetParam().pointsdrawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Injected, PlotRunFault,
     testing::Values(
-        faultcase{"projection_overflows_a_float", [](orbit::plotfields& f) { f.view.xscale = 1e300; }, "overflow"},
-        faultcase{"state_overflows_exp", [](orbit::plotfields& f) { f.weight(1, 3) = 1e10; }, "overflow"},
-        faultcase{"product_overflows_a_double", [](orbit::plotfields& f) { f.weight(3, 3) = 1e308; }, "overflow"},
-        faultcase{"infinite_field", [](orbit::plotfields& f) { f.view.yoff = INFINITY; }, "overflow"},
-        faultcase{"not_a_number_field", [](orbit::plotfields& f) { f.view.xoff = NAN; }, "invalid"},
-        faultcase{"step_counter_overflows", [](orbit::plotfields& f) { f.nstep = INT32_MAX; }, "nstep"}),
+        faultcase{"projection_overflows_a_float", [](orbit::plotfields& f) { f.view.xscale = 1e300; },
+                  "step 100: floating-point overflow", 99},
+        faultcase{"product_overflows_a_double", [](orbit::plotfields& f) { f.weight(3, 3) = 1e308; },
+                  "step 100: floating-point overflow", 99},
+        // x jumps to 1e9, and the next step's exp(10 x) overflows.
+        faultcase{"state_overflows_exp", [](orbit::plotfields& f) { f.weight(1, 3) = 1e10; },
+                  "step 101: floating-point overflow", 100},
+        // x falls past -1.8e307 with the picture squeezed to a point; the
+        // step's first fault is 10 x inside f overflowing to -infinity, which
+        // exp turns into a harmless 0. That overflow is named, not the
+        // invalid operations that follow it in the same step.
+        faultcase{"overflow_that_leaves_no_trace",
+                  [](orbit::plotfields& f) {
+                      f.weight(1, 3) = -1.79e308;
+                      f.view.xscale = 1e-300;
+                      f.view.yscale = 1e-300;
+                  },
+                  "step 102: floating-point overflow", 101},
+        faultcase{"infinite_field", [](orbit::plotfields& f) { f.view.yoff = INFINITY; }, "step 100: floating-point overflow", 99},
+        faultcase{"not_a_number_field", [](orbit::plotfields& f) { f.view.xoff = NAN; }, "step 100: invalid", 99},
+        faultcase{"step_counter_overflows", [](orbit::plotfields& f) { f.nstep = INT32_MAX; }, "counter nstep", 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

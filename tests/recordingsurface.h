@@ -39,7 +39,6 @@ public:
 class scriptedpump : public orbit::eventpump {
 public:
     std::function<void(long call)> script;
-    bool stopped = false;
     long calls = 0;
 
     void pumpevents() override
@@ -48,5 +47,4 @@ public:
         if (script)
             script(calls);
     }
-    bool ending() const override { return stopped; }
 };

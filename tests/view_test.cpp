@@ -15,6 +15,8 @@ struct transformcase {
     point3 in;
     point3 expected;
     double tolerance; // 0: exact
+
+    friend void PrintTo(const transformcase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Transforms : public testing::TestWithParam<transformcase> {};

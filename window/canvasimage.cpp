@@ -7,16 +7,23 @@
 
 namespace {
 
-// Far enough outside any image that clipping happens, near enough that
-// QPainter's integer arithmetic stays safe.
-constexpr double farpixel = 1 << 20;
+// Past this many twips a point is off any canvas; below it the arithmetic
+// stays in int.
+constexpr float fartwips = 1e7f;
+constexpr int farpixel = 1 << 20;
 
+// floor(twips / 15), in integers: floor(floor(t) / 15) is the same number,
+// and much cheaper than the floating-point floor.
 int topixel(float twips, int originpixel)
 {
-    const double p = std::floor(double(twips) / canvasimage::twipsperpixel) + originpixel;
-    if (!(p > -farpixel)) // also NaN
-        return int(-farpixel);
-    return int(std::min(p, farpixel));
+    if (!(std::abs(twips) < fartwips)) // also NaN
+        return twips > 0 ? farpixel : -farpixel;
+    int whole = int(twips);
+    whole -= whole > twips;
+    constexpr int perpixel = int(canvasimage::twipsperpixel);
+    int pixel = whole / perpixel;
+    pixel -= pixel * perpixel > whole;
+    return pixel + originpixel;
 }
 
 QRgb torgb(orbit::colour c)
@@ -28,7 +35,8 @@ QRgb torgb(orbit::colour c)
 
 canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font)
     : picture(size, QImage::Format_RGB32), pixels(reinterpret_cast<QRgb*>(picture.bits())),
-      pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))), origin(origin), foreground(foreground),
+      pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))), width(picture.width()), height(picture.height()),
+      origin(origin), foreground(foreground),
       font(std::move(font))
 {
     // Unsmoothed text, like the single-pixel points: drawing "end" twice in
@@ -103,7 +111,8 @@ void canvasimage::setpixel(QPoint at, QRgb rgb)
 {
     const int x = at.x();
     const int y = at.y();
-    if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
+    // One unsigned comparison each catches both sides.
+    if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height))
         return;
     pixels[y * pixelsperline + x] = rgb;
     growdirty(x, y, x, y);

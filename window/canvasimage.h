@@ -40,6 +40,8 @@ private:
     QImage picture;
     QRgb* pixels;
     int pixelsperline;
+    int width;
+    int height;
     QPoint origin;
     QColor foreground;
     QFont font;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <cfenv>
+
 qteventpump::qteventpump(canvaswidget& canvas) : canvas(canvas)
 {
     clock.start();
@@ -21,6 +23,10 @@ void qteventpump::pumpevents()
         canvas.present();
         lastframe = now;
     }
+    // Whatever Qt's handlers do to the floating-point flags is not the run's.
+    std::fexcept_t flags;
+    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
     QCoreApplication::processEvents();
+    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
     lastdispatch = clock.nsecsElapsed();
 }

@@ -16,20 +16,15 @@ public:
     explicit qteventpump(canvaswidget& canvas);
 
     void pumpevents() override;
-    bool ending() const override { return stopped; }
-
-    // Every run in progress returns after its next pump.
-    void end() { stopped = true; }
 
 private:
     static constexpr int stepspercheck = 64;
     static constexpr qint64 dispatchinterval = 1'000'000; // ns
-    static constexpr qint64 frameinterval = 15'000'000;   // ns, under one 60 Hz frame
+    static constexpr qint64 frameinterval = 25'000'000;   // ns: 40 frames a second
 
     canvaswidget& canvas;
     QElapsedTimer clock;
     qint64 lastdispatch = 0;
     qint64 lastframe = 0;
     int stepsuntilcheck = 0;
-    bool stopped = false;
 };

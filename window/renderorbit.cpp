@@ -14,7 +14,6 @@ namespace {
 class nopump : public orbit::eventpump {
 public:
     void pumpevents() override {}
-    bool ending() const override { return false; }
 };
 
 // Room for the upper end of the vertical axis, 500 twips above the top of

@@ -1,0 +1,214 @@
+// Prints how long a plot run takes, bare and through the window, how fast
+// input is answered and frames reach the screen during a run, and whether
+// memory stays flat over repeated runs.
+#include "canvasimage.h"
+#include "form1.h"
+
+#include "orbit/mapstep.h"
+#include "orbit/plotrun.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Every allocation of the program is counted, to show that a run makes none
+// per step.
+std::atomic<long>& allocations()
+{
+    static std::atomic<long> count = 0;
+    return count;
+}
+
+void* operator new(std::size_t size)
+{
+    ++allocations();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+using clocktype = std::chrono::steady_clock;
+
+double secondssince(clocktype::time_point start)
+{
+    return std::chrono::duration<double>(clocktype::now() - start).count();
+}
+
+// The arithmetic of a run and nothing else: map step, pacing delay and
+// projection, nothing drawn or pumped.
+double bareloop()
+{
+    const orbit::weighttable weight = orbit::butterflyweights();
+    const orbit::viewfields view{.xoff = 12000, .yoff = 7500, .xscale = 8000, .yscale = 8000};
+    volatile double exponent = 1;
+    volatile double discarded = 0;
+    volatile float sink = 0;
+    const auto start = clocktype::now();
+    orbit::point3 state;
+    for (int step = 1; step <= orbit::stepsperrun; ++step) {
+        for (int ipace = 1; ipace <= 3; ++ipace)
+            discarded = std::exp(exponent);
+        state = orbit::mapstep(state, weight, -0.1);
+        const orbit::screenpoint at = orbit::projectpoint(state, view);
+        sink = at.x + at.y;
+    }
+    (void)discarded;
+    (void)sink;
+    return secondssince(start);
+}
+
+class nopump : public orbit::eventpump {
+public:
+    void pumpevents() override {}
+};
+
+double canvasrun(canvasimage& canvas)
+{
+    orbit::plotfields fields;
+    nopump pump;
+    const auto start = clocktype::now();
+    orbit::plotrun(fields, canvas, pump);
+    return secondssince(start);
+}
+
+// Counts the paints of the window's canvas: the frames that reach the screen.
+class paintcounter : public QObject {
+public:
+    long paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+struct liverun {
+    double seconds;
+    double framespersecond;
+    double worstlatencyms;
+    double medianlatencyms;
+};
+
+// Start clicked in the shown window; meanwhile another thread posts an
+// event every 5 ms, and each one posted during the run notes how long it
+// waited to be handled.
+liverun livewindowrun(Form1& window, paintcounter& counter)
+{
+    std::vector<double> latencies;
+    latencies.reserve(4096);
+    std::atomic<bool> running = true;
+    std::atomic<bool> inrun = false;
+    std::thread poster([&] {
+        while (running) {
+            if (inrun) {
+                const auto posted = clocktype::now();
+                QMetaObject::invokeMethod(
+                    &window, [&latencies, posted] { latencies.push_back(secondssince(posted) * 1000); },
+                    Qt::QueuedConnection);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    QApplication::processEvents();
+    counter.paints = 0;
+    const auto start = clocktype::now();
+    QTimer::singleShot(0, [&] { inrun = true; });
+    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    inrun = false;
+    const double seconds = secondssince(start);
+    const long frames = counter.paints;
+    const size_t duringrun = latencies.size();
+    running = false;
+    poster.join();
+    QApplication::processEvents();
+    latencies.resize(duringrun);
+
+    std::sort(latencies.begin(), latencies.end());
+    const double worst = latencies.empty() ? 0 : latencies.back();
+    const double median = latencies.empty() ? 0 : latencies[latencies.size() / 2];
+    return {seconds, frames / seconds, worst, median};
+}
+
+double residentmib()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Rounds of the three runs side by side, so that a slow spell of the
+    // machine falls on all of them; the best of each counts.
+    constexpr int rounds = 10;
+
+    Form1 window;
+    paintcounter counter;
+    for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QPushButton*>(child))
+            child->installEventFilter(&counter);
+    window.showMaximized();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+
+    canvasimage offscreencanvas(QSize(1600, 1100), QPoint(0, 0), Qt::white, QApplication::font());
+    const long allocationsbefore = allocations();
+    canvasrun(offscreencanvas);
+    const long canvasallocations = allocations() - allocationsbefore;
+
+    double bare = 1e9, canvas = 1e9, live = 1e9;
+    double worstlatency = 0, medianlatency = 0, lowestfps = 1e9, residentafterfirst = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        bare = std::min(bare, bareloop());
+        canvas = std::min(canvas, canvasrun(offscreencanvas));
+        const liverun r = livewindowrun(window, counter);
+        if (round == 1)
+            residentafterfirst = residentmib();
+        live = std::min(live, r.seconds);
+        worstlatency = std::max(worstlatency, r.worstlatencyms);
+        medianlatency = std::max(medianlatency, r.medianlatencyms);
+        lowestfps = std::min(lowestfps, r.framespersecond);
+    }
+    const double residentafterten = residentmib();
+
+    std::printf("orbitplot benchmark: one run of %d steps, best of %d rounds, platform %s\n", orbit::stepsperrun,
+                rounds, qPrintable(QGuiApplication::platformName()));
+    std::printf("  %-34s %8.3f s  %5.2fx\n", "bare loop (map, pacing, projection)", bare, 1.0);
+    std::printf("  %-34s %8.3f s  %5.2fx\n", "run on the canvas, no pumping", canvas, canvas / bare);
+    std::printf("  %-34s %8.3f s  %5.2fx\n", "live run in the shown window", live, live / bare);
+    std::printf("  input during a live run: median %.2f ms, worst %.2f ms to be handled\n", medianlatency,
+                worstlatency);
+    std::printf("  frames during a live run: at least %.0f a second\n", lowestfps);
+    std::printf("  allocations during one run on the canvas: %ld\n", canvasallocations);
+    std::printf("  resident memory: %.1f MiB after the first round, %.1f MiB after ten (%+.2f MiB)\n",
+                residentafterfirst, residentafterten, residentafterten - residentafterfirst);
+    return 0;
+}
