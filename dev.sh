@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test on a Debian machine, installing what is missing.
 #   ./dev.sh run [ARGS...]   build, then start orbitplot with ARGS
-#   ./dev.sh test            build, then run the whole test suite
+#   ./dev.sh test            build, then run the whole test suite, plainly and
+#                            again under AddressSanitizer and UBSan
 #   ./dev.sh bench           build optimised, then print the benchmark figures
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev fonts-dejavu-core)
-testpackages=(xvfb xdotool openbox)
+testpackages=(xvfb xdotool openbox wmctrl valgrind)
 
 install_missing() {
     local missing=()
@@ -39,6 +40,8 @@ test)
     install_missing "${packages[@]}" "${testpackages[@]}"
     build build
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    build build-sanitize -DORBITPLOT_SANITIZE=ON -DORBITPLOT_BENCH=OFF
+    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
     ;;
 bench)
     install_missing "${packages[@]}" "${testpackages[@]}"

@@ -147,6 +147,44 @@ TEST_F(Window, StartDuringARunNestsAndLeavesTheOnePicture)
     EXPECT_EQ(picture(), reference.canvas().image());
 }
 
+TEST_F(Window, BurstOfStartClicksNestsFourHundredRunsAndLeavesTheOnePicture)
+{
+    Form1 reference;
+    reference.findChild<QPushButton*>("Command1")->click();
+
+    form.show();
+    int clicks = 0;
+    QObject::connect(button("Command1"), &QPushButton::clicked, [&] { ++clicks; });
+    // One click a millisecond, each a timer of its own: a timer fires in
+    // the pump of the run that the one before it started. (Posted events
+    // would not do: Qt hands those out one at a time from the outermost
+    // loop, so each run would finish before the next began.)
+    for (int i = 0; i < 400; ++i)
+        during(20 + i, [&] { button("Command1")->click(); });
+    button("Command1")->click();
+    // Every click was handled inside the first run.
+    EXPECT_EQ(clicks, 401);
+    EXPECT_EQ(picture(), reference.canvas().image());
+}
+
+TEST_F(Window, StopDuringNestedRunsEndsEveryRunAndDrawsNothingMore)
+{
+    QImage atstop;
+    const int status = runprogram([&] {
+        during(10, [&] {
+            button("Command1")->click();
+        });
+        during(30, [&] {
+            atstop = picture().copy();
+            button("Command2")->click();
+        });
+        button("Command1")->click();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(picture(), atstop);
+    EXPECT_FALSE(hasforeground(picture()));
+}
+
 TEST_F(Window, StopDuringARunEndsTheProgramAndDrawsNothingMore)
 {
     QImage atstop;

@@ -29,10 +29,10 @@ xsession::xsession()
     if (number.isEmpty())
         return;
     display = QStringLiteral(":") + QString::fromLatin1(number);
-    qputenv("DISPLAY", display.toLatin1());
 
     windowmanager.setProgram(QStringLiteral("openbox"));
     windowmanager.setArguments({QStringLiteral("--sm-disable")});
+    windowmanager.setProcessEnvironment(environment());
     windowmanager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     windowmanager.start();
     windowmanager.waitForStarted();
@@ -42,6 +42,8 @@ xsession::xsession()
 xsession::~xsession()
 {
     for (QProcess* p : {&windowmanager, &server}) {
+        if (p->state() == QProcess::NotRunning)
+            continue;
         p->terminate();
         if (!p->waitForFinished(3000))
             p->kill();
@@ -49,16 +51,26 @@ xsession::~xsession()
     }
 }
 
-QString xsession::xdotool(const QStringList& args)
+QProcessEnvironment xsession::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+QString xsession::run(const QString& tool, const QStringList& args) const
 {
     QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    p.setProcessEnvironment(environment());
+    p.start(tool, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-qulonglong xsession::waitforwindow(const QString& name, int timeoutms)
+qulonglong xsession::waitforwindow(const QString& name, int timeoutms) const
 {
     QElapsedTimer clock;
     clock.start();
@@ -72,13 +84,19 @@ qulonglong xsession::waitforwindow(const QString& name, int timeoutms)
     return 0;
 }
 
-void xsession::click(qulonglong window, int x, int y)
+void xsession::click(qulonglong window, int x, int y) const
 {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QString::number(x),
              QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-QImage xsession::grab(qulonglong window)
+void xsession::killserver()
+{
+    server.kill();
+    server.waitForFinished(5000);
+}
+
+QImage grabwindow(qulonglong window)
 {
     return QGuiApplication::primaryScreen()->grabWindow(WId(window)).toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -2,30 +2,39 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
-// A real X session for the tests: Xvfb with a small window manager, driven
-// by xdotool, seen through screenshots.
+// A real X session for the tests: an Xvfb server of its own with a small
+// window manager, driven by xdotool.
 class xsession {
 public:
-    // Starts Xvfb and openbox; DISPLAY is set for this process afterwards.
     xsession();
     ~xsession();
 
     bool ok() const { return !display.isEmpty(); }
     QString displayname() const { return display; }
+    // This process's environment, pointed at the session's display.
+    QProcessEnvironment environment() const;
 
-    // Output of xdotool with `args`, or an empty string on failure.
-    static QString xdotool(const QStringList& args);
+    // Output of xdotool or wmctrl with `args`, or an empty string on failure.
+    QString xdotool(const QStringList& args) const { return run(QStringLiteral("xdotool"), args); }
+    QString wmctrl(const QStringList& args) const { return run(QStringLiteral("wmctrl"), args); }
     // Waits for a visible window named `name`; returns its id or 0.
-    static qulonglong waitforwindow(const QString& name, int timeoutms);
-    static void click(qulonglong window, int x, int y);
-    // The contents of `window`, its client area.
-    static QImage grab(qulonglong window);
+    qulonglong waitforwindow(const QString& name, int timeoutms) const;
+    void click(qulonglong window, int x, int y) const;
+    // Ends the X server, as when the display goes away under its clients.
+    void killserver();
 
 private:
+    QString run(const QString& tool, const QStringList& args) const;
+
     QProcess server;
     QProcess windowmanager;
     QString display;
 };
+
+// The client area of `window`, seen through this process's own connection
+// to the display it was started on.
+QImage grabwindow(qulonglong window);

@@ -1,19 +1,21 @@
-// orbitplot in a real X session: started as a user starts it, clicked with
-// real X input, judged by screenshots.
+// orbitplot in a real X session: started as a user starts it, clicked and
+// disturbed with real X input, judged by screenshots.
 #include "xsession.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
+#include <QRasterWindow>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
-
-xsession* session = nullptr;
 
 constexpr QRgb red = qRgb(250, 0, 0);
 constexpr QRgb green = qRgb(50, 210, 0);
@@ -29,24 +31,37 @@ constexpr QPoint marker{13, 466};
 // Where the orbit's points may lie: x within 1.3 units of the axis crossing,
 // y between 0.71 units above and 0.87 below it.
 constexpr QRect orbitbounds{QPoint(106, 121), QPoint(1494, 964)};
+// --render draws the same picture 40 pixels lower.
+constexpr int renderoffset = 40;
+
+struct environment {
+    std::unique_ptr<xsession> session;
+    QImage reference; // one undisturbed run, as --render draws it
+};
+environment* shared = nullptr;
+
+// Compares the orbit in `shot` with the reference run, pixel for pixel.
+long orbitdifferences(const QImage& shot)
+{
+    const QImage& reference = shared->reference;
+    long differences = 0;
+    for (int y = buttons.bottom() + 1; y < shot.height() && y + renderoffset < reference.height(); ++y)
+        for (int x = 0; x < shot.width() && x < reference.width(); ++x)
+            differences += (shot.pixel(x, y) == red) != (reference.pixel(x, y + renderoffset) == red);
+    return differences;
+}
 
 class Program : public testing::Test {
 protected:
     QProcess program;
     qulonglong window = 0;
+    const xsession& x() const { return *shared->session; }
 
     void SetUp() override
     {
-        ASSERT_TRUE(session && session->ok()) << "no X session";
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(ORBITPLOT_BINARY), {});
-        ASSERT_TRUE(program.waitForStarted());
-        window = xsession::waitforwindow(QStringLiteral("Form1"), 10000);
-        ASSERT_NE(window, 0u) << "no window named Form1";
-        waitformaximised();
+        ASSERT_TRUE(shared && shared->session->ok()) << "no X session";
+        ASSERT_FALSE(shared->reference.isNull()) << "no reference picture";
+        startprogram(x());
     }
 
     void TearDown() override
@@ -57,13 +72,25 @@ protected:
         }
     }
 
+    void startprogram(const xsession& session)
+    {
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setProcessEnvironment(session.environment());
+        program.start(QStringLiteral(ORBITPLOT_BINARY), {});
+        ASSERT_TRUE(program.waitForStarted());
+        window = session.waitforwindow(QStringLiteral("Form1"), 10000);
+        ASSERT_NE(window, 0u) << "no window named Form1";
+    }
+
     void waitformaximised()
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 5000 && xsession::grab(window).width() < 1800)
+        while (clock.elapsed() < 5000 && grabwindow(window).width() < 1800)
             QThread::msleep(50);
     }
+
+    void click(QPoint at) const { x().click(window, at.x(), at.y()); }
 
     // Waits until the end marker shows; returns the screenshot then.
     QImage waitforend()
@@ -71,8 +98,8 @@ protected:
         QElapsedTimer clock;
         clock.start();
         QImage shot;
-        while (clock.elapsed() < 30000) {
-            shot = xsession::grab(window);
+        while (clock.elapsed() < 60000) {
+            shot = grabwindow(window);
             if (shot.valid(marker) && shot.pixel(marker) == white)
                 return shot;
             QThread::msleep(100);
@@ -80,6 +107,7 @@ protected:
         return shot;
     }
 
+    // The exit status, -1 if the program hangs, -2 if it crashed.
     int waitforexit()
     {
         if (!program.waitForFinished(10000))
@@ -90,18 +118,22 @@ protected:
 
 TEST_F(Program, OpensMaximisedAndBlack)
 {
-    const QImage shot = xsession::grab(window);
+    waitformaximised();
+    const QImage shot = grabwindow(window);
     EXPECT_GE(shot.width(), 1800);
     EXPECT_GE(shot.height(), 1100);
     for (int y = 0; y < shot.height(); y += 7)
-        for (int x = 0; x < shot.width(); x += 7)
-            if (!buttons.contains(x, y))
+        for (int x = 0; x < shot.width(); x += 7) {
+            if (!buttons.contains(x, y)) {
                 ASSERT_EQ(shot.pixel(x, y), black) << x << "," << y;
+            }
+        }
 }
 
 TEST_F(Program, StartDrawsTheOrbitTheAxesAndTheEndMarker)
 {
-    xsession::click(window, start.x(), start.y());
+    waitformaximised();
+    click(start);
     const QImage shot = waitforend();
     ASSERT_EQ(shot.pixel(marker), white) << "no end marker";
 
@@ -119,16 +151,17 @@ TEST_F(Program, StartDrawsTheOrbitTheAxesAndTheEndMarker)
     EXPECT_GT(reds, 100'000);
     EXPECT_GT(greens, 800);
     EXPECT_EQ(shot.pixel(800, 1020), green);
-    EXPECT_EQ(shot.pixel(400, 500) == green || shot.pixel(400, 500) == red, true);
+    EXPECT_EQ(orbitdifferences(shot), 0);
 }
 
 TEST_F(Program, ClearScreenLeavesOnlyTheButtons)
 {
-    xsession::click(window, start.x(), start.y());
+    waitformaximised();
+    click(start);
     ASSERT_EQ(waitforend().pixel(marker), white);
-    xsession::click(window, clearscreen.x(), clearscreen.y());
+    click(clearscreen);
     QThread::msleep(300);
-    const QImage shot = xsession::grab(window);
+    const QImage shot = grabwindow(window);
     long lit = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
@@ -136,18 +169,117 @@ TEST_F(Program, ClearScreenLeavesOnlyTheButtons)
     EXPECT_EQ(lit, 0);
 }
 
-TEST_F(Program, StopEndsTheProgramWithStatusZero)
+TEST_F(Program, StopWhileIdleEndsTheProgramWithStatusZero)
 {
-    xsession::click(window, stop.x(), stop.y());
+    click(stop);
     EXPECT_EQ(waitforexit(), 0);
 }
 
-TEST_F(Program, StopDuringARunEndsTheProgramWithStatusZero)
+TEST_F(Program, StopDuringNestedRunsEndsTheProgramWithStatusZero)
 {
-    xsession::click(window, start.x(), start.y());
-    QThread::msleep(100);
-    xsession::click(window, stop.x(), stop.y());
+    waitformaximised();
+    click(start);
+    QThread::msleep(30);
+    click(start);
+    QThread::msleep(30);
+    click(stop);
     EXPECT_EQ(waitforexit(), 0);
+}
+
+TEST_F(Program, ClosingTheWindowDuringARunEndsTheProgramWithStatusZero)
+{
+    waitformaximised();
+    click(start);
+    x().xdotool({"key", "--window", QString::number(window), "alt+F4"});
+    EXPECT_EQ(waitforexit(), 0);
+}
+
+TEST_F(Program, BurstOfStartClicksLeavesTheOneOrbitAndAnswersStop)
+{
+    waitformaximised();
+    x().xdotool({"mousemove", "--window", QString::number(window), QString::number(start.x()),
+                 QString::number(start.y()), "click", "--repeat", "400", "--delay", "1", "1"});
+    const QImage shot = waitforend();
+    ASSERT_EQ(shot.pixel(marker), white) << "no end marker";
+    QThread::msleep(1000); // let every run unwind
+    EXPECT_EQ(orbitdifferences(grabwindow(window)), 0);
+    click(stop);
+    EXPECT_EQ(waitforexit(), 0);
+}
+
+// A disturbance of the desktop that begins just after Start and is undone
+// once the run is over.
+struct disturbance {
+    const char* name;
+    std::function<void(const xsession&, qulonglong window)> begin;
+    std::function<void(const xsession&, qulonglong window)> undo;
+    friend void PrintTo(const disturbance& d, std::ostream* os) { *os << d.name; }
+};
+
+// A plain window of this process, covering the whole screen.
+class cover : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(0, 0), size()), Qt::gray); }
+};
+std::unique_ptr<cover> covering;
+
+class Disturbed : public Program, public testing::WithParamInterface<disturbance> {};
+
+TEST_P(Disturbed, DrawingIsWholeAfterwards)
+{
+    waitformaximised();
+    click(start);
+    GetParam().begin(x(), window);
+    QThread::msleep(1500);
+    GetParam().undo(x(), window);
+    QThread::msleep(500);
+    const QImage shot = waitforend();
+    ASSERT_EQ(shot.pixel(marker), white) << "no end marker";
+    EXPECT_EQ(orbitdifferences(shot), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DuringARun, Disturbed,
+    testing::Values(
+        disturbance{"minimise_and_restore",
+                    [](const xsession& x, qulonglong w) { x.xdotool({"windowminimize", QString::number(w)}); },
+                    [](const xsession& x, qulonglong w) { x.xdotool({"windowactivate", QString::number(w)}); }},
+        disturbance{"cover_and_uncover",
+                    [](const xsession&, qulonglong) {
+                        covering = std::make_unique<cover>();
+                        covering->setGeometry(0, 0, 1920, 1200);
+                        covering->show();
+                        QGuiApplication::processEvents();
+                    },
+                    [](const xsession&, qulonglong) {
+                        covering.reset();
+                        QGuiApplication::processEvents();
+                    }},
+        disturbance{"resize_smaller_and_larger",
+                    [](const xsession& x, qulonglong w) {
+                        x.wmctrl({"-i", "-r", QString::number(w), "-b", "remove,maximized_vert,maximized_horz"});
+                        x.xdotool({"windowsize", QString::number(w), "600", "400"});
+                    },
+                    [](const xsession& x, qulonglong w) {
+                        x.wmctrl({"-i", "-r", QString::number(w), "-b", "add,maximized_vert,maximized_horz"});
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplayLost, ProgramEndsByItselfWithoutACrash)
+{
+    xsession doomed;
+    ASSERT_TRUE(doomed.ok());
+    QProcess program;
+    program.setProcessEnvironment(doomed.environment());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(ORBITPLOT_BINARY), {});
+    const qulonglong window = doomed.waitforwindow(QStringLiteral("Form1"), 10000);
+    ASSERT_NE(window, 0u);
+    doomed.click(window, start.x(), start.y());
+    QThread::msleep(30);
+    doomed.killserver();
+    ASSERT_TRUE(program.waitForFinished(10000)) << "the program hangs without its display";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the program crashed";
 }
 
 } // namespace
@@ -155,13 +287,24 @@ TEST_F(Program, StopDuringARunEndsTheProgramWithStatusZero)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    auto x = std::make_unique<xsession>();
-    session = x.get();
+    environment env;
+    env.session = std::make_unique<xsession>();
+    shared = &env;
+
+    QTemporaryDir dir;
+    QProcess render;
+    render.setProcessChannelMode(QProcess::ForwardedChannels);
+    render.start(QStringLiteral(ORBITPLOT_BINARY), {QStringLiteral("--render"), dir.filePath("reference.png")});
+    render.waitForFinished(120000);
+    env.reference = QImage(dir.filePath("reference.png")).convertToFormat(QImage::Format_RGB32);
+
+    qputenv("DISPLAY", env.session->displayname().toLatin1());
     qputenv("QT_QPA_PLATFORM", "xcb");
     int status;
     {
         QGuiApplication app(argc, argv);
         status = RUN_ALL_TESTS();
+        covering.reset();
     }
     return status;
 }
