@@ -3,17 +3,26 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// Qt aborts with a core dump when it finds no display; say so plainly instead.
-bool candisplay()
+// Qt aborts with a core dump when no platform plugin can start, as when
+// there is no display or it cannot be reached. Unless the user chose a
+// platform, try the desktop's, then fall back to offscreen, which always
+// starts and tells us that no window can be shown.
+bool fallbackplatformset()
 {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return false;
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
+    // The failed attempts would each warn; the one line below says it all.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.xcb=false\nqt.qpa.plugin=false\n"
+                                                    "qt.qpa.wayland=false"));
+    return true;
 }
 
 } // namespace
@@ -23,18 +32,26 @@ int main(int argc, char* argv[])
     // Without options the program is its window; with them (--render,
     // --help, --version) it needs no display at all.
     const bool windowless = argc > 1;
-    if (windowless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!windowless && !candisplay()) {
-        std::fputs("orbitplot: no display to open a window on; orbitplot --render FILE.png draws the orbit "
-                   "into a file instead\n",
-                   stderr);
-        return EXIT_FAILURE;
+    bool fallback = false;
+    if (windowless) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        fallback = fallbackplatformset();
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orbitplot"));
     QApplication::setApplicationVersion(QStringLiteral(ORBITPLOT_VERSION));
+    if (fallback) {
+        QLoggingCategory::setFilterRules(QString());
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            std::fputs("orbitplot: no display to open a window on; orbitplot --render FILE.png draws the orbit "
+                       "into a file instead\n",
+                       stderr);
+            return EXIT_FAILURE;
+        }
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws the orbit of a three-variable map as 2,000,000 red points."));
