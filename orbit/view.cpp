@@ -9,9 +9,17 @@ namespace {
 // pi to eleven decimals, as the picture has always been drawn with.
 constexpr double pi = 3.14159265358;
 
-double radians(double degrees)
+struct turn {
+    double c; // cosine
+    double s; // sine
+};
+
+// The angle in degrees, as radians (the quotient first), then its cosine
+// and sine.
+turn turnof(double degrees)
 {
-    return (pi / 180) * degrees;
+    const double r = (pi / 180) * degrees;
+    return {std::cos(r), std::sin(r)};
 }
 
 } // namespace
@@ -20,9 +28,7 @@ double radians(double degrees)
 // on that exchange to show z upwards.
 void rotateaboutx(double rho, double x, double y, double z, double& xprime, double& yprime, double& zprime)
 {
-    const double r = radians(rho);
-    const double c = std::cos(r);
-    const double s = std::sin(r);
+    const auto [c, s] = turnof(rho);
     const double ynew = s * y + c * z;
     const double znew = c * y - s * z;
     xprime = x;
@@ -32,9 +38,7 @@ void rotateaboutx(double rho, double x, double y, double z, double& xprime, doub
 
 void rotateabouty(double theta, double x, double y, double z, double& xprime, double& yprime, double& zprime)
 {
-    const double r = radians(theta);
-    const double c = std::cos(r);
-    const double s = std::sin(r);
+    const auto [c, s] = turnof(theta);
     const double xnew = c * x + s * z;
     const double znew = c * z - s * x;
     xprime = xnew;
@@ -44,9 +48,7 @@ void rotateabouty(double theta, double x, double y, double z, double& xprime, do
 
 void rotateaboutz(double phi, double x, double y, double z, double& xprime, double& yprime, double& zprime)
 {
-    const double r = radians(phi);
-    const double c = std::cos(r);
-    const double s = std::sin(r);
+    const auto [c, s] = turnof(phi);
     const double xnew = c * x + s * y;
     const double ynew = c * y - s * x;
     xprime = xnew;

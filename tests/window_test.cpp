@@ -59,6 +59,20 @@ protected:
 
     // Calls `action` once the run in progress has pumped for `ms`.
     static void during(int ms, const std::function<void()>& action) { QTimer::singleShot(ms, action); }
+
+    // Runs the program, clicks Start, and `ms` later ends it with `end`,
+    // keeping the picture as it was then in `atend`; returns the status.
+    int endduringrun(int ms, const std::function<void()>& end)
+    {
+        return runprogram([=, this] {
+            during(ms, [=, this] {
+                atend = picture().copy();
+                end();
+            });
+            button("Command1")->click();
+        });
+    }
+    QImage atend;
 };
 
 TEST_F(Window, HasTheButtonsAndPropertiesOfForm1)
@@ -167,52 +181,26 @@ TEST_F(Window, BurstOfStartClicksNestsFourHundredRunsAndLeavesTheOnePicture)
     EXPECT_EQ(picture(), reference.canvas().image());
 }
 
-TEST_F(Window, StopDuringNestedRunsEndsEveryRunAndDrawsNothingMore)
+TEST_F(Window, StopDuringARunEndsTheProgramAndDrawsNothingMore)
 {
-    QImage atstop;
-    const int status = runprogram([&] {
-        during(10, [&] {
-            button("Command1")->click();
-        });
-        during(30, [&] {
-            atstop = picture().copy();
-            button("Command2")->click();
-        });
-        button("Command1")->click();
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(picture(), atstop);
+    EXPECT_EQ(endduringrun(20, [&] { button("Command2")->click(); }), 0);
+    EXPECT_EQ(picture(), atend);
     EXPECT_FALSE(hasforeground(picture()));
 }
 
-TEST_F(Window, StopDuringARunEndsTheProgramAndDrawsNothingMore)
+TEST_F(Window, StopDuringNestedRunsEndsEveryRunAndDrawsNothingMore)
 {
-    QImage atstop;
-    const int status = runprogram([&] {
-        during(20, [&] {
-            atstop = picture().copy();
-            button("Command2")->click();
-        });
-        button("Command1")->click();
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(picture(), atstop);
+    during(10, [&] { button("Command1")->click(); });
+    EXPECT_EQ(endduringrun(30, [&] { button("Command2")->click(); }), 0);
+    EXPECT_EQ(picture(), atend);
     EXPECT_FALSE(hasforeground(picture()));
 }
 
 TEST_F(Window, ClosingTheWindowDuringARunEndsTheProgram)
 {
-    QImage atclose;
-    const int status = runprogram([&] {
-        during(20, [&] {
-            atclose = picture().copy();
-            form.close();
-        });
-        button("Command1")->click();
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(endduringrun(20, [&] { form.close(); }), 0);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(picture(), atclose);
+    EXPECT_EQ(picture(), atend);
 }
 
 TEST_F(Window, FatalErrorIsReportedAndEndsTheProgramWithFailure)
