@@ -1,0 +1,44 @@
+// How many exponentials a run evaluates. This binary links with
+// --wrap=exp, so every call of exp from the engine comes through here.
+#include "orbit/plotrun.h"
+
+#include <gtest/gtest.h>
+
+extern "C" double __real_exp(double);
+
+namespace {
+
+long exponentials = 0;
+
+class nosurface : public orbit::drawingsurface {
+public:
+    void drawline(float, float, float, float, orbit::colour) override {}
+    void drawpoint(float, float, orbit::colour) override {}
+    void drawpoint(float, float) override {}
+    void printtext(std::string_view) override {}
+};
+
+class nopump : public orbit::eventpump {
+public:
+    void pumpevents() override {}
+};
+
+// Two per call of f and two calls of f per step, plus the pacing delay's
+// three, which the compiler must neither fold nor drop.
+TEST(Exponentials, SevenPerStepOfWhichThreeArePacing)
+{
+    orbit::plotfields fields;
+    nosurface surface;
+    nopump pump;
+    exponentials = 0;
+    orbit::plotrun(fields, surface, pump);
+    EXPECT_EQ(exponentials, 7L * orbit::stepsperrun);
+}
+
+} // namespace
+
+extern "C" double __wrap_exp(double u)
+{
+    ++exponentials;
+    return __real_exp(u);
+}
