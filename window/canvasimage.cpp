@@ -36,8 +36,7 @@ QRgb torgb(orbit::colour c)
 canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font)
     : picture(size, QImage::Format_RGB32), pixels(reinterpret_cast<QRgb*>(picture.bits())),
       pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))), width(picture.width()), height(picture.height()),
-      origin(origin), foreground(foreground),
-      font(std::move(font))
+      origin(origin), foreground(foreground), font(std::move(font)), dirty(size)
 {
     // Unsmoothed text, like the single-pixel points: drawing "end" twice in
     // one place gives the same pixels as drawing it once.
@@ -58,7 +57,7 @@ void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour
     QPainter painter(&picture);
     painter.setPen(QPen(QColor(torgb(c)), 1));
     painter.drawLine(from, to);
-    markdirty(QRect(from, to).normalized());
+    dirty.mark(QRect(from, to).normalized());
     currentx = x2;
     currenty = y2;
 }
@@ -87,7 +86,7 @@ void canvasimage::printtext(std::string_view text)
     const QString words = QString::fromUtf8(text.data(), qsizetype(text.size()));
     QRect drawn;
     painter.drawText(QRect(at, QSize(1, 1)), flags, words, &drawn);
-    markdirty(drawn);
+    dirty.mark(drawn);
 }
 
 void canvasimage::clearsurface()
@@ -95,15 +94,7 @@ void canvasimage::clearsurface()
     picture.fill(Qt::black);
     currentx = 0;
     currenty = 0;
-    markdirty(picture.rect());
-}
-
-QRect canvasimage::takedirty()
-{
-    const QRect dirty = dirtyleft > dirtyright ? QRect() : QRect(QPoint(dirtyleft, dirtytop), QPoint(dirtyright, dirtybottom));
-    dirtyleft = dirtytop = INT_MAX;
-    dirtyright = dirtybottom = INT_MIN;
-    return dirty;
+    dirty.mark(picture.rect());
 }
 
 // Written straight into the image's memory: a run sets two million of these.
@@ -115,20 +106,5 @@ void canvasimage::setpixel(QPoint at, QRgb rgb)
     if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height))
         return;
     pixels[y * pixelsperline + x] = rgb;
-    growdirty(x, y, x, y);
-}
-
-void canvasimage::markdirty(const QRect& area)
-{
-    const QRect inside = area.intersected(picture.rect());
-    if (!inside.isEmpty())
-        growdirty(inside.left(), inside.top(), inside.right(), inside.bottom());
-}
-
-void canvasimage::growdirty(int left, int top, int right, int bottom)
-{
-    dirtyleft = std::min(dirtyleft, left);
-    dirtytop = std::min(dirtytop, top);
-    dirtyright = std::max(dirtyright, right);
-    dirtybottom = std::max(dirtybottom, bottom);
+    dirty.mark(x, y);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "dirtytiles.h"
+
 #include "orbit/drawingsurface.h"
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QRect>
-
-#include <climits>
+#include <QRegion>
 
 // The picture a run draws, kept in an image of our own so that it survives
 // the window being covered, minimised or resized. Twips are mapped to pixels
@@ -30,12 +31,10 @@ public:
     // The pixel that twips (x, y) fall on.
     QPoint pixelat(float x, float y) const;
     // The pixels changed since the last call.
-    QRect takedirty();
+    QRegion takedirty() { return dirty.take(); }
 
 private:
     void setpixel(QPoint at, QRgb rgb);
-    void markdirty(const QRect& area);
-    void growdirty(int left, int top, int right, int bottom);
 
     QImage picture;
     QRgb* pixels;
@@ -47,9 +46,5 @@ private:
     QFont font;
     float currentx = 0;
     float currenty = 0;
-    // The dirty rectangle, empty while left > right.
-    int dirtyleft = INT_MAX;
-    int dirtytop = INT_MAX;
-    int dirtyright = INT_MIN;
-    int dirtybottom = INT_MIN;
+    dirtytiles dirty;
 };

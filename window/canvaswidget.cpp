@@ -12,7 +12,7 @@ canvaswidget::canvaswidget(QSize canvassize, QColor foreground, QWidget* parent)
 
 void canvaswidget::present()
 {
-    const QRect dirty = picture.takedirty();
+    const QRegion dirty = picture.takedirty();
     if (!dirty.isEmpty())
         update(dirty);
 }
@@ -26,10 +26,9 @@ void canvaswidget::clearsurface()
 void canvaswidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect area = event->rect();
-    painter.drawImage(area, picture.image(), area);
+    for (const QRect& r : event->region())
+        painter.drawImage(r, picture.image(), r);
     // Beyond the image, should the window ever outgrow the screen.
-    const QRegion beyond = QRegion(area).subtracted(picture.image().rect());
-    for (const QRect& r : beyond)
+    for (const QRect& r : event->region().subtracted(picture.image().rect()))
         painter.fillRect(r, Qt::black);
 }

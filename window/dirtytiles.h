@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QRegion>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+// Which parts of an image have changed since they were last taken, in tiles
+// of 32 x 32 pixels. The points a run draws in one frame touch only about a
+// third of the rectangle around them, so repainting the touched tiles
+// copies a third as much to the screen.
+class dirtytiles {
+public:
+    explicit dirtytiles(QSize imagesize);
+
+    // Marks the pixel (x, y), which must lie inside the image.
+    void mark(int x, int y) { tiles[std::size_t((y >> shift) * columns + (x >> shift))] = 1; }
+    // Marks every tile that `area` overlaps.
+    void mark(const QRect& area);
+    // The marked tiles, clipped to the image, as rows of rectangles; then
+    // nothing is marked.
+    QRegion take();
+
+private:
+    static constexpr int shift = 5;
+
+    QRect image;
+    int columns;
+    int rows;
+    std::vector<std::uint8_t> tiles;
+};
