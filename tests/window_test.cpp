@@ -1,4 +1,5 @@
 // Form1 on Qt's offscreen platform: real widgets and events, no display.
+#include "canvasimage.h"
 #include "form1.h"
 #include "renderorbit.h"
 
@@ -225,6 +226,63 @@ TEST_F(Window, FatalErrorIsReportedAndEndsTheProgramWithFailure)
     EXPECT_NE(status, 0);
     EXPECT_TRUE(reported.contains("overflow")) << reported.toStdString();
     EXPECT_EQ(picture(), atfault);
+}
+
+class Canvas : public testing::Test {
+protected:
+    canvasimage canvas{QSize(100, 80), QPoint(0, 0), Qt::white, QApplication::font()};
+    const QImage& image() const { return canvas.image(); }
+};
+
+TEST_F(Canvas, MapsTwipsToPixelsFifteenToOne)
+{
+    struct mapping {
+        float twips;
+        int pixel;
+    };
+    for (const mapping m : {mapping{0, 0}, mapping{14.99f, 0}, mapping{15, 1}, mapping{29.9f, 1},
+                            mapping{-0.01f, -1}, mapping{-15, -1}, mapping{-15.01f, -2}, mapping{1e30f, 1 << 20},
+                            mapping{-1e30f, -(1 << 20)}, mapping{NAN, -(1 << 20)}})
+        EXPECT_EQ(canvas.pixelat(m.twips, 0).x(), m.pixel) << m.twips;
+}
+
+TEST_F(Canvas, ClipsPointsAndLinesAndMarksWhatChanged)
+{
+    canvas.takedirty();
+    for (const QPointF twips : {QPointF(-1, 10), QPointF(1500, 10), QPointF(10, 1200), QPointF(1e30, 1e30)})
+        canvas.drawpoint(float(twips.x()), float(twips.y()), {250, 0, 0});
+    EXPECT_EQ(count(image(), red), 0);
+    EXPECT_TRUE(canvas.takedirty().isEmpty());
+
+    canvas.drawpoint(150, 300, {250, 0, 0});
+    EXPECT_EQ(image().pixel(10, 20), red);
+    EXPECT_TRUE(canvas.takedirty().contains(QPoint(10, 20)));
+
+    canvas.drawline(-1e6f, 450, 1e6f, 450, {50, 210, 0});
+    EXPECT_EQ(count(image(), green), 100);
+    EXPECT_EQ(count(image(), green, QRect(0, 30, 100, 1)), 100);
+}
+
+TEST_F(Canvas, PrintsAtTheCurrentPositionWhichClearingResets)
+{
+    canvas.drawpoint(450, 600);
+    canvas.printtext("end");
+    EXPECT_GT(count(image(), qRgb(255, 255, 255), QRect(30, 40, 30, 25)), 5);
+    canvas.clearsurface();
+    EXPECT_EQ(count(image(), black), 100 * 80);
+    canvas.printtext("end");
+    EXPECT_GT(count(image(), qRgb(255, 255, 255), QRect(0, 0, 30, 25)), 5);
+}
+
+TEST_F(Canvas, AKeptCopyOfTheImageStaysAsItWas)
+{
+    canvas.drawpoint(150, 300, {250, 0, 0});
+    const QImage kept = canvas.image();
+    canvas.drawline(0, 450, 1500, 450, {50, 210, 0});
+    canvas.drawpoint(300, 600, {250, 0, 0});
+    EXPECT_EQ(count(kept, red), 1);
+    EXPECT_EQ(count(kept, green), 0);
+    EXPECT_EQ(count(image(), red), 2);
 }
 
 TEST(Render, MatchesTheWindowsOrbitPixelForPixel)

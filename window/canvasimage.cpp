@@ -34,8 +34,7 @@ QRgb torgb(orbit::colour c)
 } // namespace
 
 canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font)
-    : picture(size, QImage::Format_RGB32), pixels(reinterpret_cast<QRgb*>(picture.bits())),
-      pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))), width(picture.width()), height(picture.height()),
+    : picture(size, QImage::Format_RGB32), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))), width(picture.width()), height(picture.height()),
       origin(origin), foreground(foreground), font(std::move(font)), dirty(size)
 {
     // Unsmoothed text, like the single-pixel points: drawing "end" twice in
@@ -54,9 +53,12 @@ void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour
 {
     const QPoint from = pixelat(x1, y1);
     const QPoint to = pixelat(x2, y2);
-    QPainter painter(&picture);
-    painter.setPen(QPen(QColor(torgb(c)), 1));
-    painter.drawLine(from, to);
+    {
+        QPainter painter(&picture);
+        painter.setPen(QPen(QColor(torgb(c)), 1));
+        painter.drawLine(from, to);
+    }
+    ownpixels();
     dirty.mark(QRect(from, to).normalized());
     currentx = x2;
     currenty = y2;
@@ -64,47 +66,54 @@ void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour
 
 void canvasimage::drawpoint(float x, float y, orbit::colour c)
 {
-    setpixel(pixelat(x, y), torgb(c));
-    currentx = x;
-    currenty = y;
+    plot(x, y, torgb(c));
 }
 
 void canvasimage::drawpoint(float x, float y)
 {
-    setpixel(pixelat(x, y), foreground.rgb());
-    currentx = x;
-    currenty = y;
+    plot(x, y, foreground.rgb());
 }
 
 void canvasimage::printtext(std::string_view text)
 {
     const QPoint at = pixelat(currentx, currenty);
-    QPainter painter(&picture);
-    painter.setFont(font);
-    painter.setPen(foreground);
-    constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
     const QString words = QString::fromUtf8(text.data(), qsizetype(text.size()));
     QRect drawn;
-    painter.drawText(QRect(at, QSize(1, 1)), flags, words, &drawn);
+    {
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setPen(foreground);
+        painter.drawText(QRect(at, QSize(1, 1)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, words, &drawn);
+    }
+    ownpixels();
     dirty.mark(drawn);
 }
 
 void canvasimage::clearsurface()
 {
     picture.fill(Qt::black);
+    ownpixels();
     currentx = 0;
     currenty = 0;
     dirty.mark(picture.rect());
 }
 
 // Written straight into the image's memory: a run sets two million of these.
-void canvasimage::setpixel(QPoint at, QRgb rgb)
+void canvasimage::plot(float x, float y, QRgb rgb)
 {
-    const int x = at.x();
-    const int y = at.y();
+    const QPoint at = pixelat(x, y);
+    currentx = x;
+    currenty = y;
     // One unsigned comparison each catches both sides.
-    if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height))
+    if (unsigned(at.x()) >= unsigned(width) || unsigned(at.y()) >= unsigned(height))
         return;
-    pixels[y * pixelsperline + x] = rgb;
-    dirty.mark(x, y);
+    pixels[at.y() * pixelsperline + at.x()] = rgb;
+    dirty.mark(at.x(), at.y());
+}
+
+// fill() and QPainter give the image a buffer of its own when a copy of it
+// shares the old one; the pixels must then be written there.
+void canvasimage::ownpixels()
+{
+    pixels = reinterpret_cast<QRgb*>(picture.bits());
 }

@@ -27,6 +27,7 @@ public:
     // Erases everything to the background and moves the position to (0, 0).
     void clearsurface();
 
+    // The picture as drawn so far; copy() it to keep it as it is now.
     const QImage& image() const { return picture; }
     // The pixel that twips (x, y) fall on.
     QPoint pixelat(float x, float y) const;
@@ -34,10 +35,11 @@ public:
     QRegion takedirty() { return dirty.take(); }
 
 private:
-    void setpixel(QPoint at, QRgb rgb);
+    void plot(float x, float y, QRgb rgb);
+    void ownpixels();
 
     QImage picture;
-    QRgb* pixels;
+    QRgb* pixels = nullptr;
     int pixelsperline;
     int width;
     int height;
