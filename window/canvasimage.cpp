@@ -12,18 +12,17 @@ namespace {
 constexpr float fartwips = 1e7f;
 constexpr int farpixel = 1 << 20;
 
-// floor(twips / 15), in integers: floor(floor(t) / 15) is the same number,
-// and much cheaper than the floating-point floor.
-int topixel(float twips, int originpixel)
+// floor(twips / 15), in integers: floor(floor(t) / 15) is the same number.
+// Shifted by 2^20 pixels the quotient is never negative, and an unsigned
+// division by a constant is a multiplication.
+inline int topixel(float twips, int originpixel)
 {
-    if (!(std::abs(twips) < fartwips)) // also NaN
+    if (!(std::abs(twips) < fartwips)) [[unlikely]] // also NaN
         return twips > 0 ? farpixel : -farpixel;
     int whole = int(twips);
-    whole -= whole > twips;
-    constexpr int perpixel = int(canvasimage::twipsperpixel);
-    int pixel = whole / perpixel;
-    pixel -= pixel * perpixel > whole;
-    return pixel + originpixel;
+    whole -= float(whole) > twips;
+    constexpr unsigned perpixel = unsigned(canvasimage::twipsperpixel);
+    return int((unsigned(whole) + perpixel * farpixel) / perpixel) - farpixel + originpixel;
 }
 
 QRgb torgb(orbit::colour c)
@@ -101,14 +100,15 @@ void canvasimage::clearsurface()
 // Written straight into the image's memory: a run sets two million of these.
 void canvasimage::plot(float x, float y, QRgb rgb)
 {
-    const QPoint at = pixelat(x, y);
+    const int px = topixel(x, origin.x());
+    const int py = topixel(y, origin.y());
     currentx = x;
     currenty = y;
     // One unsigned comparison each catches both sides.
-    if (unsigned(at.x()) >= unsigned(width) || unsigned(at.y()) >= unsigned(height))
+    if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
         return;
-    pixels[at.y() * pixelsperline + at.x()] = rgb;
-    dirty.mark(at.x(), at.y());
+    pixels[py * pixelsperline + px] = rgb;
+    dirty.mark(px, py);
 }
 
 // fill() and QPainter give the image a buffer of its own when a copy of it
