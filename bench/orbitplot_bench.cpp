@@ -153,6 +153,12 @@ liverun livewindowrun(Form1& window, paintcounter& counter)
     return {seconds, frames / seconds, worst, median};
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 double residentmib()
 {
     std::ifstream statm("/proc/self/statm");
@@ -167,8 +173,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // Rounds of the three runs side by side, so that a slow spell of the
-    // machine falls on all of them; the best of each counts.
-    constexpr int rounds = 10;
+    // machine falls on all three of a round: the ratios are taken within a
+    // round, and their median counts.
+    constexpr int rounds = 15;
 
     Form1 window;
     paintcounter counter;
@@ -185,30 +192,36 @@ int main(int argc, char** argv)
     const long canvasallocations = allocations() - allocationsbefore;
 
     double bare = 1e9, canvas = 1e9, live = 1e9;
+    std::vector<double> canvasratios, liveratios;
     double worstlatency = 0, medianlatency = 0, lowestfps = 1e9, residentafterfirst = 0;
     for (int round = 1; round <= rounds; ++round) {
-        bare = std::min(bare, bareloop());
-        canvas = std::min(canvas, canvasrun(offscreencanvas));
+        const double b = bareloop();
+        const double c = canvasrun(offscreencanvas);
         const liverun r = livewindowrun(window, counter);
         if (round == 1)
             residentafterfirst = residentmib();
+        bare = std::min(bare, b);
+        canvas = std::min(canvas, c);
         live = std::min(live, r.seconds);
+        canvasratios.push_back(c / b);
+        liveratios.push_back(r.seconds / b);
         worstlatency = std::max(worstlatency, r.worstlatencyms);
         medianlatency = std::max(medianlatency, r.medianlatencyms);
         lowestfps = std::min(lowestfps, r.framespersecond);
     }
-    const double residentafterten = residentmib();
+    const double residentafter = residentmib();
 
-    std::printf("orbitplot benchmark: one run of %d steps, best of %d rounds, platform %s\n", orbit::stepsperrun,
-                rounds, qPrintable(QGuiApplication::platformName()));
+    std::printf("orbitplot benchmark: one run of %d steps, %d rounds, platform %s\n", orbit::stepsperrun, rounds,
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("  %-34s %10s  %s\n", "", "best time", "median ratio to the bare loop");
     std::printf("  %-34s %8.3f s  %5.2fx\n", "bare loop (map, pacing, projection)", bare, 1.0);
-    std::printf("  %-34s %8.3f s  %5.2fx\n", "run on the canvas, no pumping", canvas, canvas / bare);
-    std::printf("  %-34s %8.3f s  %5.2fx\n", "live run in the shown window", live, live / bare);
+    std::printf("  %-34s %8.3f s  %5.2fx\n", "run on the canvas, no pumping", canvas, median(canvasratios));
+    std::printf("  %-34s %8.3f s  %5.2fx\n", "live run in the shown window", live, median(liveratios));
     std::printf("  input during a live run: median %.2f ms, worst %.2f ms to be handled\n", medianlatency,
                 worstlatency);
     std::printf("  frames during a live run: at least %.0f a second\n", lowestfps);
     std::printf("  allocations during one run on the canvas: %ld\n", canvasallocations);
-    std::printf("  resident memory: %.1f MiB after the first round, %.1f MiB after ten (%+.2f MiB)\n",
-                residentafterfirst, residentafterten, residentafterten - residentafterfirst);
+    std::printf("  resident memory: %.1f MiB after the first round, %.1f MiB after %d (%+.2f MiB)\n",
+                residentafterfirst, residentafter, rounds, residentafter - residentafterfirst);
     return 0;
 }

@@ -11,13 +11,17 @@ namespace {
 
 // The pacing delay: npace evaluations of e^1, each thrown away. The volatile
 // argument and result keep the compiler from folding or dropping them.
+// Nothing runs inside the delay that could look at ipace, so the counter
+// lives in a register and reaches the field when the delay ends.
 void pacingdelay(plotfields& fields)
 {
     const std::int32_t bound = fields.npace;
     volatile double exponent = 1;
     volatile double discarded = 0;
-    for (fields.ipace = 1; fields.ipace <= bound; fields.ipace = incremented(fields.ipace, "ipace"))
+    std::int32_t ipace = 1;
+    for (; ipace <= bound; ipace = incremented(ipace, "ipace"))
         discarded = std::exp(exponent);
+    fields.ipace = ipace;
     (void)discarded;
 }
 
