@@ -7,10 +7,10 @@
 class canvaswidget;
 
 // The run's event pump, bound to Qt. A run pumps before every step, far more
-// often than anyone can click: dispatching Qt's events costs about twenty
-// steps' arithmetic, so the pump looks at the clock every few dozen steps
-// and dispatches once a millisecond has passed. The canvas is presented at
-// most once a frame.
+// often than anyone can click: one dispatch of Qt's events costs as much as
+// dozens of steps, so the pump looks at the clock every 64 steps and
+// dispatches once a millisecond has passed. The canvas is presented at most
+// once a frame.
 class qteventpump : public orbit::eventpump {
 public:
     explicit qteventpump(canvaswidget& canvas);
