@@ -13,7 +13,7 @@ struct colour {
     friend bool operator==(const colour&, const colour&) = default;
 };
 
-inline constexpr colour axiscolour{50, 210, 0};
-inline constexpr colour orbitcolour{250, 0, 0};
+constexpr colour axiscolour{50, 210, 0};
+constexpr colour orbitcolour{250, 0, 0};
 
 } // namespace orbit
