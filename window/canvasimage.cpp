@@ -20,7 +20,7 @@ inline int topixel(float twips, int originpixel)
         return twips > 0 ? farpixel : -farpixel;
     int whole = int(twips);
     whole -= float(whole) > twips;
-    constexpr unsigned perpixel = unsigned(canvasimage::twipsperpixel);
+    constexpr unsigned perpixel = canvasimage::twipsperpixel;
     return int((unsigned(whole) + perpixel * farpixel) / perpixel) - farpixel + originpixel;
 }
 
@@ -32,8 +32,9 @@ QRgb torgb(orbit::colour c)
 } // namespace
 
 canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font)
-    : picture(size, QImage::Format_RGB32), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))), width(picture.width()), height(picture.height()),
-      origin(origin), foreground(foreground), font(std::move(font)), dirty(size)
+    : picture(size, QImage::Format_RGB32), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
+      width(picture.width()), height(picture.height()), origin(origin), foreground(foreground),
+      font(std::move(font)), dirty(size)
 {
     // Unsmoothed text, like the single-pixel points: drawing "end" twice in
     // one place gives the same pixels as drawing it once.
@@ -89,7 +90,7 @@ void canvasimage::printtext(std::string_view text)
 
 void canvasimage::clearsurface()
 {
-    picture.fill(Qt::black);
+    picture.fill(windowbackground);
     ownpixels();
     currentx = 0;
     currenty = 0;

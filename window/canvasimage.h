@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dirtytiles.h"
+#include "windowcolours.h"
 
 #include "orbit/drawingsurface.h"
 
@@ -15,7 +16,7 @@
 // at 15 to one; `origin` is the pixel where twips (0, 0) lie.
 class canvasimage : public orbit::drawingsurface {
 public:
-    static constexpr double twipsperpixel = 15;
+    static constexpr int twipsperpixel = 15;
 
     canvasimage(QSize size, QPoint origin, QColor foreground, QFont font);
 
@@ -24,7 +25,8 @@ public:
     void drawpoint(float x, float y) override;
     void printtext(std::string_view text) override;
 
-    // Erases everything to the background and moves the position to (0, 0).
+    // Erases everything to the window's background and moves the position
+    // to (0, 0).
     void clearsurface();
 
     // The picture as drawn so far; copy() it to keep it as it is now.

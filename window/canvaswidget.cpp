@@ -30,5 +30,5 @@ void canvaswidget::paintEvent(QPaintEvent* event)
         painter.drawImage(r, picture.image(), r);
     // Beyond the image, should the window ever outgrow the screen.
     for (const QRect& r : event->region().subtracted(picture.image().rect()))
-        painter.fillRect(r, Qt::black);
+        painter.fillRect(r, windowbackground);
 }

@@ -12,10 +12,15 @@
 
 namespace {
 
+constexpr int pixels(int twips)
+{
+    return twips / canvasimage::twipsperpixel;
+}
+
 // Everything a run draws lies left of x = 22400 twips, where the orbit
 // reaches 1.3 units right of the axis crossing, and above y = 15500, the
 // lower end of the vertical axis.
-constexpr QSize pictureextent{22400 / 15 + 2, 15500 / 15 + 2};
+constexpr QSize pictureextent{pixels(22400) + 2, pixels(15500) + 2};
 
 // As large as the screen, so that maximising loses nothing, and never
 // smaller than the picture.
@@ -30,24 +35,20 @@ QPushButton* makebutton(const char* name, const QString& caption, QRect twips, Q
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+    button->setGeometry(pixels(twips.x()), pixels(twips.y()), pixels(twips.width()), pixels(twips.height()));
     return button;
 }
-
-// The end marker and "end" are drawn in the window's foreground colour: it
-// must show on the black window.
-constexpr QColor foreground{255, 255, 255};
 
 } // namespace
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent), surface(new canvaswidget(canvassize(), foreground, this)), pump(*surface)
+    : QWidget(parent), surface(new canvaswidget(canvassize(), windowforeground, this)), pump(*surface)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::black);
-    colours.setColor(QPalette::WindowText, foreground);
+    colours.setColor(QPalette::Window, windowbackground);
+    colours.setColor(QPalette::WindowText, windowforeground);
     setPalette(colours);
     setAutoFillBackground(true);
 
@@ -66,7 +67,7 @@ Form1::Form1(QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &Form1::command3click);
 
     // The restored client area: 23205 x 12495 twips.
-    resize(23205 / 15, 12495 / 15);
+    resize(pixels(23205), pixels(12495));
 }
 
 void Form1::resizeEvent(QResizeEvent*)

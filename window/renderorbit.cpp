@@ -26,7 +26,7 @@ constexpr QSize rendersize{1520, 1080};
 
 QString renderorbit(const QString& path)
 {
-    canvasimage canvas(rendersize, renderorigin, Qt::white, QGuiApplication::font());
+    canvasimage canvas(rendersize, renderorigin, windowforeground, QGuiApplication::font());
     orbit::plotfields fields;
     nopump pump;
     try {
