@@ -4,8 +4,10 @@
 
 namespace orbit {
 
-// Three 8-bit components, red, green and blue.
-struct colour {
+// Three 8-bit components, red, green and blue. Four bytes wide, so that a
+// colour travels to the surface as one register rather than three bytes
+// gathered at every point.
+struct alignas(4) colour {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
