@@ -3,6 +3,7 @@
 #include "point3.h"
 #include "view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -28,8 +29,8 @@ public:
     // infinity read from a field raises no flag on its way through).
     void check(std::int32_t step, const point3& state, screenpoint at)
     {
-        const bool moderatenow = moderate(state);
-        if (moderatebefore && moderatenow && std::isfinite(at.x) && std::isfinite(at.y)) [[likely]]
+        const bool moderatenow = largest(state) < moderatelimit;
+        if (moderatebefore & moderatenow & std::isfinite(at.x) & std::isfinite(at.y)) [[likely]]
             return;
         moderatebefore = moderatenow;
         readflags(step, at);
@@ -40,9 +41,11 @@ private:
     // f nor a sum of transformed coordinates can overflow without showing.
     static constexpr double moderatelimit = 1e300;
 
-    static bool moderate(const point3& s)
+    // The largest magnitude of the three. It may miss a NaN, but a NaN in
+    // the state reaches both coordinates of the point, which are checked.
+    static double largest(const point3& s)
     {
-        return std::abs(s.x) < moderatelimit && std::abs(s.y) < moderatelimit && std::abs(s.z) < moderatelimit;
+        return std::max(std::max(std::abs(s.x), std::abs(s.y)), std::abs(s.z));
     }
 
     // Out of line, and so after every operation of the step.
