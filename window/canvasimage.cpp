@@ -63,6 +63,20 @@ void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour
     currenty = y2;
 }
 
+// Written straight into the image's memory: a run sets two million of these.
+inline void canvasimage::plot(float x, float y, QRgb rgb)
+{
+    const int px = topixel(x, origin.x());
+    const int py = topixel(y, origin.y());
+    currentx = x;
+    currenty = y;
+    // One unsigned comparison each catches both sides.
+    if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
+        return;
+    pixels[py * pixelsperline + px] = rgb;
+    dirty.mark(px, py);
+}
+
 void canvasimage::drawpoint(float x, float y, orbit::colour c)
 {
     plot(x, y, torgb(c));
@@ -95,20 +109,6 @@ void canvasimage::clearsurface()
     currentx = 0;
     currenty = 0;
     dirty.mark(picture.rect());
-}
-
-// Written straight into the image's memory: a run sets two million of these.
-void canvasimage::plot(float x, float y, QRgb rgb)
-{
-    const int px = topixel(x, origin.x());
-    const int py = topixel(y, origin.y());
-    currentx = x;
-    currenty = y;
-    // One unsigned comparison each catches both sides.
-    if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
-        return;
-    pixels[py * pixelsperline + px] = rgb;
-    dirty.mark(px, py);
 }
 
 // fill() and QPainter give the image a buffer of its own when a copy of it
