@@ -8,9 +8,10 @@ class canvaswidget;
 
 // The run's event pump, bound to Qt. A run pumps before every step, far more
 // often than anyone can click: one dispatch of Qt's events costs as much as
-// dozens of steps, so the pump looks at the clock every 64 steps and
-// dispatches once a millisecond has passed. The canvas is presented at most
-// once a frame.
+// a hundred steps and even a look at the clock as much as half a step, so
+// the pump looks at the clock every 256 steps (about 25 us) and dispatches
+// once 2 ms have passed, well inside a frame. The canvas is presented at
+// most every 30 ms: each frame copies much of the picture to the screen.
 class qteventpump : public orbit::eventpump {
 public:
     explicit qteventpump(canvaswidget& canvas);
@@ -18,9 +19,9 @@ public:
     void pumpevents() override;
 
 private:
-    static constexpr int stepspercheck = 64;
-    static constexpr qint64 dispatchinterval = 1'000'000; // ns
-    static constexpr qint64 frameinterval = 25'000'000;   // ns: 40 frames a second
+    static constexpr int stepspercheck = 256;
+    static constexpr qint64 dispatchinterval = 2'000'000; // ns
+    static constexpr qint64 frameinterval = 30'000'000;   // ns: 33 frames a second
 
     canvaswidget& canvas;
     QElapsedTimer clock;
