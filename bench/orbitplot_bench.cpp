@@ -81,15 +81,10 @@ double bareloop()
     return secondssince(start);
 }
 
-class nopump : public orbit::eventpump {
-public:
-    void pumpevents() override {}
-};
-
 double canvasrun(canvasimage& canvas)
 {
     orbit::plotfields fields;
-    nopump pump;
+    orbit::nopump pump;
     const auto start = clocktype::now();
     orbit::plotrun(fields, canvas, pump);
     return secondssince(start);

@@ -1,26 +1,40 @@
 #pragma once
 
+#include <concepts>
+
 namespace orbit {
 
 // How a run keeps its program live: it pumps once before every step.
-class eventpump {
+//   pumpevents()  dispatches pending user-interface events; a click handler,
+//                 even a second plot run, may run inside it. It returns with
+//                 the floating-point exception flags as it found them: a run
+//                 reads them to catch its own arithmetic faults.
+//   ending()      true once the program is ending (stopped, or its window
+//                 closed): a run that learns this after a pump returns at
+//                 once and draws nothing more.
+// Pumping is inlined into the run, so a pump can afford to be called two
+// million times and do nothing on most of them.
+template <class pump>
+concept eventpump = requires(pump& p, const pump& q) {
+    p.pumpevents();
+    { q.ending() } -> std::same_as<bool>;
+};
+
+// The ending() of a pump, raised once by end(): every run in progress then
+// returns after its next pump.
+class endingflag {
 public:
-    virtual ~eventpump() = default;
-
-    // Dispatches pending user-interface events; a click handler, even a
-    // second plot run, may run inside it. It returns with the floating-point
-    // exception flags as it found them: a run reads them to catch its own
-    // arithmetic faults.
-    virtual void pumpevents() = 0;
-
-    // True once the program is ending (stopped, or its window closed): a run
-    // that learns this after a pump returns at once and draws nothing more.
-    bool ending() const { return stopping; }
-    // Every run in progress returns after its next pump.
-    void end() { stopping = true; }
+    bool ending() const { return raised; }
+    void end() { raised = true; }
 
 private:
-    bool stopping = false;
+    bool raised = false;
+};
+
+// Nothing to dispatch: a run drawing off screen goes straight through.
+class nopump : public endingflag {
+public:
+    void pumpevents() {}
 };
 
 } // namespace orbit

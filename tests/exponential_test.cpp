@@ -10,17 +10,12 @@ namespace {
 
 long exponentials = 0;
 
-class nosurface : public orbit::drawingsurface {
+class nosurface {
 public:
-    void drawline(float, float, float, float, orbit::colour) override {}
-    void drawpoint(float, float, orbit::colour) override {}
-    void drawpoint(float, float) override {}
-    void printtext(std::string_view) override {}
-};
-
-class nopump : public orbit::eventpump {
-public:
-    void pumpevents() override {}
+    void drawline(float, float, float, float, orbit::colour) {}
+    void drawpoint(float, float, orbit::colour) {}
+    void drawpoint(float, float) {}
+    void printtext(std::string_view) {}
 };
 
 // Two per call of f and two calls of f per step, plus the pacing delay's
@@ -29,7 +24,7 @@ TEST(Exponentials, SevenPerStepOfWhichThreeArePacing)
 {
     orbit::plotfields fields;
     nosurface surface;
-    nopump pump;
+    orbit::nopump pump;
     exponentials = 0;
     orbit::plotrun(fields, surface, pump);
     EXPECT_EQ(exponentials, 7L * orbit::stepsperrun);

@@ -17,17 +17,17 @@ struct drawcall {
     std::string text;
 };
 
-class recordingsurface : public orbit::drawingsurface {
+class recordingsurface {
 public:
     std::vector<drawcall> calls;
 
-    void drawline(float x1, float y1, float x2, float y2, orbit::colour c) override
+    void drawline(float x1, float y1, float x2, float y2, orbit::colour c)
     {
         calls.push_back({drawcall::kind::line, x1, y1, x2, y2, c, {}});
     }
-    void drawpoint(float x, float y, orbit::colour c) override { calls.push_back({drawcall::kind::point, x, y, 0, 0, c, {}}); }
-    void drawpoint(float x, float y) override { calls.push_back({drawcall::kind::point, x, y, 0, 0, std::nullopt, {}}); }
-    void printtext(std::string_view text) override
+    void drawpoint(float x, float y, orbit::colour c) { calls.push_back({drawcall::kind::point, x, y, 0, 0, c, {}}); }
+    void drawpoint(float x, float y) { calls.push_back({drawcall::kind::point, x, y, 0, 0, std::nullopt, {}}); }
+    void printtext(std::string_view text)
     {
         calls.push_back({drawcall::kind::text, 0, 0, 0, 0, std::nullopt, std::string(text)});
     }
@@ -36,12 +36,12 @@ public:
 
 // A pump that runs a script on chosen calls: call n is the pump before step n
 // of the outermost run.
-class scriptedpump : public orbit::eventpump {
+class scriptedpump : public orbit::endingflag {
 public:
     std::function<void(long call)> script;
     long calls = 0;
 
-    void pumpevents() override
+    void pumpevents()
     {
         ++calls;
         if (script)

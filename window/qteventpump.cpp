@@ -11,11 +11,8 @@ qteventpump::qteventpump(canvaswidget& canvas) : canvas(canvas)
     clock.start();
 }
 
-void qteventpump::pumpevents()
+void qteventpump::checkclock()
 {
-    if (--stepsuntilcheck > 0)
-        return;
-    stepsuntilcheck = stepspercheck;
     const qint64 now = clock.nsecsElapsed();
     if (now - lastdispatch < dispatchinterval)
         return;

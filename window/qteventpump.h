@@ -11,17 +11,26 @@ class canvaswidget;
 // a hundred steps and even a look at the clock as much as half a step, so
 // the pump looks at the clock every 256 steps (about 25 us) and dispatches
 // once 2 ms have passed, well inside a frame. The canvas is presented at
-// most every 30 ms: each frame copies much of the picture to the screen.
-class qteventpump : public orbit::eventpump {
+// most every 28 ms: each frame copies much of the picture to the screen.
+class qteventpump : public orbit::endingflag {
 public:
     explicit qteventpump(canvaswidget& canvas);
 
-    void pumpevents() override;
+    // Compiled into the run: most calls only count down.
+    void pumpevents()
+    {
+        if (--stepsuntilcheck > 0)
+            return;
+        stepsuntilcheck = stepspercheck;
+        checkclock();
+    }
 
 private:
+    void checkclock();
+
     static constexpr int stepspercheck = 256;
     static constexpr qint64 dispatchinterval = 2'000'000; // ns
-    static constexpr qint64 frameinterval = 30'000'000;   // ns: 33 frames a second
+    static constexpr qint64 frameinterval = 28'000'000;   // ns: 35 frames a second
 
     canvaswidget& canvas;
     QElapsedTimer clock;

@@ -10,12 +10,6 @@
 
 namespace {
 
-// Nothing to dispatch: the run goes straight through.
-class nopump : public orbit::eventpump {
-public:
-    void pumpevents() override {}
-};
-
 // Room for the upper end of the vertical axis, 500 twips above the top of
 // the window, for the orbit's right edge near x = 22400 twips and for the
 // lower end of the vertical axis at y = 15500 twips.
@@ -28,7 +22,7 @@ QString renderorbit(const QString& path)
 {
     canvasimage canvas(rendersize, renderorigin, windowforeground, QGuiApplication::font());
     orbit::plotfields fields;
-    nopump pump;
+    orbit::nopump pump;
     try {
         orbit::plotrun(fields, canvas, pump);
     } catch (const orbit::runtimefault& fault) {
