@@ -17,15 +17,21 @@ inline constexpr std::int32_t stepsperrun = 2'000'000;
 // The pacing delay: npace evaluations of e^1, each thrown away. The volatile
 // argument and result keep the compiler from folding or dropping them.
 // Nothing runs inside the delay that could look at ipace, so the counter
-// lives in a register and reaches the field when the delay ends.
+// lives in a register and reaches the field when the delay ends. It counts
+// from 1 to npace and stops one past it; only that last increment can
+// overflow, so only it is checked.
 inline void pacingdelay(plotfields& fields)
 {
     const std::int32_t bound = fields.npace;
     volatile double exponent = 1;
     volatile double discarded = 0;
     std::int32_t ipace = 1;
-    for (; ipace <= bound; ipace = incremented(ipace, "ipace"))
+    for (; ipace < bound; ++ipace)
         discarded = std::exp(exponent);
+    if (ipace == bound) {
+        discarded = std::exp(exponent);
+        ipace = incremented(ipace, "ipace");
+    }
     fields.ipace = ipace;
     (void)discarded;
 }
