@@ -169,8 +169,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Rounds of the three runs side by side, so that a slow spell of the
     // machine falls on all three of a round: the ratios are taken within a
-    // round, and their median counts.
-    constexpr int rounds = 15;
+    // round, and their median counts. On a shared virtual machine single
+    // rounds stray by a fifth either way, so there are enough of them for
+    // the median to settle; the ratio of the best times, which only
+    // interference can make worse, is printed beside it.
+    constexpr int rounds = 31;
 
     Form1 window;
     paintcounter counter;
@@ -208,10 +211,12 @@ int main(int argc, char** argv)
 
     std::printf("orbitplot benchmark: one run of %d steps, %d rounds, platform %s\n", orbit::stepsperrun, rounds,
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("  %-34s %10s  %s\n", "", "best time", "median ratio to the bare loop");
-    std::printf("  %-34s %8.3f s  %5.2fx\n", "bare loop (map, pacing, projection)", bare, 1.0);
-    std::printf("  %-34s %8.3f s  %5.2fx\n", "run on the canvas, no pumping", canvas, median(canvasratios));
-    std::printf("  %-34s %8.3f s  %5.2fx\n", "live run in the shown window", live, median(liveratios));
+    std::printf("  %-34s %10s  %s\n", "", "best time", "ratio to the bare loop: median in a round, of best times");
+    std::printf("  %-34s %8.3f s  %5.2fx  %5.2fx\n", "bare loop (map, pacing, projection)", bare, 1.0, 1.0);
+    std::printf("  %-34s %8.3f s  %5.2fx  %5.2fx\n", "run on the canvas, no pumping", canvas, median(canvasratios),
+                canvas / bare);
+    std::printf("  %-34s %8.3f s  %5.2fx  %5.2fx\n", "live run in the shown window", live, median(liveratios),
+                live / bare);
     std::printf("  input during a live run: median %.2f ms, worst %.2f ms to be handled\n", medianlatency,
                 worstlatency);
     std::printf("  frames during a live run: at least %.0f a second\n", lowestfps);
