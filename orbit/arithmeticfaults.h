@@ -29,10 +29,14 @@ public:
     // infinity read from a field raises no flag on its way through).
     void check(std::int32_t step, const point3& state, screenpoint at)
     {
-        const bool moderatenow = largest(state) < moderatelimit;
-        if (moderatebefore & moderatenow & std::isfinite(at.x) & std::isfinite(at.y)) [[likely]]
+        // One comparison for both proofs: the point's magnitudes are far
+        // below the limit when finite, and make the sum infinite or NaN
+        // when not. Added as doubles, two floats cannot overflow.
+        const double statesize = largest(state);
+        const double pointsize = double(std::abs(at.x)) + double(std::abs(at.y));
+        if (moderatebefore & (statesize + pointsize < moderatelimit)) [[likely]]
             return;
-        moderatebefore = moderatenow;
+        moderatebefore = statesize < moderatelimit;
         readflags(step, at);
     }
 
