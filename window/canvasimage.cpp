@@ -1,6 +1,10 @@
 #include "canvasimage.h"
 
+#include "orbit/drawingsurface.h"
+
 #include <QPainter>
+
+static_assert(orbit::drawingsurface<canvasimage>);
 
 canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font)
     : picture(size, QImage::Format_RGB32), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),

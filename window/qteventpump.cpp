@@ -6,6 +6,8 @@
 
 #include <cfenv>
 
+static_assert(orbit::eventpump<qteventpump>);
+
 qteventpump::qteventpump(canvaswidget& canvas) : canvas(canvas)
 {
     clock.start();
