@@ -29,7 +29,7 @@ faultwatch::faultwatch()
     std::feclearexcept(watched);
 }
 
-void faultwatch::readflags(std::int32_t step, screenpoint at)
+void faultwatch::readflags(std::int64_t step, screenpoint at)
 {
     const bool finite = std::isfinite(at.x) && std::isfinite(at.y);
     int raised = std::fetestexcept(watched);

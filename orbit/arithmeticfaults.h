@@ -27,7 +27,7 @@ public:
     // Throws runtimefault naming the fault if `step`, which produced `state`
     // and the point `at`, raised one, or if `at` is not finite (a NaN or an
     // infinity read from a field raises no flag on its way through).
-    void check(std::int32_t step, const point3& state, screenpoint at)
+    void check(std::int64_t step, const point3& state, screenpoint at)
     {
         // One comparison for both proofs: the point's magnitudes are far
         // below the limit when finite, and make the sum infinite or NaN
@@ -53,7 +53,7 @@ private:
     }
 
     // Out of line, and so after every operation of the step.
-    static void readflags(std::int32_t step, screenpoint at);
+    static void readflags(std::int64_t step, screenpoint at);
 
     bool moderatebefore = true;
 };

@@ -3,12 +3,42 @@
 #include "point3.h"
 #include "weighttable.h"
 
+#include <cmath>
+
 namespace orbit {
 
-// The squashing nonlinearity: tanh(5u), in its exponential form.
-double f(double u);
+// The squashing nonlinearity: tanh(5u), in its exponential form. Written
+// out with exp rather than std::tanh: the orbit's bits depend on it.
+inline double f(double u)
+{
+    return (std::exp(10 * u) - 1) / (std::exp(10 * u) + 1);
+}
 
-// One application of the map to `state`. Pure: no state of its own.
-point3 mapstep(point3 state, const weighttable& weight, double zshift);
+// One application of the map to `state`. Pure: no state of its own. Every
+// sum left to right, every product's factors left to right, as in
+//   x' = (x - g) w11 + y w12 + (z - zshift) w13 + g
+//   y' = (x - g) w21 + y w22 + a w23 (z - zshift)
+//   z' = a w31 (x - g) + a w32 y + (z - zshift) w33 + zshift
+// with a = f(0.5 y + x) taken first and g = 0.85 f(x).
+//
+// Inline: a step is a chain of dependent operations, and a call in the
+// middle of it, passing the state through memory, lengthens the chain.
+inline point3 mapstep(point3 state, const weighttable& weight, double zshift)
+{
+    const double x = state.x;
+    const double y = state.y;
+    const double z = state.z;
+
+    const double a = f(y * 0.5 + x);
+    const double g = f(x) * 0.85;
+    const double xg = x - g;
+    const double zz = z - zshift;
+
+    point3 next;
+    next.x = xg * weight(1, 1) + y * weight(1, 2) + zz * weight(1, 3) + g;
+    next.y = xg * weight(2, 1) + y * weight(2, 2) + a * weight(2, 3) * zz;
+    next.z = a * weight(3, 1) * xg + a * weight(3, 2) * y + zz * weight(3, 3) + zshift;
+    return next;
+}
 
 } // namespace orbit

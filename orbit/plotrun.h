@@ -36,14 +36,34 @@ inline void pacingdelay(plotfields& fields)
     (void)discarded;
 }
 
+// The horizontal and the vertical axis through the view's origin, each
+// reaching one unit of the map either way.
+template <drawingsurface surfacetype>
+void drawaxes(surfacetype& surface, const viewfields& view)
+{
+    surface.drawline(static_cast<float>(view.xoff - view.xscale), static_cast<float>(view.yoff),
+                     static_cast<float>(view.xoff + view.xscale), static_cast<float>(view.yoff), axiscolour);
+    surface.drawline(static_cast<float>(view.xoff), static_cast<float>(view.yoff + view.yscale),
+                     static_cast<float>(view.xoff), static_cast<float>(view.yoff - view.yscale), axiscolour);
+}
+
+// The dot and the text "end" that mark the end of a run.
+template <drawingsurface surfacetype>
+void drawendmarker(surfacetype& surface)
+{
+    surface.drawpoint(200, 7000);
+    surface.printtext("end");
+}
+
 // What the Start button does: sets the view, draws the axes, then plots
 // 2,000,000 steps of the map from the origin, pumping events before each,
 // and ends with a dot and "end" at (200, 7000). Returns early when the pump
 // reports that the program is ending; throws runtimefault on an arithmetic
 // fault, before anything of the faulty step is drawn.
 //
-// The map and the projection stay out of line, in the engine's own
-// translation units: the fault watch reads the flags only after they return.
+// The map and the projection are compiled into the loop. The fault watch
+// reads the flags out of line, and only once it has compared the new state
+// and point, which every operation of the step feeds.
 template <drawingsurface surfacetype, eventpump pumptype>
 void plotrun(plotfields& fields, surfacetype& surface, pumptype& pump)
 {
@@ -53,10 +73,7 @@ void plotrun(plotfields& fields, surfacetype& surface, pumptype& pump)
     view.xscale = 8000;
     view.yscale = 8000;
 
-    surface.drawline(static_cast<float>(view.xoff - view.xscale), static_cast<float>(view.yoff),
-                     static_cast<float>(view.xoff + view.xscale), static_cast<float>(view.yoff), axiscolour);
-    surface.drawline(static_cast<float>(view.xoff), static_cast<float>(view.yoff + view.yscale),
-                     static_cast<float>(view.xoff), static_cast<float>(view.yoff - view.yscale), axiscolour);
+    drawaxes(surface, view);
 
     view.theta = 0;
     view.phi = 0;
@@ -67,6 +84,7 @@ void plotrun(plotfields& fields, surfacetype& surface, pumptype& pump)
     point3 state;
     fields.nstep = 1;
     faultwatch faults;
+    viewturns turns(view);
 
     // The fields are read afresh at every step: a run started from inside
     // the pump sets them too, and leaves nstep past the end for this one.
@@ -76,14 +94,13 @@ void plotrun(plotfields& fields, surfacetype& surface, pumptype& pump)
             return;
         pacingdelay(fields);
         state = mapstep(state, fields.weight, zshift);
-        const screenpoint at = projectpoint(state, view);
+        const screenpoint at = projectpoint(state, view, turns);
         faults.check(fields.nstep, state, at);
         surface.drawpoint(at.x, at.y, orbitcolour);
         fields.nstep = incremented(fields.nstep, "nstep");
     } while (fields.nstep <= stepsperrun);
 
-    surface.drawpoint(200, 7000);
-    surface.printtext("end");
+    drawendmarker(surface);
 }
 
 } // namespace orbit

@@ -2,13 +2,58 @@
 
 #include "point3.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace orbit {
 
-// The view transforms. Each takes an angle in degrees and delivers three
-// coordinates through xprime, yprime and zprime.
+// The cosine and sine of a view angle.
+struct turn {
+    double c = 1;
+    double s = 0;
+};
+
+// The angle in degrees, as radians (the quotient first), then its cosine
+// and sine.
+turn turnof(double degrees);
+
+// The view transforms. Each takes an angle in degrees, or its turn, and
+// delivers three coordinates through xprime, yprime and zprime.
 void rotateaboutx(double rho, double x, double y, double z, double& xprime, double& yprime, double& zprime);
 void rotateabouty(double theta, double x, double y, double z, double& xprime, double& yprime, double& zprime);
 void rotateaboutz(double phi, double x, double y, double z, double& xprime, double& yprime, double& zprime);
+
+// Not a rotation: at 0 degrees it exchanges y and z, and the picture relies
+// on that exchange to show z upwards.
+inline void rotateaboutx(turn rho, double x, double y, double z, double& xprime, double& yprime, double& zprime)
+{
+    const auto [c, s] = rho;
+    const double ynew = s * y + c * z;
+    const double znew = c * y - s * z;
+    xprime = x;
+    yprime = ynew;
+    zprime = znew;
+}
+
+inline void rotateabouty(turn theta, double x, double y, double z, double& xprime, double& yprime, double& zprime)
+{
+    const auto [c, s] = theta;
+    const double xnew = c * x + s * z;
+    const double znew = c * z - s * x;
+    xprime = xnew;
+    yprime = y;
+    zprime = znew;
+}
+
+inline void rotateaboutz(turn phi, double x, double y, double z, double& xprime, double& yprime, double& zprime)
+{
+    const auto [c, s] = phi;
+    const double xnew = c * x + s * y;
+    const double ynew = c * y - s * x;
+    xprime = xnew;
+    yprime = ynew;
+    zprime = z;
+}
 
 // The view angles in degrees, and the scale (twips per unit) and offset (the
 // twips position of the map's origin) of the projection.
@@ -30,8 +75,55 @@ struct screenpoint {
     friend bool operator==(const screenpoint&, const screenpoint&) = default;
 };
 
+// The turn of one angle, taken again only when the angle has changed: the
+// angles stay put for millions of steps, but anything that runs inside the
+// pump may set them. Compared by their bits, so that -0 and +0, or two NaNs,
+// are never mistaken for each other.
+class cachedturn {
+public:
+    explicit cachedturn(double degrees) : bits(std::bit_cast<std::uint64_t>(degrees)), value(turnof(degrees)) {}
+
+    turn of(double degrees)
+    {
+        const auto now = std::bit_cast<std::uint64_t>(degrees);
+        if (now != bits) [[unlikely]] {
+            bits = now;
+            value = turnof(degrees);
+        }
+        return value;
+    }
+
+private:
+    std::uint64_t bits;
+    turn value;
+};
+
+// The turns of a view's three angles.
+struct viewturns {
+    explicit viewturns(const viewfields& view) : rho(view.rho), phi(view.phi), theta(view.theta) {}
+
+    cachedturn rho;
+    cachedturn phi;
+    cachedturn theta;
+};
+
 // rotateaboutx, then rotateaboutz, then rotateabouty; then scale and offset
 // into twips, narrowed to float. The surface's y grows downwards.
 screenpoint projectpoint(point3 state, const viewfields& view);
+// The same, with the angles' turns kept in `turns` from one step to the
+// next. Inline, so that a run compiles it into its step.
+inline screenpoint projectpoint(point3 state, const viewfields& view, viewturns& turns)
+{
+    double x1, y1, z1;
+    rotateaboutx(turns.rho.of(view.rho), state.x, state.y, state.z, x1, y1, z1);
+    double x2, y2, z2;
+    rotateaboutz(turns.phi.of(view.phi), x1, y1, z1, x2, y2, z2);
+    double x3, y3, z3;
+    rotateabouty(turns.theta.of(view.theta), x2, y2, z2, x3, y3, z3);
+
+    const double sx = x3 * view.xscale + view.xoff;
+    const double sy = view.yoff - y3 * view.yscale;
+    return {static_cast<float>(sx), static_cast<float>(sy)};
+}
 
 } // namespace orbit
