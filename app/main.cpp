@@ -1,21 +1,28 @@
+#include "commandline.h"
 #include "form1.h"
+#include "interruption.h"
+#include "progressline.h"
 #include "renderorbit.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QLoggingCategory>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+constexpr int usagefailure = 2;
+
 // Qt aborts with a core dump when no platform plugin can start, as when
-// there is no display or it cannot be reached. Unless the user chose a
-// platform, try the desktop's, then fall back to offscreen, which always
-// starts and tells us that no window can be shown.
+// there is no display or it cannot be reached. Where Qt's default is X11 or
+// Wayland, and unless the user chose a platform, try the desktop's, then
+// fall back to offscreen, which always starts and tells us that no window
+// can be shown. Elsewhere Qt's own default is left alone.
 bool fallbackplatformset()
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return false;
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
@@ -23,56 +30,83 @@ bool fallbackplatformset()
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.xcb=false\nqt.qpa.plugin=false\n"
                                                     "qt.qpa.wayland=false"));
     return true;
+#else
+    return false;
+#endif
+}
+
+// A command line's stderr carries its own messages and those of Qt that
+// tell the user something. Qt's note that XDG_RUNTIME_DIR is not set (as
+// under cron, ssh or in a container) tells nothing: a render never uses
+// that folder.
+QtMessageHandler qthandler = nullptr;
+
+void quietmessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    qthandler(type, context, message);
+}
+
+int fail(const QString& message, int status)
+{
+    std::fprintf(stderr, "orbitplot: %s\n", qUtf8Printable(message));
+    return status;
+}
+
+int render(int argc, char* argv[], renderrequest request)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qthandler = qInstallMessageHandler(quietmessages);
+    QGuiApplication app(argc, argv);
+    if (const QString refusal = settleformat(request); !refusal.isEmpty())
+        return fail(refusal, usagefailure);
+
+    // A closed pipe is a write error to report, not a signal to die of.
+    std::signal(SIGPIPE, SIG_IGN);
+    interruption::catchsignals();
+    progressline progress(stderr);
+    const QString failure = renderorbit(request, [&](std::int64_t done, std::int64_t steps) {
+        progress.show(done, steps);
+        return !interruption::requested();
+    });
+    if (failure.isEmpty())
+        return EXIT_SUCCESS;
+    if (interruption::requested())
+        return fail(QStringLiteral("interrupted; no file written"), 128 + interruption::signalnumber());
+    return fail(failure, EXIT_FAILURE);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    // Without options the program is its window; with them (--render,
-    // --help, --version) it needs no display at all.
-    const bool windowless = argc > 1;
-    bool fallback = false;
-    if (windowless) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else {
-        fallback = fallbackplatformset();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const commandline line = commandline::parse(arguments);
+    switch (line.what) {
+    case commandline::action::refuse:
+        return fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), usagefailure);
+    case commandline::action::help:
+    case commandline::action::version:
+        std::fputs(qUtf8Printable(line.text), stdout);
+        return EXIT_SUCCESS;
+    case commandline::action::render:
+        return render(argc, argv, line.render);
+    case commandline::action::window:
+        break;
     }
 
+    const bool fallback = fallbackplatformset();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("orbitplot"));
-    QApplication::setApplicationVersion(QStringLiteral(ORBITPLOT_VERSION));
     if (fallback) {
         QLoggingCategory::setFilterRules(QString());
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-            std::fputs("orbitplot: no display to open a window on; orbitplot --render FILE.png draws the orbit "
-                       "into a file instead\n",
-                       stderr);
-            return EXIT_FAILURE;
-        }
-    }
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Draws the orbit of a three-variable map as 2,000,000 red points."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption render(QStringLiteral("render"),
-                                    QStringLiteral("Draw one run into <file> as a PNG, without a window."),
-                                    QStringLiteral("file"));
-    parser.addOption(render);
-    parser.process(app);
-
-    if (parser.isSet(render)) {
-        const QString failure = renderorbit(parser.value(render));
-        if (failure.isEmpty())
-            return EXIT_SUCCESS;
-        std::fprintf(stderr, "orbitplot: %s\n", qUtf8Printable(failure));
-        return EXIT_FAILURE;
-    }
-    if (windowless) {
-        std::fprintf(stderr, "orbitplot: unexpected arguments\n%s", qUtf8Printable(parser.helpText()));
-        return EXIT_FAILURE;
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return fail(QStringLiteral("no display to open a window on; orbitplot --render FILE.png draws the orbit "
+                                       "into a file instead"),
+                        EXIT_FAILURE);
     }
 
     Form1 window;

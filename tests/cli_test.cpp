@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(commandcase{"version", {"--version"}, nullptr, true, "orbitplot 1.0.0"},
                     commandcase{"help", {"--help"}, nullptr, true, "--render <file>"},
                     commandcase{"unknown_option", {"--bogus"}, nullptr, false, "Unknown option 'bogus'"},
-                    commandcase{"stray_argument", {"orbit.png"}, nullptr, false, "unexpected arguments"},
+                    commandcase{"stray_argument", {"orbit.png"}, nullptr, false, "unexpected argument 'orbit.png'"},
                     commandcase{"no_display", {}, nullptr, false, "no display to open a window on; orbitplot --render"},
                     commandcase{"unreachable_display", {}, ":987", false, "no display to open a window on"},
                     commandcase{"render_without_a_file", {"--render"}, nullptr, false, "Missing value after"}),

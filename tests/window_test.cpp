@@ -289,7 +289,7 @@ TEST(Render, MatchesTheWindowsOrbitPixelForPixel)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("orbit.png");
-    ASSERT_EQ(renderorbit(path), QString());
+    ASSERT_EQ(renderorbit({.path = path}), QString());
     const QImage rendered(path);
     ASSERT_FALSE(rendered.isNull());
 
@@ -328,7 +328,7 @@ TEST(Render, AnUnwritablePathFailsAndLeavesNothingBehind)
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     for (const char* unwritable : {"no/such/folder/orbit.png", "plain/orbit.png", "folder"}) {
-        const QString failure = renderorbit(dir.filePath(unwritable));
+        const QString failure = renderorbit({.path = dir.filePath(unwritable)});
         EXPECT_TRUE(failure.startsWith("cannot write")) << unwritable << ": " << failure.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);

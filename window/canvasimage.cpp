@@ -1,14 +1,38 @@
 #include "canvasimage.h"
 
 #include "orbit/drawingsurface.h"
+#include "orbit/runtimefault.h"
 
 #include <QPainter>
 
 static_assert(orbit::drawingsurface<canvasimage>);
 
-canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font)
-    : picture(size, QImage::Format_RGB32), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
-      width(picture.width()), height(picture.height()), origin(origin), foreground(foreground),
+namespace {
+
+QImage blankimage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for a picture of %1 x %2 pixels")
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .toStdString());
+    return image;
+}
+
+// A painter that cannot paint (its paint engine could not be had) would
+// leave the picture blank in silence.
+void mustpaint(const QPainter& painter)
+{
+    if (!painter.isActive())
+        throw orbit::runtimefault("Run-time error: the picture cannot be drawn on");
+}
+
+} // namespace
+
+canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font, double scale)
+    : picture(blankimage(size)), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
+      width(picture.width()), height(picture.height()), grid(origin, scale), foreground(foreground),
       font(std::move(font)), dirty(size)
 {
     // Unsmoothed text, like the single-pixel points: drawing "end" twice in
@@ -18,9 +42,12 @@ canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont fon
     takedirty();
 }
 
-QPoint canvasimage::pixelat(float x, float y) const
+void canvasimage::setpixel(int x, int y, QRgb rgb)
 {
-    return {topixel(x, origin.x()), topixel(y, origin.y())};
+    if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height))
+        return;
+    bits[y * pixelsperline + x] = rgb;
+    dirty.mark(x, y);
 }
 
 void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour c)
@@ -29,6 +56,7 @@ void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour
     const QPoint to = pixelat(x2, y2);
     {
         QPainter painter(&picture);
+        mustpaint(painter);
         painter.setPen(QPen(QColor(c.red, c.green, c.blue), 1));
         painter.drawLine(from, to);
     }
@@ -45,9 +73,14 @@ void canvasimage::printtext(std::string_view text)
     QRect drawn;
     {
         QPainter painter(&picture);
+        mustpaint(painter);
         painter.setFont(font);
         painter.setPen(foreground);
-        painter.drawText(QRect(at, QSize(1, 1)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, words, &drawn);
+        painter.translate(at);
+        const double scale = grid.pixelsperfifteentwips();
+        painter.scale(scale, scale);
+        painter.drawText(QRect(0, 0, 1, 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, words, &drawn);
+        drawn = painter.transform().mapRect(drawn);
     }
     ownpixels();
     dirty.mark(drawn);
@@ -66,5 +99,5 @@ void canvasimage::clearsurface()
 // shares the old one; the pixels must then be written there.
 void canvasimage::ownpixels()
 {
-    pixels = reinterpret_cast<QRgb*>(picture.bits());
+    bits = reinterpret_cast<QRgb*>(picture.bits());
 }

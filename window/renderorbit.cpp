@@ -1,43 +1,81 @@
 #include "renderorbit.h"
 
 #include "canvasimage.h"
+#include "densitymap.h"
+#include "imagefile.h"
 
+#include "orbit/orbitwalk.h"
 #include "orbit/plotrun.h"
 #include "orbit/runtimefault.h"
 
 #include <QGuiApplication>
-#include <QSaveFile>
+
+#include <cmath>
 
 namespace {
 
-// Room for the upper end of the vertical axis, 500 twips above the top of
-// the window, for the orbit's right edge near x = 22400 twips and for the
-// lower end of the vertical axis at y = 15500 twips.
-constexpr QPoint renderorigin{0, 40};
-constexpr QSize rendersize{1520, 1080};
+// At scale 1: room for the upper end of the vertical axis, 500 twips above
+// the top of the window, for the orbit's right edge near x = 22400 twips
+// and for the lower end of the vertical axis at y = 15500 twips.
+constexpr int framewidth = 1520;
+constexpr int frameheight = 1080;
+constexpr int frametop = 40;
+
+int scaled(int pixels, double scale)
+{
+    return std::max(1, int(std::floor(pixels * scale)));
+}
+
+// The window's picture, as one plot run draws it, pacing delay and all.
+void drawwindowpicture(canvasimage& canvas)
+{
+    orbit::plotfields fields;
+    orbit::nopump pump;
+    orbit::plotrun(fields, canvas, pump);
+}
+
+// The orbit as asked for. The view is a plot run's, but for its angles.
+bool drawrequested(canvasimage& canvas, const renderrequest& request, const renderprogress& progress)
+{
+    const orbit::viewfields view{.xoff = 12000, .yoff = 7500, .xscale = 8000, .yscale = 8000,
+                                 .theta = request.theta, .phi = request.phi, .rho = request.rho};
+    const auto keepgoing = [&](std::int64_t done) { return !progress || progress(done, request.steps); };
+    orbit::drawaxes(canvas, view);
+    if (request.density) {
+        densitymap visits(canvas.image().size(), canvas.pixels());
+        if (!orbit::walkorbit(request.steps, view, [&](orbit::screenpoint at) { visits.add(at); }, keepgoing))
+            return false;
+        visits.paintonto(canvas);
+    } else {
+        const auto plot = [&](orbit::screenpoint at) { canvas.drawpoint(at.x, at.y, orbit::orbitcolour); };
+        if (!orbit::walkorbit(request.steps, view, plot, keepgoing))
+            return false;
+    }
+    orbit::drawendmarker(canvas);
+    return true;
+}
 
 } // namespace
 
-QString renderorbit(const QString& path)
+bool renderrequest::windowpicture() const
 {
-    canvasimage canvas(rendersize, renderorigin, windowforeground, QGuiApplication::font());
-    orbit::plotfields fields;
-    orbit::nopump pump;
+    return steps == 2'000'000 && theta == 0 && phi == 0 && rho == 0 && scale == 1 && !density;
+}
+
+QString renderorbit(const renderrequest& request, const renderprogress& progress)
+{
     try {
-        orbit::plotrun(fields, canvas, pump);
+        const double scale = request.scale;
+        canvasimage canvas(QSize(scaled(framewidth, scale), scaled(frameheight, scale)),
+                           QPoint(0, int(std::floor(frametop * scale))), windowforeground, QGuiApplication::font(),
+                           scale);
+        if (request.windowpicture())
+            drawwindowpicture(canvas);
+        else if (!drawrequested(canvas, request, progress))
+            return QStringLiteral("interrupted");
+        const auto interrupted = [&] { return progress && !progress(request.steps, request.steps); };
+        return writeimage(canvas.image(), request.path, request.format, interrupted);
     } catch (const orbit::runtimefault& fault) {
         return QString::fromStdString(fault.what());
     }
-
-    // Written beside `path` and renamed over it only once complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    if (!canvas.image().save(&file, "PNG")) {
-        file.cancelWriting();
-        return QStringLiteral("cannot write %1: the PNG could not be encoded").arg(path);
-    }
-    if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return {};
 }

@@ -1,0 +1,138 @@
+#include "commandline.h"
+
+#include "imagefile.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+constexpr QLatin1String stepsname("steps");
+constexpr QLatin1String viewname("view");
+constexpr QLatin1String scalename("scale");
+constexpr QLatin1String densityname("density");
+constexpr QLatin1String formatname("format");
+constexpr QLatin1String rendername("render");
+
+commandline refused(const QString& why)
+{
+    return {commandline::action::refuse, {}, why};
+}
+
+QString helptext(QCommandLineParser& parser)
+{
+    QString text = parser.helpText();
+    text.replace(QLatin1String("<executable_name>"), QLatin1String("orbitplot"));
+    return text + QStringLiteral(
+        "\nWithout options, orbitplot opens its window: Start draws the orbit, Stop ends\n"
+        "the program, Clear Screen erases the drawing.\n"
+        "\n"
+        "--render alone draws the window's picture, 1520 x 1080 pixels. <file> may be\n"
+        "- for standard output. Its suffix chooses the format (png, bmp, ppm, jpg and\n"
+        "the others that --format lists); a name without one is written as PNG.\n"
+        "A pipe or a device named as <file> is written into; an existing file is\n"
+        "replaced only once the new picture is complete.\n");
+}
+
+bool finite(const QString& text, double& value)
+{
+    bool ok = false;
+    value = text.trimmed().isEmpty() ? 0 : text.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+} // namespace
+
+commandline commandline::parse(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Draws the orbit of a three-variable map as 2,000,000 red points."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version."));
+    const QCommandLineOption renderoption(rendername, QStringLiteral("Draw the orbit into <file>, without a window."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption stepsoption(
+        stepsname, QStringLiteral("With --render: the orbit of <n> steps from the origin, 1 to 10^12 (2000000)."),
+        QStringLiteral("n"));
+    const QCommandLineOption viewoption(
+        viewname, QStringLiteral("With --render: the view angles in degrees (0,0,0)."), QStringLiteral("theta,phi,rho"));
+    const QCommandLineOption scaleoption(
+        scalename, QStringLiteral("With --render: the picture <k> times larger each way, above 0 and at most 8 (1)."),
+        QStringLiteral("k"));
+    const QCommandLineOption densityoption(
+        densityname, QStringLiteral("With --render: shade each pixel by how often the orbit visits it."));
+    const QCommandLineOption formatoption(
+        formatname, QStringLiteral("With --render: the image format, whatever the file's suffix."), QStringLiteral("name"));
+    parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption});
+
+    if (!parser.parse(arguments))
+        return refused(parser.errorText());
+    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
+        return refused(QStringLiteral("unexpected argument '%1'").arg(stray.first()));
+    for (const QString& name : parser.optionNames()) {
+        if (parser.optionNames().count(name) > 1)
+            return refused(QStringLiteral("--%1 is given more than once").arg(name));
+    }
+    if (parser.isSet(help))
+        return {action::help, {}, helptext(parser)};
+    if (parser.isSet(version))
+        return {action::version, {}, QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION))};
+    if (!parser.isSet(renderoption)) {
+        for (QLatin1String name : {stepsname, viewname, scalename, densityname, formatname})
+            if (parser.isSet(QString(name)))
+                return refused(QStringLiteral("--%1 goes with --render").arg(name));
+        return {};
+    }
+
+    commandline line{action::render, {}, {}};
+    renderrequest& request = line.render;
+    request.path = parser.value(renderoption);
+    if (request.path.isEmpty())
+        return refused(QStringLiteral("--render needs a file name, or - for standard output"));
+    if (parser.isSet(stepsoption)) {
+        const QString text = parser.value(stepsoption);
+        bool ok = QRegularExpression(QStringLiteral("^[0-9]+$")).match(text).hasMatch();
+        request.steps = ok ? text.toLongLong(&ok) : 0;
+        if (!ok || request.steps < 1 || request.steps > renderrequest::moststeps)
+            return refused(
+                QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'").arg(text));
+    }
+    if (parser.isSet(viewoption)) {
+        const QString text = parser.value(viewoption);
+        const QStringList angles = text.split(QLatin1Char(','));
+        if (angles.size() != 3 || !finite(angles[0], request.theta) || !finite(angles[1], request.phi) ||
+            !finite(angles[2], request.rho))
+            return refused(
+                QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(text));
+    }
+    if (parser.isSet(scaleoption)) {
+        const QString text = parser.value(scaleoption);
+        if (!finite(text, request.scale) || !(request.scale > 0) || request.scale > renderrequest::largestscale)
+            return refused(QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'").arg(text));
+    }
+    request.density = parser.isSet(densityoption);
+    request.format = parser.value(formatoption).toLatin1();
+    return line;
+}
+
+QString settleformat(renderrequest& request)
+{
+    const QString formatoption = QString::fromLatin1(request.format);
+    const QStringList offered = writableformats();
+    const QString list = offered.join(QStringLiteral(", "));
+    if (!formatoption.isEmpty()) {
+        if (!offered.contains(formatoption.toLower()))
+            return QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatoption);
+        request.format = formatoption.toLower().toLatin1();
+        return {};
+    }
+    request.format = formatforpath(request.path);
+    if (request.format.isEmpty())
+        return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the suffixes "
+                              "%2, or give --format")
+            .arg(request.path, list);
+    return {};
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPoint>
+
+#include <cmath>
+
+// Where twips fall on the pixels of a picture: twips (x, y) lie on pixel
+// (floor(x K / 15), floor(y K / 15)) from `origin`, K pixels for every 15
+// twips. K is 1 at 96 dots per inch, the device pixel ratio on a denser
+// screen, and the magnification of a larger picture.
+class pixelgrid {
+public:
+    static constexpr int twipsperpixel = 15;
+
+    explicit pixelgrid(QPoint origin = {}, double scale = 1) : origin(origin), scale(scale) {}
+
+    QPoint pixelat(float x, float y) const { return {topixel(x, origin.x()), topixel(y, origin.y())}; }
+    int pixelx(float x) const { return topixel(x, origin.x()); }
+    int pixely(float y) const { return topixel(y, origin.y()); }
+    double pixelsperfifteentwips() const { return scale; }
+
+private:
+    // Past this many pixels a point is off any picture; below it the
+    // arithmetic stays in int.
+    static constexpr double farpixels = 1 << 20;
+    static constexpr int farpixel = 1 << 20;
+
+    // floor(t / 15) of t = twips K, in integers: floor(floor(t) / 15) is the
+    // same number, and the quotient of a double by 15 never rounds up to the
+    // next whole number. Shifted by 2^20 pixels the quotient is never
+    // negative, and an unsigned division by a constant is a multiplication.
+    int topixel(float twips, int originpixel) const
+    {
+        const double t = double(twips) * scale;
+        if (!(std::abs(t) < farpixels * twipsperpixel)) [[unlikely]] // also NaN
+            return t > 0 ? farpixel : -farpixel;
+        int whole = int(t);
+        whole -= double(whole) > t;
+        constexpr unsigned perpixel = twipsperpixel;
+        return int((unsigned(whole) + perpixel * farpixel) / perpixel) - farpixel + originpixel;
+    }
+
+    QPoint origin;
+    double scale;
+};
