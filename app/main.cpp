@@ -58,7 +58,6 @@ int render(int argc, char* argv[], renderrequest request)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qthandler = qInstallMessageHandler(quietmessages);
     QGuiApplication app(argc, argv);
     if (const QString refusal = settleformat(request); !refusal.isEmpty())
         return fail(refusal, usagefailure);
@@ -85,6 +84,7 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    qthandler = qInstallMessageHandler(quietmessages);
     const commandline line = commandline::parse(arguments);
     switch (line.what) {
     case commandline::action::refuse:

@@ -1,63 +1,412 @@
 // orbitplot's command line, run as a user runs it, without a display.
+#include "referenceorbit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
 namespace {
+
+struct outcome {
+    int status = -1; // -1: it crashed or hung
+    QByteArray out;
+    QString err;
+};
+
+// This process's environment without a display, nor anything that would
+// make Qt's own notes appear.
+QProcessEnvironment plainenvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+outcome run(const QStringList& arguments, const QString& folder = {},
+            QProcessEnvironment env = plainenvironment())
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        program.setWorkingDirectory(folder);
+    program.start(QStringLiteral(ORBITPLOT_BINARY), arguments);
+    outcome o;
+    if (!program.waitForFinished(180000) || program.exitStatus() != QProcess::NormalExit)
+        return o;
+    o.status = program.exitCode();
+    o.out = program.readAllStandardOutput();
+    o.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return o;
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
 
 struct commandcase {
     const char* name;
     QStringList arguments;
     const char* display; // nullptr: no DISPLAY at all
-    bool succeeds;
+    int status;
     const char* says; // in the program's output
     friend void PrintTo(const commandcase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CommandLine : public testing::TestWithParam<commandcase> {};
 
+// Every refusal comes before any work: one line, and nothing written.
 TEST_P(CommandLine, AnswersWithoutADisplayAndWithoutACrash)
 {
     const commandcase& c = GetParam();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
+    QTemporaryDir dir;
+    QProcessEnvironment env = plainenvironment();
     if (c.display)
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
-
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(ORBITPLOT_BINARY), c.arguments);
-    ASSERT_TRUE(program.waitForFinished(60000));
-    ASSERT_EQ(program.exitStatus(), QProcess::NormalExit) << "crashed";
-    EXPECT_EQ(program.exitCode() == 0, c.succeeds) << program.exitCode();
-    const QString output = QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
+    const outcome o = run(c.arguments, dir.path(), env);
+    ASSERT_NE(o.status, -1) << "crashed";
+    EXPECT_EQ(o.status, c.status) << o.err.toStdString();
+    const QString output = QString::fromLocal8Bit(o.out) + o.err;
     EXPECT_TRUE(output.contains(QString::fromLatin1(c.says))) << output.toStdString();
+    if (c.status != 0) {
+        EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
+        EXPECT_TRUE(o.out.isEmpty());
+    }
+    EXPECT_EQ(entries(dir.path()), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
-    testing::Values(commandcase{"version", {"--version"}, nullptr, true, "orbitplot 1.0.0"},
-                    commandcase{"help", {"--help"}, nullptr, true, "--render <file>"},
-                    commandcase{"unknown_option", {"--bogus"}, nullptr, false, "Unknown option 'bogus'"},
-                    commandcase{"stray_argument", {"orbit.png"}, nullptr, false, "unexpected argument 'orbit.png'"},
-                    commandcase{"no_display", {}, nullptr, false, "no display to open a window on; orbitplot --render"},
-                    commandcase{"unreachable_display", {}, ":987", false, "no display to open a window on"},
-                    commandcase{"render_without_a_file", {"--render"}, nullptr, false, "Missing value after"}),
+    testing::Values(
+        commandcase{"version", {"--version"}, nullptr, 0, "orbitplot 1.0.0"},
+        commandcase{"help", {"--help"}, nullptr, 0, "--render <file>"},
+        commandcase{"help_tells_the_formats", {"--help"}, nullptr, 0, "--format <name>"},
+        commandcase{"unknown_option", {"--bogus"}, nullptr, 2, "Unknown option 'bogus'"},
+        commandcase{"stray_argument", {"orbit.png"}, nullptr, 2, "unexpected argument 'orbit.png'"},
+        commandcase{"stray_argument_after_render", {"--render", "a.png", "b.png"}, nullptr, 2,
+                    "unexpected argument 'b.png'"},
+        commandcase{"render_twice", {"--render", "a.png", "--render", "b.png"}, nullptr, 2,
+                    "--render is given more than once"},
+        commandcase{"steps_twice", {"--render", "a.png", "--steps", "5", "--steps", "6"}, nullptr, 2,
+                    "--steps is given more than once"},
+        commandcase{"no_display", {}, nullptr, 1, "no display to open a window on; orbitplot --render"},
+        commandcase{"unreachable_display", {}, ":987", 1, "no display to open a window on"},
+        commandcase{"render_without_a_file", {"--render"}, nullptr, 2, "Missing value after"},
+        commandcase{"steps_zero", {"--render", "a.png", "--steps", "0"}, nullptr, 2, "--steps takes a whole number from 1 to 1000000000000"},
+        commandcase{"steps_negative", {"--render", "a.png", "--steps=-5"}, nullptr, 2, "--steps takes a whole number"},
+        commandcase{"steps_not_a_number", {"--render", "a.png", "--steps", "many"}, nullptr, 2, "--steps takes a whole number"},
+        commandcase{"steps_fractional", {"--render", "a.png", "--steps", "2.5"}, nullptr, 2, "--steps takes a whole number"},
+        commandcase{"steps_too_many", {"--render", "a.png", "--steps", "1000000000001"}, nullptr, 2, "not '1000000000001'"},
+        commandcase{"steps_beyond_64_bits", {"--render", "a.png", "--steps", "99999999999999999999999"}, nullptr, 2,
+                    "--steps takes a whole number"},
+        commandcase{"view_of_two_angles", {"--render", "a.png", "--view", "10,20"}, nullptr, 2,
+                    "--view takes three finite angles in degrees"},
+        commandcase{"view_of_four_angles", {"--render", "a.png", "--view", "1,2,3,4"}, nullptr, 2, "--view takes three"},
+        commandcase{"view_not_finite", {"--render", "a.png", "--view", "0,inf,0"}, nullptr, 2, "--view takes three finite"},
+        commandcase{"view_not_a_number", {"--render", "a.png", "--view", "0,nan,0"}, nullptr, 2, "--view takes three finite"},
+        commandcase{"view_empty_angle", {"--render", "a.png", "--view", "0,,0"}, nullptr, 2, "--view takes three finite"},
+        commandcase{"scale_zero", {"--render", "a.png", "--scale", "0"}, nullptr, 2, "--scale takes a number above 0 and at most 8"},
+        commandcase{"scale_negative", {"--render", "a.png", "--scale=-1"}, nullptr, 2, "--scale takes a number above 0"},
+        commandcase{"scale_too_large", {"--render", "a.png", "--scale", "8.5"}, nullptr, 2, "--scale takes a number above 0"},
+        commandcase{"scale_not_a_number", {"--render", "a.png", "--scale", "big"}, nullptr, 2, "--scale takes"},
+        commandcase{"steps_without_render", {"--steps", "100"}, nullptr, 2, "--steps goes with --render"},
+        commandcase{"density_without_render", {"--density"}, nullptr, 2, "--density goes with --render"},
+        commandcase{"unknown_suffix", {"--render", "a.foo"}, nullptr, 2, "cannot tell an image format by the name 'a.foo'"},
+        commandcase{"unknown_format", {"--render", "a.png", "--format", "foo"}, nullptr, 2, "--format takes one of"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RenderCommand, WritesThePicture)
+TEST(RenderCommand, WritesThePictureAndNothingOnStderr)
 {
     QTemporaryDir dir;
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(ORBITPLOT_BINARY), {QStringLiteral("--render"), dir.filePath("orbit.png")});
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(QFile::exists(dir.filePath("orbit.png")));
+    const outcome o = run({QStringLiteral("--render"), dir.filePath("orbit.png")});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, QString());
+    EXPECT_TRUE(o.out.isEmpty());
+    const QImage picture(dir.filePath("orbit.png"));
+    EXPECT_EQ(picture.size(), QSize(1520, 1080));
+    EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
+}
+
+// The picture in each format that Qt offers here, by its suffix; the
+// lossless ones hold exactly the pixels of the PNG.
+TEST(RenderCommand, WritesTheFormatTheSuffixAsksFor)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(run({QStringLiteral("--render"), dir.filePath("orbit.png")}).status, 0);
+    const QImage png = QImage(dir.filePath("orbit.png")).convertToFormat(QImage::Format_RGB32);
+
+    struct formatcase {
+        const char* suffix;
+        QByteArray magic;
+        bool lossless;
+    };
+    const QList<QByteArray> offered = QImageWriter::supportedImageFormats();
+    for (const formatcase& f : {formatcase{"bmp", "BM", true}, formatcase{"ppm", "P6", true},
+                                formatcase{"jpg", "\xff\xd8\xff", false}, formatcase{"PNG", "\x89PNG", true}}) {
+        if (!offered.contains(QByteArray(f.suffix).toLower())) {
+            std::printf("no writer for %s here\n", f.suffix);
+            continue;
+        }
+        const QString path = dir.filePath(QStringLiteral("orbit.") + QString::fromLatin1(f.suffix));
+        ASSERT_EQ(run({QStringLiteral("--render"), path}).status, 0) << f.suffix;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(8).startsWith(f.magic)) << f.suffix;
+        const QImage read = QImage(path).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(read.size(), png.size()) << f.suffix;
+        if (f.lossless) {
+            EXPECT_EQ(read, png) << f.suffix;
+        }
+    }
+}
+
+TEST(RenderCommand, WritesToStandardOutputInTheFormatAskedFor)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(run({QStringLiteral("--render"), dir.filePath("orbit.png")}).status, 0);
+    const QImage png(dir.filePath("orbit.png"));
+
+    const outcome plain = run({QStringLiteral("--render"), QStringLiteral("-")}, dir.path());
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, QString());
+    EXPECT_TRUE(plain.out.startsWith("\x89PNG\r\n\x1a\n"));
+    EXPECT_EQ(QImage::fromData(plain.out), png);
+
+    const outcome bmp = run({QStringLiteral("--render"), QStringLiteral("-"), QStringLiteral("--format"),
+                             QStringLiteral("bmp")}, dir.path());
+    EXPECT_EQ(bmp.status, 0);
+    EXPECT_TRUE(bmp.out.startsWith("BM"));
+    EXPECT_EQ(QImage::fromData(bmp.out).convertToFormat(QImage::Format_RGB32),
+              png.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"}) << "nothing named - was written";
+}
+
+TEST(RenderCommand, AClosedStandardOutputIsAnError)
+{
+    // The reader at the other end goes away without reading.
+    QProcess shell;
+    shell.setProcessEnvironment(plainenvironment());
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("\"$0\" --render - | true; exit ${PIPESTATUS[0]}"),
+                                         QStringLiteral(ORBITPLOT_BINARY)});
+    ASSERT_TRUE(shell.waitForFinished(180000));
+    EXPECT_EQ(shell.exitCode(), 1) << "not reported, or died of SIGPIPE";
+    const QString err = QString::fromLocal8Bit(shell.readAllStandardError());
+    EXPECT_TRUE(err.contains("cannot write standard output: Broken pipe")) << err.toStdString();
+}
+
+// A pipe named on the command line is written into, and stays a pipe.
+TEST(RenderCommand, WritesIntoANamedPipe)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    QThread* reader = QThread::create([&] {
+        QFile in(fifo);
+        if (in.open(QIODevice::ReadOnly))
+            received = in.readAll();
+    });
+    reader->start();
+    const outcome o = run({QStringLiteral("--render"), fifo});
+    reader->wait();
+    delete reader;
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_TRUE(received.startsWith("\x89PNG"));
+    EXPECT_EQ(QImage::fromData(received).size(), QSize(1520, 1080));
+    struct stat info;
+    ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
+    EXPECT_EQ(entries(dir.path()), QStringList{"pipe"});
+}
+
+// A device that is always full, made in a folder of the test's own: the
+// write fails, says why, and the device stays.
+TEST(RenderCommand, AFullDeviceIsAnErrorAndStaysADevice)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a device node takes root";
+    QTemporaryDir dir;
+    const QString full = dir.filePath("full");
+    ASSERT_EQ(mknod(QFile::encodeName(full).constData(), S_IFCHR | 0600, makedev(1, 7)), 0);
+    const outcome o = run({QStringLiteral("--render"), full});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.contains("No space left on device")) << o.err.toStdString();
+    struct stat info;
+    ASSERT_EQ(stat(QFile::encodeName(full).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device was replaced";
+    EXPECT_EQ(entries(dir.path()), QStringList{"full"});
+}
+
+TEST(RenderCommand, AFileSizeLimitIsNamedAndLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    QFile kept(dir.filePath("orbit.png"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("kept");
+    kept.close();
+    QProcess shell;
+    shell.setProcessEnvironment(plainenvironment());
+    shell.setWorkingDirectory(dir.path());
+    // 20 blocks of 512 bytes: far less than the picture.
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 20; trap '' XFSZ; exec \"$0\" --render orbit.png"),
+                                            QStringLiteral(ORBITPLOT_BINARY)});
+    ASSERT_TRUE(shell.waitForFinished(180000));
+    EXPECT_EQ(shell.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(shell.readAllStandardError());
+    EXPECT_TRUE(err.contains("File too large")) << err.toStdString();
+    EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+}
+
+// The pixels that the orbit's colour covers, away from "end".
+std::set<std::pair<int, int>> orbitpixels(const QImage& image, bool density)
+{
+    std::set<std::pair<int, int>> found;
+    const QRgb axes = qRgb(50, 210, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const bool orbit = density ? p != qRgb(0, 0, 0) && p != axes && p != qRgb(255, 255, 255)
+                                       : p == qRgb(250, 0, 0);
+            if (orbit)
+                found.emplace(x, y);
+        }
+    return found;
+}
+
+struct picturecase {
+    const char* name;
+    QStringList options;
+    long steps;
+    reference::view view;
+    double scale;
+    bool density;
+    friend void PrintTo(const picturecase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Picture : public testing::TestWithParam<picturecase> {};
+
+// Each option draws the points that the orbit written out once more puts
+// there, and only those.
+TEST_P(Picture, HoldsThePixelsOfTheReferenceOrbit)
+{
+    const picturecase& c = GetParam();
+    QTemporaryDir dir;
+    const outcome o = run(QStringList{QStringLiteral("--render"), dir.filePath("p.png")} + c.options);
+    ASSERT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.err, QString());
+    const QImage picture = QImage(dir.filePath("p.png")).convertToFormat(QImage::Format_RGB32);
+    const QSize frame(std::max(1, int(std::floor(1520 * c.scale))), std::max(1, int(std::floor(1080 * c.scale))));
+    ASSERT_EQ(picture.size(), frame);
+
+    // "end" and its dot, drawn last, may cover a few of the orbit's pixels.
+    const QRect end(int(std::floor(200 * c.scale / 15)), int(std::floor(7000 * c.scale / 15)) + int(std::floor(40 * c.scale)),
+                    int(std::ceil(30 * c.scale)), int(std::ceil(20 * c.scale)));
+    const auto expected = reference::visits(c.steps, c.view, c.scale);
+    std::set<std::pair<int, int>> inside;
+    for (const auto& [pixel, count] : expected)
+        if (QRect(QPoint(0, 0), frame).contains(pixel.first, pixel.second) && !end.contains(pixel.first, pixel.second))
+            inside.insert(pixel);
+    std::set<std::pair<int, int>> drawn;
+    for (const auto& pixel : orbitpixels(picture, c.density))
+        if (!end.contains(pixel.first, pixel.second))
+            drawn.insert(pixel);
+    EXPECT_GT(inside.size(), 1000u);
+    EXPECT_EQ(drawn, inside);
+
+    if (c.density) {
+        // More visits are never darker; a single visit is plainly seen.
+        std::vector<std::pair<long, int>> brightness;
+        for (const auto& pixel : inside) {
+            const QRgb p = picture.pixel(pixel.first, pixel.second);
+            brightness.emplace_back(expected.at(pixel), qRed(p) + qGreen(p) + qBlue(p));
+            if (expected.at(pixel) == 1) {
+                EXPECT_GE(qRed(p), 200);
+            }
+        }
+        std::sort(brightness.begin(), brightness.end());
+        for (size_t i = 1; i < brightness.size(); ++i)
+            ASSERT_LE(brightness[i - 1].second, brightness[i].second) << brightness[i].first << " visits";
+        EXPECT_GT(brightness.back().second, brightness.front().second) << "the shading shows nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Picture,
+    testing::Values(picturecase{"steps", {"--steps", "30000"}, 30000, {}, 1, false},
+                    picturecase{"view", {"--steps", "20000", "--view", "30,-45,12.5"}, 20000, {30, -45, 12.5}, 1, false},
+                    picturecase{"scale_two", {"--steps", "20000", "--scale", "2"}, 20000, {}, 2, false},
+                    picturecase{"scale_fractional", {"--steps", "20000", "--scale", "0.7", "--view", "0,90,0"}, 20000,
+                                {0, 90, 0}, 0.7, false},
+                    picturecase{"density", {"--steps", "200000", "--density"}, 200000, {}, 1, true},
+                    picturecase{"density_scaled_view", {"--steps", "100000", "--density", "--scale", "1.5", "--view", "10,20,30"},
+                                100000, {10, 20, 30}, 1.5, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A render long enough to show its progress, on a terminal of the test's
+// own; Ctrl+C then ends it without a file.
+TEST(RenderCommand, ShowsProgressOnATerminalAndLeavesNoFileWhenInterrupted)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("long.png"));
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Standard output away from the terminal; stderr stays on it.
+        freopen("/dev/null", "w", stdout);
+        unsetenv("DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        execl(ORBITPLOT_BINARY, ORBITPLOT_BINARY, "--render", path.constData(), "--steps", "1000000000000",
+              "--density", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    QByteArray shown;
+    char buffer[512];
+    for (int i = 0; i < 600 && !(shown.contains("% done") && shown.contains("left")); ++i) {
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        shown.append(buffer, n);
+    }
+    EXPECT_TRUE(shown.contains("million steps a second")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains('\n')) << "the line is updated in place";
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    close(terminal);
+    EXPECT_EQ(entries(dir.path()), QStringList());
 }
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    // For reading the pictures back, with Qt's image plugins.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

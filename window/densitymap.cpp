@@ -18,7 +18,7 @@ struct stop {
     double at;
     double red, green, blue;
 };
-constexpr std::array<stop, 4> ramp{{{0, 250, 0, 0}, {0.4, 255, 140, 0}, {0.75, 255, 230, 40}, {1, 255, 255, 255}}};
+constexpr std::array<stop, 4> ramp{{{0, 250, 0, 0}, {0.4, 255, 140, 0}, {0.75, 255, 230, 40}, {1, 255, 255, 210}}};
 
 // So many steps along the ramp, so that a picture of the orbit's colours,
 // with black, the axes and the end marker, fits an indexed image.

@@ -1,9 +1,13 @@
 #include "imagefile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -15,23 +19,41 @@ QString cannotwrite(const QString& path, const QString& why)
     return QStringLiteral("cannot write %1: %2").arg(name, why);
 }
 
-// Encodes into `device`; empty, or the cause of the failure: the device's
-// own error (the disk full, a file too large, a pipe closed) before the
-// encoder's.
-QString encode(const QImage& image, const QByteArray& format, QFileDevice& device)
+// The picture, encoded; empty when the encoder fails.
+QByteArray encode(const QImage& image, const QByteArray& format, QString& failure)
 {
-    QImageWriter writer(&device, format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     // PNG: a light compression level writes the few colours of the picture
     // about as small as the heaviest, in a fraction of the time.
     if (format == "png")
         writer.setQuality(70);
-    const QImage written = format == "png" ? indexedcopy(image) : image;
-    const bool ok = writer.write(written) && (device.flush() || device.error() == QFileDevice::NoError);
-    if (device.error() != QFileDevice::NoError)
-        return device.errorString();
-    if (!ok)
-        return QStringLiteral("the %1 image could not be encoded (%2)").arg(QString::fromLatin1(format.toUpper()),
-                                                                            writer.errorString());
+    if (!writer.write(format == "png" ? indexedcopy(image) : image)) {
+        failure = QStringLiteral("the %1 image could not be encoded (%2)")
+                      .arg(QString::fromLatin1(format.toUpper()), writer.errorString());
+        return {};
+    }
+    return bytes;
+}
+
+// All of `bytes` into the open file `fd`; empty, or the system's word for
+// what stopped it (the disk full, a file too large, a pipe closed).
+QString writeall(int fd, const QByteArray& bytes)
+{
+    const char* next = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, std::size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return QString::fromLocal8Bit(std::strerror(errno));
+        }
+        next += written;
+        left -= written;
+    }
     return {};
 }
 
@@ -60,11 +82,13 @@ QByteArray formatforpath(const QString& path)
 QString writeimage(const QImage& image, const QString& path, const QByteArray& format,
                    const std::function<bool()>& interrupted)
 {
+    QString failure;
+    const QByteArray bytes = encode(image, format, failure);
+    if (!failure.isEmpty())
+        return cannotwrite(path, failure);
+
     if (path == QLatin1String("-")) {
-        QFile out;
-        if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-            return cannotwrite(path, out.errorString());
-        const QString failure = encode(image, format, out);
+        failure = writeall(STDOUT_FILENO, bytes);
         return failure.isEmpty() ? QString() : cannotwrite(path, failure);
     }
 
@@ -76,21 +100,19 @@ QString writeimage(const QImage& image, const QString& path, const QByteArray& f
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return cannotwrite(path, out.errorString());
-        const QString failure = encode(image, format, out);
+        failure = writeall(out.handle(), bytes);
         return failure.isEmpty() ? QString() : cannotwrite(path, failure);
     }
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return cannotwrite(path, file.errorString());
-    const QString failure = encode(image, format, file);
+    failure = writeall(file.handle(), bytes);
+    if (failure.isEmpty() && interrupted && interrupted())
+        failure = QStringLiteral("interrupted");
     if (!failure.isEmpty()) {
         file.cancelWriting(); // the unfinished copy goes with `file`
-        return cannotwrite(path, failure);
-    }
-    if (interrupted && interrupted()) {
-        file.cancelWriting();
-        return QStringLiteral("interrupted");
+        return failure == QLatin1String("interrupted") ? failure : cannotwrite(path, failure);
     }
     if (!file.commit())
         return cannotwrite(path, file.errorString());
@@ -106,10 +128,12 @@ QImage indexedcopy(const QImage& image)
     QList<QRgb> table;
     QRgb last = 0;
     int lastindex = -1;
-    for (int y = 0; y < rgb.height(); ++y) {
+    const int width = rgb.width();
+    const int height = rgb.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         uchar* to = indexed.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb colour = from[x] | 0xff000000u;
             if (colour != last || lastindex < 0) {
                 lastindex = int(table.indexOf(colour));
