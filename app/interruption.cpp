@@ -9,7 +9,7 @@ namespace {
 // Written by the signal handler, so of the one type it may write.
 volatile std::sig_atomic_t caught = 0;
 
-extern "C" void onsignal(int signal)
+extern "C" void interruptrender(int signal)
 {
     caught = signal;
     std::signal(signal, SIG_DFL);
@@ -19,8 +19,8 @@ extern "C" void onsignal(int signal)
 
 void catchsignals()
 {
-    std::signal(SIGINT, onsignal);
-    std::signal(SIGTERM, onsignal);
+    std::signal(SIGINT, interruptrender);
+    std::signal(SIGTERM, interruptrender);
 }
 
 bool requested()

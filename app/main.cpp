@@ -3,6 +3,10 @@
 #include "interruption.h"
 #include "progressline.h"
 #include "renderorbit.h"
+#include "fatalerror.h"
+#include "signalbridge.h"
+
+#include "orbit/runtimefault.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -109,7 +113,17 @@ int main(int argc, char* argv[])
                         EXIT_FAILURE);
     }
 
-    Form1 window;
-    window.showMaximized();
-    return app.exec();
+    try {
+        Form1 window;
+        // Ended from outside (Ctrl+C, kill, a closed terminal): promptly,
+        // also in the middle of a run, as Stop would.
+        signalbridge outside;
+        QObject::connect(&outside, &signalbridge::caught, &window,
+                         [&window](int signalnumber) { window.endprogram(128 + signalnumber); });
+        window.showMaximized();
+        return app.exec();
+    } catch (const orbit::runtimefault& fault) {
+        reportfatal(nullptr, QString::fromStdString(fault.what()));
+        return EXIT_FAILURE;
+    }
 }

@@ -8,7 +8,9 @@
 #include "view.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace orbit {
 
@@ -55,52 +57,126 @@ void drawendmarker(surfacetype& surface)
     surface.printtext("end");
 }
 
-// What the Start button does: sets the view, draws the axes, then plots
-// 2,000,000 steps of the map from the origin, pumping events before each,
-// and ends with a dot and "end" at (200, 7000). Returns early when the pump
-// reports that the program is ending; throws runtimefault on an arithmetic
-// fault, before anything of the faulty step is drawn.
+// The plot runs of one window. plotrun() is what the Start button does:
+// it sets the view, draws the axes, then plots 2,000,000 steps of the map
+// from the origin, pumping events before each, and ends with a dot and
+// "end" at (200, 7000).
 //
-// The map and the projection are compiled into the loop. The fault watch
-// reads the flags out of line, and only once it has compared the new state
-// and point, which every operation of the step feeds.
+// A Start clicked during a run, inside its pump, begins a run of its own
+// that goes first: it sets every field afresh and draws its axes; the
+// events queued behind its click are dispatched; then it plots its points
+// and its end. Each interrupted run then resumes where it stood, after its
+// pump: it plots one more point of its own, finds the shared nstep past
+// the end and draws its end. The interrupted runs are carried as data, a
+// state each, innermost last, rather than as frames on the stack, so that
+// however often Start is clicked, nesting costs no stack and 32 bytes or
+// so of memory a run.
+//
+// Every run returns at its next pump once the pump reports that the
+// program is ending. An arithmetic fault throws runtimefault before
+// anything of the faulty step is drawn, and ends every run.
+template <drawingsurface surfacetype, eventpump pumptype>
+class plotter {
+public:
+    plotter(plotfields& fields, surfacetype& surface, pumptype& pump)
+        : fields(fields), surface(surface), pump(pump), turns(fields.view)
+    {
+    }
+
+    void plotrun()
+    {
+        begin();
+        // Inside the pump of a run in progress, that run's loop takes the
+        // new one up as soon as the pump returns.
+        if (runs.size() == 1)
+            drive();
+    }
+
+    // How many runs are in progress, the interrupted ones included.
+    std::size_t inprogress() const { return runs.size(); }
+
+private:
+    struct run {
+        point3 state;          // from the origin
+        faultwatch faults;
+        bool pumped = false;   // stopped after its pump, before its step
+    };
+
+    void begin()
+    {
+        viewfields& view = fields.view;
+        view.xoff = 12000;
+        view.yoff = 7500;
+        view.xscale = 8000;
+        view.yscale = 8000;
+        drawaxes(surface, view);
+        view.theta = 0;
+        view.phi = 0;
+        view.rho = 0;
+        fields.weight = butterflyweights();
+        fields.npace = 3;
+        fields.nstep = 1;
+        runs.emplace_back();
+        ++started;
+    }
+
+    // Steps the innermost run until it ends or another begins inside its
+    // pump; then the next. The map and the projection are compiled into
+    // the loop. The fault watch reads the flags out of line, and only once
+    // it has compared the new state and point, which every operation of the
+    // step feeds. The fields are read afresh at every step: a run started
+    // from inside the pump sets them too, and leaves nstep past the end.
+    void drive()
+    {
+        const double zshift = -0.1;
+        struct endall {
+            std::vector<run>& runs;
+            ~endall() { runs.clear(); }
+        } ending{runs};
+
+        while (!runs.empty()) {
+            run current = runs.back();
+            const std::uint64_t seen = started;
+            for (;;) {
+                if (!current.pumped) {
+                    pump.pumpevents();
+                    if (pump.ending())
+                        return;
+                    if (started != seen) [[unlikely]] {
+                        current.pumped = true;
+                        runs[runs.size() - (started - seen) - 1] = current;
+                        break;
+                    }
+                }
+                current.pumped = false;
+                pacingdelay(fields);
+                current.state = mapstep(current.state, fields.weight, zshift);
+                const screenpoint at = projectpoint(current.state, fields.view, turns);
+                current.faults.check(fields.nstep, current.state, at);
+                surface.drawpoint(at.x, at.y, orbitcolour);
+                fields.nstep = incremented(fields.nstep, "nstep");
+                if (fields.nstep > stepsperrun) {
+                    drawendmarker(surface);
+                    runs.pop_back();
+                    break;
+                }
+            }
+        }
+    }
+
+    plotfields& fields;
+    surfacetype& surface;
+    pumptype& pump;
+    viewturns turns;
+    std::vector<run> runs; // innermost last
+    std::uint64_t started = 0;
+};
+
+// One plot run on a surface of its own, as a window's first Start does it.
 template <drawingsurface surfacetype, eventpump pumptype>
 void plotrun(plotfields& fields, surfacetype& surface, pumptype& pump)
 {
-    viewfields& view = fields.view;
-    view.xoff = 12000;
-    view.yoff = 7500;
-    view.xscale = 8000;
-    view.yscale = 8000;
-
-    drawaxes(surface, view);
-
-    view.theta = 0;
-    view.phi = 0;
-    view.rho = 0;
-    fields.weight = butterflyweights();
-    const double zshift = -0.1;
-    fields.npace = 3;
-    point3 state;
-    fields.nstep = 1;
-    faultwatch faults;
-    viewturns turns(view);
-
-    // The fields are read afresh at every step: a run started from inside
-    // the pump sets them too, and leaves nstep past the end for this one.
-    do {
-        pump.pumpevents();
-        if (pump.ending())
-            return;
-        pacingdelay(fields);
-        state = mapstep(state, fields.weight, zshift);
-        const screenpoint at = projectpoint(state, view, turns);
-        faults.check(fields.nstep, state, at);
-        surface.drawpoint(at.x, at.y, orbitcolour);
-        fields.nstep = incremented(fields.nstep, "nstep");
-    } while (fields.nstep <= stepsperrun);
-
-    drawendmarker(surface);
+    plotter<surfacetype, pumptype>(fields, surface, pump).plotrun();
 }
 
 } // namespace orbit

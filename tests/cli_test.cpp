@@ -278,6 +278,28 @@ TEST(RenderCommand, AFileSizeLimitIsNamedAndLeavesNothingBehind)
     EXPECT_EQ(kept.readAll(), "kept");
 }
 
+// The largest picture needs more memory than the program may have here.
+TEST(RenderCommand, APictureLargerThanTheMemoryIsAClearError)
+{
+#ifdef ORBITPLOT_SANITIZE
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit would leave";
+#endif
+    QTemporaryDir dir;
+    QProcess shell;
+    shell.setProcessEnvironment(plainenvironment());
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("ulimit -v 600000; exec \"$0\" --render big.png --scale 8 --density"),
+                 QStringLiteral(ORBITPLOT_BINARY)});
+    ASSERT_TRUE(shell.waitForFinished(180000));
+    EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(shell.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(shell.readAllStandardError());
+    EXPECT_TRUE(err.contains("orbitplot: Run-time error: not enough memory")) << err.toStdString();
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
+    EXPECT_EQ(entries(dir.path()), QStringList());
+}
+
 // The pixels that the orbit's colour covers, away from "end".
 std::set<std::pair<int, int>> orbitpixels(const QImage& image, bool density)
 {

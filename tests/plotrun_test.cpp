@@ -22,8 +22,9 @@ protected:
     orbit::plotfields fields;
     recordingsurface surface;
     scriptedpump pump;
+    orbit::plotter<recordingsurface, scriptedpump> runs{fields, surface, pump};
 
-    void run() { orbit::plotrun(fields, surface, pump); }
+    void run() { runs.plotrun(); }
 
     // Checks the axes at `at` and returns the index after them.
     size_t expectaxes(size_t at)
@@ -153,6 +154,48 @@ TEST_F(PlotRun, StartDuringARunNestsAndCutsTheOuterRunShort)
     next = expectend(next + 1);
     EXPECT_EQ(next, surface.calls.size());
     EXPECT_EQ(fields.nstep, stepsperrun + 2);
+}
+
+// Every Start nests inside the run before it, a hundred thousand deep: far
+// beyond what frames on the stack would survive.
+TEST_F(PlotRun, AHundredThousandNestedRunsLeaveTheOnePicture)
+{
+    constexpr long nested = 100'000;
+    long begun = 0;
+    size_t deepest = 0;
+    pump.script = [&](long) {
+        if (begun < nested) {
+            ++begun;
+            run();
+        }
+        deepest = std::max(deepest, runs.inprogress());
+    };
+    run();
+    EXPECT_EQ(deepest, size_t(nested + 1));
+    EXPECT_EQ(runs.inprogress(), 0u);
+
+    // Every run's axes, then the innermost run's whole orbit and end.
+    size_t next = 0;
+    for (long i = 0; i <= nested; ++i)
+        next = expectaxes(next);
+    const size_t orbitstart = next;
+    next = expectend(expectorbit(next, stepsperrun));
+    std::uint64_t hash = 14695981039346656037u;
+    for (size_t i = orbitstart; i < orbitstart + stepsperrun; ++i)
+        for (float v : {surface.calls[i].x, surface.calls[i].y}) {
+            hash ^= std::bit_cast<std::uint32_t>(v);
+            hash *= 1099511628211u;
+        }
+    EXPECT_EQ(hash, 15171486895973666635u);
+    // Each interrupted run stood at its first pump: it plots the orbit's
+    // first point, then its end.
+    for (long i = 0; i < nested; ++i) {
+        ASSERT_EQ(surface.calls.at(next).x, surface.calls[orbitstart].x) << i;
+        ASSERT_EQ(surface.calls.at(next).y, surface.calls[orbitstart].y) << i;
+        next = expectend(next + 1);
+    }
+    EXPECT_EQ(next, surface.calls.size());
+    EXPECT_EQ(fields.nstep, stepsperrun + 1 + nested);
 }
 
 TEST_F(PlotRun, ClearingMidRunLetsTheRunCarryOn)

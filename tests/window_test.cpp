@@ -3,6 +3,8 @@
 #include "form1.h"
 #include "renderorbit.h"
 
+#include "orbit/runtimefault.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -182,6 +184,30 @@ TEST_F(Window, BurstOfStartClicksNestsFourHundredRunsAndLeavesTheOnePicture)
     EXPECT_EQ(picture(), reference.canvas().image());
 }
 
+// Thousands of clicks, each inside the run that the one before began; a
+// Clear Screen in the middle of them is answered at once.
+TEST_F(Window, ThousandsOfNestedStartsLeaveTheOnePicture)
+{
+    Form1 reference;
+    reference.findChild<QPushButton*>("Command1")->click();
+
+    form.show();
+    constexpr int clicks = 4000;
+    int handled = 0;
+    QObject::connect(button("Command1"), &QPushButton::clicked, [&] { ++handled; });
+    for (int i = 0; i < clicks; ++i)
+        during(20 + i / 2, [&] { button("Command1")->click(); });
+    long redafterclear = -1;
+    during(20 + clicks / 4, [&] {
+        button("Command3")->click();
+        redafterclear = count(picture(), red);
+    });
+    button("Command1")->click();
+    EXPECT_EQ(handled, clicks + 1);
+    EXPECT_EQ(redafterclear, 0);
+    EXPECT_EQ(picture(), reference.canvas().image());
+}
+
 TEST_F(Window, StopDuringARunEndsTheProgramAndDrawsNothingMore)
 {
     EXPECT_EQ(endduringrun(20, [&] { button("Command2")->click(); }), 0);
@@ -233,6 +259,16 @@ protected:
     canvasimage canvas{QSize(100, 80), QPoint(0, 0), Qt::white, QApplication::font()};
     const QImage& image() const { return canvas.image(); }
 };
+
+TEST(CanvasMemory, AnImageThatCannotBeHadIsAFatalError)
+{
+    try {
+        canvasimage huge(QSize(1 << 20, 1 << 20), QPoint(0, 0), Qt::white, QApplication::font());
+        FAIL() << "four terabytes were had";
+    } catch (const orbit::runtimefault& fault) {
+        EXPECT_STREQ(fault.what(), "Run-time error: not enough memory for a picture of 1048576 x 1048576 pixels");
+    }
+}
 
 TEST_F(Canvas, MapsTwipsToPixelsFifteenToOne)
 {

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-xsession::xsession()
+xsession::xsession(const QString& screen)
 {
     // Xvfb picks a free display and writes its number to the pipe we pass.
     int fds[2];
@@ -16,7 +16,7 @@ xsession::xsession()
         return;
     server.setProgram(QStringLiteral("Xvfb"));
     server.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1920x1200x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
                          QStringLiteral("tcp")});
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start();

@@ -10,7 +10,8 @@
 // window manager, driven by xdotool.
 class xsession {
 public:
-    xsession();
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit xsession(const QString& screen = QStringLiteral("1920x1200x24"));
     ~xsession();
 
     bool ok() const { return !display.isEmpty(); }

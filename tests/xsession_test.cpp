@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -194,11 +196,13 @@ TEST_F(Program, ClosingTheWindowDuringARunEndsTheProgramWithStatusZero)
     EXPECT_EQ(waitforexit(), 0);
 }
 
+// Each click nests a run inside the one before: twenty thousand of them,
+// as an automatic clicker sends them, cost no stack.
 TEST_F(Program, BurstOfStartClicksLeavesTheOneOrbitAndAnswersStop)
 {
     waitformaximised();
     x().xdotool({"mousemove", "--window", QString::number(window), QString::number(start.x()),
-                 QString::number(start.y()), "click", "--repeat", "400", "--delay", "1", "1"});
+                 QString::number(start.y()), "click", "--repeat", "20000", "--delay", "0", "1"});
     const QImage shot = waitforend();
     ASSERT_EQ(shot.pixel(marker), white) << "no end marker";
     QThread::msleep(1000); // let every run unwind
@@ -206,6 +210,22 @@ TEST_F(Program, BurstOfStartClicksLeavesTheOneOrbitAndAnswersStop)
     click(stop);
     EXPECT_EQ(waitforexit(), 0);
 }
+
+// Ended from outside during a run, as by Ctrl+C, kill or a closed
+// terminal: promptly, with the status that tells the signal.
+class Signalled : public Program, public testing::WithParamInterface<int> {};
+
+TEST_P(Signalled, DuringARunEndsTheProgramPromptly)
+{
+    waitformaximised();
+    click(start);
+    QThread::msleep(50);
+    ::kill(pid_t(program.processId()), GetParam());
+    EXPECT_EQ(waitforexit(), 128 + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Signalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // A disturbance of the desktop that begins just after Start and is undone
 // once the run is over.
@@ -280,6 +300,26 @@ TEST(DisplayLost, ProgramEndsByItselfWithoutACrash)
     doomed.killserver();
     ASSERT_TRUE(program.waitForFinished(10000)) << "the program hangs without its display";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the program crashed";
+}
+
+// On a screen far larger than the memory the program may have, the
+// window's own image cannot be had: that is said, not shown as a blank.
+TEST(MemoryStarved, AWindowThatCannotBeDrawnSaysSoAndEndsWithStatusOne)
+{
+#ifdef ORBITPLOT_SANITIZE
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit would leave";
+#endif
+    xsession huge(QStringLiteral("8000x8000x24"));
+    ASSERT_TRUE(huge.ok());
+    QProcess program;
+    program.setProcessEnvironment(huge.environment());
+    program.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -v 400000; exec \"$0\""),
+                                              QStringLiteral(ORBITPLOT_BINARY)});
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the program goes on with a blank window";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(err.contains("orbitplot: Run-time error: the window cannot be drawn on")) << err.toStdString();
 }
 
 } // namespace

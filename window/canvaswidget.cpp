@@ -26,6 +26,12 @@ void canvaswidget::clearsurface()
 void canvaswidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (!painter.isActive()) {
+        if (!paintfailed && onpaintfailure)
+            onpaintfailure(QStringLiteral("Run-time error: the window cannot be drawn on (no memory for its image)"));
+        paintfailed = true;
+        return;
+    }
     for (const QRect& r : event->region())
         painter.drawImage(r, picture.image(), r);
     // Beyond the image, should the window ever outgrow the screen.

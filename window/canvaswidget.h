@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 // Shows a canvasimage on screen. Drawing goes to the image; present() asks
 // for a repaint of what changed since the last one, and paintEvent copies
 // just that part.
@@ -19,9 +21,14 @@ public:
     void present();
     void clearsurface();
 
+    // Called, once, when the window's own backing store cannot be painted
+    // on: the picture would stay blank in silence.
+    std::function<void(const QString& why)> onpaintfailure;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     canvasimage picture;
+    bool paintfailed = false;
 };

@@ -1,14 +1,10 @@
 #include "form1.h"
 
-#include "orbit/plotrun.h"
 #include "orbit/runtimefault.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -19,17 +15,9 @@ constexpr int pixels(int twips)
 
 // Everything a run draws lies left of x = 22400 twips, where the orbit
 // reaches 1.3 units right of the axis crossing, and above y = 15500, the
-// lower end of the vertical axis.
-constexpr QSize pictureextent{pixels(22400) + 2, pixels(15500) + 2};
-
-// As large as the screen, so that maximising loses nothing, and never
-// smaller than the picture.
-QSize canvassize()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize desktop = screen ? screen->virtualSize() : QSize();
-    return desktop.expandedTo(pictureextent);
-}
+// lower end of the vertical axis: the canvas holds that much and no more,
+// however large the screen. The window beyond it is plain background.
+constexpr QSize canvassize{pixels(22400) + 2, pixels(15500) + 2};
 
 QPushButton* makebutton(const char* name, const QString& caption, QRect twips, QWidget* parent)
 {
@@ -42,7 +30,8 @@ QPushButton* makebutton(const char* name, const QString& caption, QRect twips, Q
 } // namespace
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent), surface(new canvaswidget(canvassize(), windowforeground, this)), pump(*surface)
+    : QWidget(parent), surface(new canvaswidget(canvassize, windowforeground, this)), pump(*surface),
+      runs(fields, surface->canvas(), pump)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -61,6 +50,12 @@ Form1::Form1(QWidget* parent)
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);
     Command1->setFocus();
+
+    // Reported from the event loop, not from inside the paint event.
+    surface->onpaintfailure = [this](const QString& why) {
+        // Nor could a message box be drawn.
+        QMetaObject::invokeMethod(this, [this, why] { fatal(why, messagebox::cannotbeshown); }, Qt::QueuedConnection);
+    };
 
     connect(Command1, &QPushButton::clicked, this, &Form1::command1click);
     connect(Command2, &QPushButton::clicked, this, &Form1::command2click);
@@ -84,11 +79,10 @@ void Form1::closeEvent(QCloseEvent* event)
 void Form1::command1click()
 {
     try {
-        orbit::plotrun(fields, surface->canvas(), pump);
+        runs.plotrun();
     } catch (const orbit::runtimefault& fault) {
         surface->present();
-        QMessageBox::critical(this, windowTitle(), QString::fromStdString(fault.what()));
-        endprogram(1);
+        fatal(QString::fromStdString(fault.what()));
         return;
     }
     surface->present();
@@ -104,7 +98,14 @@ void Form1::command3click()
     surface->clearsurface();
 }
 
-// Every run in progress returns at its next pump, then the event loop ends.
+// A fatal run-time error: said on stderr and in a message box, then the
+// program ends with status 1.
+void Form1::fatal(const QString& message, messagebox box)
+{
+    reportfatal(this, message, box);
+    endprogram(1);
+}
+
 void Form1::endprogram(int status)
 {
     pump.end();

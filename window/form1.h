@@ -1,9 +1,11 @@
 #pragma once
 
 #include "canvaswidget.h"
+#include "fatalerror.h"
 #include "qteventpump.h"
 
 #include "orbit/plotfields.h"
+#include "orbit/plotrun.h"
 
 #include <QWidget>
 
@@ -42,6 +44,10 @@ public:
 
     const canvasimage& canvas() const { return surface->canvas(); }
 
+    // Every run in progress returns at its next pump, then the event loop
+    // ends with `status`.
+    void endprogram(int status);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -50,7 +56,7 @@ private:
     void command1click(); // Start: one plot run
     void command2click(); // Stop: end the program
     void command3click(); // Clear Screen
-    void endprogram(int status);
+    void fatal(const QString& message, messagebox box = messagebox::shown);
 
     orbit::plotfields fields;
     canvaswidget* surface;
@@ -58,4 +64,5 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     qteventpump pump;
+    orbit::plotter<canvasimage, qteventpump> runs;
 };
