@@ -1,5 +1,6 @@
 // Form1 on Qt's offscreen platform: real widgets and events, no display.
 #include "canvasimage.h"
+#include "canvaswidget.h"
 #include "form1.h"
 #include "renderorbit.h"
 
@@ -206,6 +207,35 @@ TEST_F(Window, ThousandsOfNestedStartsLeaveTheOnePicture)
     EXPECT_EQ(handled, clicks + 1);
     EXPECT_EQ(redafterclear, 0);
     EXPECT_EQ(picture(), reference.canvas().image());
+}
+
+// Moved to a screen of twice the density: the picture is stretched to it
+// at once, and the next run draws in the new screen's own pixels.
+TEST_F(Window, ANewPixelRatioKeepsThePictureAndTheNextRunDrawsAtIt)
+{
+    button("Command1")->click();
+    const QImage before = picture().copy();
+    ASSERT_EQ(before.pixel(300, 500), green);
+    auto* surface = form.findChild<canvaswidget*>();
+    ASSERT_NE(surface, nullptr);
+
+    surface->setpixelratio(2);
+    ASSERT_EQ(picture().size(), QSize(22400 * 2 / 15 + 2, 15500 * 2 / 15 + 2));
+    long kept = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) == red) {
+                ASSERT_EQ(picture().pixel(2 * x + 1, 2 * y + 1), red) << x << "," << y;
+                ++kept;
+            }
+    EXPECT_GT(kept, 100'000);
+
+    button("Command3")->click();
+    button("Command1")->click();
+    EXPECT_EQ(picture().pixel(600, 1000), green);
+    EXPECT_EQ(picture().pixel(600, 999), black);
+    EXPECT_EQ(picture().pixel(1600, 2050), green);
+    EXPECT_GT(count(picture(), red), 2 * kept) << "no more detail than before";
 }
 
 TEST_F(Window, StopDuringARunEndsTheProgramAndDrawsNothingMore)

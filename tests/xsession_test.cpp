@@ -302,6 +302,62 @@ TEST(DisplayLost, ProgramEndsByItselfWithoutACrash)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the program crashed";
 }
 
+// On a screen of twice the density a point sets one of its pixels: the
+// picture has twice the detail each way at the same size, the picture
+// that --render --scale 2 draws, and the buttons stay where they were.
+TEST(HighDensity, TwiceTheDensityDrawsTwiceTheDetail)
+{
+    QTemporaryDir dir;
+    QProcess render;
+    render.setProcessEnvironment(shared->session->environment());
+    render.start(QStringLiteral(ORBITPLOT_BINARY),
+                 {QStringLiteral("--render"), dir.filePath("twice.png"), QStringLiteral("--scale"), QStringLiteral("2")});
+    ASSERT_TRUE(render.waitForFinished(120000));
+    const QImage reference = QImage(dir.filePath("twice.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(reference.size(), QSize(3040, 2160));
+
+    QProcess program;
+    QProcessEnvironment env = shared->session->environment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(ORBITPLOT_BINARY), {});
+    const qulonglong window = shared->session->waitforwindow(QStringLiteral("Form1"), 10000);
+    ASSERT_NE(window, 0u);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && grabwindow(window).width() < 3600)
+        QThread::msleep(50);
+    // The Start button, 975 x 615 twips: 130 x 82 pixels here.
+    shared->session->click(window, 64, 40);
+    const QPoint twicemarker{26, 933};
+    QImage shot;
+    for (clock.restart(); clock.elapsed() < 60000; QThread::msleep(100)) {
+        shot = grabwindow(window);
+        if (shot.valid(twicemarker) && shot.pixel(twicemarker) == white)
+            break;
+    }
+    ASSERT_EQ(shot.pixel(twicemarker), white) << "no end marker";
+    // The axes cross at (1600, 1000), one pixel wide each; the orbit's
+    // first points cover the crossing itself.
+    for (const QPoint on : {QPoint(600, 1000), QPoint(2660, 1000), QPoint(1600, 2050), QPoint(1600, 90)})
+        EXPECT_EQ(shot.pixel(on), green) << on.x() << "," << on.y();
+    for (const QPoint off : {QPoint(600, 999), QPoint(600, 1001), QPoint(1599, 2050), QPoint(1601, 2050)})
+        EXPECT_EQ(shot.pixel(off), black) << off.x() << "," << off.y();
+
+    long reds = 0, differences = 0;
+    for (int y = 83; y < shot.height() && y + 80 < reference.height(); ++y)
+        for (int x = 0; x < shot.width() && x < reference.width(); ++x) {
+            const bool shown = shot.pixel(x, y) == red;
+            reds += shown;
+            differences += shown != (reference.pixel(x, y + 80) == red);
+        }
+    EXPECT_GT(reds, 500'000);
+    EXPECT_EQ(differences, 0);
+    program.kill();
+    program.waitForFinished();
+}
+
 // On a screen far larger than the memory the program may have, the
 // window's own image cannot be had: that is said, not shown as a blank.
 TEST(MemoryStarved, AWindowThatCannotBeDrawnSaysSoAndEndsWithStatusOne)
@@ -328,7 +384,8 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     environment env;
-    env.session = std::make_unique<xsession>();
+    // Room for a window of twice the density, too.
+    env.session = std::make_unique<xsession>(QStringLiteral("3840x2400x24"));
     shared = &env;
 
     QTemporaryDir dir;

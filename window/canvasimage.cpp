@@ -95,6 +95,22 @@ void canvasimage::clearsurface()
     dirty.mark(picture.rect());
 }
 
+canvasimage canvasimage::rescaled(QSize size, double scale) const
+{
+    canvasimage larger(size, QPoint(0, 0), foreground, font, scale);
+    {
+        QPainter painter(&larger.picture);
+        mustpaint(painter);
+        const double factor = scale / grid.pixelsperfifteentwips();
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture.size()) * factor), picture);
+    }
+    larger.ownpixels();
+    larger.currentx = currentx;
+    larger.currenty = currenty;
+    larger.dirty.mark(larger.picture.rect());
+    return larger;
+}
+
 // fill() and QPainter give the image a buffer of its own when a copy of it
 // shares the old one; the pixels must then be written there.
 void canvasimage::ownpixels()

@@ -35,6 +35,10 @@ public:
     // to (0, 0).
     void clearsurface();
 
+    // This picture at another scale, in an image of `size`: what is drawn
+    // is stretched to fit, and the drawing position is kept.
+    canvasimage rescaled(QSize size, double scale) const;
+
     // The picture as drawn so far; copy() it to keep it as it is now.
     const QImage& image() const { return picture; }
     // The pixel that twips (x, y) fall on.

@@ -3,18 +3,51 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-canvaswidget::canvaswidget(QSize canvassize, QColor foreground, QWidget* parent)
-    : QWidget(parent), picture(canvassize, QPoint(0, 0), foreground, parent ? parent->font() : font())
+#include <cmath>
+
+canvaswidget::canvaswidget(QSize extent, QColor foreground, QWidget* parent)
+    : QWidget(parent), extent(extent), ratio(devicePixelRatioF()),
+      picture(imagesize(ratio), QPoint(0, 0), foreground, parent ? parent->font() : font(), ratio)
 {
     // Every pixel comes from the image: no background to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QSize canvaswidget::imagesize(double ratio) const
+{
+    const auto pixels = [ratio](int twips) { return int(std::floor(twips * ratio / canvasimage::twipsperpixel)) + 2; };
+    return {pixels(extent.width()), pixels(extent.height())};
+}
+
+void canvaswidget::setpixelratio(double newratio)
+{
+    if (newratio == ratio || !(newratio > 0))
+        return;
+    ratio = newratio;
+    // In place: a run in progress keeps drawing on the same canvas.
+    picture = picture.rescaled(imagesize(ratio), ratio);
+    update();
+}
+
+// The image's pixels behind a logical rectangle of the widget.
+static QRectF devicerect(const QRect& logical, double ratio)
+{
+    return {logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio};
+}
+
 void canvaswidget::present()
 {
     const QRegion dirty = picture.takedirty();
-    if (!dirty.isEmpty())
+    if (dirty.isEmpty())
+        return;
+    if (ratio == 1) {
         update(dirty);
+        return;
+    }
+    QRegion logical;
+    for (const QRect& r : dirty)
+        logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+    update(logical);
 }
 
 void canvaswidget::clearsurface()
@@ -25,6 +58,7 @@ void canvaswidget::clearsurface()
 
 void canvaswidget::paintEvent(QPaintEvent* event)
 {
+    setpixelratio(devicePixelRatioF());
     QPainter painter(this);
     if (!painter.isActive()) {
         if (!paintfailed && onpaintfailure)
@@ -32,9 +66,11 @@ void canvaswidget::paintEvent(QPaintEvent* event)
         paintfailed = true;
         return;
     }
+    const QImage& image = picture.image();
     for (const QRect& r : event->region())
-        painter.drawImage(r, picture.image(), r);
-    // Beyond the image, should the window ever outgrow the screen.
-    for (const QRect& r : event->region().subtracted(picture.image().rect()))
+        painter.drawImage(QRectF(r), image, devicerect(r, ratio));
+    // Beyond the image, should the window ever outgrow it.
+    const QRect covered = QRectF(QPointF(0, 0), QSizeF(image.size()) / ratio).toRect();
+    for (const QRect& r : event->region().subtracted(covered))
         painter.fillRect(r, windowbackground);
 }

@@ -8,18 +8,26 @@
 
 // Shows a canvasimage on screen. Drawing goes to the image; present() asks
 // for a repaint of what changed since the last one, and paintEvent copies
-// just that part.
+// just that part. The image is in the screen's own pixels, 15 twips to
+// one at 96 dots per inch and 7.5 on a screen of twice the density, so
+// that a point sets one pixel of the screen.
 class canvaswidget : public QWidget {
     Q_OBJECT
 
 public:
-    canvaswidget(QSize canvassize, QColor foreground, QWidget* parent);
+    // `extent` is how far, in twips, anything drawn may reach.
+    canvaswidget(QSize extent, QColor foreground, QWidget* parent);
 
     canvasimage& canvas() { return picture; }
     const canvasimage& canvas() const { return picture; }
 
     void present();
     void clearsurface();
+
+    // Keeps the image at `ratio` device pixels to a logical one: when the
+    // window moves to a screen of another density, the picture is
+    // stretched to it, and what is drawn next is drawn at its density.
+    void setpixelratio(double ratio);
 
     // Called, once, when the window's own backing store cannot be painted
     // on: the picture would stay blank in silence.
@@ -29,6 +37,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize imagesize(double ratio) const;
+
+    QSize extent;
+    double ratio;
     canvasimage picture;
     bool paintfailed = false;
 };

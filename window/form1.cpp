@@ -17,7 +17,7 @@ constexpr int pixels(int twips)
 // reaches 1.3 units right of the axis crossing, and above y = 15500, the
 // lower end of the vertical axis: the canvas holds that much and no more,
 // however large the screen. The window beyond it is plain background.
-constexpr QSize canvassize{pixels(22400) + 2, pixels(15500) + 2};
+constexpr QSize pictureextent{22400, 15500};
 
 QPushButton* makebutton(const char* name, const QString& caption, QRect twips, QWidget* parent)
 {
@@ -30,7 +30,7 @@ QPushButton* makebutton(const char* name, const QString& caption, QRect twips, Q
 } // namespace
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent), surface(new canvaswidget(canvassize, windowforeground, this)), pump(*surface),
+    : QWidget(parent), surface(new canvaswidget(pictureextent, windowforeground, this)), pump(*surface),
       runs(fields, surface->canvas(), pump)
 {
     setObjectName(QStringLiteral("Form1"));
