@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev fonts-dejavu-core)
-testpackages=(xvfb xdotool openbox wmctrl valgrind)
+testpackages=(xvfb xdotool openbox wmctrl valgrind desktop-file-utils appstream dpkg-dev man-db)
 
 install_missing() {
     local missing=()

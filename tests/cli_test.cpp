@@ -97,7 +97,7 @@ TEST_P(CommandLine, AnswersWithoutADisplayAndWithoutACrash)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     testing::Values(
-        commandcase{"version", {"--version"}, nullptr, 0, "orbitplot 1.0.0"},
+        commandcase{"version", {"--version"}, nullptr, 0, "orbitplot 1.1.0"},
         commandcase{"help", {"--help"}, nullptr, 0, "--render <file>"},
         commandcase{"help_tells_the_formats", {"--help"}, nullptr, 0, "--format <name>"},
         commandcase{"unknown_option", {"--bogus"}, nullptr, 2, "Unknown option 'bogus'"},

@@ -1,0 +1,40 @@
+#!/bin/sh
+# Installs orbitplot from the build folder $1 into a scratch folder $2 as a
+# desktop would have it, checks what a desktop reads, runs the installed
+# program, then makes the Debian package and lists it.
+set -eu
+build=$1
+scratch=$2
+appid=org.orbitplot.orbitplot
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+DESTDIR="$scratch/root" cmake --install "$build" --prefix /usr
+usr=$scratch/root/usr
+for file in bin/orbitplot share/applications/$appid.desktop share/metainfo/$appid.metainfo.xml \
+            share/icons/hicolor/scalable/apps/$appid.svg share/man/man1/orbitplot.1; do
+    test -f "$usr/$file" || { echo "not installed: $file"; exit 1; }
+done
+desktop-file-validate "$usr/share/applications/$appid.desktop"
+appstreamcli validate --no-net "$usr/share/metainfo/$appid.metainfo.xml"
+grep -q '^Exec=orbitplot$' "$usr/share/applications/$appid.desktop"
+MANWIDTH=100 man --warnings -l "$usr/share/man/man1/orbitplot.1" >"$scratch/manual.txt"
+# The manual tells every option that --help does, and the buttons.
+for word in $("$usr/bin/orbitplot" --help | grep -o -- '--[a-z]*' | sort -u) Start Stop 'Clear Screen'; do
+    grep -q -- "$word" "$scratch/manual.txt" || { echo "the manual does not tell $word"; exit 1; }
+done
+
+env -u DISPLAY -u QT_QPA_PLATFORM "$usr/bin/orbitplot" --render "$scratch/installed.png"
+head -c 8 "$scratch/installed.png" | od -c | grep -q 'P   N   G' || { echo "the installed program wrote no PNG"; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >/dev/null
+deb=$(ls "$scratch"/package/*.deb)
+echo "package: $(basename "$deb")"
+dpkg-deb --field "$deb" Package Version Section Maintainer Depends
+dpkg-deb --contents "$deb" | tee "$scratch/contents.txt"
+for file in ./usr/bin/orbitplot ./usr/share/applications/$appid.desktop ./usr/share/metainfo/$appid.metainfo.xml \
+            ./usr/share/icons/hicolor/scalable/apps/$appid.svg ./usr/share/man/man1/orbitplot.1; do
+    grep -q " $file\$" "$scratch/contents.txt" || { echo "not in the package: $file"; exit 1; }
+done
+dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt"; exit 1; }
+echo "installed, validated, rendered and packaged"
