@@ -1,10 +1,12 @@
-// Prints how long a plot run takes, bare and through the window, how fast
-// input is answered and frames reach the screen during a run, and whether
-// memory stays flat over repeated runs.
+// Prints how long a plot run takes, bare, on the canvas, through the window
+// and as orbitplot --render, how fast input is answered and frames reach the
+// screen during a run, whether memory stays flat over repeated runs, and
+// how fast a density render counts its steps.
 #include "canvasimage.h"
+#include "densitymap.h"
 #include "form1.h"
 
-#include "orbit/mapstep.h"
+#include "orbit/orbitwalk.h"
 #include "orbit/plotrun.h"
 
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include <cstdlib>
 #include <new>
 #include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -59,16 +63,17 @@ double secondssince(clocktype::time_point start)
 }
 
 // The least work a run must do, written plainly: per step the pacing
-// delay's three exponentials, the map with its four, and the projection
-// through the three view transforms, whose angles (all 0, read as a run
-// reads its fields) are turned into cosines and sines once. Nothing is
-// drawn, pumped or checked.
+// delay's three exponentials (for a run; a render with options has none),
+// the map with its four, and the projection through the three view
+// transforms, whose angles (all 0, read as a run reads its fields) are
+// turned into cosines and sines once. Nothing is drawn, pumped or checked.
 double f(double u)
 {
     return (std::exp(10 * u) - 1) / (std::exp(10 * u) + 1);
 }
 
-double bareloop()
+template <bool pacing>
+double bareloop(long steps)
 {
     volatile double angle = 0;
     const double r = (3.14159265358 / 180) * angle;
@@ -86,9 +91,10 @@ double bareloop()
 
     const auto start = clocktype::now();
     double x = 0, y = 0, z = 0;
-    for (int step = 1; step <= orbit::stepsperrun; ++step) {
-        for (int ipace = 1; ipace <= 3; ++ipace)
-            discarded = std::exp(exponent);
+    for (long step = 1; step <= steps; ++step) {
+        if constexpr (pacing)
+            for (int ipace = 1; ipace <= 3; ++ipace)
+                discarded = std::exp(exponent);
         const double a = f(y * 0.5 + x);
         const double g = f(x) * 0.85;
         const double nx = (x - g) * w11 + y * w12 + (z - zshift) * w13 + g;
@@ -116,6 +122,31 @@ double canvasrun(canvasimage& canvas)
     orbit::nopump pump;
     const auto start = clocktype::now();
     orbit::plotrun(fields, canvas, pump);
+    return secondssince(start);
+}
+
+// orbitplot --render FILE as a user runs it, from its start to its end.
+double renderprocess(const char* path)
+{
+    char* const arguments[] = {const_cast<char*>(ORBITPLOT_BINARY), const_cast<char*>("--render"),
+                               const_cast<char*>(path), nullptr};
+    const auto start = clocktype::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, ORBITPLOT_BINARY, nullptr, nullptr, arguments, environ) != 0)
+        return 0;
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double seconds = secondssince(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : 0;
+}
+
+// The steps of a density render, counted into its array.
+double densitywalk(long steps, densitymap& visits)
+{
+    const orbit::viewfields view{.xoff = 12000, .yoff = 7500, .xscale = 8000, .yscale = 8000};
+    const auto start = clocktype::now();
+    orbit::walkorbit(
+        steps, view, [&](orbit::screenpoint at) { visits.add(at); }, [](long) { return true; });
     return secondssince(start);
 }
 
@@ -218,39 +249,72 @@ int main(int argc, char** argv)
     canvasrun(offscreencanvas);
     const long canvasallocations = allocations() - allocationsbefore;
 
-    double bare = 1e9, canvas = 1e9, live = 1e9;
-    std::vector<double> canvasratios, liveratios;
+    char renderpath[] = "/tmp/orbitplot-bench-XXXXXX.png";
+    const int renderfile = mkstemps(renderpath, 4);
+    if (renderfile >= 0)
+        close(renderfile);
+
+    double bare = 1e9, canvas = 1e9, live = 1e9, render = 1e9;
+    std::vector<double> canvasratios, liveratios, renderratios;
     double worstlatency = 0, medianlatency = 0, lowestfps = 1e9, residentafterfirst = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const double b = bareloop();
+        const double b = bareloop<true>(orbit::stepsperrun);
         const double c = canvasrun(offscreencanvas);
         const liverun r = livewindowrun(window, counter);
+        const double p = renderprocess(renderpath);
         if (round == 1)
             residentafterfirst = residentmib();
         bare = std::min(bare, b);
         canvas = std::min(canvas, c);
         live = std::min(live, r.seconds);
+        render = std::min(render, p);
         canvasratios.push_back(c / b);
         liveratios.push_back(r.seconds / b);
+        renderratios.push_back(p / b);
         worstlatency = std::max(worstlatency, r.worstlatencyms);
         medianlatency = std::max(medianlatency, r.medianlatencyms);
         lowestfps = std::min(lowestfps, r.framespersecond);
     }
     const double residentafter = residentmib();
+    unlink(renderpath);
+
+    // A density render's steps, against the map and the projection alone.
+    constexpr long densitysteps = 50'000'000;
+    constexpr int densityrounds = 7;
+    densitymap visits(QSize(1520, 1080), pixelgrid(QPoint(0, 40)));
+    const long allocationsbeforewalk = allocations();
+    densitywalk(1'000'000, visits);
+    const long walkallocations = allocations() - allocationsbeforewalk;
+    double plain = 1e9, density = 1e9;
+    std::vector<double> densityratios;
+    for (int round = 1; round <= densityrounds; ++round) {
+        const double b = bareloop<false>(densitysteps);
+        const double d = densitywalk(densitysteps, visits);
+        plain = std::min(plain, b);
+        density = std::min(density, d);
+        densityratios.push_back(d / b);
+    }
 
     std::printf("orbitplot benchmark: one run of %d steps, %d rounds, platform %s\n", orbit::stepsperrun, rounds,
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("  %-34s %10s  %s\n", "", "best time", "ratio to the bare loop: median in a round, of best times");
-    std::printf("  %-34s %8.3f s  %5.2fx  %5.2fx\n", "bare loop (map, pacing, projection)", bare, 1.0, 1.0);
-    std::printf("  %-34s %8.3f s  %5.2fx  %5.2fx\n", "run on the canvas, no pumping", canvas, median(canvasratios),
+    std::printf("  %-36s %10s  %s\n", "", "best time", "ratio to the bare loop: median in a round, of best times");
+    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "bare loop (pacing, map, projection)", bare, 1.0, 1.0);
+    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "run on the canvas, no pumping", canvas, median(canvasratios),
                 canvas / bare);
-    std::printf("  %-34s %8.3f s  %5.2fx  %5.2fx\n", "live run in the shown window", live, median(liveratios),
+    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "live run in the shown window", live, median(liveratios),
                 live / bare);
+    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "orbitplot --render, whole process", render,
+                median(renderratios), render / bare);
     std::printf("  input during a live run: median %.2f ms, worst %.2f ms to be handled\n", medianlatency,
                 worstlatency);
     std::printf("  frames during a live run: at least %.0f a second\n", lowestfps);
     std::printf("  allocations during one run on the canvas: %ld\n", canvasallocations);
     std::printf("  resident memory: %.1f MiB after the first round, %.1f MiB after %d (%+.2f MiB)\n",
                 residentafterfirst, residentafter, rounds, residentafter - residentafterfirst);
+    std::printf("density render: %ld steps, %d rounds\n", densitysteps, densityrounds);
+    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "plain loop (map, projection)", plain, 1.0, 1.0);
+    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx  %.1f million steps a second\n", "counted into the density array",
+                density, median(densityratios), density / plain, densitysteps / density / 1e6);
+    std::printf("  allocations during a million counted steps: %ld\n", walkallocations);
     return 0;
 }

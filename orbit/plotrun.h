@@ -100,6 +100,7 @@ private:
         point3 state;          // from the origin
         faultwatch faults;
         bool pumped = false;   // stopped after its pump, before its step
+        bool paced = false;    // the pacing delay of its next step is done
     };
 
     void begin()
@@ -149,8 +150,16 @@ private:
                     }
                 }
                 current.pumped = false;
-                pacingdelay(fields);
+                if (!current.paced)
+                    pacingdelay(fields);
                 current.state = mapstep(current.state, fields.weight, zshift);
+                // The next step's pacing delay, taken now: it has no effect
+                // but its time, and here its exponentials run while the
+                // processor waits on the map's chain of dependent
+                // operations. Its step comes unless this one is the last.
+                current.paced = fields.nstep < stepsperrun;
+                if (current.paced)
+                    pacingdelay(fields);
                 const screenpoint at = projectpoint(current.state, fields.view, turns);
                 current.faults.check(fields.nstep, current.state, at);
                 surface.drawpoint(at.x, at.y, orbitcolour);

@@ -344,11 +344,14 @@ TEST_F(Canvas, AKeptCopyOfTheImageStaysAsItWas)
 {
     canvas.drawpoint(150, 300, {250, 0, 0});
     const QImage kept = canvas.image();
+    canvas.drawpoint(450, 300, {250, 0, 0});
+    const QImage second = canvas.image();
     canvas.drawline(0, 450, 1500, 450, {50, 210, 0});
     canvas.drawpoint(300, 600, {250, 0, 0});
     EXPECT_EQ(count(kept, red), 1);
+    EXPECT_EQ(count(second, red), 2);
     EXPECT_EQ(count(kept, green), 0);
-    EXPECT_EQ(count(image(), red), 2);
+    EXPECT_EQ(count(image(), red), 3);
 }
 
 TEST(Render, MatchesTheWindowsOrbitPixelForPixel)

@@ -42,16 +42,38 @@ canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont fon
     takedirty();
 }
 
+void canvasimage::writepoints() const
+{
+    if (pendingcount == 0)
+        return;
+    // A copy of the image taken since shares its pixels, and keeps them.
+    if (!picture.isDetached())
+        ownpixels();
+    const pixel colour = pixel(pendingcolour);
+    for (int i = 0; i < pendingcount; ++i) {
+        const int px = grid.pixelx(pending[i].x);
+        const int py = grid.pixely(pending[i].y);
+        // One unsigned comparison each catches both sides.
+        if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
+            continue;
+        bits[py * pixelsperline + px] = colour;
+        dirty.mark(px, py);
+    }
+    pendingcount = 0;
+}
+
 void canvasimage::setpixel(int x, int y, QRgb rgb)
 {
+    writepoints();
     if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height))
         return;
-    bits[y * pixelsperline + x] = rgb;
+    bits[y * pixelsperline + x] = pixel(rgb);
     dirty.mark(x, y);
 }
 
 void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour c)
 {
+    writepoints();
     const QPoint from = pixelat(x1, y1);
     const QPoint to = pixelat(x2, y2);
     {
@@ -68,6 +90,7 @@ void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour
 
 void canvasimage::printtext(std::string_view text)
 {
+    writepoints();
     const QPoint at = pixelat(currentx, currenty);
     const QString words = QString::fromUtf8(text.data(), qsizetype(text.size()));
     QRect drawn;
@@ -88,6 +111,7 @@ void canvasimage::printtext(std::string_view text)
 
 void canvasimage::clearsurface()
 {
+    pendingcount = 0; // erased before they were ever written
     picture.fill(windowbackground);
     ownpixels();
     currentx = 0;
@@ -97,6 +121,7 @@ void canvasimage::clearsurface()
 
 canvasimage canvasimage::rescaled(QSize size, double scale) const
 {
+    writepoints();
     canvasimage larger(size, QPoint(0, 0), foreground, font, scale);
     {
         QPainter painter(&larger.picture);
@@ -113,7 +138,7 @@ canvasimage canvasimage::rescaled(QSize size, double scale) const
 
 // fill() and QPainter give the image a buffer of its own when a copy of it
 // shares the old one; the pixels must then be written there.
-void canvasimage::ownpixels()
+void canvasimage::ownpixels() const
 {
-    bits = reinterpret_cast<QRgb*>(picture.bits());
+    bits = reinterpret_cast<pixel*>(picture.bits());
 }

@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QRegion>
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 // The picture a run draws, kept in an image of our own so that it survives
@@ -40,35 +42,59 @@ public:
     canvasimage rescaled(QSize size, double scale) const;
 
     // The picture as drawn so far; copy() it to keep it as it is now.
-    const QImage& image() const { return picture; }
+    const QImage& image() const
+    {
+        writepoints();
+        return picture;
+    }
     // The pixel that twips (x, y) fall on.
     QPoint pixelat(float x, float y) const { return grid.pixelat(x, y); }
     const pixelgrid& pixels() const { return grid; }
     // Sets the pixel (x, y), if it lies inside, to a colour of the caller's.
     void setpixel(int x, int y, QRgb rgb);
     // The pixels changed since the last call.
-    QRegion takedirty() { return dirty.take(); }
-
-private:
-    // Written straight into the image's memory: a run sets two million of
-    // these, so this is compiled into the run itself.
-    void plot(float x, float y, QRgb rgb)
+    QRegion takedirty()
     {
-        const int px = grid.pixelx(x);
-        const int py = grid.pixely(y);
-        currentx = x;
-        currenty = y;
-        // One unsigned comparison each catches both sides.
-        if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
-            return;
-        bits[py * pixelsperline + px] = rgb;
-        dirty.mark(px, py);
+        writepoints();
+        return dirty.take();
     }
 
-    void ownpixels();
+private:
+    // A run sets two million of these, so this is compiled into the run
+    // itself, and does as little as it can there: the point is only noted,
+    // in a small buffer that stays in the processor's nearest cache. Where
+    // it falls, and the store into the image itself, a few megabytes that
+    // miss the cache at almost every point, are done for a thousand points
+    // at a time, before anything else draws on the image or reads it.
+    void plot(float x, float y, QRgb rgb)
+    {
+        currentx = x;
+        currenty = y;
+        if (pendingcount == pendinglimit || rgb != pendingcolour) [[unlikely]] {
+            writepoints();
+            pendingcolour = rgb;
+        }
+        pending[pendingcount++] = {x, y};
+    }
 
-    QImage picture;
-    QRgb* bits = nullptr;
+    // Writes the noted points into the image, and marks their tiles.
+    void writepoints() const;
+    void ownpixels() const;
+
+    struct notedpoint {
+        float x; // twips
+        float y;
+    };
+    static constexpr int pendinglimit = 1024;
+
+    mutable QImage picture;
+    // A pixel as written here: not an int, so that a store of one does not
+    // make a run read its counters and the canvas's sizes afresh.
+    enum class pixel : QRgb {};
+    mutable pixel* bits = nullptr;
+    mutable std::array<notedpoint, pendinglimit> pending;
+    mutable int pendingcount = 0;
+    QRgb pendingcolour = 0;
     int pixelsperline;
     int width;
     int height;
@@ -77,5 +103,5 @@ private:
     QFont font;
     float currentx = 0;
     float currenty = 0;
-    dirtytiles dirty;
+    mutable dirtytiles dirty;
 };

@@ -60,8 +60,22 @@ densitymap::densitymap(QSize size, pixelgrid grid) : width(size.width()), height
     }
 }
 
-void densitymap::paintonto(canvasimage& canvas) const
+void densitymap::countpending()
 {
+    for (int i = 0; i < pendingcount; ++i) {
+        const int px = grid.pixelx(pending[i].x);
+        const int py = grid.pixely(pending[i].y);
+        if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
+            continue;
+        std::uint32_t& count = counts[std::size_t(py) * std::size_t(width) + std::size_t(px)];
+        count += count != UINT32_MAX;
+    }
+    pendingcount = 0;
+}
+
+void densitymap::paintonto(canvasimage& canvas)
+{
+    countpending();
     const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

@@ -7,6 +7,7 @@
 #include <QRgb>
 #include <QSize>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,23 +21,33 @@ public:
     densitymap(QSize size, pixelgrid grid);
 
     // One more visit of the pixel that `at` falls on, if it lies inside.
-    // A count stops at its largest value rather than wrapping round.
+    // Compiled into the walk of the orbit, it only notes the point: where
+    // it falls, and the count, in an array that misses the cache at almost
+    // every point, are taken for a thousand points at a time.
     void add(orbit::screenpoint at)
     {
-        const int px = grid.pixelx(at.x);
-        const int py = grid.pixely(at.y);
-        if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
-            return;
-        std::uint32_t& count = counts[std::size_t(py) * std::size_t(width) + std::size_t(px)];
-        count += count != UINT32_MAX;
+        if (pendingcount == pendinglimit) [[unlikely]]
+            countpending();
+        pending[pendingcount++] = at;
     }
 
-    std::uint32_t visits(int x, int y) const { return counts[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    // How often (x, y) was visited; a count stops at its largest value
+    // rather than wrapping round.
+    std::uint32_t visits(int x, int y)
+    {
+        countpending();
+        return counts[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
 
     // Paints every visited pixel in the colour of its count.
-    void paintonto(canvasimage& canvas) const;
+    void paintonto(canvasimage& canvas);
 
 private:
+    void countpending();
+
+    static constexpr int pendinglimit = 1024;
+    std::array<orbit::screenpoint, pendinglimit> pending;
+    int pendingcount = 0;
     int width;
     int height;
     pixelgrid grid;

@@ -15,7 +15,7 @@ public:
     explicit dirtytiles(QSize imagesize);
 
     // Marks the pixel (x, y), which must lie inside the image.
-    void mark(int x, int y) { tiles[std::size_t((y >> shift) * columns + (x >> shift))] = 1; }
+    void mark(int x, int y) { tiles[std::size_t((y >> shift) * columns + (x >> shift))] = tile::changed; }
     // Marks every tile that `area` overlaps.
     void mark(const QRect& area);
     // The marked tiles, clipped to the image, as rows of rectangles; then
@@ -25,8 +25,12 @@ public:
 private:
     static constexpr int shift = 5;
 
+    // Not a character type: a store of one may alias nothing else, so that
+    // marking a tile does not make a run read all its fields afresh.
+    enum class tile : std::uint8_t { unchanged, changed };
+
     QRect image;
     int columns;
     int rows;
-    std::vector<std::uint8_t> tiles;
+    std::vector<tile> tiles;
 };

@@ -12,7 +12,7 @@ class pixelgrid {
 public:
     static constexpr int twipsperpixel = 15;
 
-    explicit pixelgrid(QPoint origin = {}, double scale = 1) : origin(origin), scale(scale) {}
+    explicit pixelgrid(QPoint origin = {}, double scale = 1) : origin(origin), scale(scale), unitscale(scale == 1) {}
 
     QPoint pixelat(float x, float y) const { return {topixel(x, origin.x()), topixel(y, origin.y())}; }
     int pixelx(float x) const { return topixel(x, origin.x()); }
@@ -22,24 +22,33 @@ public:
 private:
     // Past this many pixels a point is off any picture; below it the
     // arithmetic stays in int.
-    static constexpr double farpixels = 1 << 20;
     static constexpr int farpixel = 1 << 20;
+    static constexpr double fartwips = double(twipsperpixel) * farpixel;
 
     // floor(t / 15) of t = twips K, in integers: floor(floor(t) / 15) is the
-    // same number, and the quotient of a double by 15 never rounds up to the
-    // next whole number. Shifted by 2^20 pixels the quotient is never
-    // negative, and an unsigned division by a constant is a multiplication.
+    // same number. Shifted by 2^20 pixels the quotient is never negative,
+    // and an unsigned division by a constant is a multiplication. At K = 1,
+    // floor(t) is taken on the float itself: fewer conversions, and exact.
     int topixel(float twips, int originpixel) const
     {
-        const double t = double(twips) * scale;
-        if (!(std::abs(t) < farpixels * twipsperpixel)) [[unlikely]] // also NaN
-            return t > 0 ? farpixel : -farpixel;
-        int whole = int(t);
-        whole -= double(whole) > t;
+        int whole;
+        if (unitscale) {
+            if (!(std::abs(twips) < float(fartwips))) [[unlikely]] // also NaN
+                return twips > 0 ? farpixel : -farpixel;
+            whole = int(twips);
+            whole -= float(whole) > twips;
+        } else {
+            const double t = double(twips) * scale;
+            if (!(std::abs(t) < fartwips)) [[unlikely]]
+                return t > 0 ? farpixel : -farpixel;
+            whole = int(t);
+            whole -= double(whole) > t;
+        }
         constexpr unsigned perpixel = twipsperpixel;
         return int((unsigned(whole) + perpixel * farpixel) / perpixel) - farpixel + originpixel;
     }
 
     QPoint origin;
     double scale;
+    bool unitscale;
 };
