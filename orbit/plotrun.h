@@ -103,6 +103,8 @@ private:
         bool paced = false;    // the pacing delay of its next step is done
     };
 
+    static_assert(sizeof(run) <= 32, "a nested run costs what the documentation says");
+
     void begin()
     {
         viewfields& view = fields.view;
