@@ -58,24 +58,69 @@ densitymap::densitymap(QSize size, pixelgrid grid) : width(size.width()), height
                 .arg(height)
                 .toStdString());
     }
+    counter = std::thread([this] { countblocks(); });
 }
 
-void densitymap::countpending()
+densitymap::~densitymap()
 {
-    for (int i = 0; i < pendingcount; ++i) {
-        const int px = grid.pixelx(pending[i].x);
-        const int py = grid.pixely(pending[i].y);
+    {
+        const std::lock_guard lock(handing);
+        ending = true;
+    }
+    handed.notify_all();
+    counter.join();
+}
+
+void densitymap::handover()
+{
+    std::unique_lock lock(handing);
+    handed.wait(lock, [this] { return tocount == nullptr; });
+    tocount = filling;
+    filling = filling == &(*blocks)[0] ? &(*blocks)[1] : &(*blocks)[0];
+    filling->count = 0;
+    lock.unlock();
+    handed.notify_all();
+}
+
+void densitymap::countall()
+{
+    if (filling->count > 0)
+        handover();
+    std::unique_lock lock(handing);
+    handed.wait(lock, [this] { return tocount == nullptr; });
+}
+
+void densitymap::countblocks()
+{
+    std::unique_lock lock(handing);
+    for (;;) {
+        handed.wait(lock, [this] { return tocount != nullptr || ending; });
+        if (!tocount)
+            return;
+        const block* noted = tocount;
+        lock.unlock();
+        count(*noted);
+        lock.lock();
+        tocount = nullptr;
+        handed.notify_all();
+    }
+}
+
+void densitymap::count(const block& noted)
+{
+    for (int i = 0; i < noted.count; ++i) {
+        const int px = grid.pixelx(noted.points[std::size_t(i)].x);
+        const int py = grid.pixely(noted.points[std::size_t(i)].y);
         if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
             continue;
-        std::uint32_t& count = counts[std::size_t(py) * std::size_t(width) + std::size_t(px)];
-        count += count != UINT32_MAX;
+        std::uint32_t& visits = counts[std::size_t(py) * std::size_t(width) + std::size_t(px)];
+        visits += visits != UINT32_MAX;
     }
-    pendingcount = 0;
 }
 
 void densitymap::paintonto(canvasimage& canvas)
 {
-    countpending();
+    countall();
     const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

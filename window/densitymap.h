@@ -8,34 +8,42 @@
 #include <QSize>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class canvasimage;
 
 // How often the orbit falls on each pixel of a picture, counted in one
-// array: a density picture shows where the orbit passes often.
+// array: a density picture shows where the orbit passes often. The walk of
+// the orbit only notes its points; a thread of the map's own finds each
+// one's pixel and counts it, in an array that misses the cache at almost
+// every point, while the walk goes on.
 class densitymap {
 public:
     // Throws orbit::runtimefault when the counts cannot be had.
     densitymap(QSize size, pixelgrid grid);
+    ~densitymap();
+
+    densitymap(const densitymap&) = delete;
+    densitymap& operator=(const densitymap&) = delete;
 
     // One more visit of the pixel that `at` falls on, if it lies inside.
-    // Compiled into the walk of the orbit, it only notes the point: where
-    // it falls, and the count, in an array that misses the cache at almost
-    // every point, are taken for a thousand points at a time.
     void add(orbit::screenpoint at)
     {
-        if (pendingcount == pendinglimit) [[unlikely]]
-            countpending();
-        pending[pendingcount++] = at;
+        if (filling->count == blocksize) [[unlikely]]
+            handover();
+        filling->points[std::size_t(filling->count++)] = at;
     }
 
     // How often (x, y) was visited; a count stops at its largest value
     // rather than wrapping round.
     std::uint32_t visits(int x, int y)
     {
-        countpending();
+        countall();
         return counts[std::size_t(y) * std::size_t(width) + std::size_t(x)];
     }
 
@@ -43,15 +51,33 @@ public:
     void paintonto(canvasimage& canvas);
 
 private:
-    void countpending();
+    static constexpr int blocksize = 16384;
+    struct block {
+        std::array<orbit::screenpoint, blocksize> points;
+        int count = 0;
+    };
 
-    static constexpr int pendinglimit = 1024;
-    std::array<orbit::screenpoint, pendinglimit> pending;
-    int pendingcount = 0;
+    // Hands the filled block to the counter, and goes on filling the other
+    // once the counter is done with it.
+    void handover();
+    // Hands over what is noted, and waits until all of it is counted.
+    void countall();
+    // The counting thread.
+    void countblocks();
+    void count(const block& noted);
+
     int width;
     int height;
     pixelgrid grid;
     std::vector<std::uint32_t> counts;
+
+    std::unique_ptr<std::array<block, 2>> blocks = std::make_unique<std::array<block, 2>>();
+    block* filling = &(*blocks)[0];
+    std::mutex handing;
+    std::condition_variable handed;
+    block* tocount = nullptr; // guarded by `handing`; null once counted
+    bool ending = false;      // likewise
+    std::thread counter;
 };
 
 // The colour of a pixel visited `visits` times (at least once) when the
