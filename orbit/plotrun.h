@@ -132,10 +132,10 @@ private:
     void drive()
     {
         const double zshift = -0.1;
-        struct endall {
+        struct clearall {
             std::vector<run>& runs;
-            ~endall() { runs.clear(); }
-        } ending{runs};
+            ~clearall() { runs.clear(); }
+        } clearing{runs};
 
         while (!runs.empty()) {
             run current = runs.back();
