@@ -90,6 +90,8 @@ TEST_P(CommandLine, AnswersWithoutADisplayAndWithoutACrash)
     if (c.status != 0) {
         EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
         EXPECT_TRUE(o.out.isEmpty());
+    } else {
+        EXPECT_EQ(o.err, QString()) << "a successful run says nothing on stderr";
     }
     EXPECT_EQ(entries(dir.path()), QStringList());
 }
