@@ -65,7 +65,7 @@ void drawendmarker(surfacetype& surface)
 // A Start clicked during a run, inside its pump, begins a run of its own
 // that goes first: it sets every field afresh and draws its axes; the
 // events queued behind its click are dispatched; then it plots its points
-// and its end. Each interrupted run then resumes where it stood, after its
+// and its end. Each interrupted run then resumes where it stood, in its
 // pump: it plots one more point of its own, finds the shared nstep past
 // the end and draws its end. The interrupted runs are carried as data, a
 // state each, innermost last, rather than as frames on the stack, so that
@@ -99,7 +99,6 @@ private:
     struct run {
         point3 state;          // from the origin
         faultwatch faults;
-        bool pumped = false;   // stopped after its pump, before its step
         bool paced = false;    // the pacing delay of its next step is done
     };
 
@@ -141,17 +140,17 @@ private:
             run current = runs.back();
             const std::uint64_t seen = started;
             for (;;) {
-                if (!current.pumped) {
-                    pump.pumpevents();
-                    if (pump.ending())
-                        return;
-                    if (started != seen) [[unlikely]] {
-                        current.pumped = true;
-                        runs[runs.size() - (started - seen) - 1] = current;
-                        break;
-                    }
+                // A run taken up again goes on with the pump it was
+                // interrupted in: the events behind the click that began
+                // the nested run are dispatched before its own step, and
+                // however many runs unwind, the window answers meanwhile.
+                pump.pumpevents();
+                if (pump.ending())
+                    return;
+                if (started != seen) [[unlikely]] {
+                    runs[runs.size() - (started - seen) - 1] = current;
+                    break;
                 }
-                current.pumped = false;
                 if (!current.paced)
                     pacingdelay(fields);
                 current.state = mapstep(current.state, fields.weight, zshift);

@@ -196,6 +196,9 @@ TEST_F(PlotRun, AHundredThousandNestedRunsLeaveTheOnePicture)
     }
     EXPECT_EQ(next, surface.calls.size());
     EXPECT_EQ(fields.nstep, stepsperrun + 1 + nested);
+    // Each interrupted run goes on with its pump before its step, so that
+    // the window answers while a hundred thousand runs unwind.
+    EXPECT_EQ(pump.calls, nested + stepsperrun + nested);
 }
 
 TEST_F(PlotRun, ClearingMidRunLetsTheRunCarryOn)

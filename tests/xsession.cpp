@@ -60,12 +60,12 @@ QProcessEnvironment xsession::environment() const
     return env;
 }
 
-QString xsession::run(const QString& tool, const QStringList& args) const
+QString xsession::run(const QString& tool, const QStringList& args, int timeoutms) const
 {
     QProcess p;
     p.setProcessEnvironment(environment());
     p.start(tool, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(timeoutms) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }

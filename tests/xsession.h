@@ -20,7 +20,10 @@ public:
     QProcessEnvironment environment() const;
 
     // Output of xdotool or wmctrl with `args`, or an empty string on failure.
-    QString xdotool(const QStringList& args) const { return run(QStringLiteral("xdotool"), args); }
+    QString xdotool(const QStringList& args, int timeoutms = 60000) const
+    {
+        return run(QStringLiteral("xdotool"), args, timeoutms);
+    }
     QString wmctrl(const QStringList& args) const { return run(QStringLiteral("wmctrl"), args); }
     // Waits for a visible window named `name`; returns its id or 0.
     qulonglong waitforwindow(const QString& name, int timeoutms) const;
@@ -29,7 +32,7 @@ public:
     void killserver();
 
 private:
-    QString run(const QString& tool, const QStringList& args) const;
+    QString run(const QString& tool, const QStringList& args, int timeoutms = 60000) const;
 
     QProcess server;
     QProcess windowmanager;

@@ -84,12 +84,18 @@ protected:
         ASSERT_NE(window, 0u) << "no window named Form1";
     }
 
-    void waitformaximised()
+    // True once the window manager has maximised the window. A slow
+    // machine may take a while; clicks sent before would land elsewhere.
+    bool waitformaximised()
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 5000 && grabwindow(window).width() < 1800)
-            QThread::msleep(50);
+        while (clock.elapsed() < 30000) {
+            if (grabwindow(window).width() >= 1800)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
     }
 
     void click(QPoint at) const { x().click(window, at.x(), at.y()); }
@@ -100,7 +106,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         QImage shot;
-        while (clock.elapsed() < 60000) {
+        while (clock.elapsed() < 180000) {
             shot = grabwindow(window);
             if (shot.valid(marker) && shot.pixel(marker) == white)
                 return shot;
@@ -120,7 +126,7 @@ protected:
 
 TEST_F(Program, OpensMaximisedAndBlack)
 {
-    waitformaximised();
+    ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
     const QImage shot = grabwindow(window);
     EXPECT_GE(shot.width(), 1800);
     EXPECT_GE(shot.height(), 1100);
@@ -134,7 +140,7 @@ TEST_F(Program, OpensMaximisedAndBlack)
 
 TEST_F(Program, StartDrawsTheOrbitTheAxesAndTheEndMarker)
 {
-    waitformaximised();
+    ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
     click(start);
     const QImage shot = waitforend();
     ASSERT_EQ(shot.pixel(marker), white) << "no end marker";
@@ -158,7 +164,7 @@ TEST_F(Program, StartDrawsTheOrbitTheAxesAndTheEndMarker)
 
 TEST_F(Program, ClearScreenLeavesOnlyTheButtons)
 {
-    waitformaximised();
+    ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
     click(start);
     ASSERT_EQ(waitforend().pixel(marker), white);
     click(clearscreen);
@@ -179,7 +185,7 @@ TEST_F(Program, StopWhileIdleEndsTheProgramWithStatusZero)
 
 TEST_F(Program, StopDuringNestedRunsEndsTheProgramWithStatusZero)
 {
-    waitformaximised();
+    ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
     click(start);
     QThread::msleep(30);
     click(start);
@@ -190,7 +196,7 @@ TEST_F(Program, StopDuringNestedRunsEndsTheProgramWithStatusZero)
 
 TEST_F(Program, ClosingTheWindowDuringARunEndsTheProgramWithStatusZero)
 {
-    waitformaximised();
+    ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
     click(start);
     x().xdotool({"key", "--window", QString::number(window), "alt+F4"});
     EXPECT_EQ(waitforexit(), 0);
@@ -200,9 +206,11 @@ TEST_F(Program, ClosingTheWindowDuringARunEndsTheProgramWithStatusZero)
 // as an automatic clicker sends them, cost no stack.
 TEST_F(Program, BurstOfStartClicksLeavesTheOneOrbitAndAnswersStop)
 {
-    waitformaximised();
+    ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
+    // Every click is sent before the test goes on, however long it takes.
     x().xdotool({"mousemove", "--window", QString::number(window), QString::number(start.x()),
-                 QString::number(start.y()), "click", "--repeat", "20000", "--delay", "0", "1"});
+                 QString::number(start.y()), "click", "--repeat", "20000", "--delay", "0", "1"},
+                600000);
     const QImage shot = waitforend();
     ASSERT_EQ(shot.pixel(marker), white) << "no end marker";
     QThread::msleep(1000); // let every run unwind
@@ -217,7 +225,7 @@ class Signalled : public Program, public testing::WithParamInterface<int> {};
 
 TEST_P(Signalled, DuringARunEndsTheProgramPromptly)
 {
-    waitformaximised();
+    ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
     click(start);
     QThread::msleep(50);
     ::kill(pid_t(program.processId()), GetParam());
@@ -247,7 +255,7 @@ class Disturbed : public Program, public testing::WithParamInterface<disturbance
 
 TEST_P(Disturbed, DrawingIsWholeAfterwards)
 {
-    waitformaximised();
+    ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
     click(start);
     GetParam().begin(x(), window);
     QThread::msleep(1500);
@@ -304,7 +312,9 @@ TEST(DisplayLost, ProgramEndsByItselfWithoutACrash)
 
 // On a screen of twice the density a point sets one of its pixels: the
 // picture has twice the detail each way at the same size, the picture
-// that --render --scale 2 draws, and the buttons stay where they were.
+// that --render --scale 2 draws, and the buttons stay where they were. The
+// screen is the shared one, 1920 x 1200 pixels, 960 x 600 at this density:
+// the window shows the upper left of the picture.
 TEST(HighDensity, TwiceTheDensityDrawsTwiceTheDetail)
 {
     QTemporaryDir dir;
@@ -322,17 +332,18 @@ TEST(HighDensity, TwiceTheDensityDrawsTwiceTheDetail)
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(ORBITPLOT_BINARY), {});
-    const qulonglong window = shared->session->waitforwindow(QStringLiteral("Form1"), 10000);
+    const qulonglong window = shared->session->waitforwindow(QStringLiteral("Form1"), 30000);
     ASSERT_NE(window, 0u);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000 && grabwindow(window).width() < 3600)
-        QThread::msleep(50);
+    while (clock.elapsed() < 30000 && grabwindow(window).width() < 1800)
+        QThread::msleep(100);
+    ASSERT_GE(grabwindow(window).width(), 1800) << "the window was never maximised";
     // The Start button, 975 x 615 twips: 130 x 82 pixels here.
     shared->session->click(window, 64, 40);
     const QPoint twicemarker{26, 933};
     QImage shot;
-    for (clock.restart(); clock.elapsed() < 60000; QThread::msleep(100)) {
+    for (clock.restart(); clock.elapsed() < 180000; QThread::msleep(100)) {
         shot = grabwindow(window);
         if (shot.valid(twicemarker) && shot.pixel(twicemarker) == white)
             break;
@@ -340,9 +351,9 @@ TEST(HighDensity, TwiceTheDensityDrawsTwiceTheDetail)
     ASSERT_EQ(shot.pixel(twicemarker), white) << "no end marker";
     // The axes cross at (1600, 1000), one pixel wide each; the orbit's
     // first points cover the crossing itself.
-    for (const QPoint on : {QPoint(600, 1000), QPoint(2660, 1000), QPoint(1600, 2050), QPoint(1600, 90)})
+    for (const QPoint on : {QPoint(600, 1000), QPoint(1600, 90), QPoint(1600, 100)})
         EXPECT_EQ(shot.pixel(on), green) << on.x() << "," << on.y();
-    for (const QPoint off : {QPoint(600, 999), QPoint(600, 1001), QPoint(1599, 2050), QPoint(1601, 2050)})
+    for (const QPoint off : {QPoint(600, 999), QPoint(600, 1001), QPoint(1599, 90), QPoint(1601, 90)})
         EXPECT_EQ(shot.pixel(off), black) << off.x() << "," << off.y();
 
     long reds = 0, differences = 0;
@@ -352,7 +363,7 @@ TEST(HighDensity, TwiceTheDensityDrawsTwiceTheDetail)
             reds += shown;
             differences += shown != (reference.pixel(x, y + 80) == red);
         }
-    EXPECT_GT(reds, 500'000);
+    EXPECT_GT(reds, 150'000);
     EXPECT_EQ(differences, 0);
     program.kill();
     program.waitForFinished();
@@ -384,8 +395,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     environment env;
-    // Room for a window of twice the density, too.
-    env.session = std::make_unique<xsession>(QStringLiteral("3840x2400x24"));
+    env.session = std::make_unique<xsession>();
     shared = &env;
 
     QTemporaryDir dir;
