@@ -106,7 +106,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         QImage shot;
-        while (clock.elapsed() < 180000) {
+        while (clock.elapsed() < 180000 && program.state() != QProcess::NotRunning) {
             shot = grabwindow(window);
             if (shot.valid(marker) && shot.pixel(marker) == white)
                 return shot;
@@ -212,6 +212,8 @@ TEST_F(Program, BurstOfStartClicksLeavesTheOneOrbitAndAnswersStop)
                  QString::number(start.y()), "click", "--repeat", "20000", "--delay", "0", "1"},
                 600000);
     const QImage shot = waitforend();
+    ASSERT_NE(program.state(), QProcess::NotRunning)
+        << "the program ended with status " << program.exitCode() << " (" << int(program.exitStatus()) << ")";
     ASSERT_EQ(shot.pixel(marker), white) << "no end marker";
     QThread::msleep(1000); // let every run unwind
     EXPECT_EQ(orbitdifferences(grabwindow(window)), 0);
