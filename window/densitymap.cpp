@@ -124,6 +124,6 @@ void densitymap::paintonto(canvasimage& canvas)
     const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (const std::uint32_t n = visits(x, y))
+            if (const std::uint32_t n = counts[std::size_t(y) * std::size_t(width) + std::size_t(x)])
                 canvas.setpixel(x, y, densitycolour(n, most));
 }

@@ -39,15 +39,8 @@ public:
         filling->points[std::size_t(filling->count++)] = at;
     }
 
-    // How often (x, y) was visited; a count stops at its largest value
-    // rather than wrapping round.
-    std::uint32_t visits(int x, int y)
-    {
-        countall();
-        return counts[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-    }
-
-    // Paints every visited pixel in the colour of its count.
+    // Paints every visited pixel in the colour of its count. A count stops
+    // at its largest value rather than wrapping round.
     void paintonto(canvasimage& canvas);
 
 private:
