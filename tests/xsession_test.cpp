@@ -106,11 +106,13 @@ protected:
         QElapsedTimer clock;
         clock.start();
         QImage shot;
-        while (clock.elapsed() < 180000 && program.state() != QProcess::NotRunning) {
+        while (clock.elapsed() < 180000) {
             shot = grabwindow(window);
             if (shot.valid(marker) && shot.pixel(marker) == white)
                 return shot;
-            QThread::msleep(100);
+            // Waiting on the process, not sleeping, notices at once when it ends.
+            if (program.waitForFinished(100))
+                break;
         }
         return shot;
     }
@@ -198,7 +200,12 @@ TEST_F(Program, ClosingTheWindowDuringARunEndsTheProgramWithStatusZero)
 {
     ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
     click(start);
-    x().xdotool({"key", "--window", QString::number(window), "alt+F4"});
+    // The window manager closes the focused window. The keys go to the
+    // server as typed keys, not to the window: a key release sent to a
+    // window already closed would leave Alt+F4 held, closing every
+    // window that comes after.
+    ASSERT_TRUE(x().waitforfocus(window, 30000)) << "the window never had the focus";
+    x().xdotool({"key", "alt+F4"});
     EXPECT_EQ(waitforexit(), 0);
 }
 
