@@ -109,6 +109,18 @@ void canvasimage::printtext(std::string_view text)
     dirty.mark(drawn);
 }
 
+void canvasimage::loadfont() const
+{
+    // A letter drawn on a scratch image loads the font database, the font
+    // and the way its glyphs are drawn at this size.
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    const double scale = grid.pixelsperfifteentwips();
+    painter.scale(scale, scale);
+    painter.drawText(QPoint(0, 8), QStringLiteral("e"));
+}
+
 void canvasimage::clearsurface()
 {
     pendingcount = 0; // erased before they were ever written

@@ -32,6 +32,9 @@ public:
     void drawpoint(float x, float y, orbit::colour c) { plot(x, y, qRgb(c.red, c.green, c.blue)); }
     void drawpoint(float x, float y) { plot(x, y, foreground.rgb()); }
     void printtext(std::string_view text);
+    // Loads the font that printtext draws with, ahead of it. Touches
+    // nothing else: it may run while another thread draws on the canvas.
+    void loadfont() const;
 
     // Erases everything to the window's background and moves the position
     // to (0, 0).

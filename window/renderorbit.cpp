@@ -4,6 +4,7 @@
 #include "densitymap.h"
 #include "imagefile.h"
 
+#include "orbit/drawingsurface.h"
 #include "orbit/orbitwalk.h"
 #include "orbit/plotrun.h"
 #include "orbit/runtimefault.h"
@@ -11,6 +12,9 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <future>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,12 +30,47 @@ int scaled(int pixels, double scale)
     return std::max(1, int(std::floor(pixels * scale)));
 }
 
-// The window's picture, as one plot run draws it, pacing delay and all.
+// A canvas for a thread of its own, with the text held back: drawing text
+// wants the fonts, which the main thread loads meanwhile. A plot run draws
+// its text last, so drawing it after the run gives the same pixels.
+class textheldback {
+public:
+    explicit textheldback(canvasimage& canvas) : canvas(canvas) {}
+
+    void drawline(float x1, float y1, float x2, float y2, orbit::colour c) { canvas.drawline(x1, y1, x2, y2, c); }
+    void drawpoint(float x, float y, orbit::colour c) { canvas.drawpoint(x, y, c); }
+    void drawpoint(float x, float y) { canvas.drawpoint(x, y); }
+    void printtext(std::string_view text) { heldback = text; }
+
+    // The text held back, drawn now.
+    void printheldback()
+    {
+        if (!heldback.empty())
+            canvas.printtext(heldback);
+    }
+
+private:
+    canvasimage& canvas;
+    std::string heldback;
+};
+
+static_assert(orbit::drawingsurface<textheldback>);
+
+// The window's picture, as one plot run draws it, pacing delay and all. The
+// run takes a tenth of a second, and loading the fonts for its "end" a
+// sixth of that: the run goes on a thread of its own while they load. Where
+// no thread can be had, the run is done by get(), after the fonts.
 void drawwindowpicture(canvasimage& canvas)
 {
-    orbit::plotfields fields;
-    orbit::nopump pump;
-    orbit::plotrun(fields, canvas, pump);
+    textheldback surface(canvas);
+    auto run = std::async(std::launch::async | std::launch::deferred, [&] {
+        orbit::plotfields fields;
+        orbit::nopump pump;
+        orbit::plotrun(fields, surface, pump);
+    });
+    canvas.loadfont();
+    run.get(); // a fault of the run is thrown here
+    surface.printheldback();
 }
 
 // The orbit as asked for. The view is a plot run's, but for its angles.
