@@ -50,6 +50,9 @@ void canvasimage::writepoints() const
     if (!picture.isDetached())
         ownpixels();
     const pixel colour = pixel(pendingcolour);
+    // Consecutive points lie close together, mostly in one tile: a tile is
+    // marked when the points move into it, not at every point.
+    int lasttile = -1;
     for (int i = 0; i < pendingcount; ++i) {
         const int px = grid.pixelx(pending[i].x);
         const int py = grid.pixely(pending[i].y);
@@ -57,7 +60,10 @@ void canvasimage::writepoints() const
         if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
             continue;
         bits[py * pixelsperline + px] = colour;
-        dirty.mark(px, py);
+        if (const int tile = dirty.tileof(px, py); tile != lasttile) {
+            dirty.marktile(tile);
+            lasttile = tile;
+        }
     }
     pendingcount = 0;
 }

@@ -14,8 +14,11 @@ class dirtytiles {
 public:
     explicit dirtytiles(QSize imagesize);
 
+    // The tile of the pixel (x, y), which must lie inside the image.
+    int tileof(int x, int y) const { return (y >> shift) * columns + (x >> shift); }
+    void marktile(int index) { tiles[std::size_t(index)] = tile::changed; }
     // Marks the pixel (x, y), which must lie inside the image.
-    void mark(int x, int y) { tiles[std::size_t((y >> shift) * columns + (x >> shift))] = tile::changed; }
+    void mark(int x, int y) { marktile(tileof(x, y)); }
     // Marks every tile that `area` overlaps.
     void mark(const QRect& area);
     // The marked tiles, clipped to the image, as rows of rectangles; then
