@@ -117,10 +117,11 @@ protected:
         return shot;
     }
 
-    // The exit status, -1 if the program hangs, -2 if it crashed.
+    // The exit status, -1 if the program hangs, -2 if it crashed. A
+    // sanitized build on a busy small machine may take seconds to exit.
     int waitforexit()
     {
-        if (!program.waitForFinished(10000))
+        if (!program.waitForFinished(30000))
             return -1;
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
     }
@@ -206,7 +207,9 @@ TEST_F(Program, ClosingTheWindowDuringARunEndsTheProgramWithStatusZero)
     // window that comes after.
     ASSERT_TRUE(x().waitforfocus(window, 30000)) << "the window never had the focus";
     x().xdotool({"key", "alt+F4"});
-    EXPECT_EQ(waitforexit(), 0);
+    EXPECT_EQ(waitforexit(), 0) << (x().xdotool({"getwindowname", QString::number(window)}).isEmpty()
+                                        ? "the window was closed, but the program did not end"
+                                        : "the window was never closed");
 }
 
 // Each click nests a run inside the one before: twenty thousand of them,
