@@ -4,8 +4,10 @@
 #include "progressline.h"
 #include "renderorbit.h"
 #include "fatalerror.h"
+#include "fontcheck.h"
 #include "signalbridge.h"
 
+#include "orbit/plotrun.h"
 #include "orbit/runtimefault.h"
 
 #include <QApplication>
@@ -58,6 +60,16 @@ int fail(const QString& message, int status)
     return status;
 }
 
+// A system without a font that has the letters of "end" would have them
+// drawn as empty boxes, and say nothing.
+void warnifnofont()
+{
+    if (!fontcanshow(QGuiApplication::font(), orbit::endtext))
+        std::fprintf(stderr, "orbitplot: warning: no font here can show \"%.*s\"; it is drawn as empty boxes. "
+                             "Installing a font, such as Debian's fonts-dejavu-core, mends it.\n",
+                     int(orbit::endtext.size()), orbit::endtext.data());
+}
+
 int render(int argc, char* argv[], renderrequest request)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -74,8 +86,11 @@ int render(int argc, char* argv[], renderrequest request)
         progress.show(done, steps);
         return !interruption::requested();
     });
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        // Asked now, when the render has loaded the fonts anyway.
+        warnifnofont();
         return EXIT_SUCCESS;
+    }
     if (interruption::requested())
         return fail(QStringLiteral("interrupted; no file written"), 128 + interruption::signalnumber());
     return fail(failure, EXIT_FAILURE);
@@ -121,6 +136,7 @@ int main(int argc, char* argv[])
         QObject::connect(&outside, &signalbridge::caught, &window,
                          [&window](int signalnumber) { window.endprogram(128 + signalnumber); });
         window.showMaximized();
+        warnifnofont();
         return app.exec();
     } catch (const orbit::runtimefault& fault) {
         reportfatal(nullptr, QString::fromStdString(fault.what()));

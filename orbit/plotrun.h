@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace orbit {
@@ -49,12 +50,15 @@ void drawaxes(surfacetype& surface, const viewfields& view)
                      static_cast<float>(view.xoff), static_cast<float>(view.yoff - view.yscale), axiscolour);
 }
 
+// The text of the end marker.
+inline constexpr std::string_view endtext = "end";
+
 // The dot and the text "end" that mark the end of a run.
 template <drawingsurface surfacetype>
 void drawendmarker(surfacetype& surface)
 {
     surface.drawpoint(200, 7000);
-    surface.printtext("end");
+    surface.printtext(endtext);
 }
 
 // The plot runs of one window. plotrun() is what the Start button does:

@@ -150,6 +150,24 @@ TEST(RenderCommand, WritesThePictureAndNothingOnStderr)
 
 // The picture in each format that Qt offers here, by its suffix; the
 // lossless ones hold exactly the pixels of the PNG.
+// On a system without fonts the picture is still made, and the user is
+// told why its "end" is a row of boxes.
+TEST(RenderCommand, WithoutAnyFontWarnsAndStillWritesThePicture)
+{
+    QTemporaryDir dir;
+    QFile config(dir.filePath("fonts.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + dir.filePath("cache").toUtf8() +
+                 "</cachedir></fontconfig>\n");
+    config.close();
+    QProcessEnvironment env = plainenvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    const outcome o = run({QStringLiteral("--render"), dir.filePath("orbit.png")}, {}, env);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("warning: no font here can show \"end\""))) << o.err.toStdString();
+    EXPECT_EQ(QImage(dir.filePath("orbit.png")).size(), QSize(1520, 1080));
+}
+
 TEST(RenderCommand, WritesTheFormatTheSuffixAsksFor)
 {
     QTemporaryDir dir;

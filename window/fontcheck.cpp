@@ -1,0 +1,13 @@
+#include "fontcheck.h"
+
+#include <QFontMetrics>
+#include <QString>
+
+bool fontcanshow(const QFont& font, std::string_view text)
+{
+    const QFontMetrics metrics(font);
+    for (const QChar c : QString::fromUtf8(text.data(), qsizetype(text.size())))
+        if (!metrics.inFont(c))
+            return false;
+    return true;
+}
