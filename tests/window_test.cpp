@@ -307,7 +307,8 @@ TEST_F(Canvas, MapsTwipsToPixelsFifteenToOne)
         int pixel;
     };
     for (const mapping m : {mapping{0, 0}, mapping{14.99f, 0}, mapping{15, 1}, mapping{29.9f, 1},
-                            mapping{-0.01f, -1}, mapping{-15, -1}, mapping{-15.01f, -2}, mapping{1e30f, 1 << 20},
+                            mapping{-0.0f, 0}, mapping{-0.01f, -1}, mapping{-15, -1}, mapping{-15.01f, -2},
+                            mapping{15 * 1048576 - 1, 1048575}, mapping{15 * 1048576, 1 << 20}, mapping{1e30f, 1 << 20},
                             mapping{-1e30f, -(1 << 20)}, mapping{NAN, -(1 << 20)}})
         EXPECT_EQ(canvas.pixelat(m.twips, 0).x(), m.pixel) << m.twips;
 }

@@ -2,7 +2,9 @@
 
 #include <QPoint>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // Where twips fall on the pixels of a picture: twips (x, y) lie on pixel
 // (floor(x K / 15), floor(y K / 15)) from `origin`, K pixels for every 15
@@ -33,6 +35,11 @@ private:
     {
         int whole;
         if (unitscale) {
+            // Not negative, not far, not NaN: the float's bits, read as an
+            // unsigned number, are below those of the limit. Then int()
+            // is floor() already, and no shift is needed.
+            if (std::bit_cast<std::uint32_t>(twips) < std::bit_cast<std::uint32_t>(float(fartwips))) [[likely]]
+                return int(unsigned(int(twips)) / unsigned(twipsperpixel)) + originpixel;
             if (!(std::abs(twips) < float(fartwips))) [[unlikely]] // also NaN
                 return twips > 0 ? farpixel : -farpixel;
             whole = int(twips);
