@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev fonts-dejavu-core)
+packages=(cmake ninja-build g++ qt6-base-dev libpng-dev libgtest-dev fonts-dejavu-core)
 testpackages=(xvfb xdotool openbox wmctrl valgrind desktop-file-utils appstream dpkg-dev man-db)
 
 install_missing() {

@@ -2,6 +2,7 @@
 #include "canvasimage.h"
 #include "canvaswidget.h"
 #include "form1.h"
+#include "palettepng.h"
 #include "renderorbit.h"
 
 #include "orbit/runtimefault.h"
@@ -405,6 +406,43 @@ TEST(Render, AnUnwritablePathFailsAndLeavesNothingBehind)
     EXPECT_TRUE(QDir(dir.filePath("folder")).isEmpty());
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
     EXPECT_EQ(plain.readAll(), "kept");
+}
+
+// A palette PNG of n colours holds the same pixels, each in as few bits as
+// n needs.
+TEST(PalettePng, HoldsThePixelsInTheFewestBits)
+{
+    struct palettecase {
+        int colours;
+        int bits;
+    };
+    for (const palettecase c : {palettecase{1, 1}, palettecase{2, 1}, palettecase{3, 2}, palettecase{4, 2},
+                                palettecase{16, 4}, palettecase{17, 8}, palettecase{256, 8}}) {
+        // Odd sizes, so that packed rows end in part of a byte.
+        QImage indexed(37, 23, QImage::Format_Indexed8);
+        QList<QRgb> table;
+        for (int i = 0; i < c.colours; ++i)
+            table.append(qRgb(i, 255 - i, (i * 37) % 256));
+        indexed.setColorTable(table);
+        for (int y = 0; y < indexed.height(); ++y)
+            for (int x = 0; x < indexed.width(); ++x)
+                indexed.setPixel(x, y, uint((x * 7 + y * 3) % c.colours));
+
+        QString failure;
+        const QByteArray png = palettepng(indexed, failure);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_GT(png.size(), 24);
+        EXPECT_EQ(int(png[24]), c.bits) << c.colours << " colours"; // the header's bit depth
+        const QImage decoded = QImage::fromData(png, "png").convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(decoded, indexed.convertToFormat(QImage::Format_RGB32)) << c.colours << " colours";
+    }
+}
+
+TEST(PalettePng, RefusesAnImageWithoutAPalette)
+{
+    QString failure;
+    EXPECT_TRUE(palettepng(QImage(4, 4, QImage::Format_RGB32), failure).isEmpty());
+    EXPECT_FALSE(failure.isEmpty());
 }
 
 } // namespace

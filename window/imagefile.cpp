@@ -1,5 +1,7 @@
 #include "imagefile.h"
 
+#include "palettepng.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -22,15 +24,23 @@ QString cannotwrite(const QString& path, const QString& why)
 // The picture, encoded; empty when the encoder fails.
 QByteArray encode(const QImage& image, const QByteArray& format, QString& failure)
 {
+    // PNG: the few colours of a picture in a palette, packed.
+    const QImage indexed = format == "png" ? indexedcopy(image) : QImage();
+    if (indexed.format() == QImage::Format_Indexed8) {
+        QByteArray bytes = palettepng(indexed, failure);
+        if (!failure.isEmpty())
+            failure = QStringLiteral("the PNG image could not be encoded (%1)").arg(failure);
+        return bytes;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    // PNG: a light compression level writes the few colours of the picture
-    // about as small as the heaviest, in a fraction of the time.
+    // PNG of more colours: a light compression level, as small as the
+    // heaviest for a picture of large flat areas, in a fraction of the time.
     if (format == "png")
         writer.setQuality(70);
-    if (!writer.write(format == "png" ? indexedcopy(image) : image)) {
+    if (!writer.write(image)) {
         failure = QStringLiteral("the %1 image could not be encoded (%2)")
                       .arg(QString::fromLatin1(format.toUpper()), writer.errorString());
         return {};
