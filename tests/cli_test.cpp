@@ -148,8 +148,6 @@ TEST(RenderCommand, WritesThePictureAndNothingOnStderr)
     EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
 }
 
-// The picture in each format that Qt offers here, by its suffix; the
-// lossless ones hold exactly the pixels of the PNG.
 // On a system without fonts the picture is still made, and the user is
 // told why its "end" is a row of boxes.
 TEST(RenderCommand, WithoutAnyFontWarnsAndStillWritesThePicture)
@@ -168,6 +166,8 @@ TEST(RenderCommand, WithoutAnyFontWarnsAndStillWritesThePicture)
     EXPECT_EQ(QImage(dir.filePath("orbit.png")).size(), QSize(1520, 1080));
 }
 
+// The picture in each format that Qt offers here, by its suffix; the
+// lossless ones hold exactly the pixels of the PNG.
 TEST(RenderCommand, WritesTheFormatTheSuffixAsksFor)
 {
     QTemporaryDir dir;

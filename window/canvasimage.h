@@ -66,9 +66,10 @@ private:
     // A run sets two million of these, so this is compiled into the run
     // itself, and does as little as it can there: the point is only noted,
     // in a small buffer that stays in the processor's nearest cache. Where
-    // it falls, and the store into the image itself, a few megabytes that
-    // miss the cache at almost every point, are done for a thousand points
-    // at a time, before anything else draws on the image or reads it.
+    // it falls, and the store into the image itself, are done for a
+    // thousand points at a time, before anything else draws on the image
+    // or reads it: done at every step, inside the run, they made it a
+    // quarter slower.
     void plot(float x, float y, QRgb rgb)
     {
         currentx = x;

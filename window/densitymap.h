@@ -20,8 +20,7 @@ class canvasimage;
 // How often the orbit falls on each pixel of a picture, counted in one
 // array: a density picture shows where the orbit passes often. The walk of
 // the orbit only notes its points; a thread of the map's own finds each
-// one's pixel and counts it, in an array that misses the cache at almost
-// every point, while the walk goes on.
+// one's pixel and counts it while the walk goes on.
 class densitymap {
 public:
     // Throws orbit::runtimefault when the counts cannot be had.
