@@ -1,5 +1,7 @@
 #include "canvasimage.h"
 
+#include "largepageimage.h"
+
 #include "orbit/drawingsurface.h"
 #include "orbit/runtimefault.h"
 
@@ -11,7 +13,7 @@ namespace {
 
 QImage blankimage(QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = largepageimage(size, QImage::Format_RGB32);
     if (image.isNull())
         throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for a picture of %1 x %2 pixels")
                                       .arg(size.width())
