@@ -408,8 +408,8 @@ TEST(Render, AnUnwritablePathFailsAndLeavesNothingBehind)
     EXPECT_EQ(plain.readAll(), "kept");
 }
 
-// A palette PNG of n colours holds the same pixels, each in as few bits as
-// n needs.
+// A picture of n colours, written as a palette PNG, holds the same pixels,
+// each in as few bits as n needs.
 TEST(PalettePng, HoldsThePixelsInTheFewestBits)
 {
     struct palettecase {
@@ -418,31 +418,38 @@ TEST(PalettePng, HoldsThePixelsInTheFewestBits)
     };
     for (const palettecase c : {palettecase{1, 1}, palettecase{2, 1}, palettecase{3, 2}, palettecase{4, 2},
                                 palettecase{16, 4}, palettecase{17, 8}, palettecase{256, 8}}) {
-        // Odd sizes, so that packed rows end in part of a byte.
-        QImage indexed(37, 23, QImage::Format_Indexed8);
-        QList<QRgb> table;
-        for (int i = 0; i < c.colours; ++i)
-            table.append(qRgb(i, 255 - i, (i * 37) % 256));
-        indexed.setColorTable(table);
-        for (int y = 0; y < indexed.height(); ++y)
-            for (int x = 0; x < indexed.width(); ++x)
-                indexed.setPixel(x, y, uint((x * 7 + y * 3) % c.colours));
+        // Odd sizes, so that packed rows end in part of a byte; runs of
+        // one colour, and colours that change at every pixel.
+        QImage picture(37, 23, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const int i = (y % 2 ? x * 7 + y * 3 : x / 9 + y) % c.colours;
+                picture.setPixel(x, y, qRgb(i, 255 - i, (i * 37) % 256));
+            }
 
         QString failure;
-        const QByteArray png = palettepng(indexed, failure);
+        const std::optional<QByteArray> png = palettepng(picture, failure);
+        ASSERT_TRUE(png) << c.colours << " colours";
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        ASSERT_GT(png.size(), 24);
-        EXPECT_EQ(int(png[24]), c.bits) << c.colours << " colours"; // the header's bit depth
-        const QImage decoded = QImage::fromData(png, "png").convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(decoded, indexed.convertToFormat(QImage::Format_RGB32)) << c.colours << " colours";
+        ASSERT_GT(png->size(), 24);
+        EXPECT_EQ(int((*png)[24]), c.bits) << c.colours << " colours"; // the header's bit depth
+        const QImage decoded = QImage::fromData(*png, "png").convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(decoded, picture) << c.colours << " colours";
     }
 }
 
-TEST(PalettePng, RefusesAnImageWithoutAPalette)
+// More colours than a palette holds: left to a writer of full colour.
+TEST(PalettePng, DeclinesAPictureOfMoreThan256Colours)
 {
+    QImage picture(257, 3, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    for (int x = 0; x < picture.width(); ++x)
+        picture.setPixel(x, 1, qRgb(x % 256, x / 256, 0));
     QString failure;
-    EXPECT_TRUE(palettepng(QImage(4, 4, QImage::Format_RGB32), failure).isEmpty());
-    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_FALSE(palettepng(picture, failure));
+    EXPECT_TRUE(failure.isEmpty());
+    picture.setPixel(256, 1, qRgb(0, 0, 0));
+    EXPECT_TRUE(palettepng(picture, failure));
 }
 
 } // namespace

@@ -25,12 +25,12 @@ QString cannotwrite(const QString& path, const QString& why)
 QByteArray encode(const QImage& image, const QByteArray& format, QString& failure)
 {
     // PNG: the few colours of a picture in a palette, packed.
-    const QImage indexed = format == "png" ? indexedcopy(image) : QImage();
-    if (indexed.format() == QImage::Format_Indexed8) {
-        QByteArray bytes = palettepng(indexed, failure);
-        if (!failure.isEmpty())
-            failure = QStringLiteral("the PNG image could not be encoded (%1)").arg(failure);
-        return bytes;
+    if (format == "png") {
+        if (std::optional<QByteArray> bytes = palettepng(image, failure)) {
+            if (!failure.isEmpty())
+                failure = QStringLiteral("the PNG image could not be encoded (%1)").arg(failure);
+            return *bytes;
+        }
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -127,37 +127,4 @@ QString writeimage(const QImage& image, const QString& path, const QByteArray& f
     if (!file.commit())
         return cannotwrite(path, file.errorString());
     return {};
-}
-
-QImage indexedcopy(const QImage& image)
-{
-    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    QImage indexed(rgb.size(), QImage::Format_Indexed8);
-    if (indexed.isNull())
-        return image;
-    QList<QRgb> table;
-    QRgb last = 0;
-    int lastindex = -1;
-    const int width = rgb.width();
-    const int height = rgb.height();
-    for (int y = 0; y < height; ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        uchar* to = indexed.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const QRgb colour = from[x] | 0xff000000u;
-            if (colour != last || lastindex < 0) {
-                lastindex = int(table.indexOf(colour));
-                if (lastindex < 0) {
-                    if (table.size() == 256)
-                        return image;
-                    lastindex = int(table.size());
-                    table.append(colour);
-                }
-                last = colour;
-            }
-            to[x] = uchar(lastindex);
-        }
-    }
-    indexed.setColorTable(table);
-    return indexed;
 }

@@ -24,8 +24,3 @@ QByteArray formatforpath(const QString& path);
 // went wrong, naming the cause.
 QString writeimage(const QImage& image, const QString& path, const QByteArray& format,
                    const std::function<bool()>& interrupted = {});
-
-// `image` as an indexed image with the same pixels, when it has at most
-// 256 colours: a fraction of the size, and encoded much faster. Otherwise
-// `image` itself.
-QImage indexedcopy(const QImage& image);

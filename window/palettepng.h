@@ -4,9 +4,11 @@
 #include <QImage>
 #include <QString>
 
-// An indexed image as a PNG whose pixels take as few bits as its colour
-// table needs: 1 for two colours, 2 for four, 4 for sixteen, else 8. Qt
-// writes every indexed image with 8; the window's picture, four colours,
-// then deflates four times the bytes it needs. Empty, with `failure` set,
-// when the encoder fails.
-QByteArray palettepng(const QImage& indexed, QString& failure);
+#include <optional>
+
+// The pixels of `image` as a PNG with a palette, each pixel in as few bits
+// as its colours need: 1 for two colours, 2 for four, 4 for sixteen, else 8.
+// The window's picture has four colours, so it takes an eighth of its bytes
+// in full colour and is deflated the faster. Nothing when `image` has more
+// than 256 colours; empty, with `failure` set, when the encoder fails.
+std::optional<QByteArray> palettepng(const QImage& image, QString& failure);
