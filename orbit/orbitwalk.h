@@ -22,14 +22,15 @@ bool walkorbit(std::int64_t steps, const viewfields& view, plotter&& plot, progr
 {
     const weighttable weight = butterflyweights();
     const double zshift = -0.1;
-    viewturns turns(view);
+    // Nothing can change the view during a walk: its angles are turned once.
+    const viewangles angles = turnsof(view);
     faultwatch faults;
     point3 state;
     for (std::int64_t done = 0; done < steps;) {
         const std::int64_t end = std::min(steps, done + chunk);
         for (std::int64_t step = done + 1; step <= end; ++step) {
             state = mapstep(state, weight, zshift);
-            const screenpoint at = projectpoint(state, view, turns);
+            const screenpoint at = projectpoint(state, view, angles);
             faults.check(step, state, at);
             plot(at);
         }

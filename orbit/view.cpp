@@ -34,8 +34,7 @@ void rotateaboutz(double phi, double x, double y, double z, double& xprime, doub
 
 screenpoint projectpoint(point3 state, const viewfields& view)
 {
-    viewturns turns(view);
-    return projectpoint(state, view, turns);
+    return projectpoint(state, view, turnsof(view));
 }
 
 } // namespace orbit

@@ -75,6 +75,37 @@ struct screenpoint {
     friend bool operator==(const screenpoint&, const screenpoint&) = default;
 };
 
+// The turns of a view's three angles.
+struct viewangles {
+    turn rho;
+    turn phi;
+    turn theta;
+};
+
+inline viewangles turnsof(const viewfields& view)
+{
+    return {turnof(view.rho), turnof(view.phi), turnof(view.theta)};
+}
+
+// rotateaboutx, then rotateaboutz, then rotateabouty; then scale and offset
+// into twips, narrowed to float. The surface's y grows downwards.
+screenpoint projectpoint(point3 state, const viewfields& view);
+// The same, with the angles of `view` already turned. Inline, so that a
+// walk of the orbit compiles it into its step.
+inline screenpoint projectpoint(point3 state, const viewfields& view, const viewangles& angles)
+{
+    double x1, y1, z1;
+    rotateaboutx(angles.rho, state.x, state.y, state.z, x1, y1, z1);
+    double x2, y2, z2;
+    rotateaboutz(angles.phi, x1, y1, z1, x2, y2, z2);
+    double x3, y3, z3;
+    rotateabouty(angles.theta, x2, y2, z2, x3, y3, z3);
+
+    const double sx = x3 * view.xscale + view.xoff;
+    const double sy = view.yoff - y3 * view.yscale;
+    return {static_cast<float>(sx), static_cast<float>(sy)};
+}
+
 // The turn of one angle, taken again only when the angle has changed: the
 // angles stay put for millions of steps, but anything that runs inside the
 // pump may set them. Compared by their bits, so that -0 and +0, or two NaNs,
@@ -98,32 +129,22 @@ private:
     turn value;
 };
 
-// The turns of a view's three angles.
+// The turns of a view's three angles, each kept until its angle changes.
 struct viewturns {
     explicit viewturns(const viewfields& view) : rho(view.rho), phi(view.phi), theta(view.theta) {}
+
+    viewangles of(const viewfields& view) { return {rho.of(view.rho), phi.of(view.phi), theta.of(view.theta)}; }
 
     cachedturn rho;
     cachedturn phi;
     cachedturn theta;
 };
 
-// rotateaboutx, then rotateaboutz, then rotateabouty; then scale and offset
-// into twips, narrowed to float. The surface's y grows downwards.
-screenpoint projectpoint(point3 state, const viewfields& view);
-// The same, with the angles' turns kept in `turns` from one step to the
-// next. Inline, so that a run compiles it into its step.
+// The same projection, for a run whose view may change at any step: the
+// angles' turns are kept in `turns` from one step to the next.
 inline screenpoint projectpoint(point3 state, const viewfields& view, viewturns& turns)
 {
-    double x1, y1, z1;
-    rotateaboutx(turns.rho.of(view.rho), state.x, state.y, state.z, x1, y1, z1);
-    double x2, y2, z2;
-    rotateaboutz(turns.phi.of(view.phi), x1, y1, z1, x2, y2, z2);
-    double x3, y3, z3;
-    rotateabouty(turns.theta.of(view.theta), x2, y2, z2, x3, y3, z3);
-
-    const double sx = x3 * view.xscale + view.xoff;
-    const double sy = view.yoff - y3 * view.yscale;
-    return {static_cast<float>(sx), static_cast<float>(sy)};
+    return projectpoint(state, view, turns.of(view));
 }
 
 } // namespace orbit
