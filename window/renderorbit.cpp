@@ -31,8 +31,8 @@ int scaled(int pixels, double scale)
 }
 
 // A canvas for a thread of its own, with the text held back: drawing text
-// wants the fonts, which the main thread loads meanwhile. A plot run draws
-// its text last, so drawing it after the run gives the same pixels.
+// wants the fonts, which the main thread loads meanwhile. "end" is drawn
+// last, so drawing it after the orbit gives the same pixels.
 class textheldback {
 public:
     explicit textheldback(canvasimage& canvas) : canvas(canvas) {}
@@ -56,50 +56,46 @@ private:
 
 static_assert(orbit::drawingsurface<textheldback>);
 
-// The window's picture, as one plot run draws it, pacing delay and all. The
-// run takes a tenth of a second, and loading the fonts for its "end" a
-// sixth of that: the run goes on a thread of its own while they load. Where
-// no thread can be had, the run is done by get(), after the fonts.
-void drawwindowpicture(canvasimage& canvas)
-{
-    textheldback surface(canvas);
-    auto run = std::async(std::launch::async | std::launch::deferred, [&] {
-        orbit::plotfields fields;
-        orbit::nopump pump;
-        orbit::plotrun(fields, surface, pump);
-    });
-    canvas.loadfont();
-    run.get(); // a fault of the run is thrown here
-    surface.printheldback();
-}
-
-// The orbit as asked for. The view is a plot run's, but for its angles.
-bool drawrequested(canvasimage& canvas, const renderrequest& request, const renderprogress& progress)
+// The orbit as asked for, as a plot run draws it: the axes, the points,
+// the marker and "end". The view is a plot run's, but for its angles. No
+// pacing delay: it draws nothing, and here nobody watches.
+bool drawrequested(textheldback& surface, canvasimage& canvas, const renderrequest& request,
+                   const renderprogress& progress)
 {
     const orbit::viewfields view{.xoff = 12000, .yoff = 7500, .xscale = 8000, .yscale = 8000,
                                  .theta = request.theta, .phi = request.phi, .rho = request.rho};
     const auto keepgoing = [&](std::int64_t done) { return !progress || progress(done, request.steps); };
-    orbit::drawaxes(canvas, view);
+    orbit::drawaxes(surface, view);
     if (request.density) {
         densitymap visits(canvas.image().size(), canvas.pixels());
         if (!orbit::walkorbit(request.steps, view, [&](orbit::screenpoint at) { visits.add(at); }, keepgoing))
             return false;
         visits.paintonto(canvas);
     } else {
-        const auto plot = [&](orbit::screenpoint at) { canvas.drawpoint(at.x, at.y, orbit::orbitcolour); };
+        const auto plot = [&](orbit::screenpoint at) { surface.drawpoint(at.x, at.y, orbit::orbitcolour); };
         if (!orbit::walkorbit(request.steps, view, plot, keepgoing))
             return false;
     }
-    orbit::drawendmarker(canvas);
+    orbit::drawendmarker(surface);
+    return true;
+}
+
+// The orbit is drawn on a thread of its own while the fonts for "end" load
+// (16 ms or so, a sixth of the window's picture). Where no thread can be
+// had, it is drawn by get(), after the fonts.
+bool draw(canvasimage& canvas, const renderrequest& request, const renderprogress& progress)
+{
+    textheldback surface(canvas);
+    auto drawing = std::async(std::launch::async | std::launch::deferred,
+                              [&] { return drawrequested(surface, canvas, request, progress); });
+    canvas.loadfont();
+    if (!drawing.get()) // a fault of the run is thrown here
+        return false;
+    surface.printheldback();
     return true;
 }
 
 } // namespace
-
-bool renderrequest::windowpicture() const
-{
-    return steps == 2'000'000 && theta == 0 && phi == 0 && rho == 0 && scale == 1 && !density;
-}
 
 QString renderorbit(const renderrequest& request, const renderprogress& progress)
 {
@@ -108,9 +104,7 @@ QString renderorbit(const renderrequest& request, const renderprogress& progress
         canvasimage canvas(QSize(scaled(framewidth, scale), scaled(frameheight, scale)),
                            QPoint(0, int(std::floor(frametop * scale))), windowforeground, QGuiApplication::font(),
                            scale);
-        if (request.windowpicture())
-            drawwindowpicture(canvas);
-        else if (!drawrequested(canvas, request, progress))
+        if (!draw(canvas, request, progress))
             return QStringLiteral("interrupted");
         const auto interrupted = [&] { return progress && !progress(request.steps, request.steps); };
         return writeimage(canvas.image(), request.path, request.format, interrupted);

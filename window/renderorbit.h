@@ -7,8 +7,8 @@
 #include <functional>
 
 // A picture of the orbit made without a window. Left as they are, the
-// options give the window's own picture, made by one plot run; any other
-// value draws that many steps of the same orbit, from that view, that much
+// options give the window's own picture, pixel for pixel; any other value
+// draws that many steps of the same orbit, from that view, that much
 // larger, or shaded by how often each pixel is visited.
 struct renderrequest {
     static constexpr std::int64_t moststeps = 1'000'000'000'000;
@@ -22,13 +22,12 @@ struct renderrequest {
     double rho = 0;
     double scale = 1;         // pixels for every 15 twips
     bool density = false;
-
-    // True when nothing but the file is asked for: the window's picture.
-    bool windowpicture() const;
 };
 
 // Told every million steps or so how far the render has come, and once
-// more before the file is put in place; answering false calls it off.
+// more before the file is put in place; answering false calls it off. The
+// orbit is drawn on a thread of its own, and the calls made meanwhile come
+// from there, one after another.
 using renderprogress = std::function<bool(std::int64_t stepsdone, std::int64_t steps)>;
 
 // Draws the picture that `request` asks for, both axes whole, the orbit,
