@@ -63,7 +63,7 @@ double secondssince(clocktype::time_point start)
 }
 
 // The least work a run must do, written plainly: per step the pacing
-// delay's three exponentials (for a run; a render with options has none),
+// delay's three exponentials (for a run; a render has none),
 // the map with its four, and the projection through the three view
 // transforms, whose angles (all 0, read as a run reads its fields) are
 // turned into cosines and sines once. Nothing is drawn, pumped or checked.
@@ -254,14 +254,16 @@ int main(int argc, char** argv)
     if (renderfile >= 0)
         close(renderfile);
 
-    double bare = 1e9, canvas = 1e9, live = 1e9, render = 1e9;
-    std::vector<double> canvasratios, liveratios, renderratios;
+    double bare = 1e9, canvas = 1e9, live = 1e9, render = 1e9, unpaced = 1e9;
+    std::vector<double> canvasratios, liveratios, renderratios, unpacedratios;
     double worstlatency = 0, medianlatency = 0, lowestfps = 1e9, residentafterfirst = 0;
     for (int round = 1; round <= rounds; ++round) {
         const double b = bareloop<true>(orbit::stepsperrun);
         const double c = canvasrun(offscreencanvas);
         const liverun r = livewindowrun(window, counter);
         const double p = renderprocess(renderpath);
+        // A render has no pacing delay: its own least work is the rest.
+        const double u = bareloop<false>(orbit::stepsperrun);
         if (round == 1)
             residentafterfirst = residentmib();
         bare = std::min(bare, b);
@@ -271,6 +273,8 @@ int main(int argc, char** argv)
         canvasratios.push_back(c / b);
         liveratios.push_back(r.seconds / b);
         renderratios.push_back(p / b);
+        unpaced = std::min(unpaced, u);
+        unpacedratios.push_back(p / u);
         worstlatency = std::max(worstlatency, r.worstlatencyms);
         medianlatency = std::max(medianlatency, r.medianlatencyms);
         lowestfps = std::min(lowestfps, r.framespersecond);
@@ -305,6 +309,8 @@ int main(int argc, char** argv)
                 live / bare);
     std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "orbitplot --render, whole process", render,
                 median(renderratios), render / bare);
+    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx  (--render against it)\n", "bare loop without the pacing", unpaced,
+                median(unpacedratios), render / unpaced);
     std::printf("  input during a live run: median %.2f ms, worst %.2f ms to be handled\n", medianlatency,
                 worstlatency);
     std::printf("  frames during a live run: at least %.0f a second\n", lowestfps);
