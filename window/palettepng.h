@@ -8,7 +8,7 @@
 
 // The pixels of `image` as a PNG with a palette, each pixel in as few bits
 // as its colours need: 1 for two colours, 2 for four, 4 for sixteen, else 8.
-// The window's picture has four colours, so it takes an eighth of its bytes
-// in full colour and is deflated the faster. Nothing when `image` has more
-// than 256 colours; empty, with `failure` set, when the encoder fails.
+// Qt writes every palette image with 8; the window's picture, four colours,
+// then deflates four times the bytes it needs. Nothing when `image` has
+// more than 256 colours; empty, with `failure` set, when the encoder fails.
 std::optional<QByteArray> palettepng(const QImage& image, QString& failure);
