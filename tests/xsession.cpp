@@ -84,18 +84,6 @@ qulonglong xsession::waitforwindow(const QString& name, int timeoutms) const
     return 0;
 }
 
-bool xsession::waitforfocus(qulonglong window, int timeoutms) const
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutms) {
-        if (xdotool({QStringLiteral("getwindowfocus")}).toULongLong() == window)
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
-
 void xsession::click(qulonglong window, int x, int y) const
 {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QString::number(x),

@@ -27,8 +27,6 @@ public:
     QString wmctrl(const QStringList& args) const { return run(QStringLiteral("wmctrl"), args); }
     // Waits for a visible window named `name`; returns its id or 0.
     qulonglong waitforwindow(const QString& name, int timeoutms) const;
-    // True once `window` has the keyboard focus, within `timeoutms`.
-    bool waitforfocus(qulonglong window, int timeoutms) const;
     void click(qulonglong window, int x, int y) const;
     // Ends the X server, as when the display goes away under its clients.
     void killserver();

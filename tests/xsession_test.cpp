@@ -201,12 +201,11 @@ TEST_F(Program, ClosingTheWindowDuringARunEndsTheProgramWithStatusZero)
 {
     ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
     click(start);
-    // The window manager closes the focused window. The keys go to the
-    // server as typed keys, not to the window: a key release sent to a
-    // window already closed would leave Alt+F4 held, closing every
-    // window that comes after.
-    ASSERT_TRUE(x().waitforfocus(window, 30000)) << "the window never had the focus";
-    x().xdotool({"key", "alt+F4"});
+    // Asked of the window manager, as its close button or Alt+F4 asks it:
+    // it then sends the window WM_DELETE_WINDOW. A typed Alt+F4 would
+    // depend on which window the manager takes to have the focus at the
+    // moment it reads the key, and once in a while it took none.
+    x().wmctrl({"-i", "-c", QString::number(window)});
     EXPECT_EQ(waitforexit(), 0) << (x().xdotool({"getwindowname", QString::number(window)}).isEmpty()
                                         ? "the window was closed, but the program did not end"
                                         : "the window was never closed");
