@@ -122,13 +122,12 @@ void pack(const std::uint32_t* index, int width, int bits, png_byte* row)
 // libpng reports an error by a jump back to here, so nothing between the
 // jump and here may need destroying: the palette, the row and the bytes
 // belong to the caller.
-bool write(png_structp png, png_infop info, const QImage& image, const std::vector<QRgb>& colours,
+bool write(png_structp png, png_infop info, const QImage& image, const std::vector<QRgb>& colours, int bits,
            const std::vector<png_color>& palette, std::vector<std::uint32_t>& index, std::vector<png_byte>& row,
            QByteArray& bytes)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    const int bits = bitsfor(qsizetype(colours.size()));
     png_set_write_fn(png, &bytes, append, noflush);
     png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), bits, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -170,7 +169,7 @@ std::optional<QByteArray> palettepng(const QImage& image, QString& failure)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, keepmessage, nowarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     QByteArray bytes;
-    const bool written = info && write(png, info, rgb, *colours, palette, index, row, bytes);
+    const bool written = info && write(png, info, rgb, *colours, bits, palette, index, row, bytes);
     png_destroy_write_struct(&png, &info);
     if (!written) {
         if (failure.isEmpty())

@@ -81,8 +81,8 @@ bool drawrequested(textheldback& surface, canvasimage& canvas, const renderreque
 }
 
 // The orbit is drawn on a thread of its own while the fonts for "end" load
-// (16 ms or so, a sixth of the window's picture). Where no thread can be
-// had, it is drawn by get(), after the fonts.
+// (about 10 ms in a fresh process, a tenth of the window's picture). Where
+// no thread can be had, it is drawn by get(), after the fonts.
 bool draw(canvasimage& canvas, const renderrequest& request, const renderprogress& progress)
 {
     textheldback surface(canvas);
