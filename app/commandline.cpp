@@ -1,11 +1,13 @@
 #include "commandline.h"
 
-#include "imagefile.h"
+#include "imagefile/formats.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
 #include <cmath>
+
+namespace app {
 
 namespace {
 
@@ -18,7 +20,10 @@ constexpr QLatin1String rendername("render");
 
 commandline refused(const QString& why)
 {
-    return {commandline::action::refuse, {}, why};
+    commandline line;
+    line.what = commandline::action::refuse;
+    line.text = why;
+    return line;
 }
 
 QString helptext(QCommandLineParser& parser)
@@ -77,9 +82,9 @@ commandline commandline::parse(const QStringList& arguments)
             return refused(QStringLiteral("--%1 is given more than once").arg(name));
     }
     if (parser.isSet(help))
-        return {action::help, {}, helptext(parser)};
+        return {.what = action::help, .text = helptext(parser)};
     if (parser.isSet(version))
-        return {action::version, {}, QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION))};
+        return {.what = action::version, .text = QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION))};
     if (!parser.isSet(renderoption)) {
         for (QLatin1String name : {stepsname, viewname, scalename, densityname, formatname})
             if (parser.isSet(QString(name)))
@@ -87,16 +92,16 @@ commandline commandline::parse(const QStringList& arguments)
         return {};
     }
 
-    commandline line{action::render, {}, {}};
-    renderrequest& request = line.render;
-    request.path = parser.value(renderoption);
-    if (request.path.isEmpty())
+    commandline line{.what = action::render};
+    render::renderrequest& request = line.picture;
+    line.path = parser.value(renderoption);
+    if (line.path.isEmpty())
         return refused(QStringLiteral("--render needs a file name, or - for standard output"));
     if (parser.isSet(stepsoption)) {
         const QString text = parser.value(stepsoption);
         bool ok = QRegularExpression(QStringLiteral("^[0-9]+$")).match(text).hasMatch();
         request.steps = ok ? text.toLongLong(&ok) : 0;
-        if (!ok || request.steps < 1 || request.steps > renderrequest::moststeps)
+        if (!ok || request.steps < 1 || request.steps > render::renderrequest::moststeps)
             return refused(
                 QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'").arg(text));
     }
@@ -110,29 +115,31 @@ commandline commandline::parse(const QStringList& arguments)
     }
     if (parser.isSet(scaleoption)) {
         const QString text = parser.value(scaleoption);
-        if (!finite(text, request.scale) || !(request.scale > 0) || request.scale > renderrequest::largestscale)
+        if (!finite(text, request.scale) || !(request.scale > 0) || request.scale > render::renderrequest::largestscale)
             return refused(QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'").arg(text));
     }
     request.density = parser.isSet(densityoption);
-    request.format = parser.value(formatoption).toLatin1();
+    line.format = parser.value(formatoption).toLatin1();
     return line;
 }
 
-QString settleformat(renderrequest& request)
+QString settleformat(commandline& line)
 {
-    const QString formatoption = QString::fromLatin1(request.format);
-    const QStringList offered = writableformats();
+    const QString formatoption = QString::fromLatin1(line.format);
+    const QStringList offered = imagefile::writableformats();
     const QString list = offered.join(QStringLiteral(", "));
     if (!formatoption.isEmpty()) {
         if (!offered.contains(formatoption.toLower()))
             return QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatoption);
-        request.format = formatoption.toLower().toLatin1();
+        line.format = formatoption.toLower().toLatin1();
         return {};
     }
-    request.format = formatforpath(request.path);
-    if (request.format.isEmpty())
+    line.format = imagefile::formatforpath(line.path);
+    if (line.format.isEmpty())
         return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the suffixes "
                               "%2, or give --format")
-            .arg(request.path, list);
+            .arg(line.path, list);
     return {};
 }
+
+} // namespace app

@@ -1,11 +1,12 @@
 #include "commandline.h"
-#include "form1.h"
-#include "interruption.h"
+#include "endsignals.h"
 #include "progressline.h"
-#include "renderorbit.h"
-#include "fatalerror.h"
-#include "fontcheck.h"
-#include "signalbridge.h"
+
+#include "canvas/fontcheck.h"
+#include "imagefile/imagefile.h"
+#include "render/renderorbit.h"
+#include "window/fatalerror.h"
+#include "window/form1.h"
 
 #include "orbit/plotrun.h"
 #include "orbit/runtimefault.h"
@@ -64,36 +65,72 @@ int fail(const QString& message, int status)
 // drawn as empty boxes, and say nothing.
 void warnifnofont()
 {
-    if (!fontcanshow(QGuiApplication::font(), orbit::endtext))
+    if (!canvas::fontcanshow(QGuiApplication::font(), orbit::endtext))
         std::fprintf(stderr, "orbitplot: warning: no font here can show \"%.*s\"; it is drawn as empty boxes. "
                              "Installing a font, such as Debian's fonts-dejavu-core, mends it.\n",
                      int(orbit::endtext.size()), orbit::endtext.data());
 }
 
-int render(int argc, char* argv[], renderrequest request)
+// Draws the picture the command line asks for and writes it. A caught
+// signal calls it off at the next look, until the file is put in place.
+int renderfile(int argc, char* argv[], app::commandline line)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (const QString refusal = settleformat(request); !refusal.isEmpty())
+    QGuiApplication application(argc, argv);
+    if (const QString refusal = app::settleformat(line); !refusal.isEmpty())
         return fail(refusal, usagefailure);
 
     // A closed pipe is a write error to report, not a signal to die of.
     std::signal(SIGPIPE, SIG_IGN);
-    interruption::catchsignals();
-    progressline progress(stderr);
-    const QString failure = renderorbit(request, [&](std::int64_t done, std::int64_t steps) {
-        progress.show(done, steps);
-        return !interruption::requested();
-    });
-    if (failure.isEmpty()) {
-        // Asked now, when the render has loaded the fonts anyway.
-        warnifnofont();
-        return EXIT_SUCCESS;
+    app::endsignals::catchall();
+    try {
+        app::progressline progress(stderr);
+        const QImage picture = render::renderorbit(line.picture, [&](std::int64_t done, std::int64_t steps) {
+            progress.show(done, steps);
+            app::endsignals::throwifcaught();
+        });
+        imagefile::writeimage(picture, line.path, line.format, app::endsignals::throwifcaught);
+    } catch (const app::endsignals::interrupted&) {
+        return fail(QStringLiteral("interrupted; no file written"), 128 + app::endsignals::caught());
+    } catch (const orbit::runtimefault& fault) {
+        return fail(QString::fromStdString(fault.what()), EXIT_FAILURE);
+    } catch (const imagefile::failure& failure) {
+        return fail(QString::fromStdString(failure.what()), EXIT_FAILURE);
     }
-    if (interruption::requested())
-        return fail(QStringLiteral("interrupted; no file written"), 128 + interruption::signalnumber());
-    return fail(failure, EXIT_FAILURE);
+    // Asked now, when the render has loaded the fonts anyway.
+    warnifnofont();
+    return EXIT_SUCCESS;
+}
+
+// Opens the window and runs its event loop until it ends.
+int openwindow(int argc, char* argv[])
+{
+    const bool fallback = fallbackplatformset();
+    QApplication application(argc, argv);
+    if (fallback) {
+        QLoggingCategory::setFilterRules(QString());
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return fail(QStringLiteral("no display to open a window on; orbitplot --render FILE.png draws the orbit "
+                                       "into a file instead"),
+                        EXIT_FAILURE);
+    }
+
+    try {
+        window::Form1 form;
+        // Ended from outside (Ctrl+C, kill, a closed terminal): promptly,
+        // also in the middle of a run, as Stop would.
+        app::endsignalnotifier outside;
+        QObject::connect(&outside, &app::endsignalnotifier::caught, &form,
+                         [&form](int signalnumber) { form.endprogram(128 + signalnumber); });
+        app::endsignals::catchall();
+        form.showMaximized();
+        warnifnofont();
+        return application.exec();
+    } catch (const orbit::runtimefault& fault) {
+        window::reportfatal(nullptr, QString::fromStdString(fault.what()));
+        return EXIT_FAILURE;
+    }
 }
 
 } // namespace
@@ -104,42 +141,18 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     qthandler = qInstallMessageHandler(quietmessages);
-    const commandline line = commandline::parse(arguments);
+    const app::commandline line = app::commandline::parse(arguments);
     switch (line.what) {
-    case commandline::action::refuse:
+    case app::commandline::action::refuse:
         return fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), usagefailure);
-    case commandline::action::help:
-    case commandline::action::version:
+    case app::commandline::action::help:
+    case app::commandline::action::version:
         std::fputs(qUtf8Printable(line.text), stdout);
         return EXIT_SUCCESS;
-    case commandline::action::render:
-        return render(argc, argv, line.render);
-    case commandline::action::window:
+    case app::commandline::action::render:
+        return renderfile(argc, argv, line);
+    case app::commandline::action::window:
         break;
     }
-
-    const bool fallback = fallbackplatformset();
-    QApplication app(argc, argv);
-    if (fallback) {
-        QLoggingCategory::setFilterRules(QString());
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            return fail(QStringLiteral("no display to open a window on; orbitplot --render FILE.png draws the orbit "
-                                       "into a file instead"),
-                        EXIT_FAILURE);
-    }
-
-    try {
-        Form1 window;
-        // Ended from outside (Ctrl+C, kill, a closed terminal): promptly,
-        // also in the middle of a run, as Stop would.
-        signalbridge outside;
-        QObject::connect(&outside, &signalbridge::caught, &window,
-                         [&window](int signalnumber) { window.endprogram(128 + signalnumber); });
-        window.showMaximized();
-        warnifnofont();
-        return app.exec();
-    } catch (const orbit::runtimefault& fault) {
-        reportfatal(nullptr, QString::fromStdString(fault.what()));
-        return EXIT_FAILURE;
-    }
+    return openwindow(argc, argv);
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+namespace app {
+
 progressline::progressline(std::FILE* terminal) : out(isatty(fileno(terminal)) ? terminal : nullptr) {}
 
 progressline::~progressline()
@@ -27,3 +29,5 @@ void progressline::show(std::int64_t done, std::int64_t total)
                  100.0 * double(done) / double(total), rate / 1e6, whole / 3600, whole / 60 % 60, whole % 60);
     std::fflush(out);
 }
+
+} // namespace app

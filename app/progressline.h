@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace app {
+
 // How far a long render has come, on one line of a terminal, updated in
 // place: percent done, steps per second and the time left. It appears once
 // the render has taken a second, and never where stderr is not a terminal.
@@ -22,3 +24,5 @@ private:
     clock::time_point lastshown{};
     bool shown = false;
 };
+
+} // namespace app

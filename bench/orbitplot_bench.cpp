@@ -2,12 +2,13 @@
 // and as orbitplot --render, how fast input is answered and frames reach the
 // screen during a run, whether memory stays flat over repeated runs, and
 // how fast a density render counts its steps.
-#include "canvasimage.h"
-#include "densitymap.h"
-#include "form1.h"
+#include "canvas/canvasimage.h"
+#include "render/densitymap.h"
+#include "window/form1.h"
 
-#include "orbit/orbitwalk.h"
 #include "orbit/plotrun.h"
+#include "orbit/standardview.h"
+#include "orbit/walkorbit.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -116,7 +117,7 @@ double bareloop(long steps)
     return secondssince(start);
 }
 
-double canvasrun(canvasimage& canvas)
+double canvasrun(canvas::canvasimage& canvas)
 {
     orbit::plotfields fields;
     orbit::nopump pump;
@@ -141,12 +142,11 @@ double renderprocess(const char* path)
 }
 
 // The steps of a density render, counted into its array.
-double densitywalk(long steps, densitymap& visits)
+double densitywalk(long steps, render::densitymap& visits)
 {
-    const orbit::viewfields view{.xoff = 12000, .yoff = 7500, .xscale = 8000, .yscale = 8000};
     const auto start = clocktype::now();
     orbit::walkorbit(
-        steps, view, [&](orbit::screenpoint at) { visits.add(at); }, [](long) { return true; });
+        steps, orbit::standardview, [&](orbit::twipspoint at) { visits.add(at); }, [](long) { return true; });
     return secondssince(start);
 }
 
@@ -171,7 +171,7 @@ struct liverun {
 // Start clicked in the shown window; meanwhile another thread posts an
 // event every 5 ms, and each one posted during the run notes how long it
 // waited to be handled.
-liverun livewindowrun(Form1& window, paintcounter& counter)
+liverun livewindowrun(window::Form1& window, paintcounter& counter)
 {
     std::vector<double> latencies;
     latencies.reserve(4096);
@@ -235,7 +235,7 @@ int main(int argc, char** argv)
     // interference can make worse, is printed beside it.
     constexpr int rounds = 31;
 
-    Form1 window;
+    window::Form1 window;
     paintcounter counter;
     for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (!qobject_cast<QPushButton*>(child))
@@ -244,7 +244,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
 
-    canvasimage offscreencanvas(QSize(1600, 1100), QPoint(0, 0), Qt::white, QApplication::font());
+    canvas::canvasimage offscreencanvas(QSize(1600, 1100), QPoint(0, 0), Qt::white, QApplication::font());
     const long allocationsbefore = allocations();
     canvasrun(offscreencanvas);
     const long canvasallocations = allocations() - allocationsbefore;
@@ -285,7 +285,7 @@ int main(int argc, char** argv)
     // A density render's steps, against the map and the projection alone.
     constexpr long densitysteps = 50'000'000;
     constexpr int densityrounds = 7;
-    densitymap visits(QSize(1520, 1080), pixelgrid(QPoint(0, 40)));
+    render::densitymap visits(QSize(1520, 1080), canvas::pixelgrid(QPoint(0, 40)));
     const long allocationsbeforewalk = allocations();
     densitywalk(1'000'000, visits);
     const long walkallocations = allocations() - allocationsbeforewalk;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "arithmeticfaults.h"
 #include "drawingsurface.h"
 #include "eventpump.h"
-#include "mapstep.h"
+#include "faultwatch.h"
+#include "orbitstep.h"
 #include "plotfields.h"
+#include "standardview.h"
 #include "view.h"
 
 #include <cmath>
@@ -57,7 +58,7 @@ inline constexpr std::string_view endtext = "end";
 template <drawingsurface surfacetype>
 void drawendmarker(surfacetype& surface)
 {
-    surface.drawpoint(200, 7000);
+    surface.drawpoint(endmarkerat.x, endmarkerat.y);
     surface.printtext(endtext);
 }
 
@@ -83,7 +84,7 @@ template <drawingsurface surfacetype, eventpump pumptype>
 class plotter {
 public:
     plotter(plotfields& fields, surfacetype& surface, pumptype& pump)
-        : fields(fields), surface(surface), pump(pump), turns(fields.view)
+        : fields(fields), surface(surface), pump(pump), cachedturns(fields.view)
     {
     }
 
@@ -111,14 +112,14 @@ private:
     void begin()
     {
         viewfields& view = fields.view;
-        view.xoff = 12000;
-        view.yoff = 7500;
-        view.xscale = 8000;
-        view.yscale = 8000;
+        view.xoff = standardview.xoff;
+        view.yoff = standardview.yoff;
+        view.xscale = standardview.xscale;
+        view.yscale = standardview.yscale;
         drawaxes(surface, view);
-        view.theta = 0;
-        view.phi = 0;
-        view.rho = 0;
+        view.theta = standardview.theta;
+        view.phi = standardview.phi;
+        view.rho = standardview.rho;
         fields.weight = butterflyweights();
         fields.npace = 3;
         fields.nstep = 1;
@@ -126,54 +127,62 @@ private:
         ++started;
     }
 
-    // Steps the innermost run until it ends or another begins inside its
-    // pump; then the next. The map and the projection are compiled into
-    // the loop. The fault watch reads the flags out of line, and only once
-    // it has compared the new state and point, which every operation of the
-    // step feeds. The fields are read afresh at every step: a run started
-    // from inside the pump sets them too, and leaves nstep past the end.
+    // Steps the runs, innermost first, until none is left or the program
+    // is ending; then no run is in progress. A fault ends every run.
     void drive()
     {
-        const double zshift = -0.1;
-        struct clearall {
-            std::vector<run>& runs;
-            ~clearall() { runs.clear(); }
-        } clearing{runs};
+        try {
+            while (!runs.empty() && stepinnermost()) {
+            }
+        } catch (...) {
+            runs.clear();
+            throw;
+        }
+        runs.clear();
+    }
 
-        while (!runs.empty()) {
-            run current = runs.back();
-            const std::uint64_t seen = started;
-            for (;;) {
-                // A run taken up again goes on with the pump it was
-                // interrupted in: the events behind the click that began
-                // the nested run are dispatched before its own step, and
-                // however many runs unwind, the window answers meanwhile.
-                pump.pumpevents();
-                if (pump.ending())
-                    return;
-                if (started != seen) [[unlikely]] {
-                    runs[runs.size() - (started - seen) - 1] = current;
-                    break;
-                }
-                if (!current.paced)
-                    pacingdelay(fields);
-                current.state = mapstep(current.state, fields.weight, zshift);
-                // The next step's pacing delay, taken now: it has no effect
-                // but its time, and here its exponentials run while the
-                // processor waits on the map's chain of dependent
-                // operations. Its step comes unless this one is the last.
-                current.paced = fields.nstep < stepsperrun;
-                if (current.paced)
-                    pacingdelay(fields);
-                const screenpoint at = projectpoint(current.state, fields.view, turns);
-                current.faults.check(fields.nstep, current.state, at);
-                surface.drawpoint(at.x, at.y, orbitcolour);
-                fields.nstep = incremented(fields.nstep, "nstep");
-                if (fields.nstep > stepsperrun) {
-                    drawendmarker(surface);
-                    runs.pop_back();
-                    break;
-                }
+    // Steps the innermost run until it ends, or until a run begun inside
+    // its pump is to go first; false once the program is ending. The
+    // fields are read afresh at every step: a run started from inside the
+    // pump sets them too, and leaves nstep past the end.
+    bool stepinnermost()
+    {
+        run current = runs.back();
+        const std::uint64_t startedbefore = started;
+        for (;;) {
+            // A run taken up again goes on with the pump it was
+            // interrupted in: the events behind the click that began the
+            // nested run are dispatched before its own step, and however
+            // many runs unwind, the window answers meanwhile.
+            pump.pumpevents();
+            if (pump.ending())
+                return false;
+            if (started != startedbefore) [[unlikely]] {
+                // The runs begun inside the pump were added after this
+                // one's own place, which keeps its state until it is
+                // taken up again.
+                const auto begunsince = std::size_t(started - startedbefore);
+                runs[runs.size() - 1 - begunsince] = current;
+                return true;
+            }
+            if (!current.paced)
+                pacingdelay(fields);
+            const twipspoint at = orbitstep(current.state, fields.weight, fields.view, cachedturns.of(fields.view),
+                                            current.faults, fields.nstep, [&] {
+                                                // The next step's pacing delay, taken now: it has
+                                                // no effect but its time, and here its exponentials
+                                                // run while the processor waits on the map. Its
+                                                // step comes unless this one is the last.
+                                                current.paced = fields.nstep < stepsperrun;
+                                                if (current.paced)
+                                                    pacingdelay(fields);
+                                            });
+            surface.drawpoint(at.x, at.y, orbitcolour);
+            fields.nstep = incremented(fields.nstep, "nstep");
+            if (fields.nstep > stepsperrun) {
+                drawendmarker(surface);
+                runs.pop_back();
+                return true;
             }
         }
     }
@@ -181,7 +190,7 @@ private:
     plotfields& fields;
     surfacetype& surface;
     pumptype& pump;
-    viewturns turns;
+    cachedviewturns cachedturns;
     std::vector<run> runs; // innermost last
     std::uint64_t started = 0;
 };

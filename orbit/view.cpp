@@ -32,7 +32,7 @@ void rotateaboutz(double phi, double x, double y, double z, double& xprime, doub
     rotateaboutz(turnof(phi), x, y, z, xprime, yprime, zprime);
 }
 
-screenpoint projectpoint(point3 state, const viewfields& view)
+twipspoint projectpoint(point3 state, const viewfields& view)
 {
     return projectpoint(state, view, turnsof(view));
 }

@@ -7,7 +7,7 @@
 
 namespace orbit {
 
-// The cosine and sine of a view angle.
+// An angle is in degrees; its turn is its cosine and sine.
 struct turn {
     double c = 1;
     double s = 0;
@@ -17,7 +17,7 @@ struct turn {
 // and sine.
 turn turnof(double degrees);
 
-// The view transforms. Each takes an angle in degrees, or its turn, and
+// The view transforms. Each takes an angle, or its turn, and
 // delivers three coordinates through xprime, yprime and zprime.
 void rotateaboutx(double rho, double x, double y, double z, double& xprime, double& yprime, double& zprime);
 void rotateabouty(double theta, double x, double y, double z, double& xprime, double& yprime, double& zprime);
@@ -68,38 +68,38 @@ struct viewfields {
 };
 
 // A drawing position in twips, as the drawing surface takes it.
-struct screenpoint {
+struct twipspoint {
     float x = 0;
     float y = 0;
 
-    friend bool operator==(const screenpoint&, const screenpoint&) = default;
+    friend bool operator==(const twipspoint&, const twipspoint&) = default;
 };
 
 // The turns of a view's three angles.
-struct viewangles {
+struct viewturns {
     turn rho;
     turn phi;
     turn theta;
 };
 
-inline viewangles turnsof(const viewfields& view)
+inline viewturns turnsof(const viewfields& view)
 {
     return {turnof(view.rho), turnof(view.phi), turnof(view.theta)};
 }
 
 // rotateaboutx, then rotateaboutz, then rotateabouty; then scale and offset
 // into twips, narrowed to float. The surface's y grows downwards.
-screenpoint projectpoint(point3 state, const viewfields& view);
+twipspoint projectpoint(point3 state, const viewfields& view);
 // The same, with the angles of `view` already turned. Inline, so that a
-// walk of the orbit compiles it into its step.
-inline screenpoint projectpoint(point3 state, const viewfields& view, const viewangles& angles)
+// run compiles it into its step.
+inline twipspoint projectpoint(point3 state, const viewfields& view, const viewturns& turns)
 {
     double x1, y1, z1;
-    rotateaboutx(angles.rho, state.x, state.y, state.z, x1, y1, z1);
+    rotateaboutx(turns.rho, state.x, state.y, state.z, x1, y1, z1);
     double x2, y2, z2;
-    rotateaboutz(angles.phi, x1, y1, z1, x2, y2, z2);
+    rotateaboutz(turns.phi, x1, y1, z1, x2, y2, z2);
     double x3, y3, z3;
-    rotateabouty(angles.theta, x2, y2, z2, x3, y3, z3);
+    rotateabouty(turns.theta, x2, y2, z2, x3, y3, z3);
 
     const double sx = x3 * view.xscale + view.xoff;
     const double sy = view.yoff - y3 * view.yscale;
@@ -129,22 +129,16 @@ private:
     turn value;
 };
 
-// The turns of a view's three angles, each kept until its angle changes.
-struct viewturns {
-    explicit viewturns(const viewfields& view) : rho(view.rho), phi(view.phi), theta(view.theta) {}
+// The turns of a view's three angles, each kept until its angle changes:
+// for a run whose view may change at any step.
+struct cachedviewturns {
+    explicit cachedviewturns(const viewfields& view) : rho(view.rho), phi(view.phi), theta(view.theta) {}
 
-    viewangles of(const viewfields& view) { return {rho.of(view.rho), phi.of(view.phi), theta.of(view.theta)}; }
+    viewturns of(const viewfields& view) { return {rho.of(view.rho), phi.of(view.phi), theta.of(view.theta)}; }
 
     cachedturn rho;
     cachedturn phi;
     cachedturn theta;
 };
-
-// The same projection, for a run whose view may change at any step: the
-// angles' turns are kept in `turns` from one step to the next.
-inline screenpoint projectpoint(point3 state, const viewfields& view, viewturns& turns)
-{
-    return projectpoint(state, view, turns.of(view));
-}
 
 } // namespace orbit

@@ -1,5 +1,6 @@
 // orbitplot's command line, run as a user runs it, without a display.
 #include "referenceorbit.h"
+#include "testgeometry.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +145,7 @@ TEST(RenderCommand, WritesThePictureAndNothingOnStderr)
     EXPECT_EQ(o.err, QString());
     EXPECT_TRUE(o.out.isEmpty());
     const QImage picture(dir.filePath("orbit.png"));
-    EXPECT_EQ(picture.size(), QSize(1520, 1080));
+    EXPECT_EQ(picture.size(), geometry::renderframe);
     EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
 }
 
@@ -163,7 +164,7 @@ TEST(RenderCommand, WithoutAnyFontWarnsAndStillWritesThePicture)
     const outcome o = run({QStringLiteral("--render"), dir.filePath("orbit.png")}, {}, env);
     EXPECT_EQ(o.status, 0);
     EXPECT_TRUE(o.err.contains(QStringLiteral("warning: no font here can show \"end\""))) << o.err.toStdString();
-    EXPECT_EQ(QImage(dir.filePath("orbit.png")).size(), QSize(1520, 1080));
+    EXPECT_EQ(QImage(dir.filePath("orbit.png")).size(), geometry::renderframe);
 }
 
 // The picture in each format that Qt offers here, by its suffix; the
@@ -251,7 +252,7 @@ TEST(RenderCommand, WritesIntoANamedPipe)
     delete reader;
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_TRUE(received.startsWith("\x89PNG"));
-    EXPECT_EQ(QImage::fromData(received).size(), QSize(1520, 1080));
+    EXPECT_EQ(QImage::fromData(received).size(), geometry::renderframe);
     struct stat info;
     ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
@@ -358,11 +359,12 @@ TEST_P(Picture, HoldsThePixelsOfTheReferenceOrbit)
     ASSERT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.err, QString());
     const QImage picture = QImage(dir.filePath("p.png")).convertToFormat(QImage::Format_RGB32);
-    const QSize frame(std::max(1, int(std::floor(1520 * c.scale))), std::max(1, int(std::floor(1080 * c.scale))));
+    const QSize frame(std::max(1, int(std::floor(geometry::renderframe.width() * c.scale))),
+                      std::max(1, int(std::floor(geometry::renderframe.height() * c.scale))));
     ASSERT_EQ(picture.size(), frame);
 
     // "end" and its dot, drawn last, may cover a few of the orbit's pixels.
-    const QRect end(int(std::floor(200 * c.scale / 15)), int(std::floor(7000 * c.scale / 15)) + int(std::floor(40 * c.scale)),
+    const QRect end(int(std::floor(200 * c.scale / 15)), int(std::floor(7000 * c.scale / 15)) + int(std::floor(geometry::renderoffset * c.scale)),
                     int(std::ceil(30 * c.scale)), int(std::ceil(20 * c.scale)));
     const auto expected = reference::visits(c.steps, c.view, c.scale);
     std::set<std::pair<int, int>> inside;
@@ -442,13 +444,33 @@ TEST(RenderCommand, ShowsProgressOnATerminalAndLeavesNoFileWhenInterrupted)
     EXPECT_EQ(entries(dir.path()), QStringList());
 }
 
-} // namespace
+// Ended from outside during a render, as by Ctrl+C, kill or a closed
+// terminal: with the status that tells the signal, and no file, whole,
+// partial or temporary.
+class Signalled : public testing::TestWithParam<int> {};
 
-int main(int argc, char** argv)
+TEST_P(Signalled, DuringARenderLeavesNoFile)
 {
-    // For reading the pictures back, with Qt's image plugins.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    QTemporaryDir dir;
+    QProcess program;
+    program.setProcessEnvironment(plainenvironment());
+    program.setWorkingDirectory(dir.path());
+    program.start(QStringLiteral(ORBITPLOT_BINARY),
+                  {QStringLiteral("--render"), QStringLiteral("long.png"), QStringLiteral("--steps"),
+                   QStringLiteral("1000000000000")});
+    ASSERT_TRUE(program.waitForStarted());
+    // Well into the walk, whatever the machine.
+    QThread::msleep(1000);
+    ASSERT_EQ(program.state(), QProcess::Running);
+    ::kill(pid_t(program.processId()), GetParam());
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the signal was not heeded";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it died of the signal, without its clean-up";
+    EXPECT_EQ(program.exitCode(), 128 + GetParam());
+    EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains("interrupted; no file written"));
+    EXPECT_EQ(entries(dir.path()), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, Signalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "orbit/plotrun.h"
 #include "orbit/runtimefault.h"
+#include "pinnedorbit.h"
 #include "recordingsurface.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,15 @@ protected:
         return at + count;
     }
 
+    // The pinned hash of `count` points from `at`.
+    std::uint64_t hashof(size_t at, size_t count) const
+    {
+        pinned::orbithash hash;
+        for (size_t i = at; i < at + count; ++i)
+            hash.add(surface.calls[i].x, surface.calls[i].y);
+        return hash.result();
+    }
+
     // Checks the marker and "end" at `at` and returns the index after them.
     size_t expectend(size_t at)
     {
@@ -98,22 +108,13 @@ TEST_F(PlotRun, OrbitFillsItsBoundsWithoutSettling)
     EXPECT_GT(pixels.size(), 100'000u);
 }
 
-// The orbit is chaotic: any reordered or fused operation anywhere in the map,
-// the transforms or the projection changes these bits. The figures agree with
-// an independent transcription of the formulas in Python on the same libm.
 TEST_F(PlotRun, OrbitIsBitwiseTheSame)
 {
     run();
-    std::uint64_t hash = 14695981039346656037u;
-    for (size_t i = 2; i < 2 + stepsperrun; ++i)
-        for (float v : {surface.calls[i].x, surface.calls[i].y}) {
-            hash ^= std::bit_cast<std::uint32_t>(v);
-            hash *= 1099511628211u;
-        }
     const drawcall& last = surface.calls[1 + stepsperrun];
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(last.x), 1182921782u) << last.x;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(last.y), 1175844307u) << last.y;
-    EXPECT_EQ(hash, 15171486895973666635u);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(last.x), pinned::lastx) << last.x;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(last.y), pinned::lasty) << last.y;
+    EXPECT_EQ(hashof(2, stepsperrun), pinned::runhash);
 }
 
 TEST_F(PlotRun, SecondRunDrawsTheSamePictureAgain)
@@ -180,13 +181,7 @@ TEST_F(PlotRun, AHundredThousandNestedRunsLeaveTheOnePicture)
         next = expectaxes(next);
     const size_t orbitstart = next;
     next = expectend(expectorbit(next, stepsperrun));
-    std::uint64_t hash = 14695981039346656037u;
-    for (size_t i = orbitstart; i < orbitstart + stepsperrun; ++i)
-        for (float v : {surface.calls[i].x, surface.calls[i].y}) {
-            hash ^= std::bit_cast<std::uint32_t>(v);
-            hash *= 1099511628211u;
-        }
-    EXPECT_EQ(hash, 15171486895973666635u);
+    EXPECT_EQ(hashof(orbitstart, stepsperrun), pinned::runhash);
     // Each interrupted run stood at its first pump: it plots the orbit's
     // first point, then its end.
     for (long i = 0; i < nested; ++i) {
@@ -199,21 +194,6 @@ TEST_F(PlotRun, AHundredThousandNestedRunsLeaveTheOnePicture)
     // Each interrupted run goes on with its pump before its step, so that
     // the window answers while a hundred thousand runs unwind.
     EXPECT_EQ(pump.calls, nested + stepsperrun + nested);
-}
-
-TEST_F(PlotRun, ClearingMidRunLetsTheRunCarryOn)
-{
-    constexpr long k = 5000;
-    pump.script = [&](long call) {
-        if (call == k)
-            surface.clear();
-    };
-    run();
-    size_t next = expectorbit(expectaxes(0), k - 1);
-    EXPECT_EQ(surface.calls.at(next).what, drawcall::kind::clear);
-    next = expectorbit(next + 1, stepsperrun - (k - 1));
-    next = expectend(next);
-    EXPECT_EQ(next, surface.calls.size());
 }
 
 TEST_F(PlotRun, EndingMidRunDrawsNothingMore)

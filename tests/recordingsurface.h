@@ -10,7 +10,7 @@
 
 // A drawing surface that remembers every call, in order.
 struct drawcall {
-    enum class kind { line, point, text, clear };
+    enum class kind { line, point, text };
     kind what = kind::point;
     float x = 0, y = 0, x2 = 0, y2 = 0;
     std::optional<orbit::colour> colour; // empty: the foreground colour
@@ -31,7 +31,6 @@ public:
     {
         calls.push_back({drawcall::kind::text, 0, 0, 0, 0, std::nullopt, std::string(text)});
     }
-    void clear() { calls.push_back({drawcall::kind::clear, 0, 0, 0, 0, std::nullopt, {}}); }
 };
 
 // A pump that runs a script on chosen calls: call n is the pump before step n

@@ -3,6 +3,8 @@
 // The orbit written out once more, straight from its formulas and apart
 // from the program's own code, to judge the pictures that --render makes.
 
+#include "testgeometry.h"
+
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -50,7 +52,7 @@ inline std::map<std::pair<int, int>, long> visits(long steps, view angles, doubl
         const float sx = float(x3 * 8000 + 12000);
         const float sy = float(7500 - y2 * 8000);
         const int px = int(std::floor(double(sx) * scale / 15));
-        const int py = int(std::floor(double(sy) * scale / 15)) + int(std::floor(40 * scale));
+        const int py = int(std::floor(double(sy) * scale / 15)) + int(std::floor(geometry::renderoffset * scale));
         ++seen[{px, py}];
     }
     return seen;

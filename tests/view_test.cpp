@@ -57,7 +57,7 @@ TEST(Transforms, ElevenDecimalPiLeavesAResidue)
 
 struct projectioncase {
     point3 state;
-    orbit::screenpoint expected;
+    orbit::twipspoint expected;
 };
 
 class Projection : public testing::TestWithParam<projectioncase> {};

@@ -1,5 +1,6 @@
 // orbitplot in a real X session: started as a user starts it, clicked and
 // disturbed with real X input, judged by screenshots.
+#include "testgeometry.h"
 #include "xsession.h"
 
 #include <QElapsedTimer>
@@ -19,22 +20,7 @@
 
 namespace {
 
-constexpr QRgb red = qRgb(250, 0, 0);
-constexpr QRgb green = qRgb(50, 210, 0);
-constexpr QRgb white = qRgb(255, 255, 255);
-constexpr QRgb black = qRgb(0, 0, 0);
-
-// Button centres and the pixels of the picture, at 15 twips a pixel.
-constexpr QPoint start{32, 20};
-constexpr QPoint stop{96, 20};
-constexpr QPoint clearscreen{176, 20};
-constexpr QRect buttons{0, 0, 225, 41};
-constexpr QPoint marker{13, 466};
-// Where the orbit's points may lie: x within 1.3 units of the axis crossing,
-// y between 0.71 units above and 0.87 below it.
-constexpr QRect orbitbounds{QPoint(106, 121), QPoint(1494, 964)};
-// --render draws the same picture 40 pixels lower.
-constexpr int renderoffset = 40;
+using namespace geometry;
 
 struct environment {
     std::unique_ptr<xsession> session;
@@ -319,6 +305,7 @@ TEST(DisplayLost, ProgramEndsByItselfWithoutACrash)
     doomed.killserver();
     ASSERT_TRUE(program.waitForFinished(10000)) << "the program hangs without its display";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the program crashed";
+    EXPECT_EQ(program.exitCode(), 1);
 }
 
 // On a screen of twice the density a point sets one of its pixels: the

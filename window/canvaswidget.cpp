@@ -1,9 +1,13 @@
 #include "canvaswidget.h"
 
+#include "canvas/colours.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
+
+namespace window {
 
 canvaswidget::canvaswidget(QSize extent, QColor foreground, QWidget* parent)
     : QWidget(parent), extent(extent), ratio(devicePixelRatioF()),
@@ -15,7 +19,7 @@ canvaswidget::canvaswidget(QSize extent, QColor foreground, QWidget* parent)
 
 QSize canvaswidget::imagesize(double ratio) const
 {
-    const auto pixels = [ratio](int twips) { return int(std::floor(twips * ratio / canvasimage::twipsperpixel)) + 2; };
+    const auto pixels = [ratio](int twips) { return int(std::floor(twips * ratio / canvas::canvasimage::twipsperpixel)) + 2; };
     return {pixels(extent.width()), pixels(extent.height())};
 }
 
@@ -72,5 +76,7 @@ void canvaswidget::paintEvent(QPaintEvent* event)
     // Beyond the image, should the window ever outgrow it.
     const QRect covered = QRectF(QPointF(0, 0), QSizeF(image.size()) / ratio).toRect();
     for (const QRect& r : event->region().subtracted(covered))
-        painter.fillRect(r, windowbackground);
+        painter.fillRect(r, canvas::backgroundcolour);
 }
+
+} // namespace window

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "canvasimage.h"
+#include "canvas/canvasimage.h"
 
 #include <QWidget>
 
 #include <functional>
+
+namespace window {
 
 // Shows a canvasimage on screen. Drawing goes to the image; present() asks
 // for a repaint of what changed since the last one, and paintEvent copies
@@ -18,8 +20,7 @@ public:
     // `extent` is how far, in twips, anything drawn may reach.
     canvaswidget(QSize extent, QColor foreground, QWidget* parent);
 
-    canvasimage& canvas() { return picture; }
-    const canvasimage& canvas() const { return picture; }
+    canvas::canvasimage& canvas() { return picture; }
 
     void present();
     void clearsurface();
@@ -41,6 +42,8 @@ private:
 
     QSize extent;
     double ratio;
-    canvasimage picture;
+    canvas::canvasimage picture;
     bool paintfailed = false;
 };
+
+} // namespace window

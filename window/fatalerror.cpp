@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace window {
+
 void reportfatal(QWidget* parent, const QString& message, messagebox box)
 {
     std::fprintf(stderr, "orbitplot: %s\n", qUtf8Printable(message));
@@ -11,3 +13,5 @@ void reportfatal(QWidget* parent, const QString& message, messagebox box)
     if (box == messagebox::shown)
         QMessageBox::critical(parent, QStringLiteral("orbitplot"), message);
 }
+
+} // namespace window

@@ -1,16 +1,20 @@
 #include "form1.h"
 
+#include "canvas/colours.h"
+
 #include "orbit/runtimefault.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
 
+namespace window {
+
 namespace {
 
 constexpr int pixels(int twips)
 {
-    return twips / canvasimage::twipsperpixel;
+    return twips / canvas::canvasimage::twipsperpixel;
 }
 
 // Everything a run draws lies left of x = 22400 twips, where the orbit
@@ -30,14 +34,14 @@ QPushButton* makebutton(const char* name, const QString& caption, QRect twips, Q
 } // namespace
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent), surface(new canvaswidget(pictureextent, windowforeground, this)), pump(*surface),
+    : QWidget(parent), surface(new canvaswidget(pictureextent, canvas::foregroundcolour, this)), pump(*surface),
       runs(fields, surface->canvas(), pump)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, windowbackground);
-    colours.setColor(QPalette::WindowText, windowforeground);
+    colours.setColor(QPalette::Window, canvas::backgroundcolour);
+    colours.setColor(QPalette::WindowText, canvas::foregroundcolour);
     setPalette(colours);
     setAutoFillBackground(true);
 
@@ -111,3 +115,5 @@ void Form1::endprogram(int status)
     pump.end();
     QCoreApplication::exit(status);
 }
+
+} // namespace window

@@ -11,6 +11,8 @@
 
 class QPushButton;
 
+namespace window {
+
 // The program's one window: a black drawing surface with the buttons Start,
 // Stop and Clear Screen along its top-left edge. It owns the fields that all
 // plot runs share; the view fields are properties that anyone may set.
@@ -42,7 +44,7 @@ public:
     void setxscale(double v) { fields.view.xscale = v; }
     void setyscale(double v) { fields.view.yscale = v; }
 
-    const canvasimage& canvas() const { return surface->canvas(); }
+    canvas::canvasimage& canvas() { return surface->canvas(); }
 
     // Every run in progress returns at its next pump, then the event loop
     // ends with `status`.
@@ -64,5 +66,7 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     qteventpump pump;
-    orbit::plotter<canvasimage, qteventpump> runs;
+    orbit::plotter<canvas::canvasimage, qteventpump> runs;
 };
+
+} // namespace window

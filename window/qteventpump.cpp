@@ -6,6 +6,8 @@
 
 #include <cfenv>
 
+namespace window {
+
 static_assert(orbit::eventpump<qteventpump>);
 
 qteventpump::qteventpump(canvaswidget& canvas) : canvas(canvas)
@@ -29,3 +31,5 @@ void qteventpump::checkclock()
     std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
     lastdispatch = clock.nsecsElapsed();
 }
+
+} // namespace window

@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+namespace window {
+
 class canvaswidget;
 
 // The run's event pump, bound to Qt. A run pumps before every step, far more
@@ -38,3 +40,5 @@ private:
     qint64 lastframe = 0;
     int stepsuntilcheck = 0;
 };
+
+} // namespace window

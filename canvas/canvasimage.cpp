@@ -1,0 +1,145 @@
+#include "canvasimage.h"
+
+#include "colours.h"
+#include "largepageimage.h"
+
+#include "orbit/drawingsurface.h"
+#include "orbit/runtimefault.h"
+
+#include <QPainter>
+
+namespace canvas {
+
+static_assert(orbit::drawingsurface<canvasimage>);
+
+namespace {
+
+QImage blankimage(QSize size)
+{
+    QImage image = largepageimage(size, QImage::Format_RGB32);
+    if (image.isNull())
+        throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for a picture of %1 x %2 pixels")
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .toStdString());
+    return image;
+}
+
+// A painter that cannot paint (its paint engine could not be had) would
+// leave the picture blank in silence.
+void mustpaint(const QPainter& painter)
+{
+    if (!painter.isActive())
+        throw orbit::runtimefault("Run-time error: the picture cannot be drawn on");
+}
+
+} // namespace
+
+canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font, double scale)
+    : picture(blankimage(size)), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
+      width(picture.width()), height(picture.height()), pixels(origin, scale), foreground(foreground),
+      font(std::move(font)), dirty(size)
+{
+    // Unsmoothed text, like the single-pixel points: drawing "end" twice in
+    // one place gives the same pixels as drawing it once.
+    this->font.setStyleStrategy(QFont::NoAntialias);
+    clearsurface();
+    takedirty();
+}
+
+void canvasimage::writepoints()
+{
+    if (pendingcount == 0)
+        return;
+    // A copy of the image taken since shares its pixels, and keeps them.
+    if (!picture.isDetached())
+        ownbuffer();
+    const pixel colour = pixel(pendingcolour);
+    // Consecutive points lie close together, mostly in one tile: a tile is
+    // marked when the points move into it, not at every point.
+    int lasttile = -1;
+    for (int i = 0; i < pendingcount; ++i) {
+        const int px = pixels.pixelx(pending[i].x);
+        const int py = pixels.pixely(pending[i].y);
+        // One unsigned comparison each catches both sides.
+        if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
+            continue;
+        bits[py * pixelsperline + px] = colour;
+        if (const int tile = dirty.tileof(px, py); tile != lasttile) {
+            dirty.marktile(tile);
+            lasttile = tile;
+        }
+    }
+    pendingcount = 0;
+}
+
+void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour c)
+{
+    const QPoint from = pixelat(x1, y1);
+    const QPoint to = pixelat(x2, y2);
+    edit([&] {
+        QPainter painter(&picture);
+        mustpaint(painter);
+        painter.setPen(QPen(QColor(c.red, c.green, c.blue), 1));
+        painter.drawLine(from, to);
+    });
+    dirty.mark(QRect(from, to).normalized());
+    currentx = x2;
+    currenty = y2;
+}
+
+void canvasimage::printtext(std::string_view text)
+{
+    const QPoint at = pixelat(currentx, currenty);
+    const QString words = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QRect drawn;
+    edit([&] {
+        QPainter painter(&picture);
+        mustpaint(painter);
+        painter.setFont(font);
+        painter.setPen(foreground);
+        painter.translate(at);
+        painter.scale(pixels.scale(), pixels.scale());
+        painter.drawText(QRect(0, 0, 1, 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, words, &drawn);
+        drawn = painter.transform().mapRect(drawn);
+    });
+    dirty.mark(drawn);
+}
+
+void canvasimage::loadfont() const
+{
+    // A letter drawn on a scratch image loads the font database, the font
+    // and the way its glyphs are drawn at this size.
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    painter.scale(pixels.scale(), pixels.scale());
+    painter.drawText(QPoint(0, 8), QStringLiteral("e"));
+}
+
+void canvasimage::clearsurface()
+{
+    pendingcount = 0; // erased before they were ever written
+    edit([&] { picture.fill(backgroundcolour); });
+    currentx = 0;
+    currenty = 0;
+    dirty.mark(picture.rect());
+}
+
+canvasimage canvasimage::rescaled(QSize size, double scale)
+{
+    writepoints();
+    canvasimage larger(size, QPoint(0, 0), foreground, font, scale);
+    larger.edit([&] {
+        QPainter painter(&larger.picture);
+        mustpaint(painter);
+        const double factor = scale / pixels.scale();
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture.size()) * factor), picture);
+    });
+    larger.currentx = currentx;
+    larger.currenty = currenty;
+    larger.dirty.mark(larger.picture.rect());
+    return larger;
+}
+
+} // namespace canvas

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QFont>
+
+#include <string_view>
+
+namespace canvas {
+
+// Whether `font`, with the fonts it falls back on, has a glyph for every
+// character of `text`. Where it has none, Qt draws an empty box instead: on
+// a system without any font, say.
+bool fontcanshow(const QFont& font, std::string_view text);
+
+} // namespace canvas

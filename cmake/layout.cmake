@@ -1,0 +1,34 @@
+# The house, one folder a target, each linking only what lies below it:
+#   orbit      the map, view, plot run and walk; pure C++, no Qt
+#   canvas     the picture kept in memory (Qt Gui)
+#   imagefile  image formats and safe writing (Qt Gui, libpng)
+#   render     pictures made without a window (canvas, orbit)
+#   window     Form1 and its widgets (canvas, orbit, Qt Widgets)
+#   orbitplot  the program in app/, over all of them
+# Only window and the program use Qt Widgets.
+set(orbitplot_layout_orbit "")
+set(orbitplot_layout_canvas orbit Qt6::Gui)
+set(orbitplot_layout_imagefile Qt6::Gui PNG::PNG)
+set(orbitplot_layout_render canvas orbit Qt6::Gui)
+set(orbitplot_layout_window canvas orbit Qt6::Widgets)
+set(orbitplot_layout_orbitplot window render imagefile canvas orbit Qt6::Widgets)
+
+# Stops the configuration when a target links anything the layout does
+# not allow it.
+function(orbitplot_check_layout)
+  foreach(target orbit canvas imagefile render window orbitplot)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT links)
+      set(links "")
+    endif()
+    foreach(link IN LISTS links)
+      if(link STREQUAL "sanitizerdefaults")
+        continue()
+      endif()
+      if(NOT link IN_LIST orbitplot_layout_${target})
+        message(FATAL_ERROR "${target} links ${link}, which the layout does not allow it "
+                            "(it may link: ${orbitplot_layout_${target}})")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

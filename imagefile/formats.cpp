@@ -1,0 +1,54 @@
+#include "formats.h"
+
+#include "imagefile.h"
+#include "palettepng.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+
+namespace imagefile {
+
+QStringList writableformats()
+{
+    QStringList names;
+    for (const QByteArray& format : QImageWriter::supportedImageFormats())
+        names << QString::fromLatin1(format).toLower();
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
+
+QByteArray formatforpath(const QString& path)
+{
+    const QString suffix = path == QLatin1String("-") ? QString() : QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty())
+        return "png";
+    if (writableformats().contains(suffix))
+        return suffix.toLatin1();
+    return {};
+}
+
+QByteArray encode(const QImage& image, const QByteArray& format)
+{
+    // PNG: the few colours of a picture in a palette, packed.
+    if (format == "png") {
+        if (std::optional<QByteArray> bytes = palettepng(image))
+            return *bytes;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    // PNG of more colours: a light compression level, as small as the
+    // heaviest for a picture of large flat areas, in a fraction of the time.
+    if (format == "png")
+        writer.setQuality(70);
+    if (!writer.write(image))
+        throw failure(QStringLiteral("the %1 image could not be encoded (%2)")
+                          .arg(QString::fromLatin1(format.toUpper()), writer.errorString())
+                          .toStdString());
+    return bytes;
+}
+
+} // namespace imagefile

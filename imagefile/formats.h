@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace imagefile {
+
+// The image formats that this machine's Qt can write, by name (png, bmp,
+// ppm, jpeg, ...).
+QStringList writableformats();
+
+// The format that `path` asks for by its suffix: png when it has none or is
+// "-" (standard output). Empty when the suffix names no format on offer.
+QByteArray formatforpath(const QString& path);
+
+// `image` in `format`. A PNG of few colours gets a palette of its own
+// (palettepng.h). Throws failure when the encoder fails.
+QByteArray encode(const QImage& image, const QByteArray& format);
+
+} // namespace imagefile

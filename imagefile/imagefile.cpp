@@ -1,0 +1,20 @@
+#include "imagefile.h"
+
+#include "formats.h"
+#include "safewrite.h"
+
+namespace imagefile {
+
+void writeimage(const QImage& image, const QString& path, const QByteArray& format,
+                const std::function<void()>& beforecommit)
+{
+    QByteArray bytes;
+    try {
+        bytes = encode(image, format);
+    } catch (const failure& why) {
+        throw failure(cannotwrite(path, QString::fromUtf8(why.what())).toStdString());
+    }
+    writebytes(bytes, path, beforecommit);
+}
+
+} // namespace imagefile

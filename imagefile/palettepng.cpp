@@ -1,0 +1,198 @@
+#include "palettepng.h"
+
+#include "imagefile.h"
+
+#include <QString>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace imagefile {
+
+namespace {
+
+int bitsfor(qsizetype colours)
+{
+    for (int bits : {1, 2, 4})
+        if (colours <= (1 << bits))
+            return bits;
+    return 8;
+}
+
+void append(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+}
+
+void noflush(png_structp) {}
+
+void keepmessage(png_structp png, png_const_charp message)
+{
+    *static_cast<QString*>(png_get_error_ptr(png)) = QString::fromUtf8(message);
+    png_longjmp(png, 1);
+}
+
+void nowarning(png_structp, png_const_charp) {}
+
+// RGB32 leaves a pixel's top byte undefined; it is read as opaque.
+constexpr QRgb opaque = 0xff000000u;
+
+// Up to this many colours, each pixel is compared with every one of them:
+// the compiler does that for several pixels at once, and never guesses a
+// branch wrong where the orbit's red is strewn over the black. Beyond it, a
+// pixel is looked up only where the colour changes.
+constexpr std::size_t fewcolours = 16;
+
+const QRgb* lineof(const QImage& image, int y)
+{
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
+
+// How many pixels of the line are of one of `colours`, which differ.
+int ofcolours(const QRgb* __restrict line, int width, const std::vector<QRgb>& colours)
+{
+    int found = 0;
+    for (const QRgb c : colours)
+        for (int x = 0; x < width; ++x)
+            found += (line[x] | opaque) == c;
+    return found;
+}
+
+// The colours of `image` in the order they first appear, or nothing when
+// there are more than 256. Only a line with a colour not seen before is
+// gone through pixel by pixel.
+std::optional<std::vector<QRgb>> coloursof(const QImage& image)
+{
+    const int width = image.width();
+    std::vector<QRgb> colours{lineof(image, 0)[0] | opaque};
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = lineof(image, y);
+        if (colours.size() <= fewcolours && ofcolours(line, width, colours) == width)
+            continue;
+        QRgb last = colours.front();
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = line[x] | opaque;
+            if (colour == last)
+                continue;
+            last = colour;
+            if (std::find(colours.begin(), colours.end(), colour) == colours.end()) {
+                if (colours.size() == 256)
+                    return std::nullopt;
+                colours.push_back(colour);
+            }
+        }
+    }
+    return colours;
+}
+
+// The palette index of every pixel of the line, into `index`.
+void indicesof(const QRgb* __restrict line, int width, const std::vector<QRgb>& colours,
+               std::uint32_t* __restrict index)
+{
+    if (colours.size() <= fewcolours) {
+        std::fill_n(index, width, 0u);
+        for (std::uint32_t i = 1; i < colours.size(); ++i) {
+            const QRgb c = colours[i];
+            for (int x = 0; x < width; ++x)
+                index[x] |= (line[x] | opaque) == c ? i : 0u;
+        }
+        return;
+    }
+    QRgb last = colours.front();
+    std::uint32_t lastindex = 0;
+    for (int x = 0; x < width; ++x) {
+        if (const QRgb colour = line[x] | opaque; colour != last) {
+            last = colour;
+            lastindex = std::uint32_t(std::find(colours.begin(), colours.end(), colour) - colours.begin());
+        }
+        index[x] = lastindex;
+    }
+}
+
+// The indices of a line, `bits` each, packed the first into the high bits
+// of the first byte. `index` runs on with zeros to a whole byte's worth.
+void pack(const std::uint32_t* index, int width, int bits, png_byte* row)
+{
+    const int perbyte = 8 / bits;
+    for (int x = 0; x < width; x += perbyte) {
+        std::uint32_t byte = 0;
+        for (int k = 0; k < perbyte; ++k)
+            byte = byte << bits | index[x + k];
+        *row++ = png_byte(byte);
+    }
+}
+
+// What libpng needs while it writes one picture. It reports an error by a
+// jump back into write(), so nothing between the jump and there may need
+// destroying: everything lives here, outside it.
+struct palettewriter {
+    const QImage& image;
+    const std::vector<QRgb>& colours;
+    int bits;
+    std::vector<png_color> palette;
+    std::vector<std::uint32_t> index; // the palette index of each pixel of a line
+    std::vector<png_byte> row;        // a line, packed
+    QByteArray bytes;                 // the file
+    QString failure;                  // libpng's word for what went wrong
+
+    palettewriter(const QImage& image, const std::vector<QRgb>& colours)
+        : image(image), colours(colours), bits(bitsfor(qsizetype(colours.size()))),
+          index(std::size_t(image.width()) + 8), row((std::size_t(image.width()) * std::size_t(bits) + 7) / 8)
+    {
+        for (const QRgb colour : colours)
+            palette.push_back({png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
+    }
+
+    bool write(png_structp png, png_infop info)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        png_set_write_fn(png, &bytes, append, noflush);
+        png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), bits,
+                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+        // Long runs of one colour: deflate's lightest levels find them about
+        // as well as its heaviest, and row filters only cost time.
+        png_set_compression_level(png, 2);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_write_info(png, info);
+        for (int y = 0; y < image.height(); ++y) {
+            indicesof(lineof(image, y), image.width(), colours, index.data());
+            pack(index.data(), image.width(), bits, row.data());
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+        return true;
+    }
+};
+
+} // namespace
+
+std::optional<QByteArray> palettepng(const QImage& image)
+{
+    const auto cannotencode = [](const QString& why) {
+        return failure(QStringLiteral("the PNG image could not be encoded (%1)").arg(why).toStdString());
+    };
+    // Opaque colours, one 32-bit word a pixel.
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull())
+        throw cannotencode(QStringLiteral("out of memory"));
+    const std::optional<std::vector<QRgb>> colours = coloursof(rgb);
+    if (!colours)
+        return std::nullopt;
+
+    palettewriter writer(rgb, *colours);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer.failure, keepmessage, nowarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool written = info && writer.write(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (!written)
+        throw cannotencode(writer.failure.isEmpty() ? QStringLiteral("out of memory") : writer.failure);
+    return std::move(writer.bytes);
+}
+
+} // namespace imagefile

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <optional>
+
+namespace imagefile {
+
+// The pixels of `image` as a PNG with a palette, each pixel in as few bits
+// as its colours need: 1 for two colours, 2 for four, 4 for sixteen, else 8.
+// Qt writes every palette image with 8; the window's picture, four colours,
+// then deflates four times the bytes it needs. Nothing when `image` has
+// more than 256 colours. Throws failure when the encoder fails.
+std::optional<QByteArray> palettepng(const QImage& image);
+
+} // namespace imagefile

@@ -1,0 +1,47 @@
+#include "faultwatch.h"
+
+#include "runtimefault.h"
+
+#include <cfenv>
+#include <cmath>
+#include <string>
+
+namespace orbit {
+
+namespace {
+
+constexpr int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+
+std::string faultname(int raised)
+{
+    // An overflow is named before the invalid operations it leads to.
+    if (raised & FE_OVERFLOW)
+        return "floating-point overflow (a result is out of range)";
+    if (raised & FE_DIVBYZERO)
+        return "floating-point division by zero";
+    return "invalid floating-point operation (a result is not a number)";
+}
+
+} // namespace
+
+faultwatch::faultwatch()
+{
+    std::feclearexcept(watched);
+}
+
+void faultwatch::readflags(std::int64_t step, twipspoint at)
+{
+    const bool finite = std::isfinite(at.x) && std::isfinite(at.y);
+    int raised = std::fetestexcept(watched);
+    if (!raised && !finite)
+        raised = std::isnan(at.x) || std::isnan(at.y) ? FE_INVALID : FE_OVERFLOW;
+    if (raised)
+        throw runtimefault("Run-time error in step " + std::to_string(step) + ": " + faultname(raised));
+}
+
+void throwcounteroverflow(std::string_view name)
+{
+    throw runtimefault("Run-time error: overflow of the counter " + std::string(name));
+}
+
+} // namespace orbit

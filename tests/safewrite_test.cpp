@@ -1,0 +1,130 @@
+#include "imagefile/imagefile.h"
+#include "imagefile/safewrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+void writefile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readfile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+QImage smallpicture()
+{
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    picture.setPixel(3, 2, qRgb(250, 0, 0));
+    return picture;
+}
+
+// A stand-in for write(2) that answers as a slow pipe and a busy process
+// may: in turn interrupted before anything is written, then taking at
+// most three bytes, into `received`.
+std::vector<char> received;
+int calls = 0;
+
+ssize_t awkwardwrite(int, const void* data, std::size_t size)
+{
+    if (++calls % 2 == 1) {
+        errno = EINTR;
+        return -1;
+    }
+    const std::size_t taken = std::min<std::size_t>(size, 3);
+    const char* bytes = static_cast<const char*>(data);
+    received.insert(received.end(), bytes, bytes + taken);
+    return ssize_t(taken);
+}
+
+ssize_t fullwrite(int, const void*, std::size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST(WriteAll, GoesOnAfterInterruptionsAndShortWritesUntilAllIsWritten)
+{
+    const QByteArray bytes("the whole picture, byte for byte");
+    received.clear();
+    calls = 0;
+    EXPECT_EQ(imagefile::writeall(-1, bytes, awkwardwrite), 0);
+    EXPECT_EQ(QByteArray(received.data(), qsizetype(received.size())), bytes);
+    EXPECT_GT(calls, 2 * (bytes.size() / 3));
+}
+
+TEST(WriteAll, NamesTheErrorThatStopsIt)
+{
+    EXPECT_EQ(imagefile::writeall(-1, QByteArray("x"), fullwrite), ENOSPC);
+}
+
+TEST(WriteImage, AnUnwritablePathFailsAndLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    writefile(dir.filePath("plain"), "kept");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const QStringList before = entries(dir.path());
+
+    for (const char* unwritable : {"no/such/folder/orbit.png", "plain/orbit.png", "folder"}) {
+        try {
+            imagefile::writeimage(smallpicture(), dir.filePath(unwritable), "png");
+            ADD_FAILURE() << unwritable << " was written";
+        } catch (const imagefile::failure& failure) {
+            EXPECT_TRUE(QString::fromUtf8(failure.what()).startsWith("cannot write " + dir.filePath(unwritable) + ": "))
+                << failure.what();
+        }
+    }
+    EXPECT_EQ(entries(dir.path()), before);
+    EXPECT_TRUE(QDir(dir.filePath("folder")).isEmpty());
+    EXPECT_EQ(readfile(dir.filePath("plain")), "kept");
+}
+
+// Called off at the last moment, after the new copy is complete and
+// before it is put in place: the old file stays, and nothing else.
+TEST(WriteImage, CalledOffBeforeTheCommitLeavesTheOldFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("orbit.png");
+    writefile(path, "kept");
+    struct calledoff {};
+    bool asked = false;
+    EXPECT_THROW(imagefile::writeimage(smallpicture(), path, "png",
+                                       [&] {
+                                           asked = true;
+                                           EXPECT_EQ(readfile(path), "kept");
+                                           throw calledoff{};
+                                       }),
+                 calledoff);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
+    EXPECT_EQ(readfile(path), "kept");
+
+    imagefile::writeimage(smallpicture(), path, "png", [] {});
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), smallpicture());
+    EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
+}
+
+} // namespace
