@@ -8,29 +8,45 @@
 namespace orbit {
 
 // The squashing nonlinearity: tanh(5u), in its exponential form. Written
-// out with exp rather than std::tanh: the orbit's bits depend on it.
+// out with exp rather than std::tanh: the orbit's bits depend on it. As the
+// formula stands, e^(10u) is evaluated twice; the window's run does so.
 inline double f(double u)
 {
     return (std::exp(10 * u) - 1) / (std::exp(10 * u) + 1);
 }
+
+// f with e^(10u) evaluated once and used in both places: the exponential of
+// one argument is one number, so the value is f's to the bit, for half the
+// exponentials. (The compiler may not merge the two calls of f itself: exp
+// may set errno.) A walk of the orbit, which nobody watches, squashes so.
+inline double fwithoneexp(double u)
+{
+    const double e = std::exp(10 * u);
+    return (e - 1) / (e + 1);
+}
+
+// How a step squashes: f, or fwithoneexp.
+using squashing = double (*)(double);
 
 // One application of the map to `state`. Pure: no state of its own. Every
 // sum left to right, every product's factors left to right, as in
 //   x' = (x - g) w11 + y w12 + (z - zshift) w13 + g
 //   y' = (x - g) w21 + y w22 + a w23 (z - zshift)
 //   z' = a w31 (x - g) + a w32 y + (z - zshift) w33 + zshift
-// with a = f(0.5 y + x) taken first and g = 0.85 f(x).
+// with a = f(0.5 y + x) taken first and g = 0.85 f(x), f evaluated by
+// `squash`.
 //
 // Inline: a step is a chain of dependent operations, and a call in the
 // middle of it, passing the state through memory, lengthens the chain.
+template <squashing squash = f>
 inline point3 mapstep(point3 state, const weighttable& weight, double zshift)
 {
     const double x = state.x;
     const double y = state.y;
     const double z = state.z;
 
-    const double a = f(y * 0.5 + x);
-    const double g = f(x) * 0.85;
+    const double a = squash(y * 0.5 + x);
+    const double g = squash(x) * 0.85;
     const double xg = x - g;
     const double zz = z - zshift;
 

@@ -13,28 +13,26 @@ namespace orbit {
 // The constant towards which the map relaxes z, the same in every run.
 inline constexpr double zshift = -0.1;
 
+// Nothing to do between a step's map and its projection.
+struct nothingmeanwhile {
+    void operator()() const {}
+};
+
 // One step of the orbit as every picture of it takes it: the map carries
-// `state` on, the new state is projected into twips, and the fault watch
-// checks both before the caller draws anything of step number `step`.
-// `meanwhile` runs between the map and the projection and must touch
-// neither: work put there runs while the processor waits on the map's
-// chain of dependent operations.
-template <class work>
+// `state` on, squashing by `squash`, the new state is projected into
+// twips, and the fault watch checks both before the caller draws anything
+// of step number `step`. `meanwhile` runs between the map and the
+// projection and must touch neither: work put there runs while the
+// processor waits on the map's chain of dependent operations.
+template <squashing squash, class work = nothingmeanwhile>
 inline twipspoint orbitstep(point3& state, const weighttable& weight, const viewfields& view, const viewturns& turns,
-                            faultwatch& faults, std::int64_t step, work&& meanwhile)
+                            faultwatch& faults, std::int64_t step, work&& meanwhile = {})
 {
-    state = mapstep(state, weight, zshift);
+    state = mapstep<squash>(state, weight, zshift);
     meanwhile();
     const twipspoint at = projectpoint(state, view, turns);
     faults.check(step, state, at);
     return at;
-}
-
-// The same step with nothing to do meanwhile.
-inline twipspoint orbitstep(point3& state, const weighttable& weight, const viewfields& view, const viewturns& turns,
-                            faultwatch& faults, std::int64_t step)
-{
-    return orbitstep(state, weight, view, turns, faults, step, [] {});
 }
 
 } // namespace orbit

@@ -167,7 +167,7 @@ private:
             }
             if (!current.paced)
                 pacingdelay(fields);
-            const twipspoint at = orbitstep(current.state, fields.weight, fields.view, cachedturns.of(fields.view),
+            const twipspoint at = orbitstep<f>(current.state, fields.weight, fields.view, cachedturns.of(fields.view),
                                             current.faults, fields.nstep, [&] {
                                                 // The next step's pacing delay, taken now: it has
                                                 // no effect but its time, and here its exponentials

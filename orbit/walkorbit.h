@@ -11,7 +11,8 @@ namespace orbit {
 
 // The same orbit as a plot run's, from the origin through the same map and
 // projection, for pictures made without a window: as many steps as asked
-// for, with no pacing delay (which draws nothing) and no pump. Each point
+// for, with no pacing delay (which draws nothing), no pump, and each
+// e^(10u) of the map evaluated once (fwithoneexp, the same bits). Each point
 // goes to plot(twipspoint). Every `chunk` steps, and after the last,
 // keepgoing(stepsdone) is asked whether to go on; the walk returns false
 // if it said no. Throws runtimefault on an arithmetic fault, before the
@@ -28,7 +29,7 @@ bool walkorbit(std::int64_t steps, const viewfields& view, plotter&& plot, progr
     for (std::int64_t done = 0; done < steps;) {
         const std::int64_t end = std::min(steps, done + chunk);
         for (std::int64_t step = done + 1; step <= end; ++step)
-            plot(orbitstep(state, weight, view, turns, faults, step));
+            plot(orbitstep<fwithoneexp>(state, weight, view, turns, faults, step));
         done = end;
         if (!keepgoing(done))
             return false;

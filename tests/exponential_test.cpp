@@ -1,6 +1,8 @@
-// How many exponentials a run evaluates. This binary links with
+// How many exponentials a run and a walk evaluate. This binary links with
 // --wrap=exp, so every call of exp from the engine comes through here.
 #include "orbit/plotrun.h"
+#include "orbit/standardview.h"
+#include "orbit/walkorbit.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,15 @@ TEST(Exponentials, SevenPerStepOfWhichThreeArePacing)
     exponentials = 0;
     orbit::plotrun(fields, surface, pump);
     EXPECT_EQ(exponentials, 7L * orbit::stepsperrun);
+}
+
+// A walk evaluates each f's e^(10u) once, two a step, and no pacing.
+TEST(Exponentials, TwoPerStepOfAWalk)
+{
+    exponentials = 0;
+    orbit::walkorbit(
+        orbit::stepsperrun, orbit::standardview, [](orbit::twipspoint) {}, [](std::int64_t) { return true; });
+    EXPECT_EQ(exponentials, 2L * orbit::stepsperrun);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -22,6 +24,16 @@ TEST(Squashing, MatchesTanhOfFiveU)
     EXPECT_NEAR(f(0.1), 0.46211715726, 1e-11);
     for (double u : {-0.3, -0.05, 0.02, 0.17, 0.6})
         EXPECT_NEAR(f(u), std::tanh(5 * u), 1e-15) << u;
+}
+
+// One exponential or two, the same number to the bit, far into both tails
+// and where the exponential overflows.
+TEST(Squashing, OneExponentialGivesTheBitsOfTwo)
+{
+    for (double u = -80; u <= 80; u += 0.0137)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(orbit::fwithoneexp(u)), std::bit_cast<std::uint64_t>(f(u))) << u;
+    for (double u : {0.0, -0.0, 1e-300, -1e-300, 70.0, 71.0, 72.0, -745.0, 1e308})
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(orbit::fwithoneexp(u)), std::bit_cast<std::uint64_t>(f(u))) << u;
 }
 
 TEST(MapStep, FirstStepsFromTheOrigin)
