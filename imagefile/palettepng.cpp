@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -61,37 +62,80 @@ int ofcolours(const QRgb* __restrict line, int width, const std::vector<QRgb>& c
     return found;
 }
 
-// The colours of `image` in the order they first appear, or nothing when
-// there are more than 256. Only a line with a colour not seen before is
-// gone through pixel by pixel.
-std::optional<std::vector<QRgb>> coloursof(const QImage& image)
+// The colours of a picture in the order they first appear, at most 256,
+// and where each stands among them: found by a hash of the colour, not by
+// a search of the list, since a picture of many shades changes colour at
+// most of its lit pixels.
+class colourlist {
+public:
+    explicit colourlist(QRgb first) { add(first); }
+
+    const std::vector<QRgb>& colours() const { return list; }
+    std::size_t size() const { return list.size(); }
+
+    // The place of `colour` in the list, or -1 if it is not there.
+    int indexof(QRgb colour) const
+    {
+        for (unsigned slot = slotof(colour);; slot = (slot + 1) % tablesize) {
+            if (keys[slot] == colour)
+                return places[slot];
+            if (keys[slot] == empty)
+                return -1;
+        }
+    }
+    // Adds `colour`, which is not in the list; false if it is full.
+    bool add(QRgb colour)
+    {
+        if (list.size() == 256)
+            return false;
+        unsigned slot = slotof(colour);
+        while (keys[slot] != empty)
+            slot = (slot + 1) % tablesize;
+        keys[slot] = colour;
+        places[slot] = std::uint16_t(list.size());
+        list.push_back(colour);
+        return true;
+    }
+
+private:
+    // Four places in the table for every colour it may hold, so that a
+    // probe is short. Every colour is opaque, so none is `empty`.
+    static constexpr unsigned tablesize = 1024;
+    static constexpr QRgb empty = 0;
+    static unsigned slotof(QRgb colour) { return (colour * 2654435761u) >> 22; }
+
+    std::vector<QRgb> list;
+    std::array<QRgb, tablesize> keys{};
+    std::array<std::uint16_t, tablesize> places{};
+};
+
+// The colours of `image`, or nothing when there are more than 256. Only a
+// line with a colour not seen before is gone through pixel by pixel.
+std::optional<colourlist> coloursof(const QImage& image)
 {
     const int width = image.width();
-    std::vector<QRgb> colours{lineof(image, 0)[0] | opaque};
+    colourlist found(lineof(image, 0)[0] | opaque);
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* line = lineof(image, y);
-        if (colours.size() <= fewcolours && ofcolours(line, width, colours) == width)
+        if (found.size() <= fewcolours && ofcolours(line, width, found.colours()) == width)
             continue;
-        QRgb last = colours.front();
+        QRgb last = found.colours().front();
         for (int x = 0; x < width; ++x) {
             const QRgb colour = line[x] | opaque;
             if (colour == last)
                 continue;
             last = colour;
-            if (std::find(colours.begin(), colours.end(), colour) == colours.end()) {
-                if (colours.size() == 256)
-                    return std::nullopt;
-                colours.push_back(colour);
-            }
+            if (found.indexof(colour) < 0 && !found.add(colour))
+                return std::nullopt;
         }
     }
-    return colours;
+    return found;
 }
 
 // The palette index of every pixel of the line, into `index`.
-void indicesof(const QRgb* __restrict line, int width, const std::vector<QRgb>& colours,
-               std::uint32_t* __restrict index)
+void indicesof(const QRgb* __restrict line, int width, const colourlist& found, std::uint32_t* __restrict index)
 {
+    const std::vector<QRgb>& colours = found.colours();
     if (colours.size() <= fewcolours) {
         std::fill_n(index, width, 0u);
         for (std::uint32_t i = 1; i < colours.size(); ++i) {
@@ -106,7 +150,7 @@ void indicesof(const QRgb* __restrict line, int width, const std::vector<QRgb>& 
     for (int x = 0; x < width; ++x) {
         if (const QRgb colour = line[x] | opaque; colour != last) {
             last = colour;
-            lastindex = std::uint32_t(std::find(colours.begin(), colours.end(), colour) - colours.begin());
+            lastindex = std::uint32_t(found.indexof(colour));
         }
         index[x] = lastindex;
     }
@@ -130,7 +174,7 @@ void pack(const std::uint32_t* index, int width, int bits, png_byte* row)
 // destroying: everything lives here, outside it.
 struct palettewriter {
     const QImage& image;
-    const std::vector<QRgb>& colours;
+    const colourlist& colours;
     int bits;
     std::vector<png_color> palette;
     std::vector<std::uint32_t> index; // the palette index of each pixel of a line
@@ -138,11 +182,11 @@ struct palettewriter {
     QByteArray bytes;                 // the file
     QString failure;                  // libpng's word for what went wrong
 
-    palettewriter(const QImage& image, const std::vector<QRgb>& colours)
+    palettewriter(const QImage& image, const colourlist& colours)
         : image(image), colours(colours), bits(bitsfor(qsizetype(colours.size()))),
           index(std::size_t(image.width()) + 8), row((std::size_t(image.width()) * std::size_t(bits) + 7) / 8)
     {
-        for (const QRgb colour : colours)
+        for (const QRgb colour : colours.colours())
             palette.push_back({png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
     }
 
@@ -181,7 +225,7 @@ std::optional<QByteArray> palettepng(const QImage& image)
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         throw cannotencode(QStringLiteral("out of memory"));
-    const std::optional<std::vector<QRgb>> colours = coloursof(rgb);
+    const std::optional<colourlist> colours = coloursof(rgb);
     if (!colours)
         return std::nullopt;
 
