@@ -1,6 +1,7 @@
 #include "renderorbit.h"
 
 #include "densitymap.h"
+#include "drawwalk.h"
 
 #include "canvas/canvasimage.h"
 #include "canvas/colours.h"
@@ -69,19 +70,19 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const re
     view.theta = request.theta;
     view.phi = request.phi;
     view.rho = request.rho;
-    const auto keepgoing = [&](std::int64_t done) {
-        if (progress)
-            progress(done, request.steps);
-        return true;
-    };
     orbit::drawaxes(surface, view);
     if (request.density) {
         densitymap visits(picture.image().size(), picture.grid());
-        orbit::walkorbit(request.steps, view, [&](orbit::twipspoint at) { visits.add(at); }, keepgoing);
+        orbit::walkorbit(
+            request.steps, view, [&](orbit::twipspoint at) { visits.add(at); },
+            [&](std::int64_t done) {
+                if (progress)
+                    progress(done, request.steps);
+                return true;
+            });
         visits.paintonto(picture);
     } else {
-        const auto plot = [&](orbit::twipspoint at) { surface.drawpoint(at.x, at.y, orbit::orbitcolour); };
-        orbit::walkorbit(request.steps, view, plot, keepgoing);
+        drawwalk(picture, request.steps, view, progress);
     }
     orbit::drawendmarker(surface);
 }

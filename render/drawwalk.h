@@ -1,0 +1,21 @@
+#pragma once
+
+#include "renderorbit.h"
+
+#include "orbit/view.h"
+
+#include <cstdint>
+
+namespace canvas {
+class canvasimage;
+}
+
+namespace render {
+
+// The points of the orbit's first `steps` steps from `view`, drawn on
+// `picture` in the orbit's colour, as a render draws them. progress() is
+// told as renderorbit says, and what it throws comes out here.
+void drawwalk(canvas::canvasimage& picture, std::int64_t steps, const orbit::viewfields& view,
+              const renderprogress& progress = {});
+
+} // namespace render
