@@ -15,8 +15,6 @@ struct stop {
 };
 constexpr std::array<stop, 4> ramp{{{0, 250, 0, 0}, {0.4, 255, 140, 0}, {0.75, 255, 230, 40}, {1, 255, 255, 210}}};
 
-constexpr int shades = 250;
-
 QRgb rampcolour(double t)
 {
     std::size_t i = 1;
@@ -31,13 +29,15 @@ QRgb rampcolour(double t)
 
 } // namespace
 
+densityshades::densityshades(std::uint32_t most) : logmost(std::log(double(most))), single(most <= 1)
+{
+    for (int i = 0; i < shades; ++i)
+        shade[std::size_t(i)] = rampcolour(double(i) / (shades - 1));
+}
+
 QRgb densitycolour(std::uint32_t visits, std::uint32_t most)
 {
-    if (most <= 1)
-        return rampcolour(0);
-    const double t = std::log(double(visits)) / std::log(double(most));
-    const int shade = std::clamp(int(t * (shades - 1)), 0, shades - 1);
-    return rampcolour(double(shade) / (shades - 1));
+    return densityshades(most).colour(visits);
 }
 
 } // namespace render
