@@ -4,6 +4,7 @@
 // how fast a density render counts its steps.
 #include "canvas/canvasimage.h"
 #include "render/densitymap.h"
+#include "render/drawwalk.h"
 #include "window/form1.h"
 
 #include "orbit/plotrun.h"
@@ -63,19 +64,30 @@ double secondssince(clocktype::time_point start)
     return std::chrono::duration<double>(clocktype::now() - start).count();
 }
 
-// The least work a run must do, written plainly: per step the pacing
-// delay's three exponentials (for a run; a render has none),
-// the map with its four, and the projection through the three view
-// transforms, whose angles (all 0, read as a run reads its fields) are
-// turned into cosines and sines once. Nothing is drawn, pumped or checked.
+// The least work a step must do, written plainly. A window's run: the
+// pacing delay's three exponentials, the map with its four, and the
+// projection through the three view transforms, whose angles (all 0, read
+// as a run reads its fields) are turned into cosines and sines once. A
+// render: no pacing, and the map with one exponential for each f. Nothing
+// is drawn, pumped or checked.
 double f(double u)
 {
     return (std::exp(10 * u) - 1) / (std::exp(10 * u) + 1);
 }
 
-template <bool pacing>
+double fwithoneexp(double u)
+{
+    const double e = std::exp(10 * u);
+    return (e - 1) / (e + 1);
+}
+
+enum class least { run, render };
+
+template <least work>
 double bareloop(long steps)
 {
+    constexpr bool pacing = work == least::run;
+    constexpr auto squash = work == least::run ? f : fwithoneexp;
     volatile double angle = 0;
     const double r = (3.14159265358 / 180) * angle;
     const double c = std::cos(r);
@@ -96,8 +108,8 @@ double bareloop(long steps)
         if constexpr (pacing)
             for (int ipace = 1; ipace <= 3; ++ipace)
                 discarded = std::exp(exponent);
-        const double a = f(y * 0.5 + x);
-        const double g = f(x) * 0.85;
+        const double a = squash(y * 0.5 + x);
+        const double g = squash(x) * 0.85;
         const double nx = (x - g) * w11 + y * w12 + (z - zshift) * w13 + g;
         const double ny = (x - g) * w21 + y * w22 + a * w23 * (z - zshift);
         const double nz = a * w31 * (x - g) + a * w32 * y + (z - zshift) * w33 + zshift;
@@ -126,19 +138,33 @@ double canvasrun(canvas::canvasimage& canvas)
     return secondssince(start);
 }
 
-// orbitplot --render FILE as a user runs it, from its start to its end.
-double renderprocess(const char* path)
+// orbitplot --render FILE [OPTIONS] as a user runs it, from its start to
+// its end.
+double renderprocess(const char* path, std::vector<const char*> options = {})
 {
-    char* const arguments[] = {const_cast<char*>(ORBITPLOT_BINARY), const_cast<char*>("--render"),
-                               const_cast<char*>(path), nullptr};
+    std::vector<char*> arguments{const_cast<char*>(ORBITPLOT_BINARY), const_cast<char*>("--render"),
+                                 const_cast<char*>(path)};
+    for (const char* option : options)
+        arguments.push_back(const_cast<char*>(option));
+    arguments.push_back(nullptr);
     const auto start = clocktype::now();
     pid_t child = 0;
-    if (posix_spawn(&child, ORBITPLOT_BINARY, nullptr, nullptr, arguments, environ) != 0)
+    if (posix_spawn(&child, ORBITPLOT_BINARY, nullptr, nullptr, arguments.data(), environ) != 0)
         return 0;
     int status = 0;
     waitpid(child, &status, 0);
     const double seconds = secondssince(start);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : 0;
+}
+
+// The walk of a plain render alone: its points drawn on its picture, as
+// the render draws them.
+double renderwalk(canvas::canvasimage& picture)
+{
+    const auto start = clocktype::now();
+    render::drawwalk(picture, orbit::stepsperrun, orbit::standardview);
+    picture.image();
+    return secondssince(start);
 }
 
 // The steps of a density render, counted into its array.
@@ -214,6 +240,22 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// One figure: its best time, and its ratio to its baseline in each round.
+struct figure {
+    double best = 1e9;
+    std::vector<double> ratios;
+
+    void add(double seconds, double baseline)
+    {
+        best = std::min(best, seconds);
+        ratios.push_back(seconds / baseline);
+    }
+    void print(const char* name, const figure& baseline) const
+    {
+        std::printf("  %-44s %8.3f s  %5.2fx  %5.2fx\n", name, best, median(ratios), best / baseline.best);
+    }
+};
+
 double residentmib()
 {
     std::ifstream statm("/proc/self/statm");
@@ -227,9 +269,9 @@ double residentmib()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // Rounds of the three runs side by side, so that a slow spell of the
-    // machine falls on all three of a round: the ratios are taken within a
-    // round, and their median counts. On a shared virtual machine single
+    // Rounds of the runs side by side, so that a slow spell of the machine
+    // falls on all of a round: the ratios are taken within a round, and
+    // their median counts. On a shared virtual machine single
     // rounds stray by a fifth either way, so there are enough of them for
     // the median to settle; the ratio of the best times, which only
     // interference can make worse, is printed beside it.
@@ -253,64 +295,59 @@ int main(int argc, char** argv)
     const int renderfile = mkstemps(renderpath, 4);
     if (renderfile >= 0)
         close(renderfile);
+    canvas::canvasimage renderpicture(QSize(1520, 1080), QPoint(0, 40), Qt::white, QApplication::font());
 
-    double bare = 1e9, canvas = 1e9, live = 1e9, render = 1e9, unpaced = 1e9;
-    std::vector<double> canvasratios, liveratios, renderratios, unpacedratios;
+    figure runbaseline, canvasrunfigure, livefigure, walkbaseline, renderwalkfigure, renderfigure;
     double worstlatency = 0, medianlatency = 0, lowestfps = 1e9, residentafterfirst = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const double b = bareloop<true>(orbit::stepsperrun);
+        const double b = bareloop<least::run>(orbit::stepsperrun);
         const double c = canvasrun(offscreencanvas);
         const liverun r = livewindowrun(window, counter);
+        const double u = bareloop<least::render>(orbit::stepsperrun);
+        const double w = renderwalk(renderpicture);
         const double p = renderprocess(renderpath);
-        // A render has no pacing delay: its own least work is the rest.
-        const double u = bareloop<false>(orbit::stepsperrun);
         if (round == 1)
             residentafterfirst = residentmib();
-        bare = std::min(bare, b);
-        canvas = std::min(canvas, c);
-        live = std::min(live, r.seconds);
-        render = std::min(render, p);
-        canvasratios.push_back(c / b);
-        liveratios.push_back(r.seconds / b);
-        renderratios.push_back(p / b);
-        unpaced = std::min(unpaced, u);
-        unpacedratios.push_back(p / u);
+        runbaseline.add(b, b);
+        canvasrunfigure.add(c, b);
+        livefigure.add(r.seconds, b);
+        walkbaseline.add(u, u);
+        renderwalkfigure.add(w, u);
+        renderfigure.add(p, u);
         worstlatency = std::max(worstlatency, r.worstlatencyms);
         medianlatency = std::max(medianlatency, r.medianlatencyms);
         lowestfps = std::min(lowestfps, r.framespersecond);
     }
     const double residentafter = residentmib();
-    unlink(renderpath);
 
-    // A density render's steps, against the map and the projection alone.
+    // A density render of many steps: its walk counted into the array, and
+    // the whole process, against a render's least work.
     constexpr long densitysteps = 50'000'000;
     constexpr int densityrounds = 7;
     render::densitymap visits(QSize(1520, 1080), canvas::pixelgrid(QPoint(0, 40)));
     const long allocationsbeforewalk = allocations();
     densitywalk(1'000'000, visits);
     const long walkallocations = allocations() - allocationsbeforewalk;
-    double plain = 1e9, density = 1e9;
-    std::vector<double> densityratios;
+    figure densitybaseline, densitywalkfigure, densityprocess;
     for (int round = 1; round <= densityrounds; ++round) {
-        const double b = bareloop<false>(densitysteps);
+        const double b = bareloop<least::render>(densitysteps);
         const double d = densitywalk(densitysteps, visits);
-        plain = std::min(plain, b);
-        density = std::min(density, d);
-        densityratios.push_back(d / b);
+        const double p = renderprocess(renderpath, {"--density", "--steps", "50000000"});
+        densitybaseline.add(b, b);
+        densitywalkfigure.add(d, b);
+        densityprocess.add(p, b);
     }
+    unlink(renderpath);
 
     std::printf("orbitplot benchmark: one run of %d steps, %d rounds, platform %s\n", orbit::stepsperrun, rounds,
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("  %-36s %10s  %s\n", "", "best time", "ratio to the bare loop: median in a round, of best times");
-    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "bare loop (pacing, map, projection)", bare, 1.0, 1.0);
-    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "run on the canvas, no pumping", canvas, median(canvasratios),
-                canvas / bare);
-    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "live run in the shown window", live, median(liveratios),
-                live / bare);
-    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "orbitplot --render, whole process", render,
-                median(renderratios), render / bare);
-    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx  (--render against it)\n", "bare loop without the pacing", unpaced,
-                median(unpacedratios), render / unpaced);
+    std::printf("  %-44s %10s  %s\n", "", "best time", "ratio to its baseline: median in a round, of best times");
+    runbaseline.print("baseline of a run: pacing, map, projection", runbaseline);
+    canvasrunfigure.print("run on the canvas, no pumping", runbaseline);
+    livefigure.print("live run in the shown window", runbaseline);
+    walkbaseline.print("baseline of a render: map, projection", walkbaseline);
+    renderwalkfigure.print("the walk of --render, its points drawn", walkbaseline);
+    renderfigure.print("orbitplot --render, whole process", walkbaseline);
     std::printf("  input during a live run: median %.2f ms, worst %.2f ms to be handled\n", medianlatency,
                 worstlatency);
     std::printf("  frames during a live run: at least %.0f a second\n", lowestfps);
@@ -318,9 +355,10 @@ int main(int argc, char** argv)
     std::printf("  resident memory: %.1f MiB after the first round, %.1f MiB after %d (%+.2f MiB)\n",
                 residentafterfirst, residentafter, rounds, residentafter - residentafterfirst);
     std::printf("density render: %ld steps, %d rounds\n", densitysteps, densityrounds);
-    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx\n", "plain loop (map, projection)", plain, 1.0, 1.0);
-    std::printf("  %-36s %8.3f s  %5.2fx  %5.2fx  %.1f million steps a second\n", "counted into the density array",
-                density, median(densityratios), density / plain, densitysteps / density / 1e6);
+    densitybaseline.print("baseline of a render: map, projection", densitybaseline);
+    densitywalkfigure.print("the walk, counted into the density array", densitybaseline);
+    std::printf("  %-44s %.1f million steps a second\n", "", densitysteps / densitywalkfigure.best / 1e6);
+    densityprocess.print("orbitplot --render --density, whole process", densitybaseline);
     std::printf("  allocations during a million counted steps: %ld\n", walkallocations);
     return 0;
 }
