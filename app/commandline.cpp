@@ -18,12 +18,17 @@ constexpr QLatin1String densityname("density");
 constexpr QLatin1String formatname("format");
 constexpr QLatin1String rendername("render");
 
-commandline refused(const QString& why)
+commandline answer(commandline::action what, const QString& text)
 {
     commandline line;
-    line.what = commandline::action::refuse;
-    line.text = why;
+    line.what = what;
+    line.text = text;
     return line;
+}
+
+commandline refused(const QString& why)
+{
+    return answer(commandline::action::refuse, why);
 }
 
 QString helptext(QCommandLineParser& parser)
@@ -82,9 +87,9 @@ commandline commandline::parse(const QStringList& arguments)
             return refused(QStringLiteral("--%1 is given more than once").arg(name));
     }
     if (parser.isSet(help))
-        return {.what = action::help, .text = helptext(parser)};
+        return answer(action::help, helptext(parser));
     if (parser.isSet(version))
-        return {.what = action::version, .text = QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION))};
+        return answer(action::version, QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION)));
     if (!parser.isSet(renderoption)) {
         for (QLatin1String name : {stepsname, viewname, scalename, densityname, formatname})
             if (parser.isSet(QString(name)))
@@ -92,7 +97,8 @@ commandline commandline::parse(const QStringList& arguments)
         return {};
     }
 
-    commandline line{.what = action::render};
+    commandline line;
+    line.what = action::render;
     render::renderrequest& request = line.picture;
     line.path = parser.value(renderoption);
     if (line.path.isEmpty())
@@ -120,6 +126,7 @@ commandline commandline::parse(const QStringList& arguments)
     }
     request.density = parser.isSet(densityoption);
     line.format = parser.value(formatoption).toLatin1();
+    line.formatgiven = parser.isSet(formatoption);
     return line;
 }
 
@@ -128,17 +135,25 @@ QString settleformat(commandline& line)
     const QString formatoption = QString::fromLatin1(line.format);
     const QStringList offered = imagefile::writableformats();
     const QString list = offered.join(QStringLiteral(", "));
-    if (!formatoption.isEmpty()) {
+    if (line.formatgiven) {
         if (!offered.contains(formatoption.toLower()))
             return QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatoption);
         line.format = formatoption.toLower().toLatin1();
-        return {};
+    } else {
+        line.format = imagefile::formatforpath(line.path);
+        if (line.format.isEmpty())
+            return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
+                                  "suffixes %2, or give --format")
+                .arg(line.path, list);
     }
-    line.format = imagefile::formatforpath(line.path);
-    if (line.format.isEmpty())
-        return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the suffixes "
-                              "%2, or give --format")
-            .arg(line.path, list);
+    // An icon holds at most 256 x 256 pixels; Qt's writer would shrink the
+    // picture to fit, and say nothing.
+    const QSize size = render::framesize(line.picture.scale);
+    if ((line.format == "ico" || line.format == "cur") && (size.width() > 256 || size.height() > 256))
+        return QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
+            .arg(QString::fromLatin1(line.format.toUpper()))
+            .arg(size.width())
+            .arg(size.height());
     return {};
 }
 

@@ -16,7 +16,8 @@ struct commandline {
     action what = action::window;
     render::renderrequest picture;
     QString path;      // of the picture; "-": standard output
-    QByteArray format; // as --format said, if it did
+    QByteArray format; // as --format said
+    bool formatgiven = false;
     QString text;      // the help, the version, or why the line is refused
 
     // The format is checked separately, once Qt's image writers are there.

@@ -40,8 +40,13 @@ void catchall()
     sigemptyset(&action.sa_mask);
     // Back to the default once caught: a second signal ends the program.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (const int signal : endingsignals)
+    for (const int signal : endingsignals) {
+        // One ignored when the program started (as under nohup) stays so.
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
 }
 
 int caught()

@@ -9,7 +9,8 @@ namespace app {
 // SIGINT (Ctrl+C), SIGTERM (kill) and SIGHUP (a closed terminal): the ways
 // a program is ended from outside, caught alike in every mode. The first
 // is noted; a second ends the program at once, as if nothing had been
-// caught.
+// caught. One that was ignored when the program started, as nohup ignores
+// SIGHUP, stays ignored.
 namespace endsignals {
 
 // Catches the three from now on.

@@ -1,9 +1,11 @@
+#include "arguments.h"
 #include "commandline.h"
 #include "endsignals.h"
 #include "progressline.h"
 
 #include "canvas/fontcheck.h"
 #include "imagefile/imagefile.h"
+#include "imagefile/safewrite.h"
 #include "render/renderorbit.h"
 #include "window/fatalerror.h"
 #include "window/form1.h"
@@ -14,25 +16,63 @@
 #include <QApplication>
 #include <QLoggingCategory>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int usagefailure = 2;
 
+// Which of the standard descriptors were closed when the program started.
+struct closedatstart {
+    bool output = false;
+};
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, as a
+// careful Unix program does: else the next file opened takes its number,
+// and a warning meant for stderr goes into the display's socket, or the
+// picture meant for stdout into a file of Qt's.
+closedatstart openstandarddescriptors()
+{
+    closedatstart closed;
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (fd == STDOUT_FILENO)
+            closed.output = true;
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+    return closed;
+}
+
 // Qt aborts with a core dump when no platform plugin can start, as when
 // there is no display or it cannot be reached. Where Qt's default is X11 or
-// Wayland, and unless the user chose a platform, try the desktop's, then
+// Wayland, try the platform the user chose, or else the desktop's, then
 // fall back to offscreen, which always starts and tells us that no window
 // can be shown. Elsewhere Qt's own default is left alone.
 bool fallbackplatformset()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return false;
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (chosen.contains("offscreen") || chosen.contains("minimal"))
+        return true; // nothing can be shown there either: said as below
+    if (!chosen.isEmpty())
+        qputenv("QT_QPA_PLATFORM", chosen + ";offscreen");
+    else
+        qputenv("QT_QPA_PLATFORM",
+                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
     // The failed attempts would each warn; the one line below says it all.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.xcb=false\nqt.qpa.plugin=false\n"
                                                     "qt.qpa.wayland=false"));
@@ -55,10 +95,28 @@ void quietmessages(QtMsgType type, const QMessageLogContext& context, const QStr
     qthandler(type, context, message);
 }
 
+// Says `message` on stderr, the user's own words in it as the bytes they
+// were given, and returns `status`.
+int fail(const std::string& message, int status)
+{
+    std::fprintf(stderr, "orbitplot: %s\n", message.c_str());
+    return status;
+}
+
 int fail(const QString& message, int status)
 {
-    std::fprintf(stderr, "orbitplot: %s\n", qUtf8Printable(message));
-    return status;
+    return fail(app::toargument(message).toStdString(), status);
+}
+
+// Writes `text` on standard output, and makes sure that it got there.
+int print(const QString& text, closedatstart closed)
+{
+    std::fputs(qUtf8Printable(text), stdout);
+    if (closed.output)
+        return fail(std::string("cannot write standard output: ") + std::strerror(EBADF), EXIT_FAILURE);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return fail(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILURE);
+    return EXIT_SUCCESS;
 }
 
 // A system without a font that has the letters of "end" would have them
@@ -73,30 +131,38 @@ void warnifnofont()
 
 // Draws the picture the command line asks for and writes it. A caught
 // signal calls it off at the next look, until the file is put in place.
-int renderfile(int argc, char* argv[], app::commandline line)
+int renderfile(int argc, char* argv[], app::commandline line, closedatstart closed)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A render needs no display, whatever the platform the desktop asks for.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     if (const QString refusal = app::settleformat(line); !refusal.isEmpty())
         return fail(refusal, usagefailure);
+    const QByteArray path = app::toargument(line.path);
+    if (path == "-" && closed.output)
+        return fail(imagefile::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
 
-    // A closed pipe is a write error to report, not a signal to die of.
+    // A closed pipe, or a file grown past its limit, is a write error to
+    // report, not a signal to die of.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     app::endsignals::catchall();
     try {
+        imagefile::checkwritable(path);
         app::progressline progress(stderr);
         const QImage picture = render::renderorbit(line.picture, [&](std::int64_t done, std::int64_t steps) {
             progress.show(done, steps);
             app::endsignals::throwifcaught();
         });
-        imagefile::writeimage(picture, line.path, line.format, app::endsignals::throwifcaught);
+        imagefile::writeimage(picture, path, line.format, app::endsignals::throwifcaught);
     } catch (const app::endsignals::interrupted&) {
         return fail(QStringLiteral("interrupted; no file written"), 128 + app::endsignals::caught());
     } catch (const orbit::runtimefault& fault) {
-        return fail(QString::fromStdString(fault.what()), EXIT_FAILURE);
+        return fail(std::string(fault.what()), EXIT_FAILURE);
     } catch (const imagefile::failure& failure) {
-        return fail(QString::fromStdString(failure.what()), EXIT_FAILURE);
+        return fail(std::string(failure.what()), EXIT_FAILURE);
+    } catch (const std::bad_alloc&) {
+        return fail(QStringLiteral("Run-time error: not enough memory for the picture"), EXIT_FAILURE);
     }
     // Asked now, when the render has loaded the fonts anyway.
     warnifnofont();
@@ -110,11 +176,18 @@ int openwindow(int argc, char* argv[])
     QApplication application(argc, argv);
     if (fallback) {
         QLoggingCategory::setFilterRules(QString());
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            return fail(QStringLiteral("no display to open a window on; orbitplot --render FILE.png draws the orbit "
-                                       "into a file instead"),
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+            const QString display = qEnvironmentVariable("DISPLAY");
+            const QString cannot = display.isEmpty() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                                       ? QStringLiteral("no display to open a window on")
+                                       : QStringLiteral("cannot open the display '%1'").arg(display);
+            return fail(cannot + QStringLiteral("; orbitplot --render FILE.png draws the orbit into a file instead"),
                         EXIT_FAILURE);
+        }
     }
+    // A warning to a stderr whose reader has gone must not end the window.
+    std::signal(SIGPIPE, SIG_IGN);
 
     try {
         window::Form1 form;
@@ -137,20 +210,17 @@ int openwindow(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const closedatstart closed = openstandarddescriptors();
     qthandler = qInstallMessageHandler(quietmessages);
-    const app::commandline line = app::commandline::parse(arguments);
+    const app::commandline line = app::commandline::parse(app::argumentsof(argc, argv));
     switch (line.what) {
     case app::commandline::action::refuse:
         return fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), usagefailure);
     case app::commandline::action::help:
     case app::commandline::action::version:
-        std::fputs(qUtf8Printable(line.text), stdout);
-        return EXIT_SUCCESS;
+        return print(line.text, closed);
     case app::commandline::action::render:
-        return renderfile(argc, argv, line);
+        return renderfile(argc, argv, line, closed);
     case app::commandline::action::window:
         break;
     }

@@ -5,14 +5,14 @@
 
 namespace imagefile {
 
-void writeimage(const QImage& image, const QString& path, const QByteArray& format,
+void writeimage(const QImage& image, const QByteArray& path, const QByteArray& format,
                 const std::function<void()>& beforecommit)
 {
     QByteArray bytes;
     try {
         bytes = encode(image, format);
     } catch (const failure& why) {
-        throw failure(cannotwrite(path, QString::fromUtf8(why.what())).toStdString());
+        throw failure(cannotwrite(path, QString::fromUtf8(why.what())));
     }
     writebytes(bytes, path, beforecommit);
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include <functional>
 #include <stdexcept>
@@ -10,21 +9,22 @@
 namespace imagefile {
 
 // A picture that could not be encoded or written; what() says why, naming
-// the file and the cause.
+// the file, as the bytes of its name, and the cause.
 class failure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes `image` to `path` in `format` (as formats.h names them), or to
-// standard output for "-". A regular file (or a new one) is written beside
+// Writes `image` to `path`, the bytes of a file's name, in `format` (as
+// formats.h names them), or to standard output for "-". A regular file (or a new one) is written beside
 // it and renamed over it only when complete, so a failure leaves it as it
 // was and nothing else behind. Anything else that exists there (a pipe, a
 // device) is written into directly, never replaced. beforecommit(), if
 // given, is called once the new file is complete, before it is put in
 // place: what it throws leaves the old file as it was and comes out here.
-// Throws failure.
-void writeimage(const QImage& image, const QString& path, const QByteArray& format,
+// A new copy keeps the old file's mode, and its owner and group where it
+// may. Throws failure.
+void writeimage(const QImage& image, const QByteArray& path, const QByteArray& format,
                 const std::function<void()>& beforecommit = {});
 
 } // namespace imagefile

@@ -89,10 +89,15 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const re
 
 } // namespace
 
+QSize framesize(double scale)
+{
+    return {scaled(framewidth, scale), scaled(frameheight, scale)};
+}
+
 QImage renderorbit(const renderrequest& request, const renderprogress& progress)
 {
     const double scale = request.scale;
-    canvas::canvasimage picture(QSize(scaled(framewidth, scale), scaled(frameheight, scale)),
+    canvas::canvasimage picture(framesize(scale),
                                 QPoint(0, int(std::floor(frametop * scale))), canvas::foregroundcolour,
                                 QGuiApplication::font(), scale);
     textheldback surface(picture);

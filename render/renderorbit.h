@@ -23,6 +23,9 @@ struct renderrequest {
     bool density = false;
 };
 
+// The size of the picture at `scale`: the window's 1520 x 1080 pixels at 1.
+QSize framesize(double scale);
+
 // Told every million steps or so how far the render has come. Whatever it
 // throws calls the render off and comes out of renderorbit. The orbit is
 // drawn on a thread of its own, and the calls come from there, one after

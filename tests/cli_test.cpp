@@ -112,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"steps_twice", {"--render", "a.png", "--steps", "5", "--steps", "6"}, nullptr, 2,
                     "--steps is given more than once"},
         commandcase{"no_display", {}, nullptr, 1, "no display to open a window on; orbitplot --render"},
-        commandcase{"unreachable_display", {}, ":987", 1, "no display to open a window on"},
+        commandcase{"unreachable_display", {}, ":987", 1, "cannot open the display ':987'; orbitplot --render"},
+        commandcase{"icon_too_large", {"--render", "a.ico"}, nullptr, 2,
+                    "ICO holds pictures of at most 256 x 256 pixels, and this one is 1520 x 1080"},
+        commandcase{"cursor_too_large", {"--render", "a.png", "--format", "cur", "--scale", "0.2"}, nullptr, 2,
+                    "CUR holds pictures of at most 256 x 256 pixels, and this one is 304 x 216"},
+        commandcase{"format_empty", {"--render", "a.png", "--format", ""}, nullptr, 2, "--format takes one of"},
         commandcase{"render_without_a_file", {"--render"}, nullptr, 2, "Missing value after"},
         commandcase{"steps_zero", {"--render", "a.png", "--steps", "0"}, nullptr, 2, "--steps takes a whole number from 1 to 1000000000000"},
         commandcase{"steps_negative", {"--render", "a.png", "--steps=-5"}, nullptr, 2, "--steps takes a whole number"},
@@ -288,7 +293,7 @@ TEST(RenderCommand, AFileSizeLimitIsNamedAndLeavesNothingBehind)
     shell.setProcessEnvironment(plainenvironment());
     shell.setWorkingDirectory(dir.path());
     // 20 blocks of 512 bytes: far less than the picture.
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 20; trap '' XFSZ; exec \"$0\" --render orbit.png"),
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 20; exec \"$0\" --render orbit.png"),
                                             QStringLiteral(ORBITPLOT_BINARY)});
     ASSERT_TRUE(shell.waitForFinished(180000));
     EXPECT_EQ(shell.exitCode(), 1);
@@ -472,5 +477,136 @@ TEST_P(Signalled, DuringARenderLeavesNoFile)
 
 INSTANTIATE_TEST_SUITE_P(Signals, Signalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+struct shellcase {
+    const char* name;
+    const char* script; // for /bin/sh, with "$B" the program, in a folder of its own
+    int status;
+    const char* says;   // on stderr
+    QStringList left;   // the folder's entries afterwards
+    friend void PrintTo(const shellcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HostileEnvironment : public testing::TestWithParam<shellcase> {};
+
+// Limits, odd descriptors and odd names: each ends in a plain message and
+// its status, never an abort, a hang or a file changed behind the user's
+// back.
+TEST_P(HostileEnvironment, EndsInAMessageAndAStatus)
+{
+    const shellcase& c = GetParam();
+#ifdef ORBITPLOT_SANITIZE
+    if (QByteArray(c.script).contains("ulimit -v"))
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit would leave";
+#endif
+    QTemporaryDir dir;
+    QProcess shell;
+    QProcessEnvironment env = plainenvironment();
+    env.insert(QStringLiteral("B"), QStringLiteral(ORBITPLOT_BINARY));
+    shell.setProcessEnvironment(env);
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(c.script)});
+    ASSERT_TRUE(shell.waitForFinished(60000)) << "it hangs";
+    const QString err = QString::fromLocal8Bit(shell.readAllStandardError());
+    EXPECT_EQ(shell.exitCode(), c.status) << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << err.toStdString();
+    EXPECT_EQ(entries(dir.path()), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileEnvironment,
+    testing::Values(
+        shellcase{"bmp_beyond_the_memory", "ulimit -v 614400; \"$B\" --render x.bmp --scale 8", 1,
+                  "orbitplot: Run-time error: not enough memory", {}},
+        shellcase{"png_beyond_the_memory", "ulimit -v 500000; \"$B\" --render x.png --scale 8", 1,
+                  "orbitplot: Run-time error: not enough memory", {}},
+        shellcase{"file_size_limit", "ulimit -f 10; \"$B\" --render fs.png", 1, "cannot write fs.png: File too large",
+                  {}},
+        shellcase{"standard_output_closed", "\"$B\" --render - >&-", 1,
+                  "cannot write standard output: Bad file descriptor", {}},
+        shellcase{"help_to_a_closed_output", "\"$B\" --help >&-", 1, "cannot write standard output", {}},
+        shellcase{"version_to_a_full_device", "\"$B\" --version >/dev/full", 1,
+                  "cannot write standard output: No space left on device", {}},
+        // Told at once, not after the 10^12 steps.
+        shellcase{"folder_missing", "\"$B\" --render nodir/x.png --steps 1000000000000", 1,
+                  "cannot write nodir/x.png: No such file or directory", {}},
+        shellcase{"target_a_folder", "mkdir d; \"$B\" --render d --steps 1000000000000", 1,
+                  "cannot write d: it is a folder", {"d"}},
+        shellcase{"folder_a_file", "echo kept >f; \"$B\" --render f/x.png --steps 1000000000000", 1,
+                  "cannot write f/x.png: Not a directory", {"f"}},
+        shellcase{"long_name_rewritten",
+                  "n=$(printf '%0250d.png' 0); \"$B\" --render $n --steps 1000 && \"$B\" --render $n --steps 1000 && "
+                  "test -s $n && rm $n",
+                  0, "", {}},
+        shellcase{"appending_shell_descriptor",
+                  "\"$B\" --render /proc/self/fd/1 >>out && \"$B\" --render /dev/stdout >>out && "
+                  "\"$B\" --render - >one && test $(wc -c <out) -eq $(( 2 * $(wc -c <one) )) && rm out one",
+                  0, "", {}},
+        shellcase{"platform_without_a_display", "QT_QPA_PLATFORM=xcb \"$B\" --render x.png && rm x.png", 0, "", {}},
+        shellcase{"window_on_a_platform_that_shows_nothing", "QT_QPA_PLATFORM=offscreen \"$B\"", 1,
+                  "no display to open a window on", {}},
+        shellcase{"window_on_a_chosen_platform_without_display", "QT_QPA_PLATFORM=xcb \"$B\"", 1,
+                  "no display to open a window on", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A name of bytes that are not UTF-8 is written under those very bytes,
+// and two such names stay two files.
+TEST(RenderCommand, KeepsTheBytesOfANameThatIsNotUtf8)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (const QByteArray& name : {QByteArray("caf\xe9.png"), QByteArray("\xff.png"), QByteArray("\xfe.png")}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (chdir(folder.constData()) != 0)
+                _exit(126);
+            unsetenv("DISPLAY");
+            execl(ORBITPLOT_BINARY, ORBITPLOT_BINARY, "--render", name.constData(), "--steps", "1000",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name.toHex().toStdString();
+        struct stat info;
+        EXPECT_EQ(stat((folder + "/" + name).constData(), &info), 0) << name.toHex().toStdString();
+        EXPECT_EQ(unlink((folder + "/" + name).constData()), 0);
+    }
+    EXPECT_EQ(entries(dir.path()), QStringList()) << "a file was written under another name";
+}
+
+// A file rewritten by a render keeps its mode, and its owner and group.
+TEST(RenderCommand, RewritingAFileKeepsItsModeAndOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "handing a file to another owner takes root";
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("kept.png"));
+    struct ownership {
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+    };
+    for (const ownership o : {ownership{02755, 0, 0}, ownership{0640, 65534, 65534}, ownership{0, 0, 0},
+                              ownership{0664, 65534, 50}}) {
+        QFile file(dir.filePath("kept.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_EQ(chown(path.constData(), o.owner, o.group), 0);
+        ASSERT_EQ(chmod(path.constData(), o.mode), 0);
+        ASSERT_EQ(run({QStringLiteral("--render"), dir.filePath("kept.png"), QStringLiteral("--steps"),
+                       QStringLiteral("1000")})
+                      .status,
+                  0);
+        struct stat info;
+        ASSERT_EQ(stat(path.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, o.mode) << std::oct << o.mode;
+        EXPECT_EQ(info.st_uid, o.owner);
+        EXPECT_EQ(info.st_gid, o.group);
+        EXPECT_GT(info.st_size, 100);
+    }
+    EXPECT_EQ(entries(dir.path()), QStringList{"kept.png"});
+}
 
 } // namespace

@@ -90,7 +90,7 @@ TEST(WriteImage, AnUnwritablePathFailsAndLeavesNothingBehind)
 
     for (const char* unwritable : {"no/such/folder/orbit.png", "plain/orbit.png", "folder"}) {
         try {
-            imagefile::writeimage(smallpicture(), dir.filePath(unwritable), "png");
+            imagefile::writeimage(smallpicture(), QFile::encodeName(dir.filePath(unwritable)), "png");
             ADD_FAILURE() << unwritable << " was written";
         } catch (const imagefile::failure& failure) {
             EXPECT_TRUE(QString::fromUtf8(failure.what()).startsWith("cannot write " + dir.filePath(unwritable) + ": "))
@@ -111,7 +111,7 @@ TEST(WriteImage, CalledOffBeforeTheCommitLeavesTheOldFileAsItWas)
     writefile(path, "kept");
     struct calledoff {};
     bool asked = false;
-    EXPECT_THROW(imagefile::writeimage(smallpicture(), path, "png",
+    EXPECT_THROW(imagefile::writeimage(smallpicture(), QFile::encodeName(path), "png",
                                        [&] {
                                            asked = true;
                                            EXPECT_EQ(readfile(path), "kept");
@@ -122,7 +122,7 @@ TEST(WriteImage, CalledOffBeforeTheCommitLeavesTheOldFileAsItWas)
     EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
     EXPECT_EQ(readfile(path), "kept");
 
-    imagefile::writeimage(smallpicture(), path, "png", [] {});
+    imagefile::writeimage(smallpicture(), QFile::encodeName(path), "png", [] {});
     EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), smallpicture());
     EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
 }

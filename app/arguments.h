@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// The command line's words as Qt takes them, and back as the bytes the
+// user gave. A name on Unix is bytes, not always valid UTF-8 ("caf\xe9.png"
+// from a Latin-1 system): each byte that is not part of valid UTF-8 is
+// carried as a code unit of its own (U+DC80 to U+DCFF, which valid UTF-8
+// never yields) and turned back into that byte. So a file is written under
+// the very name it was given, and a message echoes it.
+QString fromargument(const QByteArray& bytes);
+QByteArray toargument(const QString& text);
+
+QStringList argumentsof(int argc, char* argv[]);
+
+} // namespace app
