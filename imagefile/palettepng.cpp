@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace imagefile {
@@ -23,9 +24,18 @@ int bitsfor(qsizetype colours)
     return 8;
 }
 
+// No exception may cross libpng's frames: a file that cannot grow is told
+// to libpng as its error, which jumps back out.
 void append(png_structp png, png_bytep data, png_size_t length)
 {
-    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+    bool appended = false;
+    try {
+        static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+        appended = true;
+    } catch (const std::bad_alloc&) {
+    }
+    if (!appended)
+        png_error(png, "out of memory");
 }
 
 void noflush(png_structp) {}
