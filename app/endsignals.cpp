@@ -39,7 +39,9 @@ void catchall()
     action.sa_handler = notesignal;
     sigemptyset(&action.sa_mask);
     // Back to the default once caught: a second signal ends the program.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // Not restarted: a call that waits (opening a pipe that nobody reads)
+    // returns, and the program notices.
+    action.sa_flags = SA_RESETHAND;
     for (const int signal : endingsignals) {
         // One ignored when the program started (as under nohup) stays so.
         struct sigaction before {};

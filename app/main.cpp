@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +161,10 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     } catch (const orbit::runtimefault& fault) {
         return fail(std::string(fault.what()), EXIT_FAILURE);
     } catch (const imagefile::failure& failure) {
+        // A write that a signal cut short (an open that waited for a
+        // pipe's reader) is the signal's doing.
+        if (app::endsignals::caught())
+            return fail(QStringLiteral("interrupted; no file written"), 128 + app::endsignals::caught());
         return fail(std::string(failure.what()), EXIT_FAILURE);
     } catch (const std::bad_alloc&) {
         return fail(QStringLiteral("Run-time error: not enough memory for the picture"), EXIT_FAILURE);
@@ -172,6 +177,15 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
 // Opens the window and runs its event loop until it ends.
 int openwindow(int argc, char* argv[])
 {
+    // Qt takes any scale factor, and a picture of minus 1,500 pixels, or
+    // none, is all it can make of one that is not a size.
+    if (const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR"); !factor.isEmpty()) {
+        bool number = false;
+        const double value = factor.toDouble(&number);
+        if (!number || !std::isfinite(value) || !(value > 0))
+            return fail(QStringLiteral("QT_SCALE_FACTOR takes a number above 0, not '%1'").arg(factor),
+                        EXIT_FAILURE);
+    }
     const bool fallback = fallbackplatformset();
     QApplication application(argc, argv);
     if (fallback) {

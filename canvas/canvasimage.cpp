@@ -33,16 +33,21 @@ void mustpaint(const QPainter& painter)
         throw orbit::runtimefault("Run-time error: the picture cannot be drawn on");
 }
 
+// Unsmoothed text, like the single-pixel points: drawing "end" twice in one
+// place gives the same pixels as drawing it once.
+QFont textfont(QFont font)
+{
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
 } // namespace
 
 canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font, double scale)
     : picture(blankimage(size)), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
       width(picture.width()), height(picture.height()), pixels(origin, scale), foreground(foreground),
-      font(std::move(font)), dirty(size)
+      font(textfont(font)), dirty(size)
 {
-    // Unsmoothed text, like the single-pixel points: drawing "end" twice in
-    // one place gives the same pixels as drawing it once.
-    this->font.setStyleStrategy(QFont::NoAntialias);
     clearsurface();
     takedirty();
 }
@@ -106,14 +111,14 @@ void canvasimage::printtext(std::string_view text)
     dirty.mark(drawn);
 }
 
-void canvasimage::loadfont() const
+void canvasimage::loadfont(const QFont& font, double scale)
 {
     // A letter drawn on a scratch image loads the font database, the font
     // and the way its glyphs are drawn at this size.
     QImage scratch(8, 8, QImage::Format_RGB32);
     QPainter painter(&scratch);
-    painter.setFont(font);
-    painter.scale(pixels.scale(), pixels.scale());
+    painter.setFont(textfont(font));
+    painter.scale(scale, scale);
     painter.drawText(QPoint(0, 8), QStringLiteral("e"));
 }
 

@@ -35,7 +35,9 @@ public:
     void printtext(std::string_view text);
     // Loads the font that printtext draws with, ahead of it. Touches
     // nothing else: it may run while another thread draws on the canvas.
-    void loadfont() const;
+    void loadfont() const { loadfont(font, pixels.scale()); }
+    // The same for a canvas of `font` at `scale` yet to be made.
+    static void loadfont(const QFont& font, double scale);
 
     // Erases everything to the background and moves the position to (0, 0).
     void clearsurface();

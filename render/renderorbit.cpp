@@ -29,6 +29,9 @@ constexpr int framewidth = 1520;
 constexpr int frameheight = 1080;
 constexpr int frametop = 40;
 
+// Pixels beyond which a picture's memory, and its counts', are large.
+constexpr qint64 largepicture = qint64(16) << 20;
+
 int scaled(int pixels, double scale)
 {
     return std::max(1, int(std::floor(pixels * scale)));
@@ -97,7 +100,13 @@ QSize framesize(double scale)
 QImage renderorbit(const renderrequest& request, const renderprogress& progress)
 {
     const double scale = request.scale;
-    canvas::canvasimage picture(framesize(scale),
+    // A large picture's memory is had after the fonts: a font library that
+    // runs out of memory while loading may not say so, but crash.
+    const QSize size = framesize(scale);
+    const bool large = qint64(size.width()) * size.height() > largepicture;
+    if (large)
+        canvas::canvasimage::loadfont(QGuiApplication::font(), scale);
+    canvas::canvasimage picture(size,
                                 QPoint(0, int(std::floor(frametop * scale))), canvas::foregroundcolour,
                                 QGuiApplication::font(), scale);
     textheldback surface(picture);
@@ -107,7 +116,8 @@ QImage renderorbit(const renderrequest& request, const renderprogress& progress)
     // fonts.
     auto drawing = std::async(std::launch::async | std::launch::deferred,
                               [&] { drawrequested(surface, picture, request, progress); });
-    picture.loadfont();
+    if (!large)
+        picture.loadfont();
     drawing.get(); // what the drawing threw comes out here
     surface.printheldback();
     return picture.image();

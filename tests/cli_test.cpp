@@ -519,7 +519,16 @@ INSTANTIATE_TEST_SUITE_P(
         shellcase{"bmp_beyond_the_memory", "ulimit -v 614400; \"$B\" --render x.bmp --scale 8", 1,
                   "orbitplot: Run-time error: not enough memory", {}},
         shellcase{"png_beyond_the_memory", "ulimit -v 500000; \"$B\" --render x.png --scale 8", 1,
-                  "orbitplot: Run-time error: not enough memory", {}},
+                  "orbitplot: cannot write x.png: the PNG image could not be encoded (out of memory)", {}},
+        // The density counts on the walking thread, where no other can be had.
+        shellcase{"density_without_a_thread",
+                  "ulimit -v 112640; \"$B\" --render x.png --density --steps 100000 && rm x.png", 0, "", {}},
+        // The fonts load before the large picture's memory is had: a font
+        // library out of memory may crash rather than say so.
+        shellcase{"large_picture_in_little_memory",
+                  "ulimit -v 983040; \"$B\" --render s.png --scale 8 --density --steps 100000; s=$?; rm -f s.png; "
+                  "test $s -le 1",
+                  0, "", {}},
         shellcase{"file_size_limit", "ulimit -f 10; \"$B\" --render fs.png", 1, "cannot write fs.png: File too large",
                   {}},
         shellcase{"standard_output_closed", "\"$B\" --render - >&-", 1,
@@ -543,6 +552,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"$B\" --render - >one && test $(wc -c <out) -eq $(( 2 * $(wc -c <one) )) && rm out one",
                   0, "", {}},
         shellcase{"platform_without_a_display", "QT_QPA_PLATFORM=xcb \"$B\" --render x.png && rm x.png", 0, "", {}},
+        shellcase{"scale_factor_negative", "QT_SCALE_FACTOR=-1 \"$B\"", 1,
+                  "QT_SCALE_FACTOR takes a number above 0, not '-1'", {}},
+        shellcase{"scale_factor_not_a_number", "QT_SCALE_FACTOR=nan \"$B\"", 1,
+                  "QT_SCALE_FACTOR takes a number above 0, not 'nan'", {}},
         shellcase{"window_on_a_platform_that_shows_nothing", "QT_QPA_PLATFORM=offscreen \"$B\"", 1,
                   "no display to open a window on", {}},
         shellcase{"window_on_a_chosen_platform_without_display", "QT_QPA_PLATFORM=xcb \"$B\"", 1,
@@ -607,6 +620,29 @@ TEST(RenderCommand, RewritingAFileKeepsItsModeAndOwner)
         EXPECT_GT(info.st_size, 100);
     }
     EXPECT_EQ(entries(dir.path()), QStringList{"kept.png"});
+}
+
+// Waiting for a pipe's reader is right; ignoring the user's Ctrl+C
+// meanwhile is not.
+TEST(RenderCommand, ASignalEndsTheWaitForAPipesReader)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("p.png");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess program;
+    program.setProcessEnvironment(plainenvironment());
+    program.start(QStringLiteral(ORBITPLOT_BINARY), {QStringLiteral("--render"), fifo, QStringLiteral("--steps"),
+                                                      QStringLiteral("1000")});
+    ASSERT_TRUE(program.waitForStarted());
+    QThread::msleep(1000); // drawn, and waiting in the open
+    ::kill(pid_t(program.processId()), SIGINT);
+    ASSERT_TRUE(program.waitForFinished(10000)) << "the signal was not heeded";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 128 + SIGINT);
+    EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains("interrupted; no file written"));
+    struct stat info;
+    ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 } // namespace

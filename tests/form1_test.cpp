@@ -5,6 +5,7 @@
 #include "testgeometry.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -138,6 +139,25 @@ TEST_F(Window, StartDrawsAxesOrbitAndEndThenClearScreenErasesIt)
 
     button("Command3")->click();
     EXPECT_EQ(count(picture(), black), long(picture().width()) * picture().height());
+}
+
+// The keys that press a desktop's focused button press these.
+TEST_F(Window, ReturnEnterAndSpacePressTheFocusedButton)
+{
+    form.show();
+    const auto press = [&](const char* name, Qt::Key key) {
+        button(name)->setFocus();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QApplication::sendEvent(button(name), &down);
+        QApplication::sendEvent(button(name), &up);
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        press("Command1", key);
+        EXPECT_GT(count(picture(), red), 100'000) << key;
+        press("Command3", key);
+        EXPECT_EQ(count(picture(), red), 0) << key;
+    }
 }
 
 // The window draws the picture that --render draws, 40 pixels higher.

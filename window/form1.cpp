@@ -27,6 +27,9 @@ QPushButton* makebutton(const char* name, const QString& caption, QRect twips, Q
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
+    // Return and Enter press the focused button, as Space does, as on a
+    // desktop's buttons everywhere.
+    button->setAutoDefault(true);
     button->setGeometry(pixels(twips.x()), pixels(twips.y()), pixels(twips.width()), pixels(twips.height()));
     return button;
 }
