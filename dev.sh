@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test on a Debian machine, installing what is missing.
-#   ./dev.sh run [ARGS...]   build, then start orbitplot with ARGS
+#   ./dev.sh run [ARGS...]   build the program alone, then start it with ARGS
 #   ./dev.sh test            build, then run the whole test suite, plainly and
 #                            again under AddressSanitizer and UBSan
 #   ./dev.sh bench           build optimised, then print the benchmark figures
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ qt6-base-dev libpng-dev libgtest-dev fonts-dejavu-core)
-testpackages=(xvfb xdotool openbox wmctrl valgrind desktop-file-utils appstream dpkg-dev man-db)
+packages=(cmake ninja-build g++ qt6-base-dev libpng-dev fonts-dejavu-core)
+testpackages=(libgtest-dev xvfb xdotool openbox wmctrl valgrind desktop-file-utils appstream dpkg-dev man-db lintian)
 
 install_missing() {
     local missing=()
@@ -33,8 +33,8 @@ case "${1:-}" in
 run)
     shift
     install_missing "${packages[@]}"
-    build build
-    exec build/app/orbitplot "$@"
+    build build-run -DBUILD_TESTING=OFF -DORBITPLOT_BENCH=OFF
+    exec build-run/app/orbitplot "$@"
     ;;
 test)
     install_missing "${packages[@]}" "${testpackages[@]}"

@@ -31,6 +31,21 @@ commandline refused(const QString& why)
     return answer(commandline::action::refuse, why);
 }
 
+// `text` in lines of at most 79 characters, each ended, broken at spaces.
+QString wrapped(const QString& text)
+{
+    QString lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > 79) {
+            lines += line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return lines + line + QLatin1Char('\n');
+}
+
 QString helptext(QCommandLineParser& parser)
 {
     QString text = parser.helpText();
@@ -43,7 +58,39 @@ QString helptext(QCommandLineParser& parser)
         "- for standard output. Its suffix chooses the format (png, bmp, ppm, jpg and\n"
         "the others that --format lists); a name without one is written as PNG.\n"
         "A pipe or a device named as <file> is written into; an existing file is\n"
-        "replaced only once the new picture is complete.\n");
+        "replaced only once the new picture is complete.\n"
+        "\n"
+        "\n%1\n"
+        "man orbitplot tells the map and its views, every option and every exit\n"
+        "status.\n")
+        .arg(wrapped(QStringLiteral("Formats this machine writes, by suffix or --format: ") +
+                     imagefile::writableformats().join(QStringLiteral(", ")) + QLatin1Char('.')));
+}
+
+// An option as the user writes it: -h, --render.
+QString dashed(const QString& name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// Why Qt's parser refused the line, in the words of our other refusals.
+QString parsefailure(const QCommandLineParser& parser)
+{
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+        return QStringLiteral("unknown option %1").arg(dashed(unknown.first()));
+    const QString text = parser.errorText();
+    static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
+    static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'\\.$"));
+    if (const auto match = missing.match(text); match.hasMatch())
+        return QStringLiteral("%1 needs a value").arg(match.captured(1));
+    if (const auto match = unexpected.match(text); match.hasMatch())
+        return QStringLiteral("%1 takes no value").arg(match.captured(1));
+    QString plain = text;
+    if (plain.endsWith(QLatin1Char('.')))
+        plain.chop(1);
+    if (!plain.isEmpty())
+        plain[0] = plain[0].toLower();
+    return plain;
 }
 
 bool finite(const QString& text, double& value)
@@ -79,12 +126,12 @@ commandline commandline::parse(const QStringList& arguments)
     parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption});
 
     if (!parser.parse(arguments))
-        return refused(parser.errorText());
+        return refused(parsefailure(parser));
     if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
         return refused(QStringLiteral("unexpected argument '%1'").arg(stray.first()));
     for (const QString& name : parser.optionNames()) {
         if (parser.optionNames().count(name) > 1)
-            return refused(QStringLiteral("--%1 is given more than once").arg(name));
+            return refused(QStringLiteral("%1 is given more than once").arg(dashed(name)));
     }
     if (parser.isSet(help))
         return answer(action::help, helptext(parser));

@@ -102,8 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         commandcase{"version", {"--version"}, nullptr, 0, "orbitplot 1.1.0"},
         commandcase{"help", {"--help"}, nullptr, 0, "--render <file>"},
-        commandcase{"help_tells_the_formats", {"--help"}, nullptr, 0, "--format <name>"},
-        commandcase{"unknown_option", {"--bogus"}, nullptr, 2, "Unknown option 'bogus'"},
+        commandcase{"help_tells_the_options", {"--help"}, nullptr, 0, "--format <name>"},
+        commandcase{"help_tells_the_formats", {"--help"}, nullptr, 0, "Formats this machine writes, by suffix or --format: bmp, "},
+        commandcase{"unknown_option", {"--bogus"}, nullptr, 2, "unknown option --bogus (orbitplot --help"},
+        commandcase{"unknown_short_option", {"-x"}, nullptr, 2, "unknown option -x ("},
+        commandcase{"value_for_a_flag", {"--render", "a.png", "--density=yes"}, nullptr, 2, "--density takes no value ("},
+        commandcase{"help_twice", {"-h", "-h"}, nullptr, 2, "-h is given more than once ("},
         commandcase{"stray_argument", {"orbit.png"}, nullptr, 2, "unexpected argument 'orbit.png'"},
         commandcase{"stray_argument_after_render", {"--render", "a.png", "b.png"}, nullptr, 2,
                     "unexpected argument 'b.png'"},
@@ -118,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"cursor_too_large", {"--render", "a.png", "--format", "cur", "--scale", "0.2"}, nullptr, 2,
                     "CUR holds pictures of at most 256 x 256 pixels, and this one is 304 x 216"},
         commandcase{"format_empty", {"--render", "a.png", "--format", ""}, nullptr, 2, "--format takes one of"},
-        commandcase{"render_without_a_file", {"--render"}, nullptr, 2, "Missing value after"},
+        commandcase{"render_without_a_file", {"--render"}, nullptr, 2, "--render needs a value ("},
         commandcase{"steps_zero", {"--render", "a.png", "--steps", "0"}, nullptr, 2, "--steps takes a whole number from 1 to 1000000000000"},
         commandcase{"steps_negative", {"--render", "a.png", "--steps=-5"}, nullptr, 2, "--steps takes a whole number"},
         commandcase{"steps_not_a_number", {"--render", "a.png", "--steps", "many"}, nullptr, 2, "--steps takes a whole number"},
@@ -423,7 +427,8 @@ TEST(RenderCommand, ShowsProgressOnATerminalAndLeavesNoFileWhenInterrupted)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Standard output away from the terminal; stderr stays on it.
-        freopen("/dev/null", "w", stdout);
+        if (!freopen("/dev/null", "w", stdout))
+            _exit(126);
         unsetenv("DISPLAY");
         unsetenv("QT_QPA_PLATFORM");
         execl(ORBITPLOT_BINARY, ORBITPLOT_BINARY, "--render", path.constData(), "--steps", "1000000000000",

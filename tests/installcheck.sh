@@ -12,7 +12,8 @@ mkdir -p "$scratch"
 DESTDIR="$scratch/root" cmake --install "$build" --prefix /usr
 usr=$scratch/root/usr
 for file in bin/orbitplot share/applications/$appid.desktop share/metainfo/$appid.metainfo.xml \
-            share/icons/hicolor/scalable/apps/$appid.svg share/man/man1/orbitplot.1 share/doc/orbitplot/copyright; do
+            share/icons/hicolor/scalable/apps/$appid.svg share/man/man1/orbitplot.1.gz share/doc/orbitplot/copyright \
+            share/doc/orbitplot/changelog.gz; do
     test -f "$usr/$file" || { echo "not installed: $file"; exit 1; }
 done
 desktop-file-validate "$usr/share/applications/$appid.desktop"
@@ -20,7 +21,7 @@ appstreamcli validate --no-net "$usr/share/metainfo/$appid.metainfo.xml"
 grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$appid.metainfo.xml"
 grep -q '^License: MIT$' "$usr/share/doc/orbitplot/copyright"
 grep -q '^Exec=orbitplot$' "$usr/share/applications/$appid.desktop"
-MANWIDTH=100 man --warnings -l "$usr/share/man/man1/orbitplot.1" >"$scratch/manual.txt"
+MANWIDTH=100 man --warnings -l "$usr/share/man/man1/orbitplot.1.gz" >"$scratch/manual.txt"
 # The manual tells every option that --help does, and the buttons.
 for word in $("$usr/bin/orbitplot" --help | grep -o -- '--[a-z]*' | sort -u) Start Stop 'Clear Screen'; do
     grep -q -- "$word" "$scratch/manual.txt" || { echo "the manual does not tell $word"; exit 1; }
@@ -35,9 +36,13 @@ echo "package: $(basename "$deb")"
 dpkg-deb --field "$deb" Package Version Section Maintainer Depends
 dpkg-deb --contents "$deb" | tee "$scratch/contents.txt"
 for file in ./usr/bin/orbitplot ./usr/share/applications/$appid.desktop ./usr/share/metainfo/$appid.metainfo.xml \
-            ./usr/share/icons/hicolor/scalable/apps/$appid.svg ./usr/share/man/man1/orbitplot.1 \
-            ./usr/share/doc/orbitplot/copyright; do
+            ./usr/share/icons/hicolor/scalable/apps/$appid.svg ./usr/share/man/man1/orbitplot.1.gz \
+            ./usr/share/doc/orbitplot/copyright ./usr/share/doc/orbitplot/changelog.gz; do
     grep -q " $file\$" "$scratch/contents.txt" || { echo "not in the package: $file"; exit 1; }
 done
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt"; exit 1; }
+# The package as Debian's own checks see it: no error.
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 ||
+    { cat "$scratch/lintian.txt"; echo "lintian finds errors in the package"; exit 1; }
+cat "$scratch/lintian.txt"
 echo "installed, validated, rendered and packaged"
