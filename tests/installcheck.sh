@@ -22,6 +22,9 @@ grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$appid.met
 grep -q '^License: MIT$' "$usr/share/doc/orbitplot/copyright"
 grep -q '^Exec=orbitplot$' "$usr/share/applications/$appid.desktop"
 MANWIDTH=100 man --warnings -l "$usr/share/man/man1/orbitplot.1.gz" >"$scratch/manual.txt"
+for section in "THE MAP" OPTIONS "EXIT STATUS" DIAGNOSTICS ENVIRONMENT "SEE ALSO"; do
+    grep -q "^$section" "$scratch/manual.txt" || { echo "the manual has no section $section"; exit 1; }
+done
 # The manual tells every option that --help does, and the buttons.
 for word in $("$usr/bin/orbitplot" --help | grep -o -- '--[a-z]*' | sort -u) Start Stop 'Clear Screen'; do
     grep -q -- "$word" "$scratch/manual.txt" || { echo "the manual does not tell $word"; exit 1; }
