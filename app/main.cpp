@@ -14,6 +14,7 @@
 #include "orbit/runtimefault.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 
 #include <cerrno>
@@ -188,6 +189,12 @@ int openwindow(int argc, char* argv[])
     }
     const bool fallback = fallbackplatformset();
     QApplication application(argc, argv);
+    // Tied to its menu entry and icon, so that a dock shows them for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orbitplot.orbitplot"));
+    QIcon bundled;
+    for (const int size : {16, 24, 32, 48})
+        bundled.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.orbitplot.orbitplot"), bundled));
     if (fallback) {
         QLoggingCategory::setFilterRules(QString());
         const QString platform = QGuiApplication::platformName();

@@ -13,7 +13,9 @@ DESTDIR="$scratch/root" cmake --install "$build" --prefix /usr
 usr=$scratch/root/usr
 for file in bin/orbitplot share/applications/$appid.desktop share/metainfo/$appid.metainfo.xml \
             share/icons/hicolor/scalable/apps/$appid.svg share/man/man1/orbitplot.1.gz share/doc/orbitplot/copyright \
-            share/doc/orbitplot/changelog.gz; do
+            share/doc/orbitplot/changelog.gz share/icons/hicolor/16x16/apps/$appid.png \
+            share/icons/hicolor/24x24/apps/$appid.png share/icons/hicolor/32x32/apps/$appid.png \
+            share/icons/hicolor/48x48/apps/$appid.png; do
     test -f "$usr/$file" || { echo "not installed: $file"; exit 1; }
 done
 desktop-file-validate "$usr/share/applications/$appid.desktop"
@@ -21,6 +23,7 @@ appstreamcli validate --no-net "$usr/share/metainfo/$appid.metainfo.xml"
 grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$appid.metainfo.xml"
 grep -q '^License: MIT$' "$usr/share/doc/orbitplot/copyright"
 grep -q '^Exec=orbitplot$' "$usr/share/applications/$appid.desktop"
+grep -q '^StartupWMClass=orbitplot$' "$usr/share/applications/$appid.desktop"
 MANWIDTH=100 man --warnings -l "$usr/share/man/man1/orbitplot.1.gz" >"$scratch/manual.txt"
 for section in "THE MAP" OPTIONS "EXIT STATUS" DIAGNOSTICS ENVIRONMENT "SEE ALSO"; do
     grep -q "^$section" "$scratch/manual.txt" || { echo "the manual has no section $section"; exit 1; }
@@ -40,7 +43,8 @@ dpkg-deb --field "$deb" Package Version Section Maintainer Depends
 dpkg-deb --contents "$deb" | tee "$scratch/contents.txt"
 for file in ./usr/bin/orbitplot ./usr/share/applications/$appid.desktop ./usr/share/metainfo/$appid.metainfo.xml \
             ./usr/share/icons/hicolor/scalable/apps/$appid.svg ./usr/share/man/man1/orbitplot.1.gz \
-            ./usr/share/doc/orbitplot/copyright ./usr/share/doc/orbitplot/changelog.gz; do
+            ./usr/share/doc/orbitplot/copyright ./usr/share/doc/orbitplot/changelog.gz \
+            ./usr/share/icons/hicolor/16x16/apps/$appid.png ./usr/share/icons/hicolor/48x48/apps/$appid.png; do
     grep -q " $file\$" "$scratch/contents.txt" || { echo "not in the package: $file"; exit 1; }
 done
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt"; exit 1; }

@@ -127,6 +127,15 @@ TEST_F(Program, OpensMaximisedAndBlack)
         }
 }
 
+// A dock ties the window to the menu entry by its class, which the entry
+// names as StartupWMClass.
+TEST_F(Program, HasTheClassThatItsMenuEntryNames)
+{
+    const QStringList found = x().xdotool({"search", "--class", "^orbitplot$"}).split(QLatin1Char('\n'));
+    EXPECT_TRUE(found.contains(QString::number(window))) << found.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(x().xdotool({"getwindowname", QString::number(window)}).trimmed(), QStringLiteral("Form1"));
+}
+
 TEST_F(Program, StartDrawsTheOrbitTheAxesAndTheEndMarker)
 {
     ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
