@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ qt6-base-dev libpng-dev fonts-dejavu-core)
-testpackages=(libgtest-dev xvfb xdotool openbox wmctrl valgrind desktop-file-utils appstream dpkg-dev man-db lintian)
+testpackages=(libgtest-dev xvfb xdotool openbox wmctrl weston qt6-wayland valgrind desktop-file-utils appstream dpkg-dev man-db lintian)
 
 install_missing() {
     local missing=()

@@ -18,7 +18,8 @@ const char* __ubsan_default_options()
 const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:libwayland-client.so\n";
 }
 
 } // extern "C"
