@@ -93,10 +93,12 @@ QString parsefailure(const QCommandLineParser& parser)
     return plain;
 }
 
+// A finite number, written with nothing around it: Qt's own reading would
+// pass over spaces and line breaks, which no other value takes.
 bool finite(const QString& text, double& value)
 {
     bool ok = false;
-    value = text.trimmed().isEmpty() ? 0 : text.toDouble(&ok);
+    value = text.isEmpty() || text != text.trimmed() ? 0 : text.toDouble(&ok);
     return ok && std::isfinite(value);
 }
 
@@ -125,6 +127,12 @@ commandline commandline::parse(const QStringList& arguments)
         formatname, QStringLiteral("With --render: the image format, whatever the file's suffix."), QStringLiteral("name"));
     parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption});
 
+    // Qt's parser would take "--", which ends the options, as an option's
+    // value, and read on past it.
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
+        for (const QLatin1String name : {rendername, stepsname, viewname, scalename, formatname})
+            if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
+                return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
         return refused(parsefailure(parser));
     if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
@@ -152,7 +160,7 @@ commandline commandline::parse(const QStringList& arguments)
         return refused(QStringLiteral("--render needs a file name, or - for standard output"));
     if (parser.isSet(stepsoption)) {
         const QString text = parser.value(stepsoption);
-        bool ok = QRegularExpression(QStringLiteral("^[0-9]+$")).match(text).hasMatch();
+        bool ok = QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(text).hasMatch();
         request.steps = ok ? text.toLongLong(&ok) : 0;
         if (!ok || request.steps < 1 || request.steps > render::renderrequest::moststeps)
             return refused(
@@ -172,14 +180,14 @@ commandline commandline::parse(const QStringList& arguments)
             return refused(QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'").arg(text));
     }
     request.density = parser.isSet(densityoption);
-    line.format = parser.value(formatoption).toLatin1();
+    line.formatasked = parser.value(formatoption);
     line.formatgiven = parser.isSet(formatoption);
     return line;
 }
 
 QString settleformat(commandline& line)
 {
-    const QString formatoption = QString::fromLatin1(line.format);
+    const QString formatoption = line.formatasked;
     const QStringList offered = imagefile::writableformats();
     const QString list = offered.join(QStringLiteral(", "));
     if (line.formatgiven) {

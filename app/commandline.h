@@ -16,8 +16,9 @@ struct commandline {
     action what = action::window;
     render::renderrequest picture;
     QString path;      // of the picture; "-": standard output
-    QByteArray format; // as --format said
+    QString formatasked; // as --format said
     bool formatgiven = false;
+    QByteArray format;   // settled by settleformat
     QString text;      // the help, the version, or why the line is refused
 
     // The format is checked separately, once Qt's image writers are there.

@@ -101,7 +101,20 @@ void quietmessages(QtMsgType type, const QMessageLogContext& context, const QStr
 // were given, and returns `status`.
 int fail(const std::string& message, int status)
 {
-    std::fprintf(stderr, "orbitplot: %s\n", message.c_str());
+    // One line, whatever the user's words in it hold: a line break, a tab
+    // or a terminal's escape is shown as its C escape.
+    std::string line;
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            line += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\x%02x", byte);
+            line += escaped;
+        }
+    }
+    std::fprintf(stderr, "orbitplot: %s\n", line.c_str());
     return status;
 }
 

@@ -87,7 +87,7 @@ TEST_P(CommandLine, AnswersWithoutADisplayAndWithoutACrash)
     ASSERT_NE(o.status, -1) << "crashed";
     EXPECT_EQ(o.status, c.status) << o.err.toStdString();
     const QString output = QString::fromLocal8Bit(o.out) + o.err;
-    EXPECT_TRUE(output.contains(QString::fromLatin1(c.says))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString::fromUtf8(c.says))) << output.toStdString();
     if (c.status != 0) {
         EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
         EXPECT_TRUE(o.out.isEmpty());
@@ -130,6 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"steps_too_many", {"--render", "a.png", "--steps", "1000000000001"}, nullptr, 2, "not '1000000000001'"},
         commandcase{"steps_beyond_64_bits", {"--render", "a.png", "--steps", "99999999999999999999999"}, nullptr, 2,
                     "--steps takes a whole number"},
+        commandcase{"steps_with_a_line_break", {"--render", "a.png", "--steps", "5\n"}, nullptr, 2,
+                    "--steps takes a whole number"},
+        commandcase{"steps_with_a_space", {"--render", "a.png", "--steps", " 5"}, nullptr, 2, "--steps takes a whole number"},
+        commandcase{"view_with_a_space", {"--render", "a.png", "--view", "0, 10,0"}, nullptr, 2, "--view takes three"},
+        commandcase{"scale_with_a_line_break", {"--render", "a.png", "--scale", "2\n"}, nullptr, 2, "--scale takes"},
+        commandcase{"end_of_options_as_the_file", {"--render", "--", "-x.png"}, nullptr, 2, "--render needs a value"},
+        commandcase{"format_beyond_latin1", {"--render", "a.png", "--format", "\u0440ng"}, nullptr, 2,
+                    "not '\u0440ng'"},
         commandcase{"view_of_two_angles", {"--render", "a.png", "--view", "10,20"}, nullptr, 2,
                     "--view takes three finite angles in degrees"},
         commandcase{"view_of_four_angles", {"--render", "a.png", "--view", "1,2,3,4"}, nullptr, 2, "--view takes three"},
