@@ -188,6 +188,25 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     return EXIT_SUCCESS;
 }
 
+// The window's application, which ends the program with a message where
+// memory runs out inside an event handler (painting a button, say): an
+// exception may not pass through Qt's event loop, and would abort it.
+class windowapplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            std::fputs("orbitplot: Run-time error: not enough memory to draw the window\n", stderr);
+            std::fflush(stderr);
+            std::_Exit(EXIT_FAILURE);
+        }
+    }
+};
+
 // Opens the window and runs its event loop until it ends.
 int openwindow(int argc, char* argv[])
 {
@@ -201,7 +220,7 @@ int openwindow(int argc, char* argv[])
                         EXIT_FAILURE);
     }
     const bool fallback = fallbackplatformset();
-    QApplication application(argc, argv);
+    windowapplication application(argc, argv);
     // Tied to its menu entry and icon, so that a dock shows them for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orbitplot.orbitplot"));
     QIcon bundled;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -656,6 +657,63 @@ TEST(RenderCommand, ASignalEndsTheWaitForAPipesReader)
     struct stat info;
     ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A pipe that does not block, read slowly: the render waits for room
+// rather than failing once the pipe is full.
+TEST(RenderCommand, WritesIntoAPipeThatDoesNotBlock)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        unsetenv("DISPLAY");
+        execl(ORBITPLOT_BINARY, ORBITPLOT_BINARY, "--render", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    QThread::msleep(1500); // the pipe fills long before this
+    QByteArray received;
+    char buffer[65536];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+        received.append(buffer, n);
+    close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(QImage::fromData(received).size(), geometry::renderframe);
+}
+
+// On a terminal, a failure said after the progress line starts on a line
+// of its own.
+TEST(RenderCommand, AFailureAfterTheProgressLineIsOnALineOfItsOwn)
+{
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        execl(ORBITPLOT_BINARY, ORBITPLOT_BINARY, "--render", "/dev/full", "--steps", "120000000",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    QByteArray shown;
+    char buffer[512];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    ASSERT_TRUE(shown.contains("% done")) << "no progress shown: " << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\x1b[K\r\norbitplot: cannot write /dev/full: No space left on device"))
+        << shown.toStdString();
 }
 
 } // namespace

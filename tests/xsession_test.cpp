@@ -299,6 +299,54 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Started under nohup, or with a reader of its stderr that has gone: the
+// window carries on, and Stop still ends it with 0.
+struct startcase {
+    const char* name;
+    const char* script; // for bash, "$0" the program
+    int signal;         // sent once the window is there, or 0
+    friend void PrintTo(const startcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Started : public testing::TestWithParam<startcase> {};
+
+TEST_P(Started, TheWindowCarriesOnAndStopEndsIt)
+{
+    const startcase& c = GetParam();
+    QTemporaryDir dir;
+    // No font at all, so that the program warns on stderr at start.
+    QFile config(dir.filePath("fonts.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + dir.filePath("cache").toUtf8() +
+                 "</cachedir></fontconfig>\n");
+    config.close();
+    QProcess program;
+    QProcessEnvironment env = shared->session->environment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    program.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(c.script),
+                                           QStringLiteral(ORBITPLOT_BINARY)});
+    ASSERT_TRUE(program.waitForStarted());
+    const qulonglong window = shared->session->waitforwindow(QStringLiteral("Form1"), 30000);
+    ASSERT_NE(window, 0u) << "no window";
+    if (c.signal)
+        ::kill(pid_t(program.processId()), c.signal);
+    QThread::msleep(1000);
+    ASSERT_EQ(program.state(), QProcess::Running) << "ended with " << program.exitCode();
+    shared->session->click(window, stop.x(), stop.y());
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Started,
+    testing::Values(startcase{"under_nohup", "trap '' HUP; exec \"$0\"", SIGHUP},
+                    // The shell's stderr is a pipe whose reader closes at once.
+                    startcase{"stderr_reader_gone", "\"$0\" 2>&1 | true; exit ${PIPESTATUS[0]}", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DisplayLost, ProgramEndsByItselfWithoutACrash)
 {
     xsession doomed;
