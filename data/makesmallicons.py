@@ -5,25 +5,11 @@ fade into the black. Here every pixel that the orbit passes is lit whole
 (two pixels wide at 48), the axes are one pixel, on a black square with
 cut corners.
 Run it again only to redraw them: python3 makesmallicons.py (from data/)."""
-import math
 import os
 import struct
 import zlib
 
-
-def squash(u):
-    return (math.exp(10 * u) - 1) / (math.exp(10 * u) + 1)
-
-
-def orbit(steps):
-    x = y = z = 0.0
-    for _ in range(steps):
-        a = squash(y * 0.5 + x)
-        g = squash(x) * 0.85
-        x, y, z = ((x - g) * 0.9990005497 + y * 0.0009994501 + (z + 0.1) * 4.238e-07 + g,
-                   (x - g) * 9.95856e-05 + y * 0.9998996954 + a * -0.000847844 * (z + 0.1),
-                   a * 0.0008475049 * (x - g) + a * 0.0008482678 * y + (z + 0.1) * 0.9997318963 - 0.1)
-        yield x, z
+from makeicon import orbit
 
 
 BLACK, GREEN, RED = (0, 0, 0, 255), (50, 210, 0, 255), (250, 0, 0, 255)
@@ -77,4 +63,5 @@ def main():
             out.write(icon(size))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,5 +1,6 @@
 // orbitplot's command line, run as a user runs it, without a display.
 #include "referenceorbit.h"
+#include "nofonts.h"
 #include "testgeometry.h"
 
 #include <QDir>
@@ -172,13 +173,10 @@ TEST(RenderCommand, WritesThePictureAndNothingOnStderr)
 TEST(RenderCommand, WithoutAnyFontWarnsAndStillWritesThePicture)
 {
     QTemporaryDir dir;
-    QFile config(dir.filePath("fonts.conf"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + dir.filePath("cache").toUtf8() +
-                 "</cachedir></fontconfig>\n");
-    config.close();
+    const QString fontless = writenofontsconfig(dir);
+    ASSERT_FALSE(fontless.isEmpty());
     QProcessEnvironment env = plainenvironment();
-    env.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), fontless);
     const outcome o = run({QStringLiteral("--render"), dir.filePath("orbit.png")}, {}, env);
     EXPECT_EQ(o.status, 0);
     EXPECT_TRUE(o.err.contains(QStringLiteral("warning: no font here can show \"end\""))) << o.err.toStdString();

@@ -1,5 +1,6 @@
 // orbitplot in a real X session: started as a user starts it, clicked and
 // disturbed with real X input, judged by screenshots.
+#include "nofonts.h"
 #include "testgeometry.h"
 #include "xsession.h"
 
@@ -315,14 +316,11 @@ TEST_P(Started, TheWindowCarriesOnAndStopEndsIt)
     const startcase& c = GetParam();
     QTemporaryDir dir;
     // No font at all, so that the program warns on stderr at start.
-    QFile config(dir.filePath("fonts.conf"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + dir.filePath("cache").toUtf8() +
-                 "</cachedir></fontconfig>\n");
-    config.close();
+    const QString fontless = writenofontsconfig(dir);
+    ASSERT_FALSE(fontless.isEmpty());
     QProcess program;
     QProcessEnvironment env = shared->session->environment();
-    env.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), fontless);
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     program.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(c.script),
