@@ -219,6 +219,7 @@ int openwindow(int argc, char* argv[])
             return fail(QStringLiteral("QT_SCALE_FACTOR takes a number above 0, not '%1'").arg(factor),
                         EXIT_FAILURE);
     }
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     const bool fallback = fallbackplatformset();
     windowapplication application(argc, argv);
     // Tied to its menu entry and icon, so that a dock shows them for it.
@@ -232,9 +233,12 @@ int openwindow(int argc, char* argv[])
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
             const QString display = qEnvironmentVariable("DISPLAY");
-            const QString cannot = display.isEmpty() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                                       ? QStringLiteral("no display to open a window on")
-                                       : QStringLiteral("cannot open the display '%1'").arg(display);
+            QString cannot = QStringLiteral("cannot open the display '%1'").arg(display);
+            if (chosen.contains("offscreen") || chosen.contains("minimal"))
+                cannot = QStringLiteral("no window can be shown on Qt's %1 platform (QT_QPA_PLATFORM)")
+                             .arg(platform);
+            else if (display.isEmpty() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+                cannot = QStringLiteral("no display to open a window on");
             return fail(cannot + QStringLiteral("; orbitplot --render FILE.png draws the orbit into a file instead"),
                         EXIT_FAILURE);
         }

@@ -568,8 +568,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "QT_SCALE_FACTOR takes a number above 0, not '-1'", {}},
         shellcase{"scale_factor_not_a_number", "QT_SCALE_FACTOR=nan \"$B\"", 1,
                   "QT_SCALE_FACTOR takes a number above 0, not 'nan'", {}},
-        shellcase{"window_on_a_platform_that_shows_nothing", "QT_QPA_PLATFORM=offscreen \"$B\"", 1,
-                  "no display to open a window on", {}},
+        shellcase{"window_on_a_platform_that_shows_nothing", "DISPLAY=:0 QT_QPA_PLATFORM=offscreen \"$B\"", 1,
+                  "no window can be shown on Qt's offscreen platform (QT_QPA_PLATFORM); orbitplot --render", {}},
         shellcase{"window_on_a_chosen_platform_without_display", "QT_QPA_PLATFORM=xcb \"$B\"", 1,
                   "no display to open a window on", {}}),
     [](const auto& info) { return std::string(info.param.name); });
