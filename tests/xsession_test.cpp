@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -363,25 +364,30 @@ TEST(DisplayLost, ProgramEndsByItselfWithoutACrash)
     EXPECT_EQ(program.exitCode(), 1);
 }
 
-// On a screen of twice the density a point sets one of its pixels: the
-// picture has twice the detail each way at the same size, the picture
-// that --render --scale 2 draws, and the buttons stay where they were. The
-// screen is the shared one, 1920 x 1200 pixels, 960 x 600 at this density:
-// the window shows the upper left of the picture.
-TEST(HighDensity, TwiceTheDensityDrawsTwiceTheDetail)
+// On a denser screen a point sets one of its pixels: the picture has K
+// times the detail each way at the same size, the picture that --render
+// --scale K draws, and the buttons stay where they were. The screen is the
+// shared one, 1920 x 1200 pixels: the window shows the upper left of the
+// picture, down to its last row of pixels, also where K does not divide
+// the window's size.
+class Density : public testing::TestWithParam<double> {};
+
+TEST_P(Density, ADenserScreenDrawsTheRenderAtItsScale)
 {
+    const double k = GetParam();
+    const QString factor = QString::number(k);
     QTemporaryDir dir;
     QProcess render;
     render.setProcessEnvironment(shared->session->environment());
     render.start(QStringLiteral(ORBITPLOT_BINARY),
-                 {QStringLiteral("--render"), dir.filePath("twice.png"), QStringLiteral("--scale"), QStringLiteral("2")});
+                 {QStringLiteral("--render"), dir.filePath("dense.png"), QStringLiteral("--scale"), factor});
     ASSERT_TRUE(render.waitForFinished(120000));
-    const QImage reference = QImage(dir.filePath("twice.png")).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(reference.size(), QSize(3040, 2160));
+    const QImage reference = QImage(dir.filePath("dense.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(reference.size(), QSize(int(1520 * k), int(1080 * k)));
 
     QProcess program;
     QProcessEnvironment env = shared->session->environment();
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(ORBITPLOT_BINARY), {});
@@ -392,35 +398,47 @@ TEST(HighDensity, TwiceTheDensityDrawsTwiceTheDetail)
     while (clock.elapsed() < 30000 && grabwindow(window).width() < 1800)
         QThread::msleep(100);
     ASSERT_GE(grabwindow(window).width(), 1800) << "the window was never maximised";
-    // The Start button, 975 x 615 twips: 130 x 82 pixels here.
-    shared->session->click(window, 64, 40);
-    const QPoint twicemarker{26, 933};
+    // The Start button, 65 x 41 pixels at 96 dots per inch.
+    shared->session->click(window, int(32 * k), int(20 * k));
+    const QPoint densemarker{int(200 * k / 15), int(7000 * k / 15)};
     QImage shot;
     for (clock.restart(); clock.elapsed() < 180000; QThread::msleep(100)) {
         shot = grabwindow(window);
-        if (shot.valid(twicemarker) && shot.pixel(twicemarker) == white)
+        if (shot.valid(densemarker) && shot.pixel(densemarker) == white)
             break;
     }
-    ASSERT_EQ(shot.pixel(twicemarker), white) << "no end marker";
-    // The axes cross at (1600, 1000), one pixel wide each; the orbit's
-    // first points cover the crossing itself.
-    for (const QPoint on : {QPoint(600, 1000), QPoint(1600, 90), QPoint(1600, 100)})
+    ASSERT_EQ(shot.pixel(densemarker), white) << "no end marker";
+    // The axes, one pixel wide each: the horizontal one at 4500 twips from
+    // the left, where the orbit never passes, and the vertical one above it.
+    const auto pixel = [k](double twipsx, double twipsy) { return QPoint(int(twipsx * k / 15), int(twipsy * k / 15)); };
+    const QPoint horizontal = pixel(4500, 7500);
+    const QPoint vertical = pixel(12000, 800);
+    for (const QPoint on : {horizontal, vertical})
         EXPECT_EQ(shot.pixel(on), green) << on.x() << "," << on.y();
-    for (const QPoint off : {QPoint(600, 999), QPoint(600, 1001), QPoint(1599, 90), QPoint(1601, 90)})
+    for (const QPoint off : {horizontal + QPoint(0, -1), horizontal + QPoint(0, 1), vertical + QPoint(-1, 0),
+                             vertical + QPoint(1, 0)})
         EXPECT_EQ(shot.pixel(off), black) << off.x() << "," << off.y();
 
-    long reds = 0, differences = 0;
-    for (int y = 83; y < shot.height() && y + 80 < reference.height(); ++y)
+    const int offset = int(renderoffset * k);
+    const int below = int(std::ceil(buttons.height() * k));
+    long reds = 0, differences = 0, lastrow = 0;
+    for (int y = below; y < shot.height() && y + offset < reference.height(); ++y)
         for (int x = 0; x < shot.width() && x < reference.width(); ++x) {
             const bool shown = shot.pixel(x, y) == red;
+            const bool rendered = reference.pixel(x, y + offset) == red;
             reds += shown;
-            differences += shown != (reference.pixel(x, y + 80) == red);
+            differences += shown != rendered;
+            lastrow += y == shot.height() - 1 && rendered;
         }
     EXPECT_GT(reds, 150'000);
+    EXPECT_GT(lastrow, 0) << "the window's last row holds none of the orbit to compare";
     EXPECT_EQ(differences, 0);
     program.kill();
     program.waitForFinished();
 }
+
+INSTANTIATE_TEST_SUITE_P(Factors, Density, testing::Values(2.0, 1.75),
+                         [](const auto& info) { return info.param == 2.0 ? std::string("twice") : std::string("seven_quarters"); });
 
 // On a screen far larger than the memory the program may have, the
 // window's own image cannot be had: that is said, not shown as a blank.

@@ -71,11 +71,18 @@ void canvaswidget::paintEvent(QPaintEvent* event)
         return;
     }
     const QImage& image = picture.image();
+    // In the screen's own pixels, one of the image to one of the screen:
+    // at a ratio such as 1.75 a logical rectangle's edges fall inside
+    // device pixels, and drawn through the logical rectangle the picture
+    // would be resampled and its last row left out.
+    painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    QRegion devicepixels;
     for (const QRect& r : event->region())
-        painter.drawImage(QRectF(r), image, devicerect(r, ratio));
+        devicepixels += devicerect(r, ratio).toAlignedRect();
+    for (const QRect& r : devicepixels)
+        painter.drawImage(r.topLeft(), image, r);
     // Beyond the image, should the window ever outgrow it.
-    const QRect covered = QRectF(QPointF(0, 0), QSizeF(image.size()) / ratio).toRect();
-    for (const QRect& r : event->region().subtracted(covered))
+    for (const QRect& r : devicepixels.subtracted(image.rect()))
         painter.fillRect(r, canvas::backgroundcolour);
 }
 
