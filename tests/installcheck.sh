@@ -33,6 +33,14 @@ for word in $("$usr/bin/orbitplot" --help | grep -o -- '--[a-z]*' | sort -u) Sta
     grep -q -- "$word" "$scratch/manual.txt" || { echo "the manual does not tell $word"; exit 1; }
 done
 
+# Built hardened where the distribution says how: fortified calls, and
+# relocations bound at start.
+if command -v dpkg-buildflags >/dev/null; then
+    readelf -W -d "$usr/bin/orbitplot" | grep -q BIND_NOW || { echo "not linked with -z now"; exit 1; }
+    readelf -W -l "$usr/bin/orbitplot" | grep -q GNU_RELRO || { echo "not linked with relro"; exit 1; }
+    readelf -W --dyn-syms "$usr/bin/orbitplot" | grep -q '__[a-z]*_chk' || { echo "no fortified calls"; exit 1; }
+fi
+
 env -u DISPLAY -u QT_QPA_PLATFORM "$usr/bin/orbitplot" --render "$scratch/installed.png"
 head -c 8 "$scratch/installed.png" | od -c | grep -q 'P   N   G' || { echo "the installed program wrote no PNG"; exit 1; }
 
