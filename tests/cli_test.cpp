@@ -510,6 +510,8 @@ TEST_P(HostileEnvironment, EndsInAMessageAndAStatus)
 #ifdef ORBITPLOT_SANITIZE
     if (QByteArray(c.script).contains("ulimit -v"))
         GTEST_SKIP() << "the sanitizers reserve more address space than any limit would leave";
+    if (QByteArray(c.script).contains("ulimit -u"))
+        GTEST_SKIP() << "the leak checker needs a thread of its own at exit";
 #endif
     QTemporaryDir dir;
     QProcess shell;
@@ -535,6 +537,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The density counts on the walking thread, where no other can be had.
         shellcase{"density_without_a_thread",
                   "ulimit -v 112640; \"$B\" --render x.png --density --steps 100000 && rm x.png", 0, "", {}},
+        // As a user who may start no further thread or process: counted on
+        // the walking thread. (Root is under no such limit, so the test
+        // becomes nobody, where it may.)
+        shellcase{"density_under_a_thread_limit",
+                  "[ \"$(id -u)\" = 0 ] || exit 0; chmod 777 .; setpriv --reuid=65534 --regid=65534 --clear-groups "
+                  "bash -c 'ulimit -u 1; exec \"$B\" --render x.png --density --steps 100000' && rm x.png",
+                  0, "", {}},
         // The fonts load before the large picture's memory is had: a font
         // library out of memory may crash rather than say so.
         shellcase{"large_picture_in_little_memory",

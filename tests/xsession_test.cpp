@@ -343,7 +343,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Started,
     testing::Values(startcase{"under_nohup", "trap '' HUP; exec \"$0\"", SIGHUP},
                     // The shell's stderr is a pipe whose reader closes at once.
-                    startcase{"stderr_reader_gone", "\"$0\" 2>&1 | true; exit ${PIPESTATUS[0]}", 0}),
+                    startcase{"stderr_reader_gone", "\"$0\" 2>&1 | true; exit ${PIPESTATUS[0]}", 0},
+                    // Else the display's socket takes descriptor 2, and the
+                    // first warning goes into it.
+                    startcase{"stderr_closed", "exec \"$0\" 2>&-", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayLost, ProgramEndsByItselfWithoutACrash)
