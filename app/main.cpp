@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QScreen>
 
 #include <cerrno>
 #include <cmath>
@@ -243,6 +244,14 @@ int openwindow(int argc, char* argv[])
                         EXIT_FAILURE);
         }
     }
+    // Qt's raster painting cannot draw into a window of a screen of few
+    // colours (an 8-bit PseudoColor display): it would fail at the first
+    // paint and look like memory running out.
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 16)
+        return fail(QStringLiteral("Run-time error: the screen has %1 bits a pixel, and the window needs a screen of 16 "
+                                   "or more")
+                        .arg(screen->depth()),
+                    EXIT_FAILURE);
     // A warning to a stderr whose reader has gone must not end the window.
     std::signal(SIGPIPE, SIG_IGN);
 

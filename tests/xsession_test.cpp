@@ -443,6 +443,24 @@ TEST_P(Density, ADenserScreenDrawsTheRenderAtItsScale)
 INSTANTIATE_TEST_SUITE_P(Factors, Density, testing::Values(2.0, 1.75),
                          [](const auto& info) { return info.param == 2.0 ? std::string("twice") : std::string("seven_quarters"); });
 
+// A screen of 256 colours, which Qt cannot paint a window on: said so,
+// not taken for memory running out.
+TEST(FewColours, AnEightBitScreenIsNamedAsTheCause)
+{
+    xsession pseudocolour(QStringLiteral("1920x1200x8"));
+    ASSERT_TRUE(pseudocolour.ok());
+    QProcess program;
+    program.setProcessEnvironment(pseudocolour.environment());
+    program.start(QStringLiteral(ORBITPLOT_BINARY), {});
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the program goes on with a window it cannot draw";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(err.contains("orbitplot: Run-time error: the screen has 8 bits a pixel, and the window needs a screen "
+                             "of 16 or more"))
+        << err.toStdString();
+}
+
 // On a screen far larger than the memory the program may have, the
 // window's own image cannot be had: that is said, not shown as a blank.
 TEST(MemoryStarved, AWindowThatCannotBeDrawnSaysSoAndEndsWithStatusOne)
