@@ -59,7 +59,6 @@ QString helptext(QCommandLineParser& parser)
         "the others that --format lists); a name without one is written as PNG.\n"
         "A pipe or a device named as <file> is written into; an existing file is\n"
         "replaced only once the new picture is complete.\n"
-        "\n"
         "\n%1\n"
         "man orbitplot tells the map and its views, every option and every exit\n"
         "status.\n")
