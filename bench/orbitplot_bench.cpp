@@ -9,7 +9,6 @@
 
 #include "orbit/plotrun.h"
 #include "orbit/standardview.h"
-#include "orbit/walkorbit.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -171,8 +170,7 @@ double renderwalk(canvas::canvasimage& picture)
 double densitywalk(long steps, render::densitymap& visits)
 {
     const auto start = clocktype::now();
-    orbit::walkorbit(
-        steps, orbit::standardview, [&](orbit::twipspoint at) { visits.add(at); }, [](long) { return true; });
+    render::countwalk(visits, steps, orbit::standardview);
     return secondssince(start);
 }
 

@@ -1,5 +1,6 @@
 #include "drawwalk.h"
 
+#include "densitymap.h"
 #include "pointrelay.h"
 
 #include "canvas/canvasimage.h"
@@ -8,6 +9,21 @@
 #include "orbit/walkorbit.h"
 
 namespace render {
+
+namespace {
+
+// The walk, each point to plot(), telling progress() after every chunk.
+template <class plotter>
+void walk(std::int64_t steps, const orbit::viewfields& view, plotter&& plot, const renderprogress& progress)
+{
+    orbit::walkorbit(steps, view, plot, [&](std::int64_t done) {
+        if (progress)
+            progress(done, steps);
+        return true;
+    });
+}
+
+} // namespace
 
 void drawwalk(canvas::canvasimage& picture, std::int64_t steps, const orbit::viewfields& view,
               const renderprogress& progress)
@@ -19,14 +35,14 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, const orbit::vie
         for (const orbit::twipspoint at : noted)
             picture.drawpoint(at.x, at.y, orbit::orbitcolour);
     });
-    orbit::walkorbit(
-        steps, view, [&](orbit::twipspoint at) { points.add(at); },
-        [&](std::int64_t done) {
-            if (progress)
-                progress(done, steps);
-            return true;
-        });
+    walk(steps, view, [&](orbit::twipspoint at) { points.add(at); }, progress);
     points.takeall();
+}
+
+void countwalk(densitymap& visits, std::int64_t steps, const orbit::viewfields& view,
+               const renderprogress& progress)
+{
+    walk(steps, view, [&](orbit::twipspoint at) { visits.add(at); }, progress);
 }
 
 } // namespace render

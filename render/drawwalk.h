@@ -12,10 +12,16 @@ class canvasimage;
 
 namespace render {
 
+class densitymap;
+
 // The points of the orbit's first `steps` steps from `view`, drawn on
 // `picture` in the orbit's colour, as a render draws them. progress() is
 // told as renderorbit says, and what it throws comes out here.
 void drawwalk(canvas::canvasimage& picture, std::int64_t steps, const orbit::viewfields& view,
               const renderprogress& progress = {});
+
+// The same points, counted into `visits` instead.
+void countwalk(densitymap& visits, std::int64_t steps, const orbit::viewfields& view,
+               const renderprogress& progress = {});
 
 } // namespace render

@@ -9,7 +9,6 @@
 #include "orbit/drawingsurface.h"
 #include "orbit/plotrun.h"
 #include "orbit/standardview.h"
-#include "orbit/walkorbit.h"
 
 #include <QGuiApplication>
 
@@ -76,13 +75,7 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const re
     orbit::drawaxes(surface, view);
     if (request.density) {
         densitymap visits(picture.image().size(), picture.grid());
-        orbit::walkorbit(
-            request.steps, view, [&](orbit::twipspoint at) { visits.add(at); },
-            [&](std::int64_t done) {
-                if (progress)
-                    progress(done, request.steps);
-                return true;
-            });
+        countwalk(visits, request.steps, view, progress);
         visits.paintonto(picture);
     } else {
         drawwalk(picture, request.steps, view, progress);
