@@ -8,49 +8,109 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 
 namespace render {
 
-// The points of a walk, handed to a thread of their own: the walk only
-// notes them, in blocks, and the other thread does what each one needs
-// (finding its pixel, counting or drawing it) while the walk goes on. One
-// block is filled while the other is taken. Where no thread can be had,
-// each block is taken on the walking thread as it fills.
-class pointrelay {
+// The items of a walk (its points, or its states), handed to a thread of
+// their own: the walk only notes them, in blocks, and the other thread does
+// what each one needs (finding its pixel, counting or drawing it) while
+// the walk goes on. One block is filled while the other is taken. Where no
+// thread can be had, each block is taken on the walking thread as it fills.
+template <class item>
+class blockrelay {
 public:
-    // Called with each block of points, in the order they were noted, on
+    // Called with each block of items, in the order they were noted, on
     // the relay's thread. It must not throw.
-    using taker = std::function<void(std::span<const orbit::twipspoint> points)>;
+    using taker = std::function<void(std::span<const item> items)>;
 
-    explicit pointrelay(taker take);
-    ~pointrelay();
+    explicit blockrelay(taker take) : take(std::move(take))
+    {
+        try {
+            relay = std::thread([this] { takeblocks(); });
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit on threads, or on memory for a
+            // stack): the walking thread takes each block itself.
+        }
+    }
 
-    pointrelay(const pointrelay&) = delete;
-    pointrelay& operator=(const pointrelay&) = delete;
+    ~blockrelay()
+    {
+        if (!relay.joinable())
+            return;
+        {
+            const std::lock_guard lock(handing);
+            ending = true;
+        }
+        handed.notify_all();
+        relay.join();
+    }
 
-    void add(orbit::twipspoint at)
+    blockrelay(const blockrelay&) = delete;
+    blockrelay& operator=(const blockrelay&) = delete;
+
+    void add(const item& noted)
     {
         if (filling->count == blocksize) [[unlikely]]
             handover();
-        filling->points[std::size_t(filling->count++)] = at;
+        filling->items[std::size_t(filling->count++)] = noted;
     }
 
     // Hands over what is noted, and waits until all of it is taken.
-    void takeall();
+    void takeall()
+    {
+        if (filling->count > 0)
+            handover();
+        if (!relay.joinable())
+            return;
+        std::unique_lock lock(handing);
+        handed.wait(lock, [this] { return totake == nullptr; });
+    }
 
 private:
-    static constexpr int blocksize = 16384;
+    // 128 KiB a block: both blocks stay in the cache that the two threads
+    // share.
+    static constexpr int blocksize = int((std::size_t(128) << 10) / sizeof(item));
     struct block {
-        std::array<orbit::twipspoint, blocksize> points;
+        std::array<item, blocksize> items;
         int count = 0;
     };
 
     // Hands the filled block over, and goes on filling the other once the
     // relay is done with it.
-    void handover();
+    void handover()
+    {
+        if (!relay.joinable()) {
+            take(std::span<const item>(filling->items.data(), std::size_t(filling->count)));
+            filling->count = 0;
+            return;
+        }
+        std::unique_lock lock(handing);
+        handed.wait(lock, [this] { return totake == nullptr; });
+        totake = filling;
+        filling = filling == &(*blocks)[0] ? &(*blocks)[1] : &(*blocks)[0];
+        filling->count = 0;
+        lock.unlock();
+        handed.notify_all();
+    }
+
     // The relay's thread.
-    void takeblocks();
+    void takeblocks()
+    {
+        std::unique_lock lock(handing);
+        for (;;) {
+            handed.wait(lock, [this] { return totake != nullptr || ending; });
+            if (!totake)
+                return;
+            const block* noted = totake;
+            lock.unlock();
+            take(std::span<const item>(noted->items.data(), std::size_t(noted->count)));
+            lock.lock();
+            totake = nullptr;
+            handed.notify_all();
+        }
+    }
 
     taker take;
     std::unique_ptr<std::array<block, 2>> blocks = std::make_unique<std::array<block, 2>>();
@@ -61,5 +121,8 @@ private:
     bool ending = false;     // likewise
     std::thread relay;       // not joinable where none could be had
 };
+
+// The points of a picture's walk.
+using pointrelay = blockrelay<orbit::twipspoint>;
 
 } // namespace render

@@ -2,6 +2,7 @@
 
 #include "densitymap.h"
 #include "drawwalk.h"
+#include "frame.h"
 
 #include "canvas/canvasimage.h"
 #include "canvas/colours.h"
@@ -21,12 +22,9 @@ namespace render {
 
 namespace {
 
-// At scale 1: room for the upper end of the vertical axis, 500 twips above
-// the top of the window, for the orbit's right edge near x = 22400 twips
-// and for the lower end of the vertical axis at y = 15500 twips.
-constexpr int framewidth = 1520;
-constexpr int frameheight = 1080;
-constexpr int frametop = 40;
+constexpr int framewidth = windowframe.width;
+constexpr int frameheight = windowframe.height;
+constexpr int frametop = windowframe.top;
 
 // Pixels beyond which a picture's memory, and its counts', are large.
 constexpr qint64 largepicture = qint64(16) << 20;
