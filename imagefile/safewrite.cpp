@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -56,6 +57,8 @@ int openedasours(const struct stat& target)
     return -1;
 }
 
+} // namespace
+
 // A file of ours, beside `path`, that becomes `path` when complete. Its
 // name is short, whatever the length of the target's, so that it fits
 // wherever the target does.
@@ -100,6 +103,8 @@ private:
     QByteArray name;
     int fd = -1;
 };
+
+namespace {
 
 mode_t currentumask()
 {
@@ -180,10 +185,10 @@ void checkwritable(const QByteArray& path)
         fail(path, reason(error));
 }
 
-void writebytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforecommit)
+streamedfile::streamedfile(const QByteArray& path, inplace whenstuck) : path(path)
 {
     if (path == "-") {
-        mustwriteall(STDOUT_FILENO, bytes, path);
+        fd = STDOUT_FILENO;
         return;
     }
 
@@ -194,50 +199,88 @@ void writebytes(const QByteArray& bytes, const QByteArray& path, const std::func
     if (exists && (!S_ISREG(old.st_mode) || openedasours(old) >= 0)) {
         // A pipe, a device, or a file already open as one of ours: what
         // the user named is the destination itself.
-        const int ours = S_ISREG(old.st_mode) ? openedasours(old) : -1;
-        if (ours >= 0) {
-            mustwriteall(ours, bytes, path);
-            return;
+        fd = S_ISREG(old.st_mode) ? openedasours(old) : -1;
+        if (fd < 0) {
+            fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                fail(path, reason(errno));
+            owned = true;
         }
-        const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            fail(path, reason(errno));
-        const int error = writeall(fd, bytes, ::write);
-        ::close(fd);
-        if (error)
-            fail(path, reason(error));
         return;
     }
 
-    newcopy copy(path);
-    if (!copy.made()) {
+    copy = std::make_unique<newcopy>(path);
+    if (!copy->made()) {
         const int error = errno;
+        copy.reset();
         // A folder not ours to write in, as a sticky /tmp is for another
         // user's file: a file we may write is written in place, as cp
-        // would, since it cannot be replaced.
+        // would, since it cannot be replaced; but only once it is whole.
         if (exists && (error == EACCES || error == EPERM) && ::access(path.constData(), W_OK) == 0) {
-            if (beforecommit)
-                beforecommit();
-            const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (fd < 0)
-                fail(path, reason(errno));
-            const int written = writeall(fd, bytes, ::write);
-            const int closed = ::close(fd) == 0 ? 0 : errno;
-            if (written || closed)
-                fail(path, reason(written ? written : closed));
+            if (whenstuck == inplace::refused)
+                fail(path, QStringLiteral("its folder is not ours to write in, and the file cannot be replaced "
+                                          "whole there"));
+            heldback = true;
             return;
         }
         fail(path, reason(error));
     }
+    fd = copy->descriptor();
     if (exists)
-        keepownership(copy.descriptor(), old, path);
+        keepownership(fd, old, path);
     else
-        ::fchmod(copy.descriptor(), 0666 & ~currentumask());
-    mustwriteall(copy.descriptor(), bytes, path);
+        ::fchmod(fd, 0666 & ~currentumask());
+}
+
+streamedfile::~streamedfile()
+{
+    if (owned)
+        ::close(fd);
+}
+
+void streamedfile::write(const QByteArray& bytes)
+{
+    if (heldback)
+        held += bytes;
+    else
+        mustwriteall(fd, bytes, path);
+}
+
+void streamedfile::commit(const std::function<void()>& beforecommit)
+{
+    if (heldback) {
+        if (beforecommit)
+            beforecommit();
+        const int in = ::open(path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (in < 0)
+            fail(path, reason(errno));
+        const int written = writeall(in, held, ::write);
+        const int closed = ::close(in) == 0 ? 0 : errno;
+        if (written || closed)
+            fail(path, reason(written ? written : closed));
+        return;
+    }
+    if (owned) {
+        owned = false;
+        if (::close(fd) != 0)
+            fail(path, reason(errno));
+        return;
+    }
+    if (!copy)
+        return;
     if (beforecommit)
         beforecommit();
-    if (const int error = copy.commit(path))
+    const int error = copy->commit(path);
+    copy.reset();
+    if (error)
         fail(path, reason(error));
+}
+
+void writebytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforecommit)
+{
+    streamedfile file(path, streamedfile::inplace::heldback);
+    file.write(bytes);
+    file.commit(beforecommit);
 }
 
 } // namespace imagefile

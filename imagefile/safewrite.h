@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <sys/types.h>
 
@@ -30,6 +32,40 @@ int writeall(int fd, const QByteArray& bytes, writefunction write);
 // ours to write in, or `path` itself a folder. Asked before any work, so
 // that a long render does not end in a failure it could have told at once.
 void checkwritable(const QByteArray& path);
+
+class newcopy;
+
+// A file written piece by piece as writeimage() (imagefile.h) writes one
+// whole: standard output for "-"; a pipe, a device or a file that is one
+// of our standard descriptors written into as it stands; any other file
+// written as a new copy beside it, which takes its place only at commit()
+// and is removed if the file is dropped before. Each call throws failure.
+class streamedfile {
+public:
+    // Where the folder is not ours to write in but the file is, it can only
+    // be written in place: its bytes are then held back until commit(), or
+    // that is refused.
+    enum class inplace { heldback, refused };
+
+    streamedfile(const QByteArray& path, inplace whenstuck);
+    ~streamedfile();
+    streamedfile(const streamedfile&) = delete;
+    streamedfile& operator=(const streamedfile&) = delete;
+
+    void write(const QByteArray& bytes);
+    void write(std::string_view bytes) { write(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()))); }
+    // Puts the file in place; beforecommit() is called first, its last
+    // chance to call the writing off, where a file is put in place.
+    void commit(const std::function<void()>& beforecommit = {});
+
+private:
+    QByteArray path;
+    int fd = -1;
+    bool owned = false; // a descriptor of ours to close
+    std::unique_ptr<newcopy> copy;
+    bool heldback = false;
+    QByteArray held;
+};
 
 // Writes `bytes` to `path` as writeimage() (imagefile.h) says. Throws
 // failure.
