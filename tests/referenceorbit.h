@@ -21,9 +21,10 @@ struct view {
     double theta = 0, phi = 0, rho = 0;
 };
 
-// How often each pixel (x, y) of a picture at `scale` is visited by the
-// first `steps` points of the orbit from the origin.
-inline std::map<std::pair<int, int>, long> visits(long steps, view angles, double scale)
+// The first `steps` steps of the orbit from the origin, each state (x, y,
+// z) and its point (sx, sy) in twips handed to visit(x, y, z, sx, sy).
+template <class visitor>
+void walk(long steps, view angles, visitor&& visit)
 {
     const double pi = 3.14159265358;
     const auto turn = [&](double degrees, double& c, double& s) {
@@ -36,7 +37,6 @@ inline std::map<std::pair<int, int>, long> visits(long steps, view angles, doubl
     turn(angles.phi, cp, sp);
     turn(angles.theta, ct, st);
 
-    std::map<std::pair<int, int>, long> seen;
     double x = 0, y = 0, z = 0;
     for (long step = 0; step < steps; ++step) {
         const double a = squash(y * 0.5 + x);
@@ -49,12 +49,20 @@ inline std::map<std::pair<int, int>, long> visits(long steps, view angles, doubl
         const double y1 = sr * y + cr * z, z1 = cr * y - sr * z;
         const double x2 = cp * x + sp * y1, y2 = cp * y1 - sp * x;
         const double x3 = ct * x2 + st * z1;
-        const float sx = float(x3 * 8000 + 12000);
-        const float sy = float(7500 - y2 * 8000);
+        visit(x, y, z, float(x3 * 8000 + 12000), float(7500 - y2 * 8000));
+    }
+}
+
+// How often each pixel (x, y) of a picture at `scale` is visited by the
+// first `steps` points of the orbit from the origin.
+inline std::map<std::pair<int, int>, long> visits(long steps, view angles, double scale)
+{
+    std::map<std::pair<int, int>, long> seen;
+    walk(steps, angles, [&](double, double, double, float sx, float sy) {
         const int px = int(std::floor(double(sx) * scale / 15));
         const int py = int(std::floor(double(sy) * scale / 15)) + int(std::floor(geometry::renderoffset * scale));
         ++seen[{px, py}];
-    }
+    });
     return seen;
 }
 

@@ -1,0 +1,92 @@
+#include "correlationdimension.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+namespace analysis {
+
+namespace {
+
+// A squared distance's bin: its exponent and the first two bits of its
+// mantissa, four bins an octave of r^2. Monotonic in the distance.
+constexpr int binshift = 50;
+constexpr int bins = 1 << (64 - 1 - binshift);
+
+int binof(double squared)
+{
+    return int(std::bit_cast<std::uint64_t>(squared) >> binshift);
+}
+
+// The smallest squared distance in bin `bin`.
+double binedge(int bin)
+{
+    return std::bit_cast<double>(std::uint64_t(bin) << binshift);
+}
+
+} // namespace
+
+correlationestimate correlationdimension(std::span<const orbit::point3> sample)
+{
+    correlationestimate estimate;
+    const std::size_t n = sample.size();
+    estimate.samplesize = std::int64_t(n);
+    estimate.pairs = std::int64_t(n) * (std::int64_t(n) - 1) / 2;
+    if (n < 3)
+        return estimate;
+
+    std::vector<double> xs(n), ys(n), zs(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        xs[i] = sample[i].x;
+        ys[i] = sample[i].y;
+        zs[i] = sample[i].z;
+    }
+    std::vector<std::int64_t> counted(bins, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double dx = xs[i] - xs[j];
+            const double dy = ys[i] - ys[j];
+            const double dz = zs[i] - zs[j];
+            ++counted[binof(dx * dx + dy * dy + dz * dz)];
+        }
+
+    // C at each bin's lower edge: the pairs in the bins below it.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
+    int fitted = 0;
+    std::int64_t below = 0;
+    for (int bin = 0; bin < bins; ++bin) {
+        const double share = double(below) / double(estimate.pairs);
+        if (below > 0 && share >= correlationestimate::smallestshare && share <= correlationestimate::largestshare) {
+            const double radius = std::sqrt(binedge(bin));
+            const double x = std::log(radius);
+            const double y = std::log(share);
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+            syy += y * y;
+            if (fitted == 0)
+                estimate.smallestradius = radius;
+            estimate.largestradius = radius;
+            ++fitted;
+        }
+        below += counted[bin];
+    }
+    estimate.radiifitted = fitted;
+    if (fitted < 3)
+        return estimate;
+    const double k = fitted;
+    const double xvariance = sxx - sx * sx / k;
+    if (!(xvariance > 0))
+        return estimate;
+    const double slope = (sxy - sx * sy / k) / xvariance;
+    const double residual = std::max(0.0, syy - sy * sy / k - slope * slope * xvariance);
+    estimate.found = true;
+    estimate.dimension = slope;
+    estimate.standarderror = std::sqrt(residual / (k - 2) / xvariance);
+    return estimate;
+}
+
+} // namespace analysis

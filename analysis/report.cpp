@@ -1,0 +1,137 @@
+#include "report.h"
+
+#include "render/frame.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace analysis {
+
+namespace {
+
+// Locale-independent: Qt sets the user's locale, whose decimal point may
+// be a comma.
+std::string number(double value, int digits)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    return std::string(text, written.ptr);
+}
+
+std::string number(std::int64_t value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+// The shortest text that reads back as the same double; null where JSON
+// has no number for it.
+std::string jsonnumber(double value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+std::string padded(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+constexpr std::size_t labelwidth = 32;
+
+std::string row(const std::string& label, const std::string& value)
+{
+    return padded("  " + label, labelwidth) + value + "\n";
+}
+
+constexpr const char* axisnames[3] = {"x", "y", "z"};
+
+} // namespace
+
+std::string hexfloat(double value)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, std::abs(value), std::chars_format::hex);
+    const std::string digits(text, written.ptr);
+    if (!std::isfinite(value))
+        return (std::signbit(value) ? "-" : "") + digits;
+    return (std::signbit(value) ? "-0x" : "0x") + digits;
+}
+
+std::string plainreport(const orbitanalysis& a)
+{
+    constexpr auto frame = render::windowframe;
+    std::string text = "The orbit's steps " + number(a.skip + 1) + " to " + number(a.steps) +
+                       " from the origin (the first " + number(a.skip) + " left out):\n\n";
+    text += "Lyapunov exponents, per step\n";
+    for (int i = 0; i < 3; ++i)
+        text += row("lambda" + number(std::int64_t(i + 1)), number(a.exponents[i], 12));
+    text += row("their sum", number(a.exponents[0] + a.exponents[1] + a.exponents[2], 12));
+    text += row("mean log |det J|", number(a.meanlogdeterminant, 12));
+    text += "\nDimensions\n";
+    text += row("Kaplan-Yorke", number(a.kaplanyorke, 6));
+    const correlationestimate& c = a.correlation;
+    if (c.found)
+        text += row("correlation", number(c.dimension, 4) + " +- " + number(c.standarderror, 2) + " (" +
+                                       number(c.samplesize) + " states, " + number(std::int64_t(c.radiifitted)) +
+                                       " radii from " + number(c.smallestradius, 3) + " to " +
+                                       number(c.largestradius, 3) + ")");
+    else
+        text += row("correlation", "not found: too few distinct states (" + number(c.samplesize) + ")");
+    text += "\nStates\n";
+    for (int i = 0; i < 3; ++i)
+        text += row(std::string(axisnames[i]) + " from, to, mean",
+                    padded(number(a.axes[i].least, 8), 16) + padded(number(a.axes[i].most, 8), 16) +
+                        number(a.axes[i].mean, 8));
+    text += row("steps with x > 0", number(100 * a.positivexshare, 6) + " %");
+    text += row("pixels lit", number(a.litpixels) + " of the window's " + number(std::int64_t(frame.width)) +
+                                  " x " + number(std::int64_t(frame.height)));
+    text += row("periodic", a.periodic ? "yes, period " + number(a.period) + " steps"
+                                       : std::string("no state came back"));
+    text += "\nFinal state, exactly\n";
+    for (int i = 0; i < 3; ++i) {
+        const double v = i == 0 ? a.finalstate.x : i == 1 ? a.finalstate.y : a.finalstate.z;
+        text += row(axisnames[i], padded(hexfloat(v), 26) + number(v, 17));
+    }
+    return text;
+}
+
+std::string jsonreport(const orbitanalysis& a)
+{
+    constexpr auto frame = render::windowframe;
+    const correlationestimate& c = a.correlation;
+    std::string text = "{\"steps\":" + number(a.steps) + ",\"skip\":" + number(a.skip);
+    text += ",\"lyapunov_exponents\":[" + jsonnumber(a.exponents[0]) + "," + jsonnumber(a.exponents[1]) + "," +
+            jsonnumber(a.exponents[2]) + "]";
+    text += ",\"lyapunov_sum\":" + jsonnumber(a.exponents[0] + a.exponents[1] + a.exponents[2]);
+    text += ",\"mean_log_abs_det_jacobian\":" + jsonnumber(a.meanlogdeterminant);
+    text += ",\"kaplan_yorke_dimension\":" + jsonnumber(a.kaplanyorke);
+    text += ",\"correlation_dimension\":{\"value\":" + (c.found ? jsonnumber(c.dimension) : "null") +
+            ",\"standard_error\":" + (c.found ? jsonnumber(c.standarderror) : "null") +
+            ",\"sample_size\":" + number(c.samplesize) + ",\"pairs\":" + number(c.pairs) +
+            ",\"radius_from\":" + (c.found ? jsonnumber(c.smallestradius) : "null") +
+            ",\"radius_to\":" + (c.found ? jsonnumber(c.largestradius) : "null") +
+            ",\"radii_fitted\":" + number(std::int64_t(c.radiifitted)) + "}";
+    text += ",\"states\":{";
+    for (int i = 0; i < 3; ++i)
+        text += std::string(i ? "," : "") + "\"" + axisnames[i] + "\":{\"min\":" + jsonnumber(a.axes[i].least) +
+                ",\"max\":" + jsonnumber(a.axes[i].most) + ",\"mean\":" + jsonnumber(a.axes[i].mean) + "}";
+    text += "}";
+    text += ",\"positive_x_share\":" + jsonnumber(a.positivexshare);
+    text += ",\"lit_pixels\":" + number(a.litpixels) + ",\"frame\":[" + number(std::int64_t(frame.width)) + "," +
+            number(std::int64_t(frame.height)) + "]";
+    text += std::string(",\"periodic\":") + (a.periodic ? "true" : "false") +
+            ",\"period\":" + (a.periodic ? number(a.period) : "null");
+    text += ",\"final_state\":{\"x\":\"" + hexfloat(a.finalstate.x) + "\",\"y\":\"" + hexfloat(a.finalstate.y) +
+            "\",\"z\":\"" + hexfloat(a.finalstate.z) + "\"}}\n";
+    return text;
+}
+
+} // namespace analysis

@@ -1,0 +1,284 @@
+// The orbit in numbers: the map's Jacobian, the Lyapunov spectrum and the
+// dimensions, the figures of one walk and their report.
+#include "referenceorbit.h"
+
+#include "analysis/analyseorbit.h"
+#include "analysis/correlationdimension.h"
+#include "analysis/lyapunovspectrum.h"
+#include "analysis/repeatcheck.h"
+#include "analysis/report.h"
+
+#include "orbit/jacobian.h"
+#include "orbit/mapstep.h"
+#include "orbit/orbitstep.h"
+#include "orbit/weighttable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace {
+
+// States along the orbit, where the Jacobian is wanted.
+std::vector<orbit::point3> orbitstates(int count, int every)
+{
+    const orbit::weighttable weight = orbit::butterflyweights();
+    std::vector<orbit::point3> states;
+    orbit::point3 state;
+    for (int i = 1; i <= count * every; ++i) {
+        state = orbit::mapstep(state, weight, orbit::zshift);
+        if (i % every == 0)
+            states.push_back(state);
+    }
+    return states;
+}
+
+TEST(Jacobian, StepsAsTheMapDoesToTheBit)
+{
+    const orbit::weighttable weight = orbit::butterflyweights();
+    orbit::point3 state, withjacobian;
+    for (int step = 1; step <= 100000; ++step) {
+        state = orbit::mapstep(state, weight, orbit::zshift);
+        withjacobian = orbit::mapstepandjacobian(withjacobian, weight, orbit::zshift).next;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(withjacobian.x), std::bit_cast<std::uint64_t>(state.x)) << step;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(withjacobian.y), std::bit_cast<std::uint64_t>(state.y)) << step;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(withjacobian.z), std::bit_cast<std::uint64_t>(state.z)) << step;
+    }
+}
+
+// Central differences of the map, with a step of 1e-6: their error is of
+// the order of h^2 times the third derivatives (f''' is at most 250 here)
+// plus the rounding of the map's values over 2h, together below 1e-8.
+TEST(Jacobian, AgreesWithFiniteDifferencesAlongTheOrbit)
+{
+    const orbit::weighttable weight = orbit::butterflyweights();
+    constexpr double h = 1e-6;
+    std::vector<orbit::point3> states = orbitstates(40, 5000);
+    states.push_back({0, 0, 0});
+    states.push_back({0.9, -0.4, 0.5});
+    for (const orbit::point3& state : states) {
+        const orbit::jacobian3 jacobian = orbit::mapstepandjacobian(state, weight, orbit::zshift).derivative;
+        for (int column = 0; column < 3; ++column) {
+            orbit::point3 ahead = state, behind = state;
+            double* a = column == 0 ? &ahead.x : column == 1 ? &ahead.y : &ahead.z;
+            double* b = column == 0 ? &behind.x : column == 1 ? &behind.y : &behind.z;
+            *a += h;
+            *b -= h;
+            const orbit::point3 up = orbit::mapstep(ahead, weight, orbit::zshift);
+            const orbit::point3 down = orbit::mapstep(behind, weight, orbit::zshift);
+            const double estimate[3] = {(up.x - down.x) / (2 * h), (up.y - down.y) / (2 * h),
+                                        (up.z - down.z) / (2 * h)};
+            for (int row = 0; row < 3; ++row)
+                EXPECT_NEAR(jacobian(row, column), estimate[row], 1e-8)
+                    << "d" << row << "/d" << column << " at " << state.x << "," << state.y << "," << state.z;
+        }
+    }
+}
+
+struct linearcase {
+    const char* name;
+    orbit::jacobian3 matrix;
+    std::array<double, 3> exponents; // the logarithms of |eigenvalues|, largest first
+    friend void PrintTo(const linearcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LinearMap : public testing::TestWithParam<linearcase> {};
+
+// A linear map's Jacobian is the map itself, every step: its exponents are
+// the logarithms of its eigenvalues' magnitudes.
+TEST_P(LinearMap, HasTheLogarithmsOfItsEigenvaluesForExponents)
+{
+    const linearcase& c = GetParam();
+    analysis::lyapunovspectrum spectrum;
+    for (int step = 0; step < 100000; ++step)
+        spectrum.advance(c.matrix);
+    const auto exponents = spectrum.exponents();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(exponents[i], c.exponents[i], 1e-12 * std::max(1.0, std::abs(c.exponents[i]))) << i;
+    const double sum = c.exponents[0] + c.exponents[1] + c.exponents[2];
+    EXPECT_NEAR(spectrum.meanlogdeterminant(), sum, 1e-12 * std::max(1.0, std::abs(sum)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinearMap,
+    testing::Values(
+        // Upper triangular: the eigenvalues stand on the diagonal.
+        linearcase{"triangular", {{{{2, 0.3, 0.1}, {0, 0.5, 0.2}, {0, 0, -0.25}}}},
+                   {std::log(2.0), std::log(0.5), std::log(0.25)}},
+        // A rotation by 30 degrees in the x-y plane, scaled by 1.1, and a
+        // contraction along z: two equal exponents.
+        linearcase{"rotating",
+                   {{{{1.1 * 0.8660254037844387, -1.1 * 0.5, 0}, {1.1 * 0.5, 1.1 * 0.8660254037844387, 0}, {0, 0, 0.3}}}},
+                   {std::log(1.1), std::log(1.1), std::log(0.3)}},
+        // Growths that leave the double range within eight steps.
+        linearcase{"beyond_the_double_range", {{{{1e40, 0, 0}, {0, 1, 0}, {0, 0, 1e-40}}}},
+                   {std::log(1e40), 0, std::log(1e-40)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct dimensioncase {
+    std::array<double, 3> exponents;
+    double dimension;
+};
+
+TEST(KaplanYorke, FollowsTheSumsOfTheExponents)
+{
+    for (const dimensioncase& c : {dimensioncase{{0.5, -0.2, -1}, 2.3}, dimensioncase{{0.2, -0.5, -1}, 1.4},
+                                   dimensioncase{{-0.1, -0.2, -0.3}, 0}, dimensioncase{{0.1, 0.1, 0.1}, 3},
+                                   dimensioncase{{0, 0, -1}, 2}})
+        EXPECT_NEAR(analysis::kaplanyorkedimension(c.exponents), c.dimension, 1e-15)
+            << c.exponents[0] << "," << c.exponents[1] << "," << c.exponents[2];
+}
+
+// Sets of known dimension: a segment, a square, a cube.
+TEST(CorrelationDimension, FindsTheDimensionOfKnownSets)
+{
+    std::mt19937_64 random(12345);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int dimension = 1; dimension <= 3; ++dimension) {
+        std::vector<orbit::point3> sample(5000);
+        for (orbit::point3& p : sample) {
+            p.x = unit(random);
+            p.y = dimension >= 2 ? unit(random) : 0;
+            p.z = dimension >= 3 ? unit(random) : 0;
+        }
+        const analysis::correlationestimate estimate = analysis::correlationdimension(sample);
+        ASSERT_TRUE(estimate.found);
+        EXPECT_NEAR(estimate.dimension, dimension, 0.12) << dimension;
+        EXPECT_LT(estimate.standarderror, 0.05);
+        EXPECT_GE(estimate.radiifitted, 10);
+        EXPECT_LT(estimate.smallestradius, estimate.largestradius);
+        EXPECT_EQ(estimate.pairs, 5000 * 4999 / 2);
+    }
+}
+
+TEST(CorrelationDimension, FindsNothingInOnePoint)
+{
+    const std::vector<orbit::point3> same(100, orbit::point3{0.5, 0.5, 0.5});
+    EXPECT_FALSE(analysis::correlationdimension(same).found);
+    EXPECT_FALSE(analysis::correlationdimension(std::vector<orbit::point3>(2)).found);
+}
+
+TEST(RepeatCheck, FindsTheCycleOfAPeriodicSequence)
+{
+    for (const int period : {1, 7, 1000}) {
+        analysis::repeatcheck repeats;
+        // A transient of 50 states, then the cycle.
+        for (std::int64_t step = 1; step <= 5000; ++step) {
+            const std::int64_t phase = step <= 50 ? -step : step % period;
+            repeats.look({double(phase), 0, 0}, step);
+        }
+        EXPECT_EQ(repeats.period(), period);
+    }
+    analysis::repeatcheck distinct;
+    for (std::int64_t step = 1; step <= 5000; ++step)
+        distinct.look({double(step), 0, 0}, step);
+    EXPECT_EQ(distinct.period(), 0);
+    // +0 and -0 are two states.
+    analysis::repeatcheck zeros;
+    for (std::int64_t step = 1; step <= 100; ++step)
+        zeros.look({step % 2 ? 0.0 : -0.0, double(step), 0}, step);
+    EXPECT_EQ(zeros.period(), 0);
+}
+
+// One analysis of the window's orbit, shared by the cases below.
+class WindowOrbit : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        figures = new analysis::orbitanalysis(analysis::analyseorbit({.steps = 200'000, .skip = 0}));
+    }
+    static void TearDownTestSuite() { delete figures; }
+    static analysis::orbitanalysis* figures;
+};
+
+analysis::orbitanalysis* WindowOrbit::figures = nullptr;
+
+TEST_F(WindowOrbit, ExponentsSumToTheMeanLogDeterminant)
+{
+    const auto& e = figures->exponents;
+    EXPECT_GT(e[0], e[1]);
+    EXPECT_GT(e[1], e[2]);
+    EXPECT_LT(e[2], 0) << "the map contracts volume";
+    const double sum = e[0] + e[1] + e[2];
+    EXPECT_NEAR(sum, figures->meanlogdeterminant, 1e-12 * std::abs(sum));
+}
+
+TEST_F(WindowOrbit, EndsInTheStateOfTheReferenceOrbit)
+{
+    double x = 0, y = 0, z = 0;
+    reference::walk(200'000, {}, [&](double sx, double sy, double sz, float, float) { x = sx, y = sy, z = sz; });
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(figures->finalstate.x), std::bit_cast<std::uint64_t>(x));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(figures->finalstate.y), std::bit_cast<std::uint64_t>(y));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(figures->finalstate.z), std::bit_cast<std::uint64_t>(z));
+    EXPECT_EQ(std::strtod(analysis::hexfloat(figures->finalstate.x).c_str(), nullptr), x);
+}
+
+TEST_F(WindowOrbit, HasTheFiguresOfTheReferenceOrbit)
+{
+    double least[3] = {1e9, 1e9, 1e9}, most[3] = {-1e9, -1e9, -1e9};
+    long rightwing = 0;
+    reference::walk(200'000, {}, [&](double x, double y, double z, float, float) {
+        const double v[3] = {x, y, z};
+        for (int i = 0; i < 3; ++i) {
+            least[i] = std::min(least[i], v[i]);
+            most[i] = std::max(most[i], v[i]);
+        }
+        rightwing += x > 0;
+    });
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(figures->axes[i].least, least[i]) << i;
+        EXPECT_EQ(figures->axes[i].most, most[i]) << i;
+        EXPECT_GE(figures->axes[i].mean, least[i]);
+        EXPECT_LE(figures->axes[i].mean, most[i]);
+    }
+    EXPECT_EQ(figures->positivexshare, double(rightwing) / 200'000);
+    EXPECT_FALSE(figures->periodic);
+
+    long lit = 0;
+    for (const auto& [pixel, count] : reference::visits(200'000, {}, 1))
+        lit += pixel.first >= 0 && pixel.first < 1520 && pixel.second >= 0 && pixel.second < 1080;
+    EXPECT_EQ(figures->litpixels, lit);
+}
+
+TEST_F(WindowOrbit, ReportsEveryFigureInJson)
+{
+    const std::string json = analysis::jsonreport(*figures);
+    QJsonParseError error;
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json;
+    EXPECT_EQ(report["steps"].toInteger(), 200'000);
+    EXPECT_EQ(report["lyapunov_exponents"].toArray().size(), 3);
+    EXPECT_EQ(report["lyapunov_exponents"].toArray()[0].toDouble(), figures->exponents[0]);
+    EXPECT_EQ(report["kaplan_yorke_dimension"].toDouble(), figures->kaplanyorke);
+    EXPECT_TRUE(report["correlation_dimension"].toObject()["value"].isDouble());
+    EXPECT_EQ(report["states"].toObject()["z"].toObject()["min"].toDouble(), figures->axes[2].least);
+    EXPECT_EQ(report["lit_pixels"].toInteger(), figures->litpixels);
+    EXPECT_TRUE(report["period"].isNull());
+    EXPECT_EQ(std::strtod(report["final_state"].toObject()["y"].toString().toLatin1().constData(), nullptr),
+              figures->finalstate.y);
+
+    const std::string table = analysis::plainreport(*figures);
+    for (const char* shown : {"lambda1", "mean log |det J|", "Kaplan-Yorke", "correlation", "pixels lit", "periodic"})
+        EXPECT_NE(table.find(shown), std::string::npos) << shown;
+    EXPECT_NE(table.find(analysis::hexfloat(figures->finalstate.z)), std::string::npos);
+}
+
+TEST(HexFloat, ReadsBackAsTheSameDouble)
+{
+    for (const double value : {0.0, -0.0, 1.0, -0.26218198172328167, 5e-324, 1.7976931348623157e308}) {
+        const std::string text = analysis::hexfloat(value);
+        EXPECT_EQ(text.rfind(std::signbit(value) ? "-0x" : "0x", 0), 0u) << text;
+        const double back = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(value)) << text;
+    }
+}
+
+} // namespace
