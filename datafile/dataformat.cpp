@@ -1,0 +1,78 @@
+#include "dataformat.h"
+
+#include <bit>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+
+namespace datafile {
+
+namespace {
+
+void appenddouble(std::string& out, double value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    out.append(text, written.ptr);
+}
+
+void appendlittleendian(std::string& out, double value)
+{
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    char bytes[8];
+    for (char& byte : bytes) {
+        byte = char(bits & 0xff);
+        bits >>= 8;
+    }
+    out.append(bytes, sizeof bytes);
+}
+
+} // namespace
+
+std::optional<dataformat> dataformatnamed(std::string_view name)
+{
+    std::string lower;
+    for (const char c : name)
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "csv")
+        return dataformat::csv;
+    if (lower == "npy")
+        return dataformat::npy;
+    if (lower == "bin")
+        return dataformat::bin;
+    return std::nullopt;
+}
+
+std::string npyheader(std::int64_t rows)
+{
+    std::string description = "{'descr': '<f8', 'fortran_order': False, 'shape': (" + std::to_string(rows) + ", 6), }";
+    // Magic (6), version (2) and length (2), then the description and its
+    // line break, to a multiple of 64.
+    const std::size_t unpadded = 10 + description.size() + 1;
+    description.append((64 - unpadded % 64) % 64, ' ');
+    description += '\n';
+    std::string header("\x93NUMPY\x01\x00", 8);
+    header += char(description.size() & 0xff);
+    header += char(description.size() >> 8);
+    return header + description;
+}
+
+void appendcsvrow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at)
+{
+    char text[24];
+    const auto written = std::to_chars(text, text + sizeof text, step);
+    out.append(text, written.ptr);
+    for (const double value : {state.x, state.y, state.z, double(at.x), double(at.y)}) {
+        out += ',';
+        appenddouble(out, value);
+    }
+    out += '\n';
+}
+
+void appendbinaryrow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at)
+{
+    for (const double value : {double(step), state.x, state.y, state.z, double(at.x), double(at.y)})
+        appendlittleendian(out, value);
+}
+
+} // namespace datafile

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "orbit/point3.h"
+#include "orbit/view.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace datafile {
+
+// The orbit's points as data, a row a step: the step's number, the state's
+// x, y and z, and the twips of its point in the view, all as doubles.
+//   csv  text, a header line first; each number the shortest decimal that
+//        reads back as the same double
+//   npy  NumPy's format 1.0: a little-endian float64 array of rows x 6
+//   bin  the same rows as npy without a header
+enum class dataformat { csv, npy, bin };
+
+// The format of that name ("csv", "npy" or "bin", in any case), if any.
+std::optional<dataformat> dataformatnamed(std::string_view name);
+
+inline constexpr std::string_view dataformatnames = "csv, npy, bin";
+
+inline constexpr std::string_view csvheader = "step,x,y,z,twips_x,twips_y\n";
+
+// The header of an npy file of `rows` rows: magic, version, the length of
+// the description, and the description padded with spaces to a multiple
+// of 64 bytes, as NumPy writes it.
+std::string npyheader(std::int64_t rows);
+
+// One row, appended to `out`.
+void appendcsvrow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at);
+void appendbinaryrow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at);
+
+} // namespace datafile

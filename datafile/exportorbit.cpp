@@ -1,0 +1,58 @@
+#include "exportorbit.h"
+
+#include "imagefile/safewrite.h"
+
+#include "orbit/faultwatch.h"
+#include "orbit/orbitstep.h"
+#include "orbit/weighttable.h"
+
+#include <algorithm>
+
+namespace datafile {
+
+namespace {
+
+// Rows are handed to the file a megabyte or so at a time.
+constexpr std::size_t flushsize = std::size_t(1) << 20;
+constexpr std::int64_t chunk = std::int64_t(1) << 20;
+
+} // namespace
+
+void exportorbit(const exportrequest& request, dataformat format, const QByteArray& path,
+                 const exportprogress& progress, const std::function<void()>& beforecommit)
+{
+    imagefile::streamedfile file(path, imagefile::streamedfile::inplace::refused);
+    std::string rows;
+    rows.reserve(flushsize + 4096);
+    if (format == dataformat::csv)
+        rows += csvheader;
+    else if (format == dataformat::npy)
+        rows += npyheader(request.steps - request.skip);
+
+    const orbit::weighttable weight = orbit::butterflyweights();
+    const orbit::viewturns turns = orbit::turnsof(request.view);
+    orbit::faultwatch faults;
+    orbit::point3 state;
+    const auto append = format == dataformat::csv ? appendcsvrow : appendbinaryrow;
+    for (std::int64_t done = 0; done < request.steps;) {
+        const std::int64_t end = std::min(request.steps, done + chunk);
+        for (std::int64_t step = done + 1; step <= end; ++step) {
+            const orbit::twipspoint at =
+                orbit::orbitstep<orbit::fwithoneexp>(state, weight, request.view, turns, faults, step);
+            if (step <= request.skip)
+                continue;
+            append(rows, step, state, at);
+            if (rows.size() >= flushsize) {
+                file.write(rows);
+                rows.clear();
+            }
+        }
+        done = end;
+        if (progress)
+            progress(done, request.steps);
+    }
+    file.write(rows);
+    file.commit(beforecommit);
+}
+
+} // namespace datafile
