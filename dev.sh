@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ qt6-base-dev libpng-dev fonts-dejavu-core)
-testpackages=(libgtest-dev xvfb xdotool openbox wmctrl weston qt6-wayland valgrind desktop-file-utils appstream dpkg-dev man-db lintian)
+testpackages=(libgtest-dev xvfb xdotool openbox wmctrl weston qt6-wayland valgrind desktop-file-utils appstream dpkg-dev man-db lintian python3-numpy)
 
 install_missing() {
     local missing=()
@@ -47,6 +47,7 @@ bench)
     install_missing "${packages[@]}" "${testpackages[@]}"
     build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     xvfb-run -a -s "-screen 0 1920x1200x24" build-release/bench/orbitplot_bench
+    build-release/bench/orbitdata_bench
     ;;
 *)
     echo "usage: $0 run [ARGS...] | test | bench" >&2

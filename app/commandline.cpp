@@ -3,6 +3,7 @@
 #include "imagefile/formats.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -17,6 +18,10 @@ constexpr QLatin1String scalename("scale");
 constexpr QLatin1String densityname("density");
 constexpr QLatin1String formatname("format");
 constexpr QLatin1String rendername("render");
+constexpr QLatin1String analysename("analyse");
+constexpr QLatin1String exportname("export");
+constexpr QLatin1String skipname("skip");
+constexpr QLatin1String jsonname("json");
 
 commandline answer(commandline::action what, const QString& text)
 {
@@ -60,6 +65,10 @@ QString helptext(QCommandLineParser& parser)
         "A pipe or a device named as <file> is written into; an existing file is\n"
         "replaced only once the new picture is complete.\n"
         "\n%1\n"
+        "--analyse prints the orbit's Lyapunov exponents, dimensions and figures;\n"
+        "--export writes its points as data (csv, npy or bin, by suffix or --format;\n"
+        "csv for - and a name without one).\n"
+        "\n"
         "man orbitplot tells the map and its views, every option and every exit\n"
         "status.\n")
         .arg(wrapped(QStringLiteral("Formats this machine writes, by suffix or --format: ") +
@@ -101,6 +110,63 @@ bool finite(const QString& text, double& value)
     return ok && std::isfinite(value);
 }
 
+// A whole number of decimal digits alone, in range of int64.
+bool wholenumber(const QString& text, std::int64_t& value)
+{
+    bool ok = QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(text).hasMatch();
+    value = ok ? text.toLongLong(&ok) : 0;
+    return ok;
+}
+
+// The rest of a line of --analyse and --export, whose steps and view are
+// read already.
+commandline numbersasked(const QCommandLineParser& parser, commandline& line, bool analysing, bool exporting)
+{
+    line.analyse = analysing;
+    line.json = parser.isSet(QString(jsonname));
+    const std::int64_t steps = line.picture.steps;
+    if (parser.isSet(QString(skipname))) {
+        const QString text = parser.value(QString(skipname));
+        if (!wholenumber(text, line.skip) || line.skip >= steps)
+            return refused(QStringLiteral("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
+                               .arg(steps - 1)
+                               .arg(text));
+    } else if (line.skip >= steps) {
+        return refused(QStringLiteral("--steps %1 leaves nothing after the %2 steps that are left out unless --skip "
+                                      "says fewer")
+                           .arg(steps)
+                           .arg(line.skip));
+    }
+    if (exporting) {
+        line.exportpath = parser.value(QString(exportname));
+        if (line.exportpath.isEmpty())
+            return refused(QStringLiteral("--export needs a file name, or - for standard output"));
+        if (analysing && line.exportpath == QLatin1String("-"))
+            return refused(QStringLiteral("--export - and --analyse would both write standard output; name a file "
+                                          "for --export"));
+        const QString names = QString::fromLatin1(datafile::dataformatnames.data(),
+                                                  qsizetype(datafile::dataformatnames.size()));
+        if (parser.isSet(QString(formatname))) {
+            const QString asked = parser.value(QString(formatname));
+            const auto format = datafile::dataformatnamed(asked.toStdString());
+            if (!format)
+                return refused(QStringLiteral("--format with --export takes one of %1, not '%2'").arg(names, asked));
+            line.exportformat = *format;
+        } else {
+            const QString suffix = line.exportpath == QLatin1String("-")
+                                       ? QString()
+                                       : QFileInfo(line.exportpath).suffix();
+            const auto format = datafile::dataformatnamed(suffix.isEmpty() ? "csv" : suffix.toStdString());
+            if (!format)
+                return refused(QStringLiteral("cannot tell a data format by the name '%1'; name the file with one "
+                                              "of the suffixes %2, or give --format")
+                                   .arg(line.exportpath, names));
+            line.exportformat = *format;
+        }
+    }
+    return line;
+}
+
 } // namespace
 
 commandline commandline::parse(const QStringList& arguments)
@@ -113,23 +179,32 @@ commandline commandline::parse(const QStringList& arguments)
     const QCommandLineOption renderoption(rendername, QStringLiteral("Draw the orbit into <file>, without a window."),
                                           QStringLiteral("file"));
     const QCommandLineOption stepsoption(
-        stepsname, QStringLiteral("With --render: the orbit of <n> steps from the origin, 1 to 10^12 (2000000)."),
+        stepsname, QStringLiteral("With --render, --analyse or --export: the orbit of <n> steps from the origin, 1 to 10^12 (2000000)."),
         QStringLiteral("n"));
     const QCommandLineOption viewoption(
-        viewname, QStringLiteral("With --render: the view angles in degrees (0,0,0)."), QStringLiteral("theta,phi,rho"));
+        viewname, QStringLiteral("With --render, --analyse or --export: the view angles in degrees (0,0,0)."), QStringLiteral("theta,phi,rho"));
     const QCommandLineOption scaleoption(
         scalename, QStringLiteral("With --render: the picture <k> times larger each way, above 0 and at most 8 (1)."),
         QStringLiteral("k"));
     const QCommandLineOption densityoption(
         densityname, QStringLiteral("With --render: shade each pixel by how often the orbit visits it."));
     const QCommandLineOption formatoption(
-        formatname, QStringLiteral("With --render: the image format, whatever the file's suffix."), QStringLiteral("name"));
-    parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption});
+        formatname, QStringLiteral("With --render or --export: the format, whatever the file's suffix."), QStringLiteral("name"));
+    const QCommandLineOption analyseoption(
+        analysename, QStringLiteral("Print the orbit's Lyapunov exponents, dimensions and figures."));
+    const QCommandLineOption exportoption(
+        exportname, QStringLiteral("Write the orbit's points to <file> as data, a row a step."), QStringLiteral("file"));
+    const QCommandLineOption skipoption(
+        skipname, QStringLiteral("With --analyse or --export: leave out the first <n> steps (10000)."),
+        QStringLiteral("n"));
+    const QCommandLineOption jsonoption(jsonname, QStringLiteral("With --analyse: print one JSON object."));
+    parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption,
+                       analyseoption, exportoption, skipoption, jsonoption});
 
     // Qt's parser would take "--", which ends the options, as an option's
     // value, and read on past it.
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
-        for (const QLatin1String name : {rendername, stepsname, viewname, scalename, formatname})
+        for (const QLatin1String name : {rendername, stepsname, viewname, scalename, formatname, exportname, skipname})
             if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
@@ -144,24 +219,38 @@ commandline commandline::parse(const QStringList& arguments)
         return answer(action::help, helptext(parser));
     if (parser.isSet(version))
         return answer(action::version, QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION)));
-    if (!parser.isSet(renderoption)) {
+    const bool rendering = parser.isSet(renderoption);
+    const bool analysing = parser.isSet(analyseoption);
+    const bool exporting = parser.isSet(exportoption);
+    if (rendering && (analysing || exporting))
+        return refused(QStringLiteral("--render does not go with --%1").arg(analysing ? analysename : exportname));
+    if (!rendering) {
+        const bool numbers = analysing || exporting;
         for (QLatin1String name : {stepsname, viewname, scalename, densityname, formatname})
-            if (parser.isSet(QString(name)))
+            if (parser.isSet(QString(name)) && (!numbers || name == scalename || name == densityname ||
+                                                (name == formatname && !exporting)))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
-        return {};
+        if (parser.isSet(skipoption) && !numbers)
+            return refused(QStringLiteral("--skip goes with --analyse or --export"));
+    } else if (parser.isSet(skipoption)) {
+        return refused(QStringLiteral("--skip goes with --analyse or --export"));
     }
+    if (parser.isSet(jsonoption) && !analysing)
+        return refused(QStringLiteral("--json goes with --analyse"));
+    if (!rendering && !analysing && !exporting)
+        return {};
 
     commandline line;
-    line.what = action::render;
+    line.what = rendering ? action::render : action::analyse;
     render::renderrequest& request = line.picture;
-    line.path = parser.value(renderoption);
-    if (line.path.isEmpty())
-        return refused(QStringLiteral("--render needs a file name, or - for standard output"));
+    if (rendering) {
+        line.path = parser.value(renderoption);
+        if (line.path.isEmpty())
+            return refused(QStringLiteral("--render needs a file name, or - for standard output"));
+    }
     if (parser.isSet(stepsoption)) {
         const QString text = parser.value(stepsoption);
-        bool ok = QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(text).hasMatch();
-        request.steps = ok ? text.toLongLong(&ok) : 0;
-        if (!ok || request.steps < 1 || request.steps > render::renderrequest::moststeps)
+        if (!wholenumber(text, request.steps) || request.steps < 1 || request.steps > render::renderrequest::moststeps)
             return refused(
                 QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'").arg(text));
     }
@@ -173,6 +262,8 @@ commandline commandline::parse(const QStringList& arguments)
             return refused(
                 QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(text));
     }
+    if (!rendering)
+        return numbersasked(parser, line, analysing, exporting);
     if (parser.isSet(scaleoption)) {
         const QString text = parser.value(scaleoption);
         if (!finite(text, request.scale) || !(request.scale > 0) || request.scale > render::renderrequest::largestscale)

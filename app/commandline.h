@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafile/dataformat.h"
 #include "render/renderorbit.h"
 
 #include <QByteArray>
@@ -11,7 +12,8 @@ namespace app {
 // What the command line asks for. Everything in it is checked here, before
 // any work: a refusal names the option and what it accepts.
 struct commandline {
-    enum class action { window, help, version, render, refuse };
+    // analyse: --analyse, --export or both.
+    enum class action { window, help, version, render, analyse, refuse };
 
     action what = action::window;
     render::renderrequest picture;
@@ -20,6 +22,14 @@ struct commandline {
     bool formatgiven = false;
     QByteArray format;   // settled by settleformat
     QString text;      // the help, the version, or why the line is refused
+
+    // With --analyse and --export, whose steps and view are the picture's.
+    static constexpr std::int64_t defaultskip = 10'000;
+    std::int64_t skip = defaultskip;
+    bool analyse = false;
+    bool json = false;
+    QString exportpath; // empty: no export; "-": standard output
+    datafile::dataformat exportformat = datafile::dataformat::csv;
 
     // The format is checked separately, once Qt's image writers are there.
     static commandline parse(const QStringList& arguments);

@@ -3,7 +3,10 @@
 #include "endsignals.h"
 #include "progressline.h"
 
+#include "analysis/analyseorbit.h"
+#include "analysis/report.h"
 #include "canvas/fontcheck.h"
+#include "datafile/exportorbit.h"
 #include "imagefile/imagefile.h"
 #include "imagefile/safewrite.h"
 #include "render/renderorbit.h"
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -145,6 +149,39 @@ void warnifnofont()
                      int(orbit::endtext.size()), orbit::endtext.data());
 }
 
+// The message and status of work that `failed` ended: a caught signal
+// (`interrupted` says what became of the file), a fault of the orbit, a
+// file that could not be written, or memory that could not be had (`what`
+// it was for). Anything else goes on as it came.
+int failedwork(const std::exception_ptr& failed, const char* interrupted, const char* what)
+{
+    try {
+        std::rethrow_exception(failed);
+    } catch (const app::endsignals::interrupted&) {
+        return fail(std::string(interrupted), 128 + app::endsignals::caught());
+    } catch (const orbit::runtimefault& fault) {
+        return fail(std::string(fault.what()), EXIT_FAILURE);
+    } catch (const imagefile::failure& failure) {
+        // A write that a signal cut short (an open that waited for a
+        // pipe's reader) is the signal's doing.
+        if (app::endsignals::caught())
+            return fail(std::string(interrupted), 128 + app::endsignals::caught());
+        return fail(std::string(failure.what()), EXIT_FAILURE);
+    } catch (const std::bad_alloc&) {
+        return fail("Run-time error: not enough memory " + std::string(what), EXIT_FAILURE);
+    }
+}
+
+// Shows the work's progress on `progress`, and calls the work off once a
+// signal is caught.
+auto progressandsignals(app::progressline& progress)
+{
+    return [&progress](std::int64_t done, std::int64_t steps) {
+        progress.show(done, steps);
+        app::endsignals::throwifcaught();
+    };
+}
+
 // Draws the picture the command line asks for and writes it. A caught
 // signal calls it off at the next look, until the file is put in place.
 int renderfile(int argc, char* argv[], app::commandline line, closedatstart closed)
@@ -166,27 +203,57 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     try {
         imagefile::checkwritable(path);
         app::progressline progress(stderr);
-        const QImage picture = render::renderorbit(line.picture, [&](std::int64_t done, std::int64_t steps) {
-            progress.show(done, steps);
-            app::endsignals::throwifcaught();
-        });
+        const QImage picture = render::renderorbit(line.picture, progressandsignals(progress));
         imagefile::writeimage(picture, path, line.format, app::endsignals::throwifcaught);
-    } catch (const app::endsignals::interrupted&) {
-        return fail(QStringLiteral("interrupted; no file written"), 128 + app::endsignals::caught());
-    } catch (const orbit::runtimefault& fault) {
-        return fail(std::string(fault.what()), EXIT_FAILURE);
-    } catch (const imagefile::failure& failure) {
-        // A write that a signal cut short (an open that waited for a
-        // pipe's reader) is the signal's doing.
-        if (app::endsignals::caught())
-            return fail(QStringLiteral("interrupted; no file written"), 128 + app::endsignals::caught());
-        return fail(std::string(failure.what()), EXIT_FAILURE);
-    } catch (const std::bad_alloc&) {
-        return fail(QStringLiteral("Run-time error: not enough memory for the picture"), EXIT_FAILURE);
+    } catch (...) {
+        return failedwork(std::current_exception(), "interrupted; no file written", "for the picture");
     }
     // Asked now, when the render has loaded the fonts anyway.
     warnifnofont();
     return EXIT_SUCCESS;
+}
+
+// The view that the command line asks for: the standard one, turned.
+orbit::viewfields viewof(const render::renderrequest& request)
+{
+    orbit::viewfields view = orbit::standardview;
+    view.theta = request.theta;
+    view.phi = request.phi;
+    view.rho = request.rho;
+    return view;
+}
+
+// Writes the orbit's points as data, or prints its figures, or both: the
+// file first, the figures once it is in place. Needs no display and no
+// toolkit but Qt's core.
+int numbers(const app::commandline& line, closedatstart closed)
+{
+    const QByteArray path = app::toargument(line.exportpath);
+    if (path == "-" && closed.output)
+        return fail(imagefile::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    app::endsignals::catchall();
+    const orbit::viewfields view = viewof(line.picture);
+    std::string report;
+    try {
+        if (!path.isEmpty()) {
+            imagefile::checkwritable(path);
+            app::progressline progress(stderr);
+            datafile::exportorbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportformat,
+                                  path, progressandsignals(progress), app::endsignals::throwifcaught);
+        }
+        if (line.analyse) {
+            app::progressline progress(stderr);
+            const analysis::orbitanalysis figures = analysis::analyseorbit(
+                {.steps = line.picture.steps, .skip = line.skip, .view = view}, progressandsignals(progress));
+            report = line.json ? analysis::jsonreport(figures) : analysis::plainreport(figures);
+        }
+    } catch (...) {
+        return failedwork(std::current_exception(), path.isEmpty() ? "interrupted" : "interrupted; no file written",
+                          "for the analysis");
+    }
+    return report.empty() ? EXIT_SUCCESS : print(QString::fromStdString(report), closed);
 }
 
 // The window's application, which ends the program with a message where
@@ -287,6 +354,8 @@ int main(int argc, char* argv[])
         return print(line.text, closed);
     case app::commandline::action::render:
         return renderfile(argc, argv, line, closed);
+    case app::commandline::action::analyse:
+        return numbers(line, closed);
     case app::commandline::action::window:
         break;
     }

@@ -4,6 +4,8 @@
 #   imagefile  image formats and safe writing (Qt Gui, libpng)
 #   render     pictures made without a window (canvas, orbit)
 #   window     Form1 and its widgets (canvas, orbit, Qt Widgets)
+#   analysis   the orbit in numbers (render's frame, canvas's pixels, orbit)
+#   datafile   the orbit's points as data (imagefile's safe writing, orbit)
 #   orbitplot  the program in app/, over all of them
 # Only window and the program use Qt Widgets.
 set(orbitplot_layout_orbit "")
@@ -11,12 +13,14 @@ set(orbitplot_layout_canvas orbit Qt6::Gui)
 set(orbitplot_layout_imagefile Qt6::Gui PNG::PNG)
 set(orbitplot_layout_render canvas orbit Qt6::Gui)
 set(orbitplot_layout_window canvas orbit Qt6::Widgets)
-set(orbitplot_layout_orbitplot window render imagefile canvas orbit Qt6::Widgets)
+set(orbitplot_layout_analysis render canvas orbit Qt6::Gui)
+set(orbitplot_layout_datafile imagefile orbit Qt6::Core)
+set(orbitplot_layout_orbitplot window analysis datafile render imagefile canvas orbit Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target orbit canvas imagefile render window orbitplot)
+  foreach(target orbit canvas imagefile render window analysis datafile orbitplot)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

@@ -153,7 +153,36 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"steps_without_render", {"--steps", "100"}, nullptr, 2, "--steps goes with --render"},
         commandcase{"density_without_render", {"--density"}, nullptr, 2, "--density goes with --render"},
         commandcase{"unknown_suffix", {"--render", "a.foo"}, nullptr, 2, "cannot tell an image format by the name 'a.foo'"},
-        commandcase{"unknown_format", {"--render", "a.png", "--format", "foo"}, nullptr, 2, "--format takes one of"}),
+        commandcase{"unknown_format", {"--render", "a.png", "--format", "foo"}, nullptr, 2, "--format takes one of"},
+        commandcase{"help_tells_analyse", {"--help"}, nullptr, 0, "--analyse"},
+        commandcase{"analyse", {"--analyse", "--steps", "20000"}, nullptr, 0, "Kaplan-Yorke"},
+        commandcase{"analyse_as_json", {"--analyse", "--json", "--steps", "20000", "--skip", "0"}, nullptr, 0,
+                    "{\"steps\":20000,\"skip\":0,\"lyapunov_exponents\":["},
+        commandcase{"analyse_with_render", {"--render", "a.png", "--analyse"}, nullptr, 2,
+                    "--render does not go with --analyse"},
+        commandcase{"export_with_render", {"--export", "a.csv", "--render", "a.png"}, nullptr, 2,
+                    "--render does not go with --export"},
+        commandcase{"json_without_analyse", {"--export", "a.csv", "--json"}, nullptr, 2, "--json goes with --analyse"},
+        commandcase{"skip_alone", {"--skip", "5"}, nullptr, 2, "--skip goes with --analyse or --export"},
+        commandcase{"skip_with_render", {"--render", "a.png", "--skip", "5"}, nullptr, 2,
+                    "--skip goes with --analyse or --export"},
+        commandcase{"skip_all_the_steps", {"--analyse", "--steps", "100", "--skip", "100"}, nullptr, 2,
+                    "--skip takes a whole number from 0 to 99, one less than the steps, not '100'"},
+        commandcase{"skip_negative", {"--export", "a.csv", "--skip=-1"}, nullptr, 2, "--skip takes a whole number"},
+        commandcase{"fewer_steps_than_skipped", {"--analyse", "--steps", "5000"}, nullptr, 2,
+                    "--steps 5000 leaves nothing after the 10000 steps that are left out unless --skip says fewer"},
+        commandcase{"density_with_analyse", {"--analyse", "--density"}, nullptr, 2, "--density goes with --render"},
+        commandcase{"scale_with_export", {"--export", "a.csv", "--scale", "2"}, nullptr, 2,
+                    "--scale goes with --render"},
+        commandcase{"format_with_analyse", {"--analyse", "--format", "csv"}, nullptr, 2, "--format goes with --render"},
+        commandcase{"export_unknown_suffix", {"--export", "a.txt"}, nullptr, 2,
+                    "cannot tell a data format by the name 'a.txt'; name the file with one of the suffixes csv, npy, "
+                    "bin, or give --format"},
+        commandcase{"export_image_format", {"--export", "a.csv", "--format", "png"}, nullptr, 2,
+                    "--format with --export takes one of csv, npy, bin, not 'png'"},
+        commandcase{"export_without_a_file", {"--export", ""}, nullptr, 2, "--export needs a file name"},
+        commandcase{"export_and_analyse_both_to_standard_output", {"--export", "-", "--analyse"}, nullptr, 2,
+                    "--export - and --analyse would both write standard output"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderCommand, WritesThePictureAndNothingOnStderr)
@@ -461,34 +490,77 @@ TEST(RenderCommand, ShowsProgressOnATerminalAndLeavesNoFileWhenInterrupted)
     EXPECT_EQ(entries(dir.path()), QStringList());
 }
 
-// Ended from outside during a render, as by Ctrl+C, kill or a closed
-// terminal: with the status that tells the signal, and no file, whole,
-// partial or temporary.
-class Signalled : public testing::TestWithParam<int> {};
+// Ended from outside during a render, an export or an analysis, as by
+// Ctrl+C, kill or a closed terminal: with the status that tells the signal,
+// and no file, whole, partial or temporary.
+struct signalcase {
+    const char* name;
+    int signal;
+    QStringList arguments;
+    const char* says;
+    friend void PrintTo(const signalcase& c, std::ostream* os) { *os << c.name; }
+};
 
-TEST_P(Signalled, DuringARenderLeavesNoFile)
+class Signalled : public testing::TestWithParam<signalcase> {};
+
+TEST_P(Signalled, DuringTheWorkLeavesNoFile)
 {
+    const signalcase& c = GetParam();
     QTemporaryDir dir;
     QProcess program;
     program.setProcessEnvironment(plainenvironment());
     program.setWorkingDirectory(dir.path());
-    program.start(QStringLiteral(ORBITPLOT_BINARY),
-                  {QStringLiteral("--render"), QStringLiteral("long.png"), QStringLiteral("--steps"),
-                   QStringLiteral("1000000000000")});
+    program.start(QStringLiteral(ORBITPLOT_BINARY), c.arguments + QStringList{"--steps", "1000000000000"});
     ASSERT_TRUE(program.waitForStarted());
     // Well into the walk, whatever the machine.
     QThread::msleep(1000);
     ASSERT_EQ(program.state(), QProcess::Running);
-    ::kill(pid_t(program.processId()), GetParam());
+    ::kill(pid_t(program.processId()), c.signal);
     ASSERT_TRUE(program.waitForFinished(30000)) << "the signal was not heeded";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it died of the signal, without its clean-up";
-    EXPECT_EQ(program.exitCode(), 128 + GetParam());
-    EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains("interrupted; no file written"));
+    EXPECT_EQ(program.exitCode(), 128 + c.signal);
+    EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()), QString::fromUtf8(c.says));
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
     EXPECT_EQ(entries(dir.path()), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Signalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Signalled,
+    testing::Values(
+        signalcase{"render_INT", SIGINT, {"--render", "long.png"}, "orbitplot: interrupted; no file written\n"},
+        signalcase{"render_TERM", SIGTERM, {"--render", "long.png"}, "orbitplot: interrupted; no file written\n"},
+        signalcase{"render_HUP", SIGHUP, {"--render", "long.png"}, "orbitplot: interrupted; no file written\n"},
+        signalcase{"export_INT", SIGINT, {"--export", "long.csv"}, "orbitplot: interrupted; no file written\n"},
+        signalcase{"export_and_analyse_TERM", SIGTERM, {"--analyse", "--export", "long.npy"},
+                   "orbitplot: interrupted; no file written\n"},
+        signalcase{"analyse_INT", SIGINT, {"--analyse"}, "orbitplot: interrupted\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The npy file as NumPy itself reads it: its shape, and its last row the
+// orbit's last state.
+TEST(NumbersCommand, WritesAnArrayThatNumpyLoads)
+{
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import numpy")}) != 0)
+        GTEST_SKIP() << "no NumPy here (Debian's python3-numpy)";
+    QTemporaryDir dir;
+    const outcome written = run({"--export", "orbit.npy", "--steps", "200000"}, dir.path());
+    ASSERT_EQ(written.status, 0) << written.err.toStdString();
+    const outcome analysed = run({"--analyse", "--json", "--steps", "200000"}, dir.path());
+    ASSERT_EQ(analysed.status, 0) << analysed.err.toStdString();
+    QProcess python;
+    python.setWorkingDirectory(dir.path());
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, sys, numpy\n"
+                                 "a = numpy.load('orbit.npy')\n"
+                                 "last = json.loads(sys.argv[1])['final_state']\n"
+                                 "assert a.shape == (190000, 6) and a.dtype == numpy.float64, a.shape\n"
+                                 "assert a[0, 0] == 10001 and a[-1, 0] == 200000\n"
+                                 "assert [a[-1, 1], a[-1, 2], a[-1, 3]] == [float.fromhex(last[k]) for k in 'xyz']\n"),
+                  QString::fromUtf8(analysed.out)});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+}
 
 struct shellcase {
     const char* name;
@@ -580,7 +652,22 @@ INSTANTIATE_TEST_SUITE_P(
         shellcase{"window_on_a_platform_that_shows_nothing", "DISPLAY=:0 QT_QPA_PLATFORM=offscreen \"$B\"", 1,
                   "no window can be shown on Qt's offscreen platform (QT_QPA_PLATFORM); orbitplot --render", {}},
         shellcase{"window_on_a_chosen_platform_without_display", "QT_QPA_PLATFORM=xcb \"$B\"", 1,
-                  "no display to open a window on", {}}),
+                  "no display to open a window on", {}},
+        shellcase{"export_through_a_pipe", "test $(\"$B\" --export - --steps 20000 | wc -l) -eq 10001", 0, "", {}},
+        shellcase{"export_with_analyse",
+                  "\"$B\" --analyse --export x.bin --steps 20000 | grep -q Kaplan-Yorke && test $(wc -c <x.bin) -eq "
+                  "480000 && rm x.bin",
+                  0, "", {}},
+        shellcase{"export_to_a_full_device", "\"$B\" --export /dev/full --format bin --steps 100000", 1,
+                  "cannot write /dev/full: No space left on device", {}},
+        shellcase{"export_to_a_closed_output", "\"$B\" --export - >&-", 1,
+                  "cannot write standard output: Bad file descriptor", {}},
+        shellcase{"export_folder_missing", "\"$B\" --export nodir/x.csv --steps 1000000000000", 1,
+                  "cannot write nodir/x.csv: No such file or directory", {}},
+        shellcase{"export_file_size_limit", "ulimit -f 10; \"$B\" --export fs.csv", 1,
+                  "cannot write fs.csv: File too large", {}},
+        shellcase{"analyse_to_a_full_device", "\"$B\" --analyse --steps 20000 >/dev/full", 1,
+                  "cannot write standard output: No space left on device", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name of bytes that are not UTF-8 is written under those very bytes,
