@@ -71,8 +71,13 @@ void appendcsvrow(std::string& out, std::int64_t step, const orbit::point3& stat
 
 void appendbinaryrow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at)
 {
-    for (const double value : {double(step), state.x, state.y, state.z, double(at.x), double(at.y)})
-        appendlittleendian(out, value);
+    const double row[6] = {double(step), state.x, state.y, state.z, double(at.x), double(at.y)};
+    if constexpr (std::endian::native == std::endian::little) {
+        out.append(reinterpret_cast<const char*>(row), sizeof row);
+    } else {
+        for (const double value : row)
+            appendlittleendian(out, value);
+    }
 }
 
 } // namespace datafile

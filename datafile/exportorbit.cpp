@@ -1,5 +1,7 @@
 #include "exportorbit.h"
 
+#include "writebehind.h"
+
 #include "imagefile/safewrite.h"
 
 #include "orbit/faultwatch.h"
@@ -22,6 +24,7 @@ void exportorbit(const exportrequest& request, dataformat format, const QByteArr
                  const exportprogress& progress, const std::function<void()>& beforecommit)
 {
     imagefile::streamedfile file(path, imagefile::streamedfile::inplace::refused);
+    writebehind writing(file);
     std::string rows;
     rows.reserve(flushsize + 4096);
     if (format == dataformat::csv)
@@ -42,16 +45,15 @@ void exportorbit(const exportrequest& request, dataformat format, const QByteArr
             if (step <= request.skip)
                 continue;
             append(rows, step, state, at);
-            if (rows.size() >= flushsize) {
-                file.write(rows);
-                rows.clear();
-            }
+            if (rows.size() >= flushsize)
+                writing.write(rows);
         }
         done = end;
         if (progress)
             progress(done, request.steps);
     }
-    file.write(rows);
+    writing.write(rows);
+    writing.finish();
     file.commit(beforecommit);
 }
 
