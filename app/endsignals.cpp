@@ -17,6 +17,9 @@ volatile std::sig_atomic_t caughtsignal = 0;
 int writingend = -1;
 int readingend = -1;
 
+// How long the window has to end by itself once a signal is caught.
+constexpr unsigned graceseconds = 3;
+
 extern "C" void notesignal(int signal)
 {
     if (caughtsignal == 0)
@@ -24,7 +27,18 @@ extern "C" void notesignal(int signal)
     if (writingend >= 0) {
         const unsigned char number = static_cast<unsigned char>(signal);
         [[maybe_unused]] const ssize_t written = ::write(writingend, &number, 1);
+        ::alarm(graceseconds);
     }
+}
+
+// The window did not end in its time: its event loop is held up (inside
+// the toolkit, waiting on the display or on a thread). The program ends
+// at once, as the signal asked, and says so.
+extern "C" void endnow(int)
+{
+    constexpr char message[] = "orbitplot: the window did not end by itself; ended at once\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(128 + caughtsignal);
 }
 
 constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -72,6 +86,10 @@ endsignalnotifier::endsignalnotifier(QObject* parent) : QObject(parent)
     readingend = ends[1];
     writingend = ends[0];
     notifier = new QSocketNotifier(readingend, QSocketNotifier::Read, this);
+    struct sigaction action {};
+    action.sa_handler = endnow;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
     connect(notifier, &QSocketNotifier::activated, this, &endsignalnotifier::readsignal);
 }
 

@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "endsignals.h"
 #include "progressline.h"
+#include "threadlimit.h"
 
 #include "analysis/analyseorbit.h"
 #include "analysis/report.h"
@@ -20,7 +21,10 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -287,9 +291,25 @@ int openwindow(int argc, char* argv[])
             return fail(QStringLiteral("QT_SCALE_FACTOR takes a number above 0, not '%1'").arg(factor),
                         EXIT_FAILURE);
     }
+    // The window's toolkit needs threads of its own: one reads the
+    // display, one talks to the session bus, and Qt's pool of threads does
+    // the work of large drawing operations, waiting for it. A thread that
+    // cannot be started would leave the toolkit waiting for ever.
+    constexpr int toolkitthreads = 2;
+    const int available = app::threadsavailable(QThread::idealThreadCount() + toolkitthreads + 1);
+    if (available < toolkitthreads + 1)
+        return fail(QStringLiteral("Run-time error: the window needs %1 threads besides its own, and only %2 can be "
+                                   "started (a limit on the user's processes, ulimit -u?)")
+                        .arg(toolkitthreads + 1)
+                        .arg(available),
+                    EXIT_FAILURE);
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     const bool fallback = fallbackplatformset();
     windowapplication application(argc, argv);
+    // Qt's pool is kept to the threads that can be had, the toolkit's
+    // own and one more, which some other pool of Qt's may take, left aside.
+    QThreadPool::globalInstance()->setMaxThreadCount(
+        std::clamp(available - toolkitthreads - 1, 1, QThread::idealThreadCount()));
     // Tied to its menu entry and icon, so that a dock shows them for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orbitplot.orbitplot"));
     QIcon bundled;

@@ -121,6 +121,21 @@ double csvformatting(long steps, double& seconds)
     return double(bytes + long(rows.size())) / seconds;
 }
 
+// The least work of writing `bytes` to a file: a megabyte at a time,
+// then fsync, as the export ends. Seconds.
+double diskwrite(const char* path, double bytes)
+{
+    const std::string megabyte(std::size_t(1) << 20, '\x5a');
+    const auto start = clocktype::now();
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (double written = 0; written < bytes; written += double(megabyte.size()))
+        if (write(fd, megabyte.data(), megabyte.size()) < 0)
+            std::perror("write");
+    fsync(fd);
+    close(fd);
+    return secondssince(start);
+}
+
 // orbitplot with `options`, from its start to its end, its output to
 // /dev/null.
 double process(std::vector<const char*> options)
@@ -183,21 +198,30 @@ int main()
     std::printf("  %-52s %7.3f s  %5.2fx\n", "orbitplot --analyse, whole process", median(whole), median(ratiowhole));
 
     constexpr long exportsteps = 50'000'000;
+    const double bytes = double(exportsteps) * 48;
     char path[] = "/tmp/orbitplot-bench-XXXXXX.bin";
     const int fd = mkstemps(path, 4);
     if (fd >= 0)
         close(fd);
-    std::vector<double> exports, csvrates;
-    for (int round = 1; round <= 3; ++round) {
-        exports.push_back(process({"--export", path, "--steps", "50000000", "--skip", "0"}));
+    std::vector<double> disk, exports, nulls, csvrates, exportratios;
+    for (int round = 1; round <= 5; ++round) {
+        const double d = diskwrite(path, bytes);
+        const double e = process({"--export", path, "--steps", "50000000", "--skip", "0"});
+        disk.push_back(d);
+        exports.push_back(e);
+        exportratios.push_back(e / d);
+        nulls.push_back(process({"--export", "/dev/null", "--format", "bin", "--steps", "50000000", "--skip", "0"}));
         double seconds = 0;
         csvrates.push_back(csvformatting(5'000'000, seconds));
     }
     unlink(path);
-    const double bytes = double(exportsteps) * 48;
-    std::printf("orbitplot --export: %ld steps, 3 rounds, medians\n", exportsteps);
-    std::printf("  %-52s %7.3f s  %5.0f MB/s\n", "--export FILE.bin, whole process (2.4 GB)", median(exports),
-                bytes / median(exports) / 1e6);
+    std::printf("orbitplot --export: %ld steps as raw doubles (2.4 GB), 5 paired rounds, medians\n", exportsteps);
+    std::printf("  %-52s %7.3f s  %5.0f MB/s\n", "baseline: the same bytes written and synced", median(disk),
+                bytes / median(disk) / 1e6);
+    std::printf("  %-52s %7.3f s  %5.0f MB/s  %5.2fx\n", "--export FILE.bin, whole process", median(exports),
+                bytes / median(exports) / 1e6, median(exportratios));
+    std::printf("  %-52s %7.3f s  %5.0f MB/s\n", "--export /dev/null --format bin, whole process", median(nulls),
+                bytes / median(nulls) / 1e6);
     std::printf("  %-52s %7.0f MB/s\n", "CSV rows formatted", median(csvrates) / 1e6);
     return 0;
 }

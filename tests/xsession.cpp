@@ -1,5 +1,7 @@
 #include "xsession.h"
 
+#include <signal.h>
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -94,6 +96,11 @@ void xsession::killserver()
 {
     server.kill();
     server.waitForFinished(5000);
+}
+
+void xsession::freezeserver(bool frozen)
+{
+    ::kill(pid_t(server.processId()), frozen ? SIGSTOP : SIGCONT);
 }
 
 QImage grabwindow(qulonglong window)

@@ -30,6 +30,9 @@ public:
     void click(qulonglong window, int x, int y) const;
     // Ends the X server, as when the display goes away under its clients.
     void killserver();
+    // Stops the X server where it stands, or lets it go on: a display that
+    // no longer answers.
+    void freezeserver(bool frozen);
 
 private:
     QString run(const QString& tool, const QStringList& args, int timeoutms = 60000) const;

@@ -349,6 +349,74 @@ INSTANTIATE_TEST_SUITE_P(
                     startcase{"stderr_closed", "exec \"$0\" 2>&-", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A display that stops answering holds the window's event loop inside the
+// toolkit: a signal still ends the program, in a few seconds, saying so.
+TEST(DisplayFrozen, ASignalStillEndsTheProgram)
+{
+    xsession frozen;
+    ASSERT_TRUE(frozen.ok());
+    QProcess program;
+    program.setProcessEnvironment(frozen.environment());
+    program.start(QStringLiteral(ORBITPLOT_BINARY), {});
+    const qulonglong window = frozen.waitforwindow(QStringLiteral("Form1"), 10000);
+    ASSERT_NE(window, 0u);
+    frozen.click(window, start.x(), start.y());
+    QThread::msleep(300);
+    frozen.freezeserver(true);
+    QThread::msleep(300);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    const bool ended = program.waitForFinished(10000);
+    frozen.freezeserver(false);
+    ASSERT_TRUE(ended) << "the signal was not heeded";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(program.readAllStandardError().contains("orbitplot: the window did not end by itself; ended at once"));
+}
+
+// As a user who may start only a few threads (ulimit -u): Qt's pool of
+// threads, which does the work of large drawing operations, is kept to
+// those that can be had, and the window draws and answers. (Root is under
+// no such limit, so the test becomes nobody.)
+TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
+{
+#ifdef ORBITPLOT_SANITIZE
+    GTEST_SKIP() << "the leak checker needs a thread of its own at exit";
+#endif
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can become another user to be limited";
+    const QStringList asnobody{"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c"};
+    {
+        // Too few for the toolkit: said at once, before any window.
+        QProcess program;
+        program.setProcessEnvironment(shared->session->environment());
+        program.start(QStringLiteral("setpriv"), asnobody + QStringList{"ulimit -u 2; exec \"$0\"", ORBITPLOT_BINARY});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardError(),
+                  "orbitplot: Run-time error: the window needs 3 threads besides its own, and only 1 can be started (a "
+                  "limit on the user's processes, ulimit -u?)\n");
+    }
+    for (const char* limit : {"4", "6", "9"}) {
+        QProcess program;
+        program.setProcessEnvironment(shared->session->environment());
+        program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        program.start(QStringLiteral("setpriv"),
+                      asnobody + QStringList{QStringLiteral("ulimit -u %1; exec \"$0\"").arg(limit), ORBITPLOT_BINARY});
+        ASSERT_TRUE(program.waitForStarted());
+        const qulonglong window = shared->session->waitforwindow(QStringLiteral("Form1"), 30000);
+        ASSERT_NE(window, 0u) << "no window at ulimit -u " << limit << ": "
+                              << program.readAllStandardError().toStdString();
+        shared->session->click(window, start.x(), start.y());
+        QThread::msleep(1500);
+        shared->session->click(window, stop.x(), stop.y());
+        const bool ended = program.waitForFinished(10000);
+        if (!ended)
+            program.kill();
+        ASSERT_TRUE(ended) << "the window froze at ulimit -u " << limit;
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    }
+}
+
 TEST(DisplayLost, ProgramEndsByItselfWithoutACrash)
 {
     xsession doomed;
