@@ -22,7 +22,6 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -299,17 +298,18 @@ int openwindow(int argc, char* argv[])
     const int available = app::threadsavailable(QThread::idealThreadCount() + toolkitthreads + 1);
     if (available < toolkitthreads + 1)
         return fail(QStringLiteral("Run-time error: the window needs %1 threads besides its own, and only %2 can be "
-                                   "started (a limit on the user's processes, ulimit -u?)")
+                                   "started (a limit on the user's processes or on memory?)")
                         .arg(toolkitthreads + 1)
                         .arg(available),
                     EXIT_FAILURE);
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     const bool fallback = fallbackplatformset();
     windowapplication application(argc, argv);
-    // Qt's pool is kept to the threads that can be had, the toolkit's
-    // own and one more, which some other pool of Qt's may take, left aside.
-    QThreadPool::globalInstance()->setMaxThreadCount(
-        std::clamp(available - toolkitthreads - 1, 1, QThread::idealThreadCount()));
+    // The pool's threads are had now, while they can be, and kept.
+    if (app::keepdrawingthreads(std::clamp(available - toolkitthreads - 1, 1, QThread::idealThreadCount())) == 0)
+        return fail(QStringLiteral("Run-time error: no thread can be started for drawing the window (a limit on the "
+                                   "user's processes or on memory?)"),
+                    EXIT_FAILURE);
     // Tied to its menu entry and icon, so that a dock shows them for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orbitplot.orbitplot"));
     QIcon bundled;

@@ -1,5 +1,9 @@
 #include "threadlimit.h"
 
+#include <QDeadlineTimer>
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -35,6 +39,31 @@ int threadsavailable(int most)
     for (std::thread& thread : started)
         thread.join();
     return int(started.size());
+}
+
+int keepdrawingthreads(int most)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setStackSize(512 * 1024);
+    pool->setExpiryTimeout(-1);
+    pool->setMaxThreadCount(most);
+    // A task each, which waits until all have been handed out, so that
+    // each takes a thread of its own. A task given to a thread that could
+    // not start never runs; the wait for it gives up.
+    QSemaphore running, released, finished;
+    for (int i = 0; i < most; ++i)
+        pool->start([&] {
+            running.release();
+            released.acquire();
+            finished.release();
+        });
+    int started = 0;
+    QDeadlineTimer deadline(2000);
+    while (started < most && running.tryAcquire(1, int(deadline.remainingTime())))
+        ++started;
+    released.release(started);
+    finished.acquire(started);
+    return started;
 }
 
 } // namespace app

@@ -3,7 +3,15 @@
 namespace app {
 
 // How many threads this process could start now, at once, up to `most`:
-// under a limit on the user's processes (ulimit -u) few or none can be.
+// under a limit on the user's processes (ulimit -u), or on memory for
+// their stacks (ulimit -v), few or none can be.
 int threadsavailable(int most);
+
+// Starts the threads of Qt's global pool now, up to `most`, and keeps them:
+// Qt's raster engine hands the parts of a large drawing to that pool and
+// waits for them, and a part given to a thread that cannot be started
+// later (a limit on threads or on memory) would be waited for for ever.
+// Their stacks are small, as the drawing needs. How many started.
+int keepdrawingthreads(int most);
 
 } // namespace app

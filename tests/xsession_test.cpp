@@ -373,10 +373,11 @@ TEST(DisplayFrozen, ASignalStillEndsTheProgram)
     EXPECT_TRUE(program.readAllStandardError().contains("orbitplot: the window did not end by itself; ended at once"));
 }
 
-// As a user who may start only a few threads (ulimit -u): Qt's pool of
-// threads, which does the work of large drawing operations, is kept to
-// those that can be had, and the window draws and answers. (Root is under
-// no such limit, so the test becomes nobody.)
+// As a user who may start only a few threads (ulimit -u), or with little
+// memory for their stacks (ulimit -v): Qt's pool of threads, which does the
+// work of large drawing operations, is started at once and kept to those
+// that can be had, and the window draws and answers. (Root is under no
+// limit on threads, so the test becomes nobody.)
 TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
 {
 #ifdef ORBITPLOT_SANITIZE
@@ -394,17 +395,17 @@ TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
         EXPECT_EQ(program.exitCode(), 1);
         EXPECT_EQ(program.readAllStandardError(),
                   "orbitplot: Run-time error: the window needs 3 threads besides its own, and only 1 can be started (a "
-                  "limit on the user's processes, ulimit -u?)\n");
+                  "limit on the user's processes or on memory?)\n");
     }
-    for (const char* limit : {"4", "6", "9"}) {
+    for (const char* limit : {"-u 4", "-u 6", "-u 9", "-v 160000"}) {
         QProcess program;
         program.setProcessEnvironment(shared->session->environment());
         program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         program.start(QStringLiteral("setpriv"),
-                      asnobody + QStringList{QStringLiteral("ulimit -u %1; exec \"$0\"").arg(limit), ORBITPLOT_BINARY});
+                      asnobody + QStringList{QStringLiteral("ulimit %1; exec \"$0\"").arg(limit), ORBITPLOT_BINARY});
         ASSERT_TRUE(program.waitForStarted());
         const qulonglong window = shared->session->waitforwindow(QStringLiteral("Form1"), 30000);
-        ASSERT_NE(window, 0u) << "no window at ulimit -u " << limit << ": "
+        ASSERT_NE(window, 0u) << "no window at ulimit " << limit << ": "
                               << program.readAllStandardError().toStdString();
         shared->session->click(window, start.x(), start.y());
         QThread::msleep(1500);
@@ -412,7 +413,7 @@ TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
         const bool ended = program.waitForFinished(10000);
         if (!ended)
             program.kill();
-        ASSERT_TRUE(ended) << "the window froze at ulimit -u " << limit;
+        ASSERT_TRUE(ended) << "the window froze at ulimit " << limit;
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     }
 }
