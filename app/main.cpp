@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "commandline.h"
+#include "crashnote.h"
 #include "endsignals.h"
 #include "progressline.h"
 #include "threadlimit.h"
@@ -259,6 +260,16 @@ int numbers(const app::commandline& line, closedatstart closed)
     return report.empty() ? EXIT_SUCCESS : print(QString::fromStdString(report), closed);
 }
 
+// Ends the window's program where memory has run out: at once, since
+// what would end it in order (destructors, Qt's own clean-up) may need
+// memory too.
+[[noreturn]] void windowoutofmemory()
+{
+    std::fputs("orbitplot: Run-time error: not enough memory to draw the window\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
 // The window's application, which ends the program with a message where
 // memory runs out inside an event handler (painting a button, say): an
 // exception may not pass through Qt's event loop, and would abort it.
@@ -271,16 +282,15 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::bad_alloc&) {
-            std::fputs("orbitplot: Run-time error: not enough memory to draw the window\n", stderr);
-            std::fflush(stderr);
-            std::_Exit(EXIT_FAILURE);
+            windowoutofmemory();
         }
     }
 };
 
 // Opens the window and runs its event loop until it ends.
-int openwindow(int argc, char* argv[])
+int runwindow(int argc, char* argv[])
 {
+    app::notecrashesundermemorylimit();
     // Qt takes any scale factor, and a picture of minus 1,500 pixels, or
     // none, is all it can make of one that is not a size.
     if (const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR"); !factor.isEmpty()) {
@@ -321,7 +331,12 @@ int openwindow(int argc, char* argv[])
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
             const QString display = qEnvironmentVariable("DISPLAY");
-            QString cannot = QStringLiteral("cannot open the display '%1'").arg(display);
+            // Under a memory limit, the connection to the display may be
+            // what memory did not suffice for.
+            QString cannot = QStringLiteral("cannot open the display '%1'%2")
+                                 .arg(display, app::memoryislimited()
+                                                   ? QStringLiteral(" (or not within the memory limit, ulimit -v)")
+                                                   : QString());
             if (chosen.contains("offscreen") || chosen.contains("minimal"))
                 cannot = QStringLiteral("no window can be shown on Qt's %1 platform (QT_QPA_PLATFORM)")
                              .arg(platform);
@@ -356,6 +371,17 @@ int openwindow(int argc, char* argv[])
     } catch (const orbit::runtimefault& fault) {
         window::reportfatal(nullptr, QString::fromStdString(fault.what()));
         return EXIT_FAILURE;
+    }
+}
+
+// The window, and memory running out anywhere in it: while Qt starts, the
+// window is made, or its fatal error is shown.
+int openwindow(int argc, char* argv[])
+{
+    try {
+        return runwindow(argc, argv);
+    } catch (const std::bad_alloc&) {
+        windowoutofmemory();
     }
 }
 

@@ -604,8 +604,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         shellcase{"bmp_beyond_the_memory", "ulimit -v 614400; \"$B\" --render x.bmp --scale 8", 1,
                   "orbitplot: Run-time error: not enough memory", {}},
-        shellcase{"png_beyond_the_memory", "ulimit -v 500000; \"$B\" --render x.png --scale 8", 1,
-                  "orbitplot: cannot write x.png: the PNG image could not be encoded (out of memory)", {}},
+        // Between a limit that leaves no room for the picture and one that
+        // leaves enough for all, the encoder runs out: each run fails with
+        // one of the two messages, or succeeds, and one of them is the
+        // encoder's.
+        shellcase{"png_beyond_the_memory",
+                  "found=1; for v in $(seq 470000 3000 560000); do "
+                  "out=$( (ulimit -v $v; exec \"$B\" --render x.png --scale 8) 2>&1 ); s=$?; rm -f x.png; "
+                  "case \"$s:$out\" in "
+                  "'1:orbitplot: cannot write x.png: the PNG image could not be encoded (out of memory)') found=0 ;; "
+                  "'1:orbitplot: Run-time error: not enough memory for a picture of 12160 x 8640 pixels'|0:) ;; "
+                  "*) echo \"at $v: $s: $out\" >&2; exit 3 ;; esac; done; exit $found",
+                  0, "", {}},
         // The density counts on the walking thread, where no other can be had.
         shellcase{"density_without_a_thread",
                   "ulimit -v 112640; \"$B\" --render x.png --density --steps 100000 && rm x.png", 0, "", {}},

@@ -418,6 +418,41 @@ TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
     }
 }
 
+// Under memory limits from too little to enough, the window either draws
+// and answers Stop, or ends with a status that is not 0 and, last on
+// stderr, a line of its own; never in silence, whatever fails inside Qt.
+TEST(MemoryLimit, TheWindowWorksOrSaysWhy)
+{
+#ifdef ORBITPLOT_SANITIZE
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit would leave";
+#endif
+    for (const int kib : {105000, 110000, 120000, 130000, 140000, 240000}) {
+        QProcess program;
+        program.setProcessEnvironment(shared->session->environment());
+        program.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("ulimit -v %1; exec \"$0\"").arg(kib),
+                                               QStringLiteral(ORBITPLOT_BINARY)});
+        ASSERT_TRUE(program.waitForStarted());
+        qulonglong window = 0;
+        for (int tries = 0; tries < 50 && !window && !program.waitForFinished(1); ++tries)
+            window = shared->session->waitforwindow(QStringLiteral("Form1"), 200);
+        if (window) {
+            shared->session->click(window, start.x(), start.y());
+            QThread::msleep(1500);
+            if (!program.waitForFinished(1))
+                shared->session->click(window, stop.x(), stop.y());
+        }
+        const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(15000);
+        if (!ended)
+            program.kill();
+        ASSERT_TRUE(ended) << "hangs at ulimit -v " << kib;
+        const QList<QByteArray> lines = program.readAllStandardError().trimmed().split('\n');
+        if (program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0)
+            continue;
+        EXPECT_TRUE(lines.last().startsWith("orbitplot: ")) << "at ulimit -v " << kib << ", it ended saying only: "
+                                                            << lines.last().toStdString();
+    }
+}
+
 TEST(DisplayLost, ProgramEndsByItselfWithoutACrash)
 {
     xsession doomed;

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <new>
 
 namespace window {
 
@@ -10,8 +11,14 @@ void reportfatal(QWidget* parent, const QString& message, messagebox box)
 {
     std::fprintf(stderr, "orbitplot: %s\n", qUtf8Printable(message));
     std::fflush(stderr);
-    if (box == messagebox::shown)
+    if (box != messagebox::shown)
+        return;
+    // Where memory has run out, the box itself may not be had: the
+    // message is on stderr already.
+    try {
         QMessageBox::critical(parent, QStringLiteral("orbitplot"), message);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 } // namespace window

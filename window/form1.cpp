@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPushButton>
 
 namespace window {
@@ -109,6 +110,9 @@ void Form1::command3click()
 // program ends with status 1.
 void Form1::fatal(const QString& message, messagebox box)
 {
+    // Qt's own warnings about what failed, as the widgets left go on
+    // painting until the program ends, would bury the line that says why.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
     reportfatal(this, message, box);
     endprogram(1);
 }

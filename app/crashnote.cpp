@@ -1,0 +1,77 @@
+#include "crashnote.h"
+
+#include <atomic>
+#include <csignal>
+#include <initializer_list>
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace app {
+
+namespace {
+
+// Written by the handler as it stands: it may call only what is safe in
+// a signal handler.
+char note[160];
+int notelength = 0;
+
+// Room for the handler where the crash left no stack.
+alignas(16) char handlerstack[64 * 1024];
+
+extern "C" void notecrash(int signal)
+{
+    // Once, whichever thread fails first; then the process ends at once,
+    // before another failing thread can say more.
+    static std::atomic_flag noted;
+    if (!noted.test_and_set())
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note, std::size_t(notelength));
+    ::_exit(128 + signal);
+}
+
+bool limited(int resource, rlim_t& limit)
+{
+    struct rlimit current {};
+    if (::getrlimit(resource, &current) != 0 || current.rlim_cur == RLIM_INFINITY)
+        return false;
+    limit = current.rlim_cur;
+    return true;
+}
+
+} // namespace
+
+bool memoryislimited()
+{
+    rlim_t limit = 0;
+    return limited(RLIMIT_AS, limit) || limited(RLIMIT_DATA, limit);
+}
+
+void notecrashesundermemorylimit()
+{
+    rlim_t limit = 0;
+    const char* option = "-v";
+    if (!limited(RLIMIT_AS, limit)) {
+        option = "-d";
+        if (!limited(RLIMIT_DATA, limit))
+            return;
+    }
+    notelength = std::snprintf(note, sizeof note,
+                               "orbitplot: Run-time error: the window's toolkit failed within the memory limit of "
+                               "%llu MiB (ulimit %s); the window needs more\n",
+                               static_cast<unsigned long long>(limit >> 20), option);
+    if (notelength < 0 || notelength >= int(sizeof note))
+        return;
+    stack_t alternate{};
+    alternate.ss_sp = handlerstack;
+    alternate.ss_size = sizeof handlerstack;
+    ::sigaltstack(&alternate, nullptr);
+    struct sigaction action {};
+    action.sa_handler = notecrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    for (const int signal : {SIGSEGV, SIGBUS, SIGABRT})
+        ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace app

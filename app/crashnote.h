@@ -1,0 +1,15 @@
+#pragma once
+
+namespace app {
+
+// Under a limit on memory (ulimit -v or -d), Qt's toolkit can fail where an
+// allocation does, by a crash or an abort of its own, in any of its
+// threads. Where such a limit is set, such a failure is said on stderr in a
+// plain line naming the limit, and the program ends at once with 128 + the
+// signal, as a shell would report the crash.
+void notecrashesundermemorylimit();
+
+// Whether a limit on memory (ulimit -v or -d) is set.
+bool memoryislimited();
+
+} // namespace app
