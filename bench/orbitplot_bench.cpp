@@ -161,7 +161,7 @@ double renderprocess(const char* path, std::vector<const char*> options = {})
 double renderwalk(canvas::canvasimage& picture)
 {
     const auto start = clocktype::now();
-    render::drawwalk(picture, orbit::stepsperrun, orbit::standardview);
+    render::drawwalk(picture, orbit::stepsperrun, 0, orbit::standardview);
     picture.image();
     return secondssince(start);
 }
@@ -170,7 +170,7 @@ double renderwalk(canvas::canvasimage& picture)
 double densitywalk(long steps, render::densitymap& visits)
 {
     const auto start = clocktype::now();
-    render::countwalk(visits, steps, orbit::standardview);
+    render::countwalk(visits, steps, 0, orbit::standardview);
     return secondssince(start);
 }
 

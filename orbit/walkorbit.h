@@ -12,14 +12,14 @@ namespace orbit {
 // The same orbit as a plot run's, from the origin through the same map and
 // projection, for pictures made without a window: as many steps as asked
 // for, with no pacing delay (which draws nothing), no pump, and each
-// e^(10u) of the map evaluated once (fwithoneexp, the same bits). Each point
-// goes to plot(twipspoint). Every `chunk` steps, and after the last,
-// keepgoing(stepsdone) is asked whether to go on; the walk returns false
-// if it said no. Throws runtimefault on an arithmetic fault, before the
-// faulty step's point is plotted.
+// e^(10u) of the map evaluated once (fwithoneexp, the same bits). The points
+// of the steps after the first `skip` go to plot(twipspoint). Every `chunk`
+// steps, and after the last, keepgoing(stepsdone) is asked whether to go
+// on; the walk returns false if it said no. Throws runtimefault on an
+// arithmetic fault, before the faulty step's point is plotted.
 template <class plotter, class progress>
-bool walkorbit(std::int64_t steps, const viewfields& view, plotter&& plot, progress&& keepgoing,
-               std::int64_t chunk = std::int64_t(1) << 20)
+bool walkorbitafter(std::int64_t skip, std::int64_t steps, const viewfields& view, plotter&& plot,
+                    progress&& keepgoing, std::int64_t chunk = std::int64_t(1) << 20)
 {
     const weighttable weight = butterflyweights();
     // Nothing can change the view during a walk: its angles are turned once.
@@ -28,13 +28,24 @@ bool walkorbit(std::int64_t steps, const viewfields& view, plotter&& plot, progr
     point3 state;
     for (std::int64_t done = 0; done < steps;) {
         const std::int64_t end = std::min(steps, done + chunk);
-        for (std::int64_t step = done + 1; step <= end; ++step)
+        std::int64_t step = done + 1;
+        for (; step <= std::min(end, skip); ++step)
+            orbitstep<fwithoneexp>(state, weight, view, turns, faults, step);
+        for (; step <= end; ++step)
             plot(orbitstep<fwithoneexp>(state, weight, view, turns, faults, step));
         done = end;
         if (!keepgoing(done))
             return false;
     }
     return true;
+}
+
+// Every step's point, none skipped.
+template <class plotter, class progress>
+bool walkorbit(std::int64_t steps, const viewfields& view, plotter&& plot, progress&& keepgoing,
+               std::int64_t chunk = std::int64_t(1) << 20)
+{
+    return walkorbitafter(0, steps, view, plot, keepgoing, chunk);
 }
 
 } // namespace orbit

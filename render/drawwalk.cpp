@@ -8,15 +8,19 @@
 #include "orbit/colour.h"
 #include "orbit/walkorbit.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace render {
 
 namespace {
 
 // The walk, each point to plot(), telling progress() after every chunk.
 template <class plotter>
-void walk(std::int64_t steps, const orbit::viewfields& view, plotter&& plot, const renderprogress& progress)
+void walk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, plotter&& plot,
+          const renderprogress& progress)
 {
-    orbit::walkorbit(steps, view, plot, [&](std::int64_t done) {
+    orbit::walkorbitafter(skip, steps, view, plot, [&](std::int64_t done) {
         if (progress)
             progress(done, steps);
         return true;
@@ -25,7 +29,7 @@ void walk(std::int64_t steps, const orbit::viewfields& view, plotter&& plot, con
 
 } // namespace
 
-void drawwalk(canvas::canvasimage& picture, std::int64_t steps, const orbit::viewfields& view,
+void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const renderprogress& progress)
 {
     // Finding each point's pixel and setting it is left to a thread of its
@@ -35,14 +39,36 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, const orbit::vie
         for (const orbit::twipspoint at : noted)
             picture.drawpoint(at.x, at.y, orbit::orbitcolour);
     });
-    walk(steps, view, [&](orbit::twipspoint at) { points.add(at); }, progress);
+    walk(steps, skip, view, [&](orbit::twipspoint at) { points.add(at); }, progress);
     points.takeall();
 }
 
-void countwalk(densitymap& visits, std::int64_t steps, const orbit::viewfields& view,
+void countwalk(densitymap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
                const renderprogress& progress)
 {
-    walk(steps, view, [&](orbit::twipspoint at) { visits.add(at); }, progress);
+    walk(steps, skip, view, [&](orbit::twipspoint at) { visits.add(at); }, progress);
+}
+
+twipsbounds boundswalk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+                       const renderprogress& progress)
+{
+    constexpr float far = std::numeric_limits<float>::max();
+    float left = far, right = -far, top = far, bottom = -far;
+    walk(steps, skip, view,
+         [&](orbit::twipspoint at) {
+             left = std::min(left, at.x);
+             right = std::max(right, at.x);
+             top = std::min(top, at.y);
+             bottom = std::max(bottom, at.y);
+         },
+         progress);
+    twipsbounds bounds;
+    bounds.found = left <= right && top <= bottom;
+    bounds.left = left;
+    bounds.right = right;
+    bounds.top = top;
+    bounds.bottom = bottom;
+    return bounds;
 }
 
 } // namespace render

@@ -14,14 +14,24 @@ namespace render {
 
 class densitymap;
 
-// The points of the orbit's first `steps` steps from `view`, drawn on
-// `picture` in the orbit's colour, as a render draws them. progress() is
-// told as renderorbit says, and what it throws comes out here.
-void drawwalk(canvas::canvasimage& picture, std::int64_t steps, const orbit::viewfields& view,
+// The points of the orbit's first `steps` steps from `view`, but for the
+// first `skip`, drawn on `picture` in the orbit's colour, as a render draws
+// them. progress() is told as renderorbit says, and what it throws comes
+// out here.
+void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const renderprogress& progress = {});
 
 // The same points, counted into `visits` instead.
-void countwalk(densitymap& visits, std::int64_t steps, const orbit::viewfields& view,
+void countwalk(densitymap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
                const renderprogress& progress = {});
+
+// The least and largest twips of the same points, each way: the bounds
+// of the orbit as a picture would show it. Empty where no point is finite.
+struct twipsbounds {
+    bool found = false;
+    double left = 0, right = 0, top = 0, bottom = 0;
+};
+twipsbounds boundswalk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+                       const renderprogress& progress = {});
 
 } // namespace render

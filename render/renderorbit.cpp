@@ -6,6 +6,7 @@
 
 #include "canvas/canvasimage.h"
 #include "canvas/colours.h"
+#include "canvas/pixelgrid.h"
 
 #include "orbit/drawingsurface.h"
 #include "orbit/plotrun.h"
@@ -13,6 +14,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <string>
@@ -61,24 +63,76 @@ private:
 static_assert(orbit::drawingsurface<textheldback>);
 
 // The orbit as asked for, as a plot run draws it: the axes, the points,
-// the marker and "end". The view is a plot run's, but for its angles. No
-// pacing delay: it draws nothing, and here nobody watches.
+// the marker and "end", or the points alone. The view is a plot run's, but
+// for its angles. No pacing delay: it draws nothing, and here nobody
+// watches.
 void drawrequested(textheldback& surface, canvas::canvasimage& picture, const renderrequest& request,
-                   const renderprogress& progress)
+                   const orbit::viewfields& view, const renderprogress& progress)
+{
+    if (!request.plain)
+        orbit::drawaxes(surface, view);
+    if (request.density) {
+        densitymap visits(picture.image().size(), picture.grid());
+        countwalk(visits, request.steps, request.skip, view, progress);
+        visits.paintonto(picture);
+    } else {
+        drawwalk(picture, request.steps, request.skip, view, progress);
+    }
+    if (!request.plain)
+        orbit::drawendmarker(surface);
+}
+
+orbit::viewfields viewof(const renderrequest& request)
 {
     orbit::viewfields view = orbit::standardview;
     view.theta = request.theta;
     view.phi = request.phi;
     view.rho = request.rho;
-    orbit::drawaxes(surface, view);
-    if (request.density) {
-        densitymap visits(picture.image().size(), picture.grid());
-        countwalk(visits, request.steps, view, progress);
-        visits.paintonto(picture);
-    } else {
-        drawwalk(picture, request.steps, view, progress);
-    }
-    orbit::drawendmarker(surface);
+    return view;
+}
+
+// Where twips fall on the picture, and at what scale.
+struct placement {
+    QPoint origin;
+    double scale;
+};
+
+// The window's frame at the request's scale, at the centre of the picture.
+placement centred(const renderrequest& request, QSize size)
+{
+    const QSize frame = framesize(request.scale);
+    return {QPoint((size.width() - frame.width()) / 2,
+                   int(std::floor(frametop * request.scale)) + (size.height() - frame.height()) / 2),
+            request.scale};
+}
+
+// The scale and place at which the orbit's points fill the picture but for
+// a margin of 2% each way, keeping their aspect: found by a walk of their
+// bounds, told as the first half of the progress.
+placement fitted(const renderrequest& request, QSize size, const orbit::viewfields& view,
+                 const renderprogress& progress)
+{
+    const twipsbounds bounds = boundswalk(request.steps, request.skip, view, [&](std::int64_t done, std::int64_t steps) {
+        if (progress)
+            progress(done / 2, steps);
+    });
+    const double width = bounds.right - bounds.left;
+    const double height = bounds.bottom - bounds.top;
+    if (!bounds.found || !(width > 0 || height > 0))
+        return centred(request, size);
+    constexpr double filled = 0.96;
+    // Past this, an orbit of a few steps, nearly one point, would be
+    // magnified beyond any picture's pixels.
+    constexpr double mostscale = 256;
+    const double twips = canvas::pixelgrid::twipsperpixel;
+    const double scale = std::min({width > 0 ? filled * size.width() * twips / width : mostscale,
+                                   height > 0 ? filled * size.height() * twips / height : mostscale, mostscale});
+    const auto corner = [&](double middle, int pixels) {
+        return int(std::floor(pixels / 2.0 - middle * scale / twips));
+    };
+    return {QPoint(corner((bounds.left + bounds.right) / 2, size.width()),
+                   corner((bounds.top + bounds.bottom) / 2, size.height())),
+            scale};
 }
 
 } // namespace
@@ -88,28 +142,36 @@ QSize framesize(double scale)
     return {scaled(framewidth, scale), scaled(frameheight, scale)};
 }
 
+QSize picturesize(const renderrequest& request)
+{
+    return request.size.isEmpty() ? framesize(request.scale) : request.size;
+}
+
 QImage renderorbit(const renderrequest& request, const renderprogress& progress)
 {
-    const double scale = request.scale;
+    const QSize size = picturesize(request);
+    const orbit::viewfields view = viewof(request);
+    const placement place = request.fit ? fitted(request, size, view, progress) : centred(request, size);
+    renderprogress drawing = progress;
+    if (request.fit && progress)
+        drawing = [&](std::int64_t done, std::int64_t steps) { progress(steps / 2 + done / 2, steps); };
     // A large picture's memory is had after the fonts: a font library that
-    // runs out of memory while loading may not say so, but crash.
-    const QSize size = framesize(scale);
+    // runs out of memory while loading may not say so, but crash. A plain
+    // picture has no text.
     const bool large = qint64(size.width()) * size.height() > largepicture;
-    if (large)
-        canvas::canvasimage::loadfont(QGuiApplication::font(), scale);
-    canvas::canvasimage picture(size,
-                                QPoint(0, int(std::floor(frametop * scale))), canvas::foregroundcolour,
-                                QGuiApplication::font(), scale);
+    if (large && !request.plain)
+        canvas::canvasimage::loadfont(QGuiApplication::font(), place.scale);
+    canvas::canvasimage picture(size, place.origin, canvas::foregroundcolour, QGuiApplication::font(), place.scale);
     textheldback surface(picture);
     // The orbit is drawn on a thread of its own while the fonts for "end"
     // load (about 10 ms in a fresh process, a tenth of the window's
     // picture). Where no thread can be had, it is drawn by get(), after the
     // fonts.
-    auto drawing = std::async(std::launch::async | std::launch::deferred,
-                              [&] { drawrequested(surface, picture, request, progress); });
-    if (!large)
+    auto drawn = std::async(std::launch::async | std::launch::deferred,
+                            [&] { drawrequested(surface, picture, request, view, drawing); });
+    if (!large && !request.plain)
         picture.loadfont();
-    drawing.get(); // what the drawing threw comes out here
+    drawn.get(); // what the drawing threw comes out here
     surface.printheldback();
     return picture.image();
 }

@@ -14,17 +14,28 @@ namespace render {
 struct renderrequest {
     static constexpr std::int64_t moststeps = 1'000'000'000'000;
     static constexpr double largestscale = 8;
+    static constexpr int smallestside = 16;
+    static constexpr int largestside = 65535;
 
     std::int64_t steps = 2'000'000;
-    double theta = 0; // the view angles, in degrees
+    std::int64_t skip = 0; // the first steps, drawn nowhere
+    double theta = 0;      // the view angles, in degrees
     double phi = 0;
     double rho = 0;
     double scale = 1; // pixels for every 15 twips
+    // The picture's size; 0 x 0: the window's frame at `scale`. Another
+    // size holds that frame at its centre.
+    QSize size{0, 0};
+    bool fit = false; // the scale and place that fill the picture with the orbit
+    bool plain = false; // no axes and no end marker
     bool density = false;
 };
 
-// The size of the picture at `scale`: the window's 1520 x 1080 pixels at 1.
+// The size of the window's frame at `scale`: 1520 x 1080 pixels at 1.
 QSize framesize(double scale);
+
+// The size of the picture that `request` asks for.
+QSize picturesize(const renderrequest& request);
 
 // Told every million steps or so how far the render has come. Whatever it
 // throws calls the render off and comes out of renderorbit. The orbit is
@@ -33,7 +44,8 @@ QSize framesize(double scale);
 using renderprogress = std::function<void(std::int64_t stepsdone, std::int64_t steps)>;
 
 // Draws the picture that `request` asks for: both axes whole, the orbit,
-// the marker and "end". Throws orbit::runtimefault on a fault of the run
+// the marker and "end" (or the orbit alone, plain). With fit, the orbit is
+// walked twice: once for its bounds, once to draw it. Throws orbit::runtimefault on a fault of the run
 // or a picture that cannot be had.
 QImage renderorbit(const renderrequest& request, const renderprogress& progress = {});
 
