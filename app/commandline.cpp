@@ -22,6 +22,9 @@ constexpr QLatin1String analysename("analyse");
 constexpr QLatin1String exportname("export");
 constexpr QLatin1String skipname("skip");
 constexpr QLatin1String jsonname("json");
+constexpr QLatin1String sizename("size");
+constexpr QLatin1String fitname("fit");
+constexpr QLatin1String plainname("plain");
 
 commandline answer(commandline::action what, const QString& text)
 {
@@ -195,16 +198,25 @@ commandline commandline::parse(const QStringList& arguments)
     const QCommandLineOption exportoption(
         exportname, QStringLiteral("Write the orbit's points to <file> as data, a row a step."), QStringLiteral("file"));
     const QCommandLineOption skipoption(
-        skipname, QStringLiteral("With --analyse or --export: leave out the first <n> steps (10000)."),
+        skipname, QStringLiteral("With --render, --analyse or --export: leave out the first <n> steps (0 for "
+                       "--render, 10000 for the others)."),
         QStringLiteral("n"));
     const QCommandLineOption jsonoption(jsonname, QStringLiteral("With --analyse: print one JSON object."));
+    const QCommandLineOption sizeoption(
+        sizename, QStringLiteral("With --render: the picture's size, 16 to 65535 pixels each way, the window's frame at "
+                                 "its centre (1520x1080 times --scale)."),
+        QStringLiteral("WxH"));
+    const QCommandLineOption fitoption(
+        fitname, QStringLiteral("With --render: the scale and place at which the orbit fills the picture."));
+    const QCommandLineOption plainoption(plainname, QStringLiteral("With --render: no axes and no end marker."));
     parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption,
-                       analyseoption, exportoption, skipoption, jsonoption});
+                       sizeoption, fitoption, plainoption, analyseoption, exportoption, skipoption, jsonoption});
 
     // Qt's parser would take "--", which ends the options, as an option's
     // value, and read on past it.
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
-        for (const QLatin1String name : {rendername, stepsname, viewname, scalename, formatname, exportname, skipname})
+        for (const QLatin1String name :
+             {rendername, stepsname, viewname, scalename, formatname, exportname, skipname, sizename})
             if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
@@ -226,14 +238,12 @@ commandline commandline::parse(const QStringList& arguments)
         return refused(QStringLiteral("--render does not go with --%1").arg(analysing ? analysename : exportname));
     if (!rendering) {
         const bool numbers = analysing || exporting;
-        for (QLatin1String name : {stepsname, viewname, scalename, densityname, formatname})
-            if (parser.isSet(QString(name)) && (!numbers || name == scalename || name == densityname ||
-                                                (name == formatname && !exporting)))
+        for (QLatin1String name : {stepsname, viewname, skipname})
+            if (parser.isSet(QString(name)) && !numbers)
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
-        if (parser.isSet(skipoption) && !numbers)
-            return refused(QStringLiteral("--skip goes with --analyse or --export"));
-    } else if (parser.isSet(skipoption)) {
-        return refused(QStringLiteral("--skip goes with --analyse or --export"));
+        for (QLatin1String name : {scalename, densityname, formatname, sizename, fitname, plainname})
+            if (parser.isSet(QString(name)) && !(name == formatname && exporting))
+                return refused(QStringLiteral("--%1 goes with --render").arg(name));
     }
     if (parser.isSet(jsonoption) && !analysing)
         return refused(QStringLiteral("--json goes with --analyse"));
@@ -269,10 +279,58 @@ commandline commandline::parse(const QStringList& arguments)
         if (!finite(text, request.scale) || !(request.scale > 0) || request.scale > render::renderrequest::largestscale)
             return refused(QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'").arg(text));
     }
+    if (parser.isSet(sizeoption)) {
+        const QString text = parser.value(sizeoption);
+        const QStringList sides = text.split(QLatin1Char('x'));
+        std::int64_t width = 0, height = 0;
+        constexpr int least = render::renderrequest::smallestside, most = render::renderrequest::largestside;
+        if (sides.size() != 2 || !wholenumber(sides[0], width) || !wholenumber(sides[1], height) || width < least ||
+            height < least || width > most || height > most)
+            return refused(QStringLiteral("--size takes WIDTHxHEIGHT, each a whole number of pixels from %1 to %2, "
+                                          "not '%3'")
+                               .arg(least)
+                               .arg(most)
+                               .arg(text));
+        request.size = QSize(int(width), int(height));
+    } else if (const QSize frame = render::framesize(request.scale);
+               frame.width() < render::renderrequest::smallestside ||
+               frame.height() < render::renderrequest::smallestside) {
+        return refused(QStringLiteral("--scale %1 makes a picture of %2 x %3 pixels; it takes at least %4, for %5 "
+                                      "pixels each way")
+                           .arg(parser.value(scaleoption))
+                           .arg(frame.width())
+                           .arg(frame.height())
+                           .arg(std::ceil(1e4 * render::renderrequest::smallestside / 1080.0) / 1e4)
+                           .arg(render::renderrequest::smallestside));
+    }
+    request.fit = parser.isSet(fitoption);
+    if (request.fit && parser.isSet(scaleoption))
+        return refused(QStringLiteral("--fit chooses the scale itself; give --fit or --scale, not both"));
+    request.plain = parser.isSet(plainoption);
+    if (parser.isSet(skipoption)) {
+        const QString text = parser.value(skipoption);
+        if (!wholenumber(text, request.skip) || request.skip > request.steps)
+            return refused(QStringLiteral("--skip takes a whole number from 0 to %1, the steps, not '%2'")
+                               .arg(request.steps)
+                               .arg(text));
+    }
     request.density = parser.isSet(densityoption);
     line.formatasked = parser.value(formatoption);
     line.formatgiven = parser.isSet(formatoption);
     return line;
+}
+
+// Formats that Qt writes through the plugins of Debian's
+// qt6-image-formats-plugins, which a machine may lack.
+QString missingplugin(const QString& format)
+{
+    static const QStringList plugged{QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("webp"),
+                                     QStringLiteral("icns"), QStringLiteral("tga"),  QStringLiteral("wbmp"),
+                                     QStringLiteral("jp2"),  QStringLiteral("mng")};
+    if (!plugged.contains(format))
+        return {};
+    return QStringLiteral("this machine's Qt cannot write %1 pictures; Debian's qt6-image-formats-plugins adds them")
+        .arg(format.toUpper());
 }
 
 QString settleformat(commandline& line)
@@ -281,19 +339,25 @@ QString settleformat(commandline& line)
     const QStringList offered = imagefile::writableformats();
     const QString list = offered.join(QStringLiteral(", "));
     if (line.formatgiven) {
-        if (!offered.contains(formatoption.toLower()))
+        if (!offered.contains(formatoption.toLower())) {
+            if (const QString missing = missingplugin(formatoption.toLower()); !missing.isEmpty())
+                return missing;
             return QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatoption);
+        }
         line.format = formatoption.toLower().toLatin1();
     } else {
         line.format = imagefile::formatforpath(line.path);
-        if (line.format.isEmpty())
+        if (line.format.isEmpty()) {
+            if (const QString missing = missingplugin(QFileInfo(line.path).suffix().toLower()); !missing.isEmpty())
+                return missing;
             return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
                                   "suffixes %2, or give --format")
                 .arg(line.path, list);
+        }
     }
     // An icon holds at most 256 x 256 pixels; Qt's writer would shrink the
     // picture to fit, and say nothing.
-    const QSize size = render::framesize(line.picture.scale);
+    const QSize size = render::picturesize(line.picture);
     if ((line.format == "ico" || line.format == "cur") && (size.width() > 256 || size.height() > 256))
         return QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
             .arg(QString::fromLatin1(line.format.toUpper()))

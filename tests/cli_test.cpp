@@ -163,9 +163,27 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"export_with_render", {"--export", "a.csv", "--render", "a.png"}, nullptr, 2,
                     "--render does not go with --export"},
         commandcase{"json_without_analyse", {"--export", "a.csv", "--json"}, nullptr, 2, "--json goes with --analyse"},
-        commandcase{"skip_alone", {"--skip", "5"}, nullptr, 2, "--skip goes with --analyse or --export"},
-        commandcase{"skip_with_render", {"--render", "a.png", "--skip", "5"}, nullptr, 2,
-                    "--skip goes with --analyse or --export"},
+        commandcase{"skip_alone", {"--skip", "5"}, nullptr, 2, "--skip goes with --render"},
+        commandcase{"skip_beyond_the_steps", {"--render", "a.png", "--steps", "100", "--skip", "101"}, nullptr, 2,
+                    "--skip takes a whole number from 0 to 100, the steps, not '101'"},
+        commandcase{"size_too_small", {"--render", "a.png", "--size", "15x100"}, nullptr, 2,
+                    "--size takes WIDTHxHEIGHT, each a whole number of pixels from 16 to 65535, not '15x100'"},
+        commandcase{"size_too_large", {"--render", "a.png", "--size", "100x65536"}, nullptr, 2, "not '100x65536'"},
+        commandcase{"size_of_one_side", {"--render", "a.png", "--size", "100"}, nullptr, 2, "--size takes WIDTHxHEIGHT"},
+        commandcase{"size_with_a_space", {"--render", "a.png", "--size", "100 x100"}, nullptr, 2, "--size takes"},
+        commandcase{"scale_below_sixteen_pixels", {"--render", "a.png", "--scale", "0.001"}, nullptr, 2,
+                    "--scale 0.001 makes a picture of 1 x 1 pixels; it takes at least 0.0149, for 16 pixels each way"},
+        commandcase{"fit_and_scale", {"--render", "a.png", "--fit", "--scale", "2"}, nullptr, 2,
+                    "--fit chooses the scale itself; give --fit or --scale, not both"},
+        commandcase{"plain_without_render", {"--plain"}, nullptr, 2, "--plain goes with --render"},
+        commandcase{"size_with_export", {"--export", "a.csv", "--size", "100x100"}, nullptr, 2,
+                    "--size goes with --render"},
+        commandcase{"format_of_a_missing_plugin", {"--render", "a.tif"}, nullptr, 2,
+                    "this machine's Qt cannot write TIF pictures; Debian's qt6-image-formats-plugins adds them"},
+        commandcase{"format_asked_of_a_missing_plugin", {"--render", "a.png", "--format", "webp"}, nullptr, 2,
+                    "this machine's Qt cannot write WEBP pictures"},
+        commandcase{"icon_of_a_larger_size", {"--render", "a.ico", "--size", "300x200"}, nullptr, 2,
+                    "ICO holds pictures of at most 256 x 256 pixels, and this one is 300 x 200"},
         commandcase{"skip_all_the_steps", {"--analyse", "--steps", "100", "--skip", "100"}, nullptr, 2,
                     "--skip takes a whole number from 0 to 99, one less than the steps, not '100'"},
         commandcase{"skip_negative", {"--export", "a.csv", "--skip=-1"}, nullptr, 2, "--skip takes a whole number"},
@@ -389,6 +407,9 @@ struct picturecase {
     reference::view view;
     double scale;
     bool density;
+    long skip = 0;
+    QSize size{};       // empty: the window's frame at the scale
+    bool plain = false; // no axes, no "end": every pixel counts
     friend void PrintTo(const picturecase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -404,14 +425,21 @@ TEST_P(Picture, HoldsThePixelsOfTheReferenceOrbit)
     ASSERT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.err, QString());
     const QImage picture = QImage(dir.filePath("p.png")).convertToFormat(QImage::Format_RGB32);
-    const QSize frame(std::max(1, int(std::floor(geometry::renderframe.width() * c.scale))),
-                      std::max(1, int(std::floor(geometry::renderframe.height() * c.scale))));
+    const QSize window(std::max(1, int(std::floor(geometry::renderframe.width() * c.scale))),
+                       std::max(1, int(std::floor(geometry::renderframe.height() * c.scale))));
+    const QSize frame = c.size.isEmpty() ? window : c.size;
     ASSERT_EQ(picture.size(), frame);
+    // The window's frame at the centre of another size.
+    const auto [left, top] = reference::frameorigin(c.scale);
+    const std::pair<int, int> origin{left + (frame.width() - window.width()) / 2,
+                                     top + (frame.height() - window.height()) / 2};
 
     // "end" and its dot, drawn last, may cover a few of the orbit's pixels.
-    const QRect end(int(std::floor(200 * c.scale / 15)), int(std::floor(7000 * c.scale / 15)) + int(std::floor(geometry::renderoffset * c.scale)),
-                    int(std::ceil(30 * c.scale)), int(std::ceil(20 * c.scale)));
-    const auto expected = reference::visits(c.steps, c.view, c.scale);
+    const QRect end = c.plain ? QRect()
+                              : QRect(int(std::floor(200 * c.scale / 15)) + origin.first,
+                                      int(std::floor(7000 * c.scale / 15)) + origin.second, int(std::ceil(30 * c.scale)),
+                                      int(std::ceil(20 * c.scale)));
+    const auto expected = reference::visits(c.steps, c.view, c.scale, c.skip, origin);
     std::set<std::pair<int, int>> inside;
     for (const auto& [pixel, count] : expected)
         if (QRect(QPoint(0, 0), frame).contains(pixel.first, pixel.second) && !end.contains(pixel.first, pixel.second))
@@ -422,6 +450,14 @@ TEST_P(Picture, HoldsThePixelsOfTheReferenceOrbit)
             drawn.insert(pixel);
     EXPECT_GT(inside.size(), 1000u);
     EXPECT_EQ(drawn, inside);
+    if (c.plain) {
+        // Nothing but the orbit on black.
+        long others = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                others += picture.pixel(x, y) != qRgb(0, 0, 0) && !inside.count({x, y});
+        EXPECT_EQ(others, 0);
+    }
 
     if (c.density) {
         // More visits are never darker; a single visit is plainly seen.
@@ -449,8 +485,66 @@ INSTANTIATE_TEST_SUITE_P(
                                 {0, 90, 0}, 0.7, false},
                     picturecase{"density", {"--steps", "200000", "--density"}, 200000, {}, 1, true},
                     picturecase{"density_scaled_view", {"--steps", "100000", "--density", "--scale", "1.5", "--view", "10,20,30"},
-                                100000, {10, 20, 30}, 1.5, true}),
+                                100000, {10, 20, 30}, 1.5, true},
+                    picturecase{"skip", {"--steps", "60000", "--skip", "30000"}, 60000, {}, 1, false, 30000},
+                    picturecase{"plain", {"--steps", "40000", "--plain", "--view", "0,0,90"}, 40000, {0, 0, 90}, 1, false,
+                                0, {}, true},
+                    picturecase{"size_wider", {"--steps", "40000", "--size", "2001x900"}, 40000, {}, 1, false, 0,
+                                {2001, 900}},
+                    picturecase{"size_smaller_scaled_density_plain",
+                                {"--steps", "100000", "--size", "640x480", "--scale", "0.5", "--density", "--plain",
+                                 "--skip", "10000"},
+                                100000, {}, 0.5, true, 10000, {640, 480}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --fit: the orbit's pixels fill the picture but for a margin of 2% on the
+// side that bounds them, with equal room either side the other way, and
+// they are the reference orbit's at the scale and place that says.
+TEST(RenderCommand, FitFillsThePictureWithTheOrbit)
+{
+    for (const auto& [size, angles] : {std::pair{QSize(1520, 1080), reference::view{30, 40, 50}},
+                                       std::pair{QSize(400, 900), reference::view{0, 0, 0}}}) {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        const outcome o = run({"--render", dir.filePath("fit.png"), "--fit", "--plain", "--steps", "50000", "--skip",
+                               "5000", "--size", name, "--view",
+                               QStringLiteral("%1,%2,%3").arg(angles.theta).arg(angles.phi).arg(angles.rho)});
+        ASSERT_EQ(o.status, 0) << o.err.toStdString();
+        const QImage picture = QImage(dir.filePath("fit.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(picture.size(), size);
+        const auto pixels = orbitpixels(picture, false);
+        ASSERT_FALSE(pixels.empty());
+        int left = size.width(), right = -1, top = size.height(), bottom = -1;
+        for (const auto& [x, y] : pixels) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        const double spanx = (right - left + 1) / double(size.width());
+        const double spany = (bottom - top + 1) / double(size.height());
+        EXPECT_NEAR(std::max(spanx, spany), 0.96, 0.005) << name.toStdString();
+        EXPECT_LE(std::abs(left - (size.width() - 1 - right)), 2) << name.toStdString();
+        EXPECT_LE(std::abs(top - (size.height() - 1 - bottom)), 2) << name.toStdString();
+
+        // The reference orbit's points at that scale and place: the
+        // bounds of its points in twips, 96% of the picture across the
+        // side they fill, their middle at its middle.
+        float bx0 = 1e30f, bx1 = -1e30f, by0 = 1e30f, by1 = -1e30f;
+        long step = 0;
+        reference::walk(50000, angles, [&](double, double, double, float sx, float sy) {
+            if (++step <= 5000)
+                return;
+            bx0 = std::min(bx0, sx), bx1 = std::max(bx1, sx), by0 = std::min(by0, sy), by1 = std::max(by1, sy);
+        });
+        const double scale = std::min(0.96 * size.width() * 15 / (double(bx1) - bx0),
+                                      0.96 * size.height() * 15 / (double(by1) - by0));
+        const std::pair<int, int> origin{int(std::floor(size.width() / 2.0 - (double(bx0) + bx1) / 2 * scale / 15)),
+                                         int(std::floor(size.height() / 2.0 - (double(by0) + by1) / 2 * scale / 15))};
+        std::set<std::pair<int, int>> expected;
+        for (const auto& [pixel, count] : reference::visits(50000, angles, scale, 5000, origin))
+            expected.insert(pixel);
+        EXPECT_EQ(pixels, expected) << name.toStdString();
+    }
+}
 
 // A render long enough to show its progress, on a terminal of the test's
 // own; Ctrl+C then ends it without a file.

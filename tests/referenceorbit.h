@@ -53,17 +53,33 @@ void walk(long steps, view angles, visitor&& visit)
     }
 }
 
+// Where twips (0, 0) lie on a picture at `scale` of the window's frame.
+inline std::pair<int, int> frameorigin(double scale)
+{
+    return {0, int(std::floor(geometry::renderoffset * scale))};
+}
+
 // How often each pixel (x, y) of a picture at `scale` is visited by the
-// first `steps` points of the orbit from the origin.
-inline std::map<std::pair<int, int>, long> visits(long steps, view angles, double scale)
+// first `steps` points of the orbit from the origin, but for the first
+// `skip`, with twips (0, 0) on pixel `origin`.
+inline std::map<std::pair<int, int>, long> visits(long steps, view angles, double scale, long skip,
+                                                   std::pair<int, int> origin)
 {
     std::map<std::pair<int, int>, long> seen;
+    long step = 0;
     walk(steps, angles, [&](double, double, double, float sx, float sy) {
-        const int px = int(std::floor(double(sx) * scale / 15));
-        const int py = int(std::floor(double(sy) * scale / 15)) + int(std::floor(geometry::renderoffset * scale));
+        if (++step <= skip)
+            return;
+        const int px = int(std::floor(double(sx) * scale / 15)) + origin.first;
+        const int py = int(std::floor(double(sy) * scale / 15)) + origin.second;
         ++seen[{px, py}];
     });
     return seen;
+}
+
+inline std::map<std::pair<int, int>, long> visits(long steps, view angles, double scale)
+{
+    return visits(steps, angles, scale, 0, frameorigin(scale));
 }
 
 } // namespace reference
