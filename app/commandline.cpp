@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "imagefile/formats.h"
+#include "render/colourmaps.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -25,6 +26,18 @@ constexpr QLatin1String jsonname("json");
 constexpr QLatin1String sizename("size");
 constexpr QLatin1String fitname("fit");
 constexpr QLatin1String plainname("plain");
+constexpr QLatin1String coloursname("colours");
+constexpr QLatin1String shadename("shade");
+constexpr QLatin1String gammaname("gamma");
+
+// The colour maps' names, as --help and the refusals list them.
+QString colourmapnames()
+{
+    QStringList names;
+    for (const render::colourmap& map : render::colourmaps())
+        names += QString::fromLatin1(map.name.data(), qsizetype(map.name.size()));
+    return names.join(QStringLiteral(", "));
+}
 
 commandline answer(commandline::action what, const QString& text)
 {
@@ -209,14 +222,25 @@ commandline commandline::parse(const QStringList& arguments)
     const QCommandLineOption fitoption(
         fitname, QStringLiteral("With --render: the scale and place at which the orbit fills the picture."));
     const QCommandLineOption plainoption(plainname, QStringLiteral("With --render: no axes and no end marker."));
+    const QCommandLineOption coloursoption(
+        coloursname, QStringLiteral("With --density: the colour map, one of %1 (ember).").arg(colourmapnames()),
+        QStringLiteral("name"));
+    const QCommandLineOption shadeoption(
+        shadename, QStringLiteral("With --density: how visits become shades: log, linear, sqrt or eqhist (log)."),
+        QStringLiteral("how"));
+    const QCommandLineOption gammaoption(
+        gammaname, QStringLiteral("With --density: each shade t becomes t^(1/g), g from 0.1 to 10 (1)."),
+        QStringLiteral("g"));
     parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption,
-                       sizeoption, fitoption, plainoption, analyseoption, exportoption, skipoption, jsonoption});
+                       sizeoption, fitoption, plainoption, coloursoption, shadeoption, gammaoption, analyseoption,
+                       exportoption, skipoption, jsonoption});
 
     // Qt's parser would take "--", which ends the options, as an option's
     // value, and read on past it.
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
         for (const QLatin1String name :
-             {rendername, stepsname, viewname, scalename, formatname, exportname, skipname, sizename})
+             {rendername, stepsname, viewname, scalename, formatname, exportname, skipname, sizename, coloursname,
+              shadename, gammaname})
             if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
@@ -241,7 +265,8 @@ commandline commandline::parse(const QStringList& arguments)
         for (QLatin1String name : {stepsname, viewname, skipname})
             if (parser.isSet(QString(name)) && !numbers)
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
-        for (QLatin1String name : {scalename, densityname, formatname, sizename, fitname, plainname})
+        for (QLatin1String name :
+             {scalename, densityname, formatname, sizename, fitname, plainname, coloursname, shadename, gammaname})
             if (parser.isSet(QString(name)) && !(name == formatname && exporting))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     }
@@ -315,6 +340,29 @@ commandline commandline::parse(const QStringList& arguments)
                                .arg(text));
     }
     request.density = parser.isSet(densityoption);
+    for (const QLatin1String name : {coloursname, shadename, gammaname})
+        if (parser.isSet(QString(name)) && !request.density)
+            return refused(QStringLiteral("--%1 goes with --density").arg(name));
+    if (parser.isSet(coloursoption)) {
+        const QString text = parser.value(coloursoption);
+        request.style.colours = render::colourmapnamed(text.toStdString());
+        if (!request.style.colours || text != text.trimmed())
+            return refused(QStringLiteral("--colours takes one of %1, not '%2'").arg(colourmapnames(), text));
+    }
+    if (parser.isSet(shadeoption)) {
+        const QString text = parser.value(shadeoption);
+        const QStringList names{QStringLiteral("log"), QStringLiteral("linear"), QStringLiteral("sqrt"),
+                                QStringLiteral("eqhist")};
+        const qsizetype which = names.indexOf(text);
+        if (which < 0)
+            return refused(QStringLiteral("--shade takes one of log, linear, sqrt, eqhist, not '%1'").arg(text));
+        request.style.shade = render::shading(which);
+    }
+    if (parser.isSet(gammaoption)) {
+        const QString text = parser.value(gammaoption);
+        if (!finite(text, request.style.gamma) || !(request.style.gamma >= 0.1) || !(request.style.gamma <= 10))
+            return refused(QStringLiteral("--gamma takes a number from 0.1 to 10, not '%1'").arg(text));
+    }
     line.formatasked = parser.value(formatoption);
     line.formatgiven = parser.isSet(formatoption);
     return line;

@@ -48,11 +48,11 @@ void densitymap::count(std::span<const orbit::twipspoint> noted)
     }
 }
 
-void densitymap::paintonto(canvas::canvasimage& picture)
+void densitymap::paintonto(canvas::canvasimage& picture, const densitystyle& style)
 {
     points.takeall();
     const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
-    const densityshades shades(most);
+    const densityshades shades(most, style, counts);
     picture.setpixels([&](auto&& set) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)

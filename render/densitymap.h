@@ -1,5 +1,6 @@
 #pragma once
 
+#include "densitystyle.h"
 #include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
@@ -38,7 +39,7 @@ public:
     void add(orbit::twipspoint at) { points.add(at); }
 
     // Paints every visited pixel in the colour of its count.
-    void paintonto(canvas::canvasimage& picture);
+    void paintonto(canvas::canvasimage& picture, const densitystyle& style = {});
 
 private:
     void count(std::span<const orbit::twipspoint> noted);

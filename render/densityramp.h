@@ -1,11 +1,15 @@
 #pragma once
 
+#include "densitystyle.h"
+
 #include <QRgb>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace render {
 
@@ -16,27 +20,55 @@ namespace render {
 // black, axes and end marker still fits a palette.
 QRgb densitycolour(std::uint32_t visits, std::uint32_t most);
 
-// The same colours for one picture, whose most visited pixel has `most`
-// visits, with what every pixel shares worked out once: the ramp's shades
-// and the logarithm of `most`.
+// The colours of one picture, whose most visited pixel has `most` visits,
+// in `style`, with what every pixel shares worked out once: the map's
+// shades and the logarithm of `most`. Histogram equalisation needs every
+// pixel's `counts` (0 for those not visited).
 class densityshades {
 public:
-    explicit densityshades(std::uint32_t most);
+    explicit densityshades(std::uint32_t most, const densitystyle& style = {},
+                           std::span<const std::uint32_t> counts = {});
 
     QRgb colour(std::uint32_t visits) const
     {
         if (single)
             return shade[0];
-        const double t = std::log(double(visits)) / logmost;
+        double t = 0;
+        switch (style.shade) {
+        case shading::log:
+            t = std::log(double(visits)) / logmost;
+            break;
+        case shading::linear:
+            t = double(visits - 1) / double(most - 1);
+            break;
+        case shading::sqrt:
+            t = std::sqrt(double(visits - 1) / double(most - 1));
+            break;
+        case shading::eqhist:
+            t = rank(visits);
+            break;
+        }
+        if (style.gamma != 1)
+            t = std::pow(std::clamp(t, 0.0, 1.0), 1 / style.gamma);
         return shade[std::size_t(std::clamp(int(t * (shades - 1)), 0, shades - 1))];
     }
 
     static constexpr int shades = 250;
 
 private:
+    // The share of visited pixels visited fewer times than `visits`.
+    double rank(std::uint32_t visits) const;
+
+    densitystyle style;
     std::array<QRgb, shades> shade;
+    std::uint32_t most;
     double logmost;
     bool single; // no pixel is visited more than once
+    // For the ranks: each count that occurs, and how many visited pixels
+    // have a smaller one.
+    std::vector<std::uint32_t> countsfound;
+    std::vector<std::uint64_t> fewer;
+    std::uint64_t visited = 0;
 };
 
 } // namespace render

@@ -74,7 +74,7 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const re
     if (request.density) {
         densitymap visits(picture.image().size(), picture.grid());
         countwalk(visits, request.steps, request.skip, view, progress);
-        visits.paintonto(picture);
+        visits.paintonto(picture, request.style);
     } else {
         drawwalk(picture, request.steps, request.skip, view, progress);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "densitystyle.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -29,6 +31,7 @@ struct renderrequest {
     bool fit = false; // the scale and place that fill the picture with the orbit
     bool plain = false; // no axes and no end marker
     bool density = false;
+    densitystyle style; // of a density picture
 };
 
 // The size of the window's frame at `scale`: 1520 x 1080 pixels at 1.

@@ -176,6 +176,18 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"fit_and_scale", {"--render", "a.png", "--fit", "--scale", "2"}, nullptr, 2,
                     "--fit chooses the scale itself; give --fit or --scale, not both"},
         commandcase{"plain_without_render", {"--plain"}, nullptr, 2, "--plain goes with --render"},
+        commandcase{"colours_without_density", {"--render", "a.png", "--colours", "fire"}, nullptr, 2,
+                    "--colours goes with --density"},
+        commandcase{"colours_unknown", {"--render", "a.png", "--density", "--colours", "pink"}, nullptr, 2,
+                    "--colours takes one of ember, fire, ice, grey, viridis, magma, inferno, twilight, not 'pink'"},
+        commandcase{"shade_unknown", {"--render", "a.png", "--density", "--shade", "cubic"}, nullptr, 2,
+                    "--shade takes one of log, linear, sqrt, eqhist, not 'cubic'"},
+        commandcase{"gamma_too_small", {"--render", "a.png", "--density", "--gamma", "0.05"}, nullptr, 2,
+                    "--gamma takes a number from 0.1 to 10, not '0.05'"},
+        commandcase{"gamma_not_finite", {"--render", "a.png", "--density", "--gamma", "nan"}, nullptr, 2,
+                    "--gamma takes a number"},
+        commandcase{"gamma_without_density", {"--render", "a.png", "--gamma", "2"}, nullptr, 2,
+                    "--gamma goes with --density"},
         commandcase{"size_with_export", {"--export", "a.csv", "--size", "100x100"}, nullptr, 2,
                     "--size goes with --render"},
         commandcase{"format_of_a_missing_plugin", {"--render", "a.tif"}, nullptr, 2,
@@ -460,12 +472,13 @@ TEST_P(Picture, HoldsThePixelsOfTheReferenceOrbit)
     }
 
     if (c.density) {
-        // More visits are never darker; a single visit is plainly seen.
+        // More visits are never darker; a single visit is plainly seen in
+        // the default map.
         std::vector<std::pair<long, int>> brightness;
         for (const auto& pixel : inside) {
             const QRgb p = picture.pixel(pixel.first, pixel.second);
             brightness.emplace_back(expected.at(pixel), qRed(p) + qGreen(p) + qBlue(p));
-            if (expected.at(pixel) == 1) {
+            if (expected.at(pixel) == 1 && !c.options.contains("--colours")) {
                 EXPECT_GE(qRed(p), 200);
             }
         }
@@ -491,6 +504,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 0, {}, true},
                     picturecase{"size_wider", {"--steps", "40000", "--size", "2001x900"}, 40000, {}, 1, false, 0,
                                 {2001, 900}},
+                    picturecase{"density_grey_eqhist",
+                                {"--steps", "100000", "--density", "--colours", "grey", "--shade", "eqhist", "--gamma",
+                                 "1.5"},
+                                100000, {}, 1, true},
+                    picturecase{"density_viridis_sqrt_plain",
+                                {"--steps", "100000", "--density", "--colours", "viridis", "--shade", "sqrt", "--plain"},
+                                100000, {}, 1, true, 0, {}, true},
                     picturecase{"size_smaller_scaled_density_plain",
                                 {"--steps", "100000", "--size", "640x480", "--scale", "0.5", "--density", "--plain",
                                  "--skip", "10000"},

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QRgb>
+
+#include <span>
+#include <string_view>
+
+namespace render {
+
+// A colour map of a density picture: where a pixel's shade lies, t from 0
+// (the fewest visits) to 1 (the most), to its colour. Never black at 0, so
+// that a pixel visited once is seen on the black background.
+struct colourmap {
+    std::string_view name;
+    QRgb (*colourat)(double t);
+};
+
+// Every map, the default (ember: the orbit's red through orange and yellow
+// towards white) first.
+std::span<const colourmap> colourmaps();
+
+// The map of that name, or null.
+const colourmap* colourmapnamed(std::string_view name);
+
+} // namespace render

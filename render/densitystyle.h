@@ -1,0 +1,21 @@
+#pragma once
+
+#include "colourmaps.h"
+
+namespace render {
+
+// How a pixel's count of visits becomes its shade t, from 0 to 1, before
+// the colour map: by the logarithm of the count against the largest's, by
+// the count itself, by its square root, or by its rank among the visited
+// pixels (histogram equalisation: each shade about as many pixels).
+enum class shading { log, linear, sqrt, eqhist };
+
+struct densitystyle {
+    const colourmap* colours = &colourmaps().front();
+    shading shade = shading::log;
+    // The shade t becomes t^(1 / gamma): above 1 it brightens the pixels
+    // of few visits, below 1 it darkens them.
+    double gamma = 1;
+};
+
+} // namespace render

@@ -1,0 +1,88 @@
+// The colour maps of density pictures, and how visits become their shades.
+#include "render/colourmaps.h"
+#include "render/densityramp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+QRgb colourof(const char* name, double t)
+{
+    const render::colourmap* map = render::colourmapnamed(name);
+    EXPECT_NE(map, nullptr) << name;
+    return map ? map->colourat(t) : 0;
+}
+
+// The published tables' ends, rounded to 8 bits: matplotlib's values.
+TEST(ColourMaps, HoldThePublishedValues)
+{
+    struct known {
+        const char* name;
+        double t;
+        QRgb colour;
+    };
+    for (const known& k : {known{"viridis", 0, qRgb(68, 1, 84)}, known{"viridis", 1, qRgb(253, 231, 37)},
+                           known{"magma", 1, qRgb(252, 253, 191)}, known{"inferno", 1, qRgb(252, 255, 164)},
+                           known{"twilight", 0, qRgb(226, 217, 226)}, known{"ember", 0, qRgb(250, 0, 0)}})
+        EXPECT_EQ(colourof(k.name, k.t), k.colour) << k.name << " at " << k.t;
+    EXPECT_EQ(render::colourmaps().front().name, "ember");
+    EXPECT_EQ(render::colourmapnamed("pink"), nullptr);
+}
+
+// A pixel visited once is seen on the black background, whatever the map,
+// and no shade is the white of "end" or the axes' green.
+TEST(ColourMaps, NoneBeginsInTheDarkOrTakesTheTextsColours)
+{
+    for (const render::colourmap& map : render::colourmaps()) {
+        const QRgb least = map.colourat(0);
+        EXPECT_GE(std::max({qRed(least), qGreen(least), qBlue(least)}), 60) << std::string(map.name);
+        for (int i = 0; i <= 1000; ++i) {
+            const QRgb c = map.colourat(i / 1000.0);
+            ASSERT_NE(c, qRgb(255, 255, 255)) << std::string(map.name);
+            ASSERT_NE(c, qRgb(50, 210, 0)) << std::string(map.name);
+        }
+    }
+}
+
+TEST(Shading, MoreVisitsNeverComeEarlierInTheMap)
+{
+    // The grey map, whose brightness tells where a colour lies in it.
+    const render::colourmap* grey = render::colourmapnamed("grey");
+    std::vector<std::uint32_t> counts;
+    for (std::uint32_t n = 1; n <= 5000; n = n * 3 / 2 + 1)
+        counts.insert(counts.end(), 5000 / n, n);
+    for (const render::shading shade :
+         {render::shading::log, render::shading::linear, render::shading::sqrt, render::shading::eqhist})
+        for (const double gamma : {0.5, 1.0, 2.2}) {
+            const render::densityshades shades(5000, {grey, shade, gamma}, counts);
+            int last = -1;
+            for (std::uint32_t n = 1; n <= 5000; ++n) {
+                const int now = qRed(shades.colour(n));
+                ASSERT_GE(now, last) << int(shade) << " " << gamma << " at " << n;
+                last = now;
+            }
+            EXPECT_EQ(qRed(shades.colour(1)), 80) << "one visit: the map's first shade";
+            EXPECT_EQ(qRed(shades.colour(5000)), 240) << "the most: its last";
+        }
+}
+
+// Histogram equalisation gives each shade about as many pixels: here the
+// pixels' counts are few and many, and the lower half of them takes the
+// lower half of the map.
+TEST(Shading, HistogramEqualisationSharesTheShadesOut)
+{
+    const render::colourmap* grey = render::colourmapnamed("grey");
+    std::vector<std::uint32_t> counts(1000, 0);
+    for (int i = 0; i < 1000; ++i)
+        counts[std::size_t(i)] = i < 900 ? 1 + i % 3 : 1000 + i;
+    const render::densityshades equalised(1999, {grey, render::shading::eqhist, 1}, counts);
+    const render::densityshades logarithmic(1999, {grey, render::shading::log, 1}, counts);
+    // Three visits: two thirds of the pixels have fewer (in 90%).
+    EXPECT_GT(qRed(equalised.colour(3)), qRed(logarithmic.colour(3)));
+    EXPECT_NEAR(qRed(equalised.colour(3)), 80 + 160 * 0.6, 3);
+}
+
+} // namespace
