@@ -231,9 +231,15 @@ commandline commandline::parse(const QStringList& arguments)
     const QCommandLineOption gammaoption(
         gammaname, QStringLiteral("With --density: each shade t becomes t^(1/g), g from 0.1 to 10 (1)."),
         QStringLiteral("g"));
+    // Read before the rest of the line (recipe.h); here for --help.
+    const QCommandLineOption recipeoption(
+        QStringLiteral("recipe"),
+        QStringLiteral("With --render: the options kept in <png>, a picture orbitplot made; those given beside them "
+                       "override them."),
+        QStringLiteral("png"));
     parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption,
-                       sizeoption, fitoption, plainoption, coloursoption, shadeoption, gammaoption, analyseoption,
-                       exportoption, skipoption, jsonoption});
+                       sizeoption, fitoption, plainoption, coloursoption, shadeoption, gammaoption, recipeoption,
+                       analyseoption, exportoption, skipoption, jsonoption});
 
     // Qt's parser would take "--", which ends the options, as an option's
     // value, and read on past it.

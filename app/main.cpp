@@ -3,6 +3,7 @@
 #include "crashnote.h"
 #include "endsignals.h"
 #include "progressline.h"
+#include "recipe.h"
 #include "threadlimit.h"
 
 #include "analysis/analyseorbit.h"
@@ -207,7 +208,10 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     try {
         imagefile::checkwritable(path);
         app::progressline progress(stderr);
-        const QImage picture = render::renderorbit(line.picture, progressandsignals(progress));
+        QImage picture = render::renderorbit(line.picture, progressandsignals(progress));
+        // How it was made, in the picture: a PNG keeps both as text.
+        picture.setText(QStringLiteral("Software"), QStringLiteral("orbitplot " ORBITPLOT_VERSION));
+        picture.setText(QString::fromLatin1(app::recipekey), app::recipeof(line.picture));
         imagefile::writeimage(picture, path, line.format, app::endsignals::throwifcaught);
     } catch (...) {
         return failedwork(std::current_exception(), "interrupted; no file written", "for the picture");
@@ -391,7 +395,11 @@ int main(int argc, char* argv[])
 {
     const closedatstart closed = openstandarddescriptors();
     qthandler = qInstallMessageHandler(quietmessages);
-    const app::commandline line = app::commandline::parse(app::argumentsof(argc, argv));
+    QString recipefailure;
+    const QStringList arguments = app::withrecipe(app::argumentsof(argc, argv), recipefailure);
+    if (!recipefailure.isEmpty())
+        return fail(recipefailure, usagefailure);
+    const app::commandline line = app::commandline::parse(arguments);
     switch (line.what) {
     case app::commandline::action::refuse:
         return fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), usagefailure);

@@ -191,6 +191,7 @@ struct palettewriter {
     std::vector<png_byte> row;        // a line, packed
     QByteArray bytes;                 // the file
     QString failure;                  // libpng's word for what went wrong
+    std::vector<QByteArray> keys, values; // the text chunks, kept for libpng
 
     palettewriter(const QImage& image, const colourlist& colours)
         : image(image), colours(colours), bits(bitsfor(qsizetype(colours.size()))),
@@ -198,6 +199,25 @@ struct palettewriter {
     {
         for (const QRgb colour : colours.colours())
             palette.push_back({png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
+    }
+
+    // The picture's text (QImage::setText), as tEXt chunks, as Qt's own
+    // writer would put them.
+    void settext(png_structp png, png_infop info)
+    {
+        for (const QString& key : image.textKeys()) {
+            keys.push_back(key.toLatin1());
+            values.push_back(image.text(key).toLatin1());
+        }
+        std::vector<png_text> chunks(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            chunks[i].compression = PNG_TEXT_COMPRESSION_NONE;
+            chunks[i].key = keys[i].data();
+            chunks[i].text = values[i].data();
+            chunks[i].text_length = std::size_t(values[i].size());
+        }
+        if (!chunks.empty())
+            png_set_text(png, info, chunks.data(), int(chunks.size()));
     }
 
     bool write(png_structp png, png_infop info)
@@ -209,6 +229,7 @@ struct palettewriter {
                      PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
         png_set_PLTE(png, info, palette.data(), int(palette.size()));
+        settext(png, info);
         // Long runs of one colour: deflate's lightest levels find them about
         // as well as its heaviest, and row filters only cost time.
         png_set_compression_level(png, 2);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -194,6 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "this machine's Qt cannot write TIF pictures; Debian's qt6-image-formats-plugins adds them"},
         commandcase{"format_asked_of_a_missing_plugin", {"--render", "a.png", "--format", "webp"}, nullptr, 2,
                     "this machine's Qt cannot write WEBP pictures"},
+        commandcase{"recipe_of_no_file", {"--render", "a.png", "--recipe", "none.png"}, nullptr, 2,
+                    "cannot read the recipe of none.png: no such file"},
+        commandcase{"recipe_without_a_name", {"--render", "a.png", "--recipe"}, nullptr, 2,
+                    "--recipe needs the name of a picture that orbitplot made"},
         commandcase{"icon_of_a_larger_size", {"--render", "a.ico", "--size", "300x200"}, nullptr, 2,
                     "ICO holds pictures of at most 256 x 256 pixels, and this one is 300 x 200"},
         commandcase{"skip_all_the_steps", {"--analyse", "--steps", "100", "--skip", "100"}, nullptr, 2,
@@ -563,6 +568,64 @@ TEST(RenderCommand, FitFillsThePictureWithTheOrbit)
         for (const auto& [pixel, count] : reference::visits(50000, angles, scale, 5000, origin))
             expected.insert(pixel);
         EXPECT_EQ(pixels, expected) << name.toStdString();
+    }
+}
+
+QByteArray bytesof(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every PNG says what made it and how; --recipe makes it again, byte for
+// byte, and the options given beside it override the recipe's.
+TEST(RenderCommand, TheRecipeInsideMakesThePictureAgain)
+{
+    for (const QStringList& options :
+         {QStringList{},
+          QStringList{"--steps", "20000", "--scale", "0.5", "--view", "0.1,-45,1e-3"},
+          QStringList{"--steps", "50000", "--skip", "100", "--density", "--colours", "viridis", "--shade", "sqrt",
+                      "--gamma", "2", "--size", "300x200", "--fit", "--plain", "--view", "1.5,-2,0.25"}}) {
+        QTemporaryDir dir;
+        const outcome first = run(QStringList{"--render", "first.png"} + options, dir.path());
+        ASSERT_EQ(first.status, 0) << first.err.toStdString();
+        const outcome again = run({"--render", "again.png", "--recipe", "first.png"}, dir.path());
+        ASSERT_EQ(again.status, 0) << again.err.toStdString();
+        EXPECT_EQ(bytesof(dir.filePath("again.png")), bytesof(dir.filePath("first.png"))) << options.join(' ').toStdString();
+        QImageReader reader(dir.filePath("first.png"));
+        EXPECT_EQ(reader.text("Software"), QStringLiteral("orbitplot 1.1.0"));
+        EXPECT_TRUE(reader.text("orbitplot-recipe").startsWith("v1 --steps ")) << reader.text("orbitplot-recipe").toStdString();
+    }
+
+    QTemporaryDir dir;
+    ASSERT_EQ(run({"--render", "scaled.png", "--steps", "3000", "--scale", "0.5", "--density"}, dir.path()).status, 0);
+    const outcome overridden =
+        run({"--render", "fitted.png", "--recipe", "scaled.png", "--steps", "2000", "--fit", "--size", "100x50"}, dir.path());
+    ASSERT_EQ(overridden.status, 0) << overridden.err.toStdString();
+    EXPECT_EQ(QImageReader(dir.filePath("fitted.png")).text("orbitplot-recipe"),
+              QStringLiteral("v1 --steps 2000 --skip 0 --view 0,0,0 --fit --size 100x50 --density --colours ember "
+                             "--shade log --gamma 1"));
+}
+
+// A recipe that this orbitplot cannot follow is refused whole, never half
+// followed.
+TEST(RenderCommand, ARecipeItCannotFollowIsRefused)
+{
+    QTemporaryDir dir;
+    for (const auto& [recipe, says] :
+         {std::pair{"v2 --steps 5 --tilt 3", "the recipe of made.png is of form 2, and this orbitplot follows form 1 "
+                                             "only; a newer orbitplot made it"},
+          std::pair{"v1 --steps 5 --tilt 3", "the recipe of made.png holds '--tilt', which this orbitplot cannot follow"},
+          std::pair{"--steps 5", "the recipe of made.png is not one that orbitplot writes"},
+          std::pair{"v1 --steps", "the recipe of made.png gives no value for --steps"}}) {
+        QImage made(20, 20, QImage::Format_RGB32);
+        made.fill(Qt::black);
+        made.setText("orbitplot-recipe", QString::fromLatin1(recipe));
+        ASSERT_TRUE(made.save(dir.filePath("made.png")));
+        const outcome o = run({"--render", "again.png", "--recipe", "made.png"}, dir.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, QStringLiteral("orbitplot: %1\n").arg(QString::fromLatin1(says)));
+        EXPECT_FALSE(QFile::exists(dir.filePath("again.png")));
     }
 }
 

@@ -1,0 +1,148 @@
+#include "recipe.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QRegularExpression>
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+// The shortest decimal that reads back as the same double, whatever the
+// locale.
+QString exactly(double value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return QString::fromLatin1(text, written.ptr - text);
+}
+
+// The options that take a value, as a recipe holds them.
+const QStringList& valueoptions()
+{
+    static const QStringList names{QStringLiteral("steps"),   QStringLiteral("skip"),  QStringLiteral("view"),
+                                   QStringLiteral("scale"),   QStringLiteral("size"),  QStringLiteral("colours"),
+                                   QStringLiteral("shade"),   QStringLiteral("gamma")};
+    return names;
+}
+
+const QStringList& flagoptions()
+{
+    static const QStringList names{QStringLiteral("fit"), QStringLiteral("plain"), QStringLiteral("density")};
+    return names;
+}
+
+// The name of the option that `argument` gives, or empty: "--steps=5"
+// and "--steps" are steps.
+QString optionname(const QString& argument)
+{
+    if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--"))
+        return {};
+    return argument.mid(2).section(QLatin1Char('='), 0, 0);
+}
+
+} // namespace
+
+QString recipeof(const render::renderrequest& request)
+{
+    static constexpr const char* shadings[] = {"log", "linear", "sqrt", "eqhist"};
+    QStringList options{QStringLiteral("v%1").arg(recipeversion),
+                        QStringLiteral("--steps"),
+                        QString::number(request.steps),
+                        QStringLiteral("--skip"),
+                        QString::number(request.skip),
+                        QStringLiteral("--view"),
+                        exactly(request.theta) + QLatin1Char(',') + exactly(request.phi) + QLatin1Char(',') +
+                            exactly(request.rho)};
+    if (request.fit)
+        options << QStringLiteral("--fit");
+    else
+        options << QStringLiteral("--scale") << exactly(request.scale);
+    if (!request.size.isEmpty())
+        options << QStringLiteral("--size")
+                << QStringLiteral("%1x%2").arg(request.size.width()).arg(request.size.height());
+    if (request.plain)
+        options << QStringLiteral("--plain");
+    if (request.density) {
+        const std::string_view map = request.style.colours->name;
+        options << QStringLiteral("--density") << QStringLiteral("--colours")
+                << QString::fromLatin1(map.data(), qsizetype(map.size())) << QStringLiteral("--shade")
+                << QString::fromLatin1(shadings[int(request.style.shade)]) << QStringLiteral("--gamma")
+                << exactly(request.style.gamma);
+    }
+    return options.join(QLatin1Char(' '));
+}
+
+QStringList withrecipe(const QStringList& arguments, QString& why)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--recipe"));
+    if (at < 0)
+        return arguments;
+    if (at + 1 >= arguments.size() || arguments[at + 1].isEmpty()) {
+        why = QStringLiteral("--recipe needs the name of a picture that orbitplot made");
+        return {};
+    }
+    if (arguments.indexOf(QStringLiteral("--recipe"), at + 1) >= 0) {
+        why = QStringLiteral("--recipe is given more than once");
+        return {};
+    }
+    const QString path = arguments[at + 1];
+    QImageReader reader(path);
+    const QString recipe = reader.text(QString::fromLatin1(recipekey));
+    if (recipe.isEmpty()) {
+        why = QFile::exists(path) ? QStringLiteral("%1 holds no orbitplot recipe").arg(path)
+                                  : QStringLiteral("cannot read the recipe of %1: no such file").arg(path);
+        return {};
+    }
+    QStringList tokens = recipe.split(QLatin1Char(' '));
+    static const QRegularExpression versioned(QStringLiteral("\\Av([0-9]+)\\z"));
+    const auto version = versioned.match(tokens.value(0));
+    if (!version.hasMatch()) {
+        why = QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path);
+        return {};
+    }
+    if (version.captured(1).toInt() != recipeversion) {
+        why = QStringLiteral("the recipe of %1 is of form %2, and this orbitplot follows form %3 only; a newer "
+                             "orbitplot made it")
+                  .arg(path, version.captured(1))
+                  .arg(recipeversion);
+        return {};
+    }
+    tokens.removeFirst();
+
+    QStringList line = arguments;
+    line.remove(at, 2);
+    QStringList given;
+    for (const QString& argument : line)
+        given << optionname(argument);
+    // --fit and --scale each stand for the scale: one given overrides the
+    // recipe's other.
+    if (given.contains(QStringLiteral("scale")))
+        given << QStringLiteral("fit");
+    if (given.contains(QStringLiteral("fit")))
+        given << QStringLiteral("scale");
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QString name = optionname(tokens[i]);
+        const bool takesvalue = valueoptions().contains(name);
+        if (!takesvalue && !flagoptions().contains(name)) {
+            why = QStringLiteral("the recipe of %1 holds '%2', which this orbitplot cannot follow").arg(path, tokens[i]);
+            return {};
+        }
+        if (takesvalue && i + 1 >= tokens.size()) {
+            why = QStringLiteral("the recipe of %1 gives no value for --%2").arg(path, name);
+            return {};
+        }
+        if (!given.contains(name)) {
+            line << tokens[i];
+            if (takesvalue)
+                line << tokens[i + 1];
+        }
+        if (takesvalue)
+            ++i;
+    }
+    return line;
+}
+
+} // namespace app
