@@ -3,6 +3,7 @@
 #include "imagefile/formats.h"
 #include "render/colourmaps.h"
 
+#include <QColor>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -29,6 +30,7 @@ constexpr QLatin1String plainname("plain");
 constexpr QLatin1String coloursname("colours");
 constexpr QLatin1String shadename("shade");
 constexpr QLatin1String gammaname("gamma");
+constexpr QLatin1String backgroundname("background");
 
 // The colour maps' names, as --help and the refusals list them.
 QString colourmapnames()
@@ -231,6 +233,10 @@ commandline commandline::parse(const QStringList& arguments)
     const QCommandLineOption gammaoption(
         gammaname, QStringLiteral("With --density: each shade t becomes t^(1/g), g from 0.1 to 10 (1)."),
         QStringLiteral("g"));
+    const QCommandLineOption backgroundoption(
+        backgroundname, QStringLiteral("With --render: what is not drawn on, #rrggbb, a colour's name, or transparent "
+                                       "(for PNG) (black)."),
+        QStringLiteral("colour"));
     // Read before the rest of the line (recipe.h); here for --help.
     const QCommandLineOption recipeoption(
         QStringLiteral("recipe"),
@@ -238,7 +244,8 @@ commandline commandline::parse(const QStringList& arguments)
                        "override them."),
         QStringLiteral("png"));
     parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption,
-                       sizeoption, fitoption, plainoption, coloursoption, shadeoption, gammaoption, recipeoption,
+                       sizeoption, fitoption, plainoption, coloursoption, shadeoption, gammaoption, backgroundoption,
+                       recipeoption,
                        analyseoption, exportoption, skipoption, jsonoption});
 
     // Qt's parser would take "--", which ends the options, as an option's
@@ -246,7 +253,7 @@ commandline commandline::parse(const QStringList& arguments)
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
         for (const QLatin1String name :
              {rendername, stepsname, viewname, scalename, formatname, exportname, skipname, sizename, coloursname,
-              shadename, gammaname})
+              shadename, gammaname, backgroundname})
             if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
@@ -272,7 +279,8 @@ commandline commandline::parse(const QStringList& arguments)
             if (parser.isSet(QString(name)) && !numbers)
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
         for (QLatin1String name :
-             {scalename, densityname, formatname, sizename, fitname, plainname, coloursname, shadename, gammaname})
+             {scalename, densityname, formatname, sizename, fitname, plainname, coloursname, shadename, gammaname,
+              backgroundname})
             if (parser.isSet(QString(name)) && !(name == formatname && exporting))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     }
@@ -338,6 +346,15 @@ commandline commandline::parse(const QStringList& arguments)
     if (request.fit && parser.isSet(scaleoption))
         return refused(QStringLiteral("--fit chooses the scale itself; give --fit or --scale, not both"));
     request.plain = parser.isSet(plainoption);
+    if (parser.isSet(backgroundoption)) {
+        const QString text = parser.value(backgroundoption);
+        const QColor colour(text);
+        request.background = text == QLatin1String("transparent") ? QColor(Qt::transparent) : colour;
+        if (text != text.trimmed() || !colour.isValid() ||
+            (colour.alpha() < 255 && text != QLatin1String("transparent")))
+            return refused(QStringLiteral("--background takes #rrggbb, the name of a colour, or transparent, not '%1'")
+                               .arg(text));
+    }
     if (parser.isSet(skipoption)) {
         const QString text = parser.value(skipoption);
         if (!wholenumber(text, request.skip) || request.skip > request.steps)
@@ -409,6 +426,9 @@ QString settleformat(commandline& line)
                 .arg(line.path, list);
         }
     }
+    if (line.picture.background.alpha() < 255 && line.format != "png")
+        return QStringLiteral("--background transparent needs a format that keeps transparency: png, not %1")
+            .arg(QString::fromLatin1(line.format));
     // An icon holds at most 256 x 256 pixels; Qt's writer would shrink the
     // picture to fit, and say nothing.
     const QSize size = render::picturesize(line.picture);

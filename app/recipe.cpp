@@ -24,7 +24,7 @@ const QStringList& valueoptions()
 {
     static const QStringList names{QStringLiteral("steps"),   QStringLiteral("skip"),  QStringLiteral("view"),
                                    QStringLiteral("scale"),   QStringLiteral("size"),  QStringLiteral("colours"),
-                                   QStringLiteral("shade"),   QStringLiteral("gamma")};
+                                   QStringLiteral("shade"),   QStringLiteral("gamma"), QStringLiteral("background")};
     return names;
 }
 
@@ -65,6 +65,9 @@ QString recipeof(const render::renderrequest& request)
                 << QStringLiteral("%1x%2").arg(request.size.width()).arg(request.size.height());
     if (request.plain)
         options << QStringLiteral("--plain");
+    if (request.background != QColor(Qt::black))
+        options << QStringLiteral("--background")
+                << (request.background.alpha() < 255 ? QStringLiteral("transparent") : request.background.name());
     if (request.density) {
         const std::string_view map = request.style.colours->name;
         options << QStringLiteral("--density") << QStringLiteral("--colours")

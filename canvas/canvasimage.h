@@ -62,6 +62,14 @@ public:
     canvasimage rescaled(QSize size, double scale);
 
     // The picture as drawn so far; copy() it to keep it as it is now.
+    // The picture, the canvas's own, to be kept once the canvas is done
+    // with: nothing is drawn on it after.
+    QImage takeimage() &&
+    {
+        writepoints();
+        return std::move(picture);
+    }
+
     const QImage& image()
     {
         writepoints();

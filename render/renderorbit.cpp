@@ -135,6 +135,23 @@ placement fitted(const renderrequest& request, QSize size, const orbit::viewfiel
             scale};
 }
 
+// The background's black, which nothing drawn is, in `colour`; where that
+// is transparent, the picture takes an alpha channel, in place: Qt keeps
+// the top byte of each pixel of RGB32 at 255 already.
+void recolourbackground(QImage& picture, const QColor& colour)
+{
+    if (colour.alpha() < 255)
+        picture.reinterpretAsFormat(QImage::Format_ARGB32);
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb replacement = colour.rgba();
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (line[x] == black)
+                line[x] = replacement;
+    }
+}
+
 } // namespace
 
 QSize framesize(double scale)
@@ -173,7 +190,12 @@ QImage renderorbit(const renderrequest& request, const renderprogress& progress)
         picture.loadfont();
     drawn.get(); // what the drawing threw comes out here
     surface.printheldback();
-    return picture.image();
+    // Taken from the canvas, so that the recolouring writes into the one
+    // copy of its pixels.
+    QImage finished = std::move(picture).takeimage();
+    if (request.background != QColor(Qt::black))
+        recolourbackground(finished, request.background);
+    return finished;
 }
 
 } // namespace render

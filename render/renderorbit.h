@@ -2,6 +2,7 @@
 
 #include "densitystyle.h"
 
+#include <QColor>
 #include <QImage>
 
 #include <cstdint>
@@ -32,6 +33,8 @@ struct renderrequest {
     bool plain = false; // no axes and no end marker
     bool density = false;
     densitystyle style; // of a density picture
+    // What is not drawn on: black, another opaque colour, or transparent.
+    QColor background{Qt::black};
 };
 
 // The size of the window's frame at `scale`: 1520 x 1080 pixels at 1.

@@ -195,6 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "this machine's Qt cannot write TIF pictures; Debian's qt6-image-formats-plugins adds them"},
         commandcase{"format_asked_of_a_missing_plugin", {"--render", "a.png", "--format", "webp"}, nullptr, 2,
                     "this machine's Qt cannot write WEBP pictures"},
+        commandcase{"background_transparent_in_jpeg", {"--render", "a.jpg", "--background", "transparent"}, nullptr, 2,
+                    "--background transparent needs a format that keeps transparency: png, not jpg"},
+        commandcase{"background_not_a_colour", {"--render", "a.png", "--background", "sky"}, nullptr, 2,
+                    "--background takes #rrggbb, the name of a colour, or transparent, not 'sky'"},
+        commandcase{"background_half_transparent", {"--render", "a.png", "--background", "#80ff0000"}, nullptr, 2,
+                    "--background takes #rrggbb"},
         commandcase{"recipe_of_no_file", {"--render", "a.png", "--recipe", "none.png"}, nullptr, 2,
                     "cannot read the recipe of none.png: no such file"},
         commandcase{"recipe_without_a_name", {"--render", "a.png", "--recipe"}, nullptr, 2,
@@ -585,7 +591,9 @@ TEST(RenderCommand, TheRecipeInsideMakesThePictureAgain)
          {QStringList{},
           QStringList{"--steps", "20000", "--scale", "0.5", "--view", "0.1,-45,1e-3"},
           QStringList{"--steps", "50000", "--skip", "100", "--density", "--colours", "viridis", "--shade", "sqrt",
-                      "--gamma", "2", "--size", "300x200", "--fit", "--plain", "--view", "1.5,-2,0.25"}}) {
+                      "--gamma", "2", "--size", "300x200", "--fit", "--plain", "--view", "1.5,-2,0.25"},
+          QStringList{"--steps", "5000", "--background", "transparent", "--plain"},
+          QStringList{"--steps", "5000", "--background", "navy"}}) {
         QTemporaryDir dir;
         const outcome first = run(QStringList{"--render", "first.png"} + options, dir.path());
         ASSERT_EQ(first.status, 0) << first.err.toStdString();
@@ -605,6 +613,36 @@ TEST(RenderCommand, TheRecipeInsideMakesThePictureAgain)
     EXPECT_EQ(QImageReader(dir.filePath("fitted.png")).text("orbitplot-recipe"),
               QStringLiteral("v1 --steps 2000 --skip 0 --view 0,0,0 --fit --size 100x50 --density --colours ember "
                              "--shade log --gamma 1"));
+}
+
+// What is not drawn on takes the background's colour, or becomes
+// transparent, and all else stays as on black.
+TEST(RenderCommand, TheBackgroundTakesItsColourOrTransparency)
+{
+    QTemporaryDir dir;
+    const QStringList picture{"--steps", "100000", "--density", "--size", "400x300", "--fit"};
+    ASSERT_EQ(run(QStringList{"--render", "black.png"} + picture, dir.path()).status, 0);
+    ASSERT_EQ(run(QStringList{"--render", "blue.png", "--background", "#102030"} + picture, dir.path()).status, 0);
+    ASSERT_EQ(run(QStringList{"--render", "clear.png", "--background", "transparent"} + picture, dir.path()).status, 0);
+    const QImage black = QImage(dir.filePath("black.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage blue = QImage(dir.filePath("blue.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage clear = QImage(dir.filePath("clear.png"));
+    ASSERT_TRUE(clear.hasAlphaChannel());
+    const QImage clearargb = clear.convertToFormat(QImage::Format_ARGB32);
+    long background = 0;
+    for (int y = 0; y < black.height(); ++y)
+        for (int x = 0; x < black.width(); ++x) {
+            const QRgb was = black.pixel(x, y);
+            if (was == qRgb(0, 0, 0)) {
+                ++background;
+                ASSERT_EQ(blue.pixel(x, y), qRgb(16, 32, 48)) << x << "," << y;
+                ASSERT_EQ(qAlpha(clearargb.pixel(x, y)), 0) << x << "," << y;
+            } else {
+                ASSERT_EQ(blue.pixel(x, y), was) << x << "," << y;
+                ASSERT_EQ(clearargb.pixel(x, y), was) << x << "," << y;
+            }
+        }
+    EXPECT_GT(background, 400 * 300 / 2);
 }
 
 // A recipe that this orbitplot cannot follow is refused whole, never half
