@@ -31,6 +31,7 @@ constexpr QLatin1String coloursname("colours");
 constexpr QLatin1String shadename("shade");
 constexpr QLatin1String gammaname("gamma");
 constexpr QLatin1String backgroundname("background");
+constexpr QLatin1String colourbyname("colour-by");
 
 // The colour maps' names, as --help and the refusals list them.
 QString colourmapnames()
@@ -237,6 +238,10 @@ commandline commandline::parse(const QStringList& arguments)
         backgroundname, QStringLiteral("With --render: what is not drawn on, #rrggbb, a colour's name, or transparent "
                                        "(for PNG) (black)."),
         QStringLiteral("colour"));
+    const QCommandLineOption colourbyoption(
+        colourbyname, QStringLiteral("With --density: colour each visited pixel by the mean depth or the mean step of "
+                                     "its visits, depth or time, instead of by their count."),
+        QStringLiteral("what"));
     // Read before the rest of the line (recipe.h); here for --help.
     const QCommandLineOption recipeoption(
         QStringLiteral("recipe"),
@@ -244,8 +249,8 @@ commandline commandline::parse(const QStringList& arguments)
                        "override them."),
         QStringLiteral("png"));
     parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption,
-                       sizeoption, fitoption, plainoption, coloursoption, shadeoption, gammaoption, backgroundoption,
-                       recipeoption,
+                       sizeoption, fitoption, plainoption, coloursoption, shadeoption, gammaoption, colourbyoption,
+                       backgroundoption, recipeoption,
                        analyseoption, exportoption, skipoption, jsonoption});
 
     // Qt's parser would take "--", which ends the options, as an option's
@@ -253,7 +258,7 @@ commandline commandline::parse(const QStringList& arguments)
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
         for (const QLatin1String name :
              {rendername, stepsname, viewname, scalename, formatname, exportname, skipname, sizename, coloursname,
-              shadename, gammaname, backgroundname})
+              shadename, gammaname, backgroundname, colourbyname})
             if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
@@ -280,7 +285,7 @@ commandline commandline::parse(const QStringList& arguments)
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
         for (QLatin1String name :
              {scalename, densityname, formatname, sizename, fitname, plainname, coloursname, shadename, gammaname,
-              backgroundname})
+              backgroundname, colourbyname})
             if (parser.isSet(QString(name)) && !(name == formatname && exporting))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     }
@@ -363,7 +368,7 @@ commandline commandline::parse(const QStringList& arguments)
                                .arg(text));
     }
     request.density = parser.isSet(densityoption);
-    for (const QLatin1String name : {coloursname, shadename, gammaname})
+    for (const QLatin1String name : {coloursname, shadename, gammaname, colourbyname})
         if (parser.isSet(QString(name)) && !request.density)
             return refused(QStringLiteral("--%1 goes with --density").arg(name));
     if (parser.isSet(coloursoption)) {
@@ -380,6 +385,15 @@ commandline commandline::parse(const QStringList& arguments)
         if (which < 0)
             return refused(QStringLiteral("--shade takes one of log, linear, sqrt, eqhist, not '%1'").arg(text));
         request.style.shade = render::shading(which);
+    }
+    if (parser.isSet(colourbyoption)) {
+        const QString text = parser.value(colourbyoption);
+        if (text != QLatin1String("depth") && text != QLatin1String("time"))
+            return refused(QStringLiteral("--colour-by takes depth or time, not '%1'").arg(text));
+        if (parser.isSet(shadeoption))
+            return refused(QStringLiteral("--shade acts on counts of visits; --colour-by %1 colours by their mean")
+                               .arg(text));
+        request.style.by = text == QLatin1String("depth") ? render::colouring::depth : render::colouring::time;
     }
     if (parser.isSet(gammaoption)) {
         const QString text = parser.value(gammaoption);

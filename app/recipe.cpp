@@ -24,7 +24,8 @@ const QStringList& valueoptions()
 {
     static const QStringList names{QStringLiteral("steps"),   QStringLiteral("skip"),  QStringLiteral("view"),
                                    QStringLiteral("scale"),   QStringLiteral("size"),  QStringLiteral("colours"),
-                                   QStringLiteral("shade"),   QStringLiteral("gamma"), QStringLiteral("background")};
+                                   QStringLiteral("shade"),   QStringLiteral("gamma"), QStringLiteral("background"),
+                                   QStringLiteral("colour-by")};
     return names;
 }
 
@@ -71,9 +72,13 @@ QString recipeof(const render::renderrequest& request)
     if (request.density) {
         const std::string_view map = request.style.colours->name;
         options << QStringLiteral("--density") << QStringLiteral("--colours")
-                << QString::fromLatin1(map.data(), qsizetype(map.size())) << QStringLiteral("--shade")
-                << QString::fromLatin1(shadings[int(request.style.shade)]) << QStringLiteral("--gamma")
-                << exactly(request.style.gamma);
+                << QString::fromLatin1(map.data(), qsizetype(map.size()));
+        if (request.style.by == render::colouring::visits)
+            options << QStringLiteral("--shade") << QString::fromLatin1(shadings[int(request.style.shade)]);
+        else
+            options << QStringLiteral("--colour-by")
+                    << QString::fromLatin1(request.style.by == render::colouring::depth ? "depth" : "time");
+        options << QStringLiteral("--gamma") << exactly(request.style.gamma);
     }
     return options.join(QLatin1Char(' '));
 }

@@ -106,6 +106,19 @@ inline twipspoint projectpoint(point3 state, const viewfields& view, const viewt
     return {static_cast<float>(sx), static_cast<float>(sy)};
 }
 
+// The coordinate that the projection drops: the state's z after the three
+// view transforms, as projectpoint turns it, towards the viewer or away.
+inline double depthof(point3 state, const viewturns& turns)
+{
+    double x1, y1, z1;
+    rotateaboutx(turns.rho, state.x, state.y, state.z, x1, y1, z1);
+    double x2, y2, z2;
+    rotateaboutz(turns.phi, x1, y1, z1, x2, y2, z2);
+    double x3, y3, z3;
+    rotateabouty(turns.theta, x2, y2, z2, x3, y3, z3);
+    return z3;
+}
+
 // The turn of one angle, taken again only when the angle has changed: the
 // angles stay put for millions of steps, but anything that runs inside the
 // pump may set them. Compared by their bits, so that -0 and +0, or two NaNs,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace orbit {
 
@@ -13,7 +14,8 @@ namespace orbit {
 // projection, for pictures made without a window: as many steps as asked
 // for, with no pacing delay (which draws nothing), no pump, and each
 // e^(10u) of the map evaluated once (fwithoneexp, the same bits). The points
-// of the steps after the first `skip` go to plot(twipspoint). Every `chunk`
+// of the steps after the first `skip` go to plot(twipspoint), or to
+// plot(twipspoint, state, step) where the plotter takes them. Every `chunk`
 // steps, and after the last, keepgoing(stepsdone) is asked whether to go
 // on; the walk returns false if it said no. Throws runtimefault on an
 // arithmetic fault, before the faulty step's point is plotted.
@@ -31,8 +33,14 @@ bool walkorbitafter(std::int64_t skip, std::int64_t steps, const viewfields& vie
         std::int64_t step = done + 1;
         for (; step <= std::min(end, skip); ++step)
             orbitstep<fwithoneexp>(state, weight, view, turns, faults, step);
-        for (; step <= end; ++step)
-            plot(orbitstep<fwithoneexp>(state, weight, view, turns, faults, step));
+        for (; step <= end; ++step) {
+            const twipspoint at = orbitstep<fwithoneexp>(state, weight, view, turns, faults, step);
+            // A plotter may take the step's state and number besides.
+            if constexpr (std::is_invocable_v<plotter, twipspoint, const point3&, std::int64_t>)
+                plot(at, state, step);
+            else
+                plot(at);
+        }
         done = end;
         if (!keepgoing(done))
             return false;

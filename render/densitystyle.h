@@ -10,12 +10,18 @@ namespace render {
 // pixels (histogram equalisation: each shade about as many pixels).
 enum class shading { log, linear, sqrt, eqhist };
 
+// What a density picture's colour tells of each pixel: how often the orbit
+// visits it, or the mean depth of its visits (the coordinate that the
+// projection drops), or their mean step.
+enum class colouring { visits, depth, time };
+
 struct densitystyle {
     const colourmap* colours = &colourmaps().front();
     shading shade = shading::log;
     // The shade t becomes t^(1 / gamma): above 1 it brightens the pixels
     // of few visits, below 1 it darkens them.
     double gamma = 1;
+    colouring by = colouring::visits;
 };
 
 } // namespace render

@@ -1,6 +1,7 @@
 #include "drawwalk.h"
 
 #include "densitymap.h"
+#include "meanmap.h"
 #include "pointrelay.h"
 
 #include "canvas/canvasimage.h"
@@ -47,6 +48,22 @@ void countwalk(densitymap& visits, std::int64_t steps, std::int64_t skip, const 
                const renderprogress& progress)
 {
     walk(steps, skip, view, [&](orbit::twipspoint at) { visits.add(at); }, progress);
+}
+
+void meanwalk(meanmap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+              const renderprogress& progress)
+{
+    const orbit::viewturns turns = orbit::turnsof(view);
+    if (bydepth)
+        walk(steps, skip, view,
+             [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t) {
+                 means.add(at, orbit::depthof(state, turns));
+             },
+             progress);
+    else
+        walk(steps, skip, view,
+             [&](orbit::twipspoint at, const orbit::point3&, std::int64_t step) { means.add(at, double(step)); },
+             progress);
 }
 
 twipsbounds boundswalk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,

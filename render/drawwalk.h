@@ -25,6 +25,13 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t ski
 void countwalk(densitymap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
                const renderprogress& progress = {});
 
+class meanmap;
+
+// The same points into `means`, each with its depth (colour-by depth) or
+// its step (colour-by time).
+void meanwalk(meanmap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+              const renderprogress& progress = {});
+
 // The least and largest twips of the same points, each way: the bounds
 // of the orbit as a picture would show it. Empty where no point is finite.
 struct twipsbounds {

@@ -2,6 +2,7 @@
 
 #include "densitymap.h"
 #include "drawwalk.h"
+#include "meanmap.h"
 #include "frame.h"
 
 #include "canvas/canvasimage.h"
@@ -71,7 +72,11 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const re
 {
     if (!request.plain)
         orbit::drawaxes(surface, view);
-    if (request.density) {
+    if (request.density && request.style.by != colouring::visits) {
+        meanmap means(picture.image().size(), picture.grid());
+        meanwalk(means, request.style.by == colouring::depth, request.steps, request.skip, view, progress);
+        means.paintonto(picture, *request.style.colours, request.style.gamma);
+    } else if (request.density) {
         densitymap visits(picture.image().size(), picture.grid());
         countwalk(visits, request.steps, request.skip, view, progress);
         visits.paintonto(picture, request.style);

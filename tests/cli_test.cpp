@@ -25,7 +25,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -201,6 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "--background takes #rrggbb, the name of a colour, or transparent, not 'sky'"},
         commandcase{"background_half_transparent", {"--render", "a.png", "--background", "#80ff0000"}, nullptr, 2,
                     "--background takes #rrggbb"},
+        commandcase{"colour_by_unknown", {"--render", "a.png", "--density", "--colour-by", "speed"}, nullptr, 2,
+                    "--colour-by takes depth or time, not 'speed'"},
+        commandcase{"colour_by_with_shade", {"--render", "a.png", "--density", "--colour-by", "time", "--shade", "log"},
+                    nullptr, 2, "--shade acts on counts of visits; --colour-by time colours by their mean"},
+        commandcase{"colour_by_without_density", {"--render", "a.png", "--colour-by", "time"}, nullptr, 2,
+                    "--colour-by goes with --density"},
         commandcase{"recipe_of_no_file", {"--render", "a.png", "--recipe", "none.png"}, nullptr, 2,
                     "cannot read the recipe of none.png: no such file"},
         commandcase{"recipe_without_a_name", {"--render", "a.png", "--recipe"}, nullptr, 2,
@@ -593,7 +601,8 @@ TEST(RenderCommand, TheRecipeInsideMakesThePictureAgain)
           QStringList{"--steps", "50000", "--skip", "100", "--density", "--colours", "viridis", "--shade", "sqrt",
                       "--gamma", "2", "--size", "300x200", "--fit", "--plain", "--view", "1.5,-2,0.25"},
           QStringList{"--steps", "5000", "--background", "transparent", "--plain"},
-          QStringList{"--steps", "5000", "--background", "navy"}}) {
+          QStringList{"--steps", "5000", "--background", "navy"},
+          QStringList{"--steps", "5000", "--density", "--colour-by", "depth", "--view", "10,20,30"}}) {
         QTemporaryDir dir;
         const outcome first = run(QStringList{"--render", "first.png"} + options, dir.path());
         ASSERT_EQ(first.status, 0) << first.err.toStdString();
@@ -643,6 +652,42 @@ TEST(RenderCommand, TheBackgroundTakesItsColourOrTransparency)
             }
         }
     EXPECT_GT(background, 400 * 300 / 2);
+}
+
+// --colour-by: the pixels the orbit visits, each in the grey of the mean
+// of its visits' depth (at view 0,0,0 the state's y, which the projection
+// drops) or step, from the least mean's grey to the largest's.
+TEST(RenderCommand, ColourByDepthAndTimeFollowTheMeans)
+{
+    for (const char* by : {"depth", "time"}) {
+        QTemporaryDir dir;
+        const outcome o = run({"--render", dir.filePath("by.png"), "--density", "--colour-by", by, "--colours", "grey",
+                               "--plain", "--steps", "60000"});
+        ASSERT_EQ(o.status, 0) << o.err.toStdString();
+        const QImage picture = QImage(dir.filePath("by.png")).convertToFormat(QImage::Format_RGB32);
+        std::map<std::pair<int, int>, std::pair<double, long>> sums;
+        long step = 0;
+        reference::walk(60000, {}, [&](double, double y, double, float sx, float sy) {
+            ++step;
+            const std::pair<int, int> pixel{int(std::floor(double(sx) / 15)),
+                                            int(std::floor(double(sy) / 15)) + geometry::renderoffset};
+            if (!picture.rect().contains(pixel.first, pixel.second))
+                return;
+            auto& [sum, count] = sums[pixel];
+            sum += std::string_view(by) == "depth" ? y : double(step);
+            ++count;
+        });
+        std::vector<std::pair<double, int>> greys;
+        for (const auto& [pixel, total] : sums)
+            greys.emplace_back(total.first / total.second, qRed(picture.pixel(pixel.first, pixel.second)));
+        ASSERT_GT(greys.size(), 1000u);
+        EXPECT_EQ(long(orbitpixels(picture, true).size()), long(greys.size())) << by;
+        std::sort(greys.begin(), greys.end());
+        for (std::size_t i = 1; i < greys.size(); ++i)
+            ASSERT_LE(greys[i - 1].second, greys[i].second) << by << " at a mean of " << greys[i].first;
+        EXPECT_EQ(greys.front().second, 80) << by;
+        EXPECT_EQ(greys.back().second, 240) << by;
+    }
 }
 
 // A recipe that this orbitplot cannot follow is refused whole, never half

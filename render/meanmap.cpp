@@ -1,0 +1,89 @@
+#include "meanmap.h"
+
+#include "densityramp.h"
+
+#include "canvas/canvasimage.h"
+
+#include "orbit/runtimefault.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace render {
+
+namespace {
+
+template <class number>
+std::vector<number> cellsfor(QSize size)
+{
+    try {
+        return std::vector<number>(std::size_t(size.width()) * std::size_t(size.height()), number(0));
+    } catch (const std::bad_alloc&) {
+        throw orbit::runtimefault(
+            QStringLiteral("Run-time error: not enough memory for the visits of %1 x %2 pixels")
+                .arg(size.width())
+                .arg(size.height())
+                .toStdString());
+    }
+}
+
+} // namespace
+
+meanmap::meanmap(QSize size, canvas::pixelgrid grid)
+    : width(size.width()), height(size.height()), grid(grid), counts(cellsfor<std::uint32_t>(size)),
+      sums(cellsfor<double>(size)), points([this](std::span<const valuedpoint> noted) { sum(noted); })
+{
+}
+
+void meanmap::sum(std::span<const valuedpoint> noted)
+{
+    for (const valuedpoint& point : noted) {
+        const int px = grid.pixelx(point.at.x);
+        const int py = grid.pixely(point.at.y);
+        if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
+            continue;
+        const std::size_t cell = std::size_t(py) * std::size_t(width) + std::size_t(px);
+        // A count that stops at its largest stops its sum too, so that the
+        // mean stays one of the values summed.
+        if (counts[cell] == UINT32_MAX)
+            continue;
+        ++counts[cell];
+        sums[cell] += point.value;
+    }
+}
+
+void meanmap::paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma)
+{
+    points.takeall();
+    double least = std::numeric_limits<double>::infinity();
+    double most = -least;
+    for (std::size_t cell = 0; cell < counts.size(); ++cell)
+        if (counts[cell]) {
+            const double mean = sums[cell] / counts[cell];
+            least = std::min(least, mean);
+            most = std::max(most, mean);
+        }
+    std::array<QRgb, densityshades::shades> shade;
+    for (int i = 0; i < densityshades::shades; ++i)
+        shade[std::size_t(i)] = colours.colourat(double(i) / (densityshades::shades - 1));
+    const double range = most - least;
+    picture.setpixels([&](auto&& set) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t cell = std::size_t(y) * std::size_t(width) + std::size_t(x);
+                if (!counts[cell])
+                    continue;
+                double t = range > 0 ? (sums[cell] / counts[cell] - least) / range : 0;
+                if (gamma != 1)
+                    t = std::pow(std::clamp(t, 0.0, 1.0), 1 / gamma);
+                set(x, y, shade[std::size_t(std::clamp(int(t * (densityshades::shades - 1)), 0,
+                                                        densityshades::shades - 1))]);
+            }
+    });
+}
+
+} // namespace render

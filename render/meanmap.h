@@ -1,0 +1,55 @@
+#pragma once
+
+#include "colourmaps.h"
+#include "pointrelay.h"
+
+#include "canvas/pixelgrid.h"
+
+#include "orbit/view.h"
+
+#include <QSize>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace canvas {
+class canvasimage;
+}
+
+namespace render {
+
+// A point of the orbit and a value it carries: its depth, or its step.
+struct valuedpoint {
+    orbit::twipspoint at;
+    double value;
+};
+
+// The mean of a value over the visits of each pixel of a picture: a
+// picture coloured by depth or by time shows, at each pixel the orbit
+// visits, where its visits lie on average. As with the density map, the
+// walk only notes its points, and a thread of the map's own finds each
+// one's pixel and adds its value.
+class meanmap {
+public:
+    // Throws orbit::runtimefault when the sums cannot be had.
+    meanmap(QSize size, canvas::pixelgrid grid);
+
+    void add(orbit::twipspoint at, double value) { points.add({at, value}); }
+
+    // Paints every visited pixel through `colours`, from the least mean of
+    // the picture (0) to the largest (1), each place t as t^(1 / gamma).
+    void paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma);
+
+private:
+    void sum(std::span<const valuedpoint> noted);
+
+    int width;
+    int height;
+    canvas::pixelgrid grid;
+    std::vector<std::uint32_t> counts;
+    std::vector<double> sums;
+    blockrelay<valuedpoint> points; // last: it sums into all of the above
+};
+
+} // namespace render
