@@ -32,6 +32,7 @@ constexpr QLatin1String shadename("shade");
 constexpr QLatin1String gammaname("gamma");
 constexpr QLatin1String backgroundname("background");
 constexpr QLatin1String colourbyname("colour-by");
+constexpr QLatin1String depthname("depth");
 
 // The colour maps' names, as --help and the refusals list them.
 QString colourmapnames()
@@ -242,6 +243,10 @@ commandline commandline::parse(const QStringList& arguments)
         colourbyname, QStringLiteral("With --density: colour each visited pixel by the mean depth or the mean step of "
                                      "its visits, depth or time, instead of by their count."),
         QStringLiteral("what"));
+    const QCommandLineOption depthoption(
+        depthname, QStringLiteral("With --density: bits a channel of the PNG, 8 or 16, its shades then at their very "
+                                  "places in the map (8)."),
+        QStringLiteral("bits"));
     // Read before the rest of the line (recipe.h); here for --help.
     const QCommandLineOption recipeoption(
         QStringLiteral("recipe"),
@@ -250,7 +255,7 @@ commandline commandline::parse(const QStringList& arguments)
         QStringLiteral("png"));
     parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption,
                        sizeoption, fitoption, plainoption, coloursoption, shadeoption, gammaoption, colourbyoption,
-                       backgroundoption, recipeoption,
+                       depthoption, backgroundoption, recipeoption,
                        analyseoption, exportoption, skipoption, jsonoption});
 
     // Qt's parser would take "--", which ends the options, as an option's
@@ -258,7 +263,7 @@ commandline commandline::parse(const QStringList& arguments)
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
         for (const QLatin1String name :
              {rendername, stepsname, viewname, scalename, formatname, exportname, skipname, sizename, coloursname,
-              shadename, gammaname, backgroundname, colourbyname})
+              shadename, gammaname, backgroundname, colourbyname, depthname})
             if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
@@ -285,7 +290,7 @@ commandline commandline::parse(const QStringList& arguments)
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
         for (QLatin1String name :
              {scalename, densityname, formatname, sizename, fitname, plainname, coloursname, shadename, gammaname,
-              backgroundname, colourbyname})
+              backgroundname, colourbyname, depthname})
             if (parser.isSet(QString(name)) && !(name == formatname && exporting))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     }
@@ -368,7 +373,7 @@ commandline commandline::parse(const QStringList& arguments)
                                .arg(text));
     }
     request.density = parser.isSet(densityoption);
-    for (const QLatin1String name : {coloursname, shadename, gammaname, colourbyname})
+    for (const QLatin1String name : {coloursname, shadename, gammaname, colourbyname, depthname})
         if (parser.isSet(QString(name)) && !request.density)
             return refused(QStringLiteral("--%1 goes with --density").arg(name));
     if (parser.isSet(coloursoption)) {
@@ -394,6 +399,12 @@ commandline commandline::parse(const QStringList& arguments)
             return refused(QStringLiteral("--shade acts on counts of visits; --colour-by %1 colours by their mean")
                                .arg(text));
         request.style.by = text == QLatin1String("depth") ? render::colouring::depth : render::colouring::time;
+    }
+    if (parser.isSet(depthoption)) {
+        const QString text = parser.value(depthoption);
+        if (text != QLatin1String("8") && text != QLatin1String("16"))
+            return refused(QStringLiteral("--depth takes 8 or 16, not '%1'").arg(text));
+        request.depth = text.toInt();
     }
     if (parser.isSet(gammaoption)) {
         const QString text = parser.value(gammaoption);
@@ -440,6 +451,9 @@ QString settleformat(commandline& line)
                 .arg(line.path, list);
         }
     }
+    if (line.picture.depth == 16 && line.format != "png")
+        return QStringLiteral("--depth 16 needs a format of 16 bits a channel: png, not %1")
+            .arg(QString::fromLatin1(line.format));
     if (line.picture.background.alpha() < 255 && line.format != "png")
         return QStringLiteral("--background transparent needs a format that keeps transparency: png, not %1")
             .arg(QString::fromLatin1(line.format));

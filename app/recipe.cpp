@@ -25,7 +25,7 @@ const QStringList& valueoptions()
     static const QStringList names{QStringLiteral("steps"),   QStringLiteral("skip"),  QStringLiteral("view"),
                                    QStringLiteral("scale"),   QStringLiteral("size"),  QStringLiteral("colours"),
                                    QStringLiteral("shade"),   QStringLiteral("gamma"), QStringLiteral("background"),
-                                   QStringLiteral("colour-by")};
+                                   QStringLiteral("colour-by"), QStringLiteral("depth")};
     return names;
 }
 
@@ -79,6 +79,8 @@ QString recipeof(const render::renderrequest& request)
             options << QStringLiteral("--colour-by")
                     << QString::fromLatin1(request.style.by == render::colouring::depth ? "depth" : "time");
         options << QStringLiteral("--gamma") << exactly(request.style.gamma);
+        if (request.depth != 8)
+            options << QStringLiteral("--depth") << QString::number(request.depth);
     }
     return options.join(QLatin1Char(' '));
 }

@@ -252,8 +252,9 @@ std::optional<QByteArray> palettepng(const QImage& image)
     const auto cannotencode = [](const QString& why) {
         return failure(QStringLiteral("the PNG image could not be encoded (%1)").arg(why).toStdString());
     };
-    // A picture with transparency goes to Qt's writer, which keeps it.
-    if (image.hasAlphaChannel())
+    // A picture with transparency, or of 16 bits a channel, goes to Qt's
+    // writer, which keeps them.
+    if (image.hasAlphaChannel() || image.depth() > 32)
         return std::nullopt;
     // Opaque colours, one 32-bit word a pixel.
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);

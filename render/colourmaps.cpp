@@ -18,8 +18,13 @@ struct stop {
     double red, green, blue;
 };
 
+// The channels at t, from 0 to 255, not yet rounded.
+struct channels {
+    double red, green, blue;
+};
+
 template <std::size_t n>
-QRgb rampcolour(const std::array<stop, n>& ramp, double t)
+channels rampchannels(const std::array<stop, n>& ramp, double t)
 {
     std::size_t i = 1;
     while (i + 1 < ramp.size() && t > ramp[i].at)
@@ -27,8 +32,19 @@ QRgb rampcolour(const std::array<stop, n>& ramp, double t)
     const stop& a = ramp[i - 1];
     const stop& b = ramp[i];
     const double u = std::clamp((t - a.at) / (b.at - a.at), 0.0, 1.0);
-    const auto mix = [u](double from, double to) { return int(std::lround(from + (to - from) * u)); };
-    return qRgb(mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue));
+    const auto mix = [u](double from, double to) { return from + (to - from) * u; };
+    return {mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue)};
+}
+
+QRgb eightbits(channels c)
+{
+    return qRgb(int(std::lround(c.red)), int(std::lround(c.green)), int(std::lround(c.blue)));
+}
+
+QRgba64 sixteenbits(channels c)
+{
+    const auto wide = [](double v) { return quint16(std::lround(v * 257)); };
+    return qRgba64(wide(c.red), wide(c.green), wide(c.blue), 65535);
 }
 
 constexpr std::array<stop, 4> ember{{{0, 250, 0, 0}, {0.4, 255, 140, 0}, {0.75, 255, 230, 40}, {1, 255, 255, 210}}};
@@ -38,27 +54,54 @@ constexpr std::array<stop, 2> grey{{{0, 80, 80, 80}, {1, 240, 240, 240}}};
 
 // A published table, read from `from` to 1 of its length: the nearest of
 // its entries, each channel of 0 to 1 rounded to 0 to 255.
+// For 16 bits a channel, between the two entries around t.
 template <std::size_t n>
-QRgb tablecolour(const std::array<std::array<float, 3>, n>& table, double from, double t)
+channels tablechannels(const std::array<std::array<float, 3>, n>& table, double from, double t, bool nearest)
 {
-    const double along = from + (1 - from) * std::clamp(t, 0.0, 1.0);
-    const auto& [r, g, b] = table[std::size_t(std::lround(along * double(n - 1)))];
-    return qRgb(int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255)));
+    const double along = (from + (1 - from) * std::clamp(t, 0.0, 1.0)) * double(n - 1);
+    if (nearest) {
+        const auto& [r, g, b] = table[std::size_t(std::lround(along))];
+        return {r * 255.0, g * 255.0, b * 255.0};
+    }
+    const std::size_t below = std::min(std::size_t(along), n - 2);
+    const double u = along - double(below);
+    const auto& a = table[below];
+    const auto& b = table[below + 1];
+    const auto mix = [u](double x, double y) { return (x + (y - x) * u) * 255.0; };
+    return {mix(a[0], b[0]), mix(a[1], b[1]), mix(a[2], b[2])};
 }
 
 // Magma and inferno begin all but black: their darkest 15% would hide a
 // pixel visited once on the black background.
 constexpr double hiddenbyblack = 0.15;
 
+// A ramp's map, or a table's: 8 bits from the nearest entry, as the table
+// stands; 16 from between the entries.
+template <const auto& ramp>
+constexpr colourmap rampmap(std::string_view name)
+{
+    return {name, [](double t) { return eightbits(rampchannels(ramp, t)); },
+            [](double t) { return sixteenbits(rampchannels(ramp, t)); }};
+}
+
+template <const auto& table, const double& from>
+constexpr colourmap tablemap(std::string_view name)
+{
+    return {name, [](double t) { return eightbits(tablechannels(table, from, t, true)); },
+            [](double t) { return sixteenbits(tablechannels(table, from, t, false)); }};
+}
+
+constexpr double whole = 0;
+
 constexpr std::array<colourmap, 8> maps{{
-    {"ember", [](double t) { return rampcolour(ember, t); }},
-    {"fire", [](double t) { return rampcolour(fire, t); }},
-    {"ice", [](double t) { return rampcolour(ice, t); }},
-    {"grey", [](double t) { return rampcolour(grey, t); }},
-    {"viridis", [](double t) { return tablecolour(viridistable, 0, t); }},
-    {"magma", [](double t) { return tablecolour(magmatable, hiddenbyblack, t); }},
-    {"inferno", [](double t) { return tablecolour(infernotable, hiddenbyblack, t); }},
-    {"twilight", [](double t) { return tablecolour(twilighttable, 0, t); }},
+    rampmap<ember>("ember"),
+    rampmap<fire>("fire"),
+    rampmap<ice>("ice"),
+    rampmap<grey>("grey"),
+    tablemap<viridistable, whole>("viridis"),
+    tablemap<magmatable, hiddenbyblack>("magma"),
+    tablemap<infernotable, hiddenbyblack>("inferno"),
+    tablemap<twilighttable, whole>("twilight"),
 }};
 
 } // namespace

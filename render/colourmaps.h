@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRgb>
+#include <QRgba64>
 
 #include <span>
 #include <string_view>
@@ -13,6 +14,8 @@ namespace render {
 struct colourmap {
     std::string_view name;
     QRgb (*colourat)(double t);
+    // The same colour at 16 bits a channel, before it is rounded to 8.
+    QRgba64 (*finecolourat)(double t);
 };
 
 // Every map, the default (ember: the orbit's red through orange and yellow

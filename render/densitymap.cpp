@@ -61,4 +61,18 @@ void densitymap::paintonto(canvas::canvasimage& picture, const densitystyle& sty
     });
 }
 
+void densitymap::refine(const QImage& painted, QImage& fine, const densitystyle& style) const
+{
+    const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+    const densityshades shades(most, style, counts);
+    for (int y = 0; y < height; ++y) {
+        const QRgb* coarse = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        QRgba64* line = reinterpret_cast<QRgba64*>(fine.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (const std::uint32_t n = counts[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+                n && (coarse[x] | 0xff000000u) == shades.colour(n))
+                line[x] = shades.finecolour(n);
+    }
+}
+
 } // namespace render

@@ -7,6 +7,7 @@
 
 #include "orbit/view.h"
 
+#include <QImage>
 #include <QSize>
 
 #include <cstdint>
@@ -40,6 +41,11 @@ public:
 
     // Paints every visited pixel in the colour of its count.
     void paintonto(canvas::canvasimage& picture, const densitystyle& style = {});
+
+    // `fine`, the picture `painted` at 16 bits a channel, its visited
+    // pixels that still show their colour (that "end" has not covered)
+    // at 16 bits of the map too.
+    void refine(const QImage& painted, QImage& fine, const densitystyle& style) const;
 
 private:
     void count(std::span<const orbit::twipspoint> noted);

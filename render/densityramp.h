@@ -31,8 +31,18 @@ public:
 
     QRgb colour(std::uint32_t visits) const
     {
+        return shade[std::size_t(std::clamp(int(place(visits) * (shades - 1)), 0, shades - 1))];
+    }
+
+    // The colour at 16 bits a channel, at its very place in the map rather
+    // than at the nearest of the shades.
+    QRgba64 finecolour(std::uint32_t visits) const { return style.colours->finecolourat(place(visits)); }
+
+    // Where `visits` lie in the map, from 0 to 1, gamma applied.
+    double place(std::uint32_t visits) const
+    {
         if (single)
-            return shade[0];
+            return 0;
         double t = 0;
         switch (style.shade) {
         case shading::log:
@@ -50,7 +60,7 @@ public:
         }
         if (style.gamma != 1)
             t = std::pow(std::clamp(t, 0.0, 1.0), 1 / style.gamma);
-        return shade[std::size_t(std::clamp(int(t * (shades - 1)), 0, shades - 1))];
+        return t;
     }
 
     static constexpr int shades = 250;

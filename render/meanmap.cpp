@@ -56,9 +56,9 @@ void meanmap::sum(std::span<const valuedpoint> noted)
     }
 }
 
-void meanmap::paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma)
+template <class visitor>
+void meanmap::places(double gamma, visitor&& each) const
 {
-    points.takeall();
     double least = std::numeric_limits<double>::infinity();
     double most = -least;
     for (std::size_t cell = 0; cell < counts.size(); ++cell)
@@ -67,22 +67,53 @@ void meanmap::paintonto(canvas::canvasimage& picture, const colourmap& colours, 
             least = std::min(least, mean);
             most = std::max(most, mean);
         }
+    const double range = most - least;
+    for (std::size_t cell = 0; cell < counts.size(); ++cell) {
+        if (!counts[cell])
+            continue;
+        double t = range > 0 ? (sums[cell] / counts[cell] - least) / range : 0;
+        if (gamma != 1)
+            t = std::pow(std::clamp(t, 0.0, 1.0), 1 / gamma);
+        each(cell, t);
+    }
+}
+
+namespace {
+
+std::array<QRgb, densityshades::shades> shadesof(const colourmap& colours)
+{
     std::array<QRgb, densityshades::shades> shade;
     for (int i = 0; i < densityshades::shades; ++i)
         shade[std::size_t(i)] = colours.colourat(double(i) / (densityshades::shades - 1));
-    const double range = most - least;
+    return shade;
+}
+
+QRgb shadeat(const std::array<QRgb, densityshades::shades>& shade, double t)
+{
+    return shade[std::size_t(std::clamp(int(t * (densityshades::shades - 1)), 0, densityshades::shades - 1))];
+}
+
+} // namespace
+
+void meanmap::paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma)
+{
+    points.takeall();
+    const auto shade = shadesof(colours);
     picture.setpixels([&](auto&& set) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const std::size_t cell = std::size_t(y) * std::size_t(width) + std::size_t(x);
-                if (!counts[cell])
-                    continue;
-                double t = range > 0 ? (sums[cell] / counts[cell] - least) / range : 0;
-                if (gamma != 1)
-                    t = std::pow(std::clamp(t, 0.0, 1.0), 1 / gamma);
-                set(x, y, shade[std::size_t(std::clamp(int(t * (densityshades::shades - 1)), 0,
-                                                        densityshades::shades - 1))]);
-            }
+        places(gamma, [&](std::size_t cell, double t) {
+            set(int(cell % std::size_t(width)), int(cell / std::size_t(width)), shadeat(shade, t));
+        });
+    });
+}
+
+void meanmap::refine(const QImage& painted, QImage& fine, const colourmap& colours, double gamma) const
+{
+    const auto shade = shadesof(colours);
+    places(gamma, [&](std::size_t cell, double t) {
+        const int x = int(cell % std::size_t(width));
+        const int y = int(cell / std::size_t(width));
+        if ((reinterpret_cast<const QRgb*>(painted.constScanLine(y))[x] | 0xff000000u) == shadeat(shade, t))
+            reinterpret_cast<QRgba64*>(fine.scanLine(y))[x] = colours.finecolourat(t);
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "orbit/view.h"
 
+#include <QImage>
 #include <QSize>
 
 #include <cstdint>
@@ -41,8 +42,16 @@ public:
     // the picture (0) to the largest (1), each place t as t^(1 / gamma).
     void paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma);
 
+    // As densitymap::refine says, for the means.
+    void refine(const QImage& painted, QImage& fine, const colourmap& colours, double gamma) const;
+
 private:
     void sum(std::span<const valuedpoint> noted);
+
+    // Where each visited pixel's mean lies between the least and the
+    // largest, gamma applied; for(cell, place) is told of each.
+    template <class visitor>
+    void places(double gamma, visitor&& each) const;
 
     int width;
     int height;

@@ -11,6 +11,7 @@
 
 #include "orbit/drawingsurface.h"
 #include "orbit/plotrun.h"
+#include "orbit/runtimefault.h"
 #include "orbit/standardview.h"
 
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,17 +69,23 @@ static_assert(orbit::drawingsurface<textheldback>);
 // the marker and "end", or the points alone. The view is a plot run's, but
 // for its angles. No pacing delay: it draws nothing, and here nobody
 // watches.
+// The maps of a density picture's visits, kept until it is finished.
+struct visitmaps {
+    std::optional<densitymap> visits;
+    std::optional<meanmap> means;
+};
+
 void drawrequested(textheldback& surface, canvas::canvasimage& picture, const renderrequest& request,
-                   const orbit::viewfields& view, const renderprogress& progress)
+                   const orbit::viewfields& view, visitmaps& maps, const renderprogress& progress)
 {
     if (!request.plain)
         orbit::drawaxes(surface, view);
     if (request.density && request.style.by != colouring::visits) {
-        meanmap means(picture.image().size(), picture.grid());
+        meanmap& means = maps.means.emplace(picture.image().size(), picture.grid());
         meanwalk(means, request.style.by == colouring::depth, request.steps, request.skip, view, progress);
         means.paintonto(picture, *request.style.colours, request.style.gamma);
     } else if (request.density) {
-        densitymap visits(picture.image().size(), picture.grid());
+        densitymap& visits = maps.visits.emplace(picture.image().size(), picture.grid());
         countwalk(visits, request.steps, request.skip, view, progress);
         visits.paintonto(picture, request.style);
     } else {
@@ -85,6 +93,24 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const re
     }
     if (!request.plain)
         orbit::drawendmarker(surface);
+}
+
+// The finished picture at 16 bits a channel, its shades at their very
+// places in the map.
+QImage refined(const QImage& painted, const renderrequest& request, const visitmaps& maps)
+{
+    QImage fine = painted.convertToFormat(painted.hasAlphaChannel() ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+    if (fine.isNull())
+        throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for a picture of %1 x %2 pixels "
+                                                 "at 16 bits a channel")
+                                      .arg(painted.width())
+                                      .arg(painted.height())
+                                      .toStdString());
+    if (maps.visits)
+        maps.visits->refine(painted, fine, request.style);
+    if (maps.means)
+        maps.means->refine(painted, fine, *request.style.colours, request.style.gamma);
+    return fine;
 }
 
 orbit::viewfields viewof(const renderrequest& request)
@@ -189,8 +215,9 @@ QImage renderorbit(const renderrequest& request, const renderprogress& progress)
     // load (about 10 ms in a fresh process, a tenth of the window's
     // picture). Where no thread can be had, it is drawn by get(), after the
     // fonts.
+    visitmaps maps;
     auto drawn = std::async(std::launch::async | std::launch::deferred,
-                            [&] { drawrequested(surface, picture, request, view, drawing); });
+                            [&] { drawrequested(surface, picture, request, view, maps, drawing); });
     if (!large && !request.plain)
         picture.loadfont();
     drawn.get(); // what the drawing threw comes out here
@@ -200,6 +227,8 @@ QImage renderorbit(const renderrequest& request, const renderprogress& progress)
     QImage finished = std::move(picture).takeimage();
     if (request.background != QColor(Qt::black))
         recolourbackground(finished, request.background);
+    if (request.depth == 16)
+        return refined(finished, request, maps);
     return finished;
 }
 

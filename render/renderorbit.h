@@ -35,6 +35,9 @@ struct renderrequest {
     densitystyle style; // of a density picture
     // What is not drawn on: black, another opaque colour, or transparent.
     QColor background{Qt::black};
+    // Bits a channel: 8, or 16 for a density picture whose shades keep
+    // their very places in the map.
+    int depth = 8;
 };
 
 // The size of the window's frame at `scale`: 1520 x 1080 pixels at 1.

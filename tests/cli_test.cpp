@@ -209,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr, 2, "--shade acts on counts of visits; --colour-by time colours by their mean"},
         commandcase{"colour_by_without_density", {"--render", "a.png", "--colour-by", "time"}, nullptr, 2,
                     "--colour-by goes with --density"},
+        commandcase{"depth_unknown", {"--render", "a.png", "--density", "--depth", "12"}, nullptr, 2,
+                    "--depth takes 8 or 16, not '12'"},
+        commandcase{"depth_sixteen_in_bmp", {"--render", "a.bmp", "--density", "--depth", "16"}, nullptr, 2,
+                    "--depth 16 needs a format of 16 bits a channel: png, not bmp"},
+        commandcase{"depth_without_density", {"--render", "a.png", "--depth", "16"}, nullptr, 2,
+                    "--depth goes with --density"},
         commandcase{"recipe_of_no_file", {"--render", "a.png", "--recipe", "none.png"}, nullptr, 2,
                     "cannot read the recipe of none.png: no such file"},
         commandcase{"recipe_without_a_name", {"--render", "a.png", "--recipe"}, nullptr, 2,
@@ -602,7 +608,8 @@ TEST(RenderCommand, TheRecipeInsideMakesThePictureAgain)
                       "--gamma", "2", "--size", "300x200", "--fit", "--plain", "--view", "1.5,-2,0.25"},
           QStringList{"--steps", "5000", "--background", "transparent", "--plain"},
           QStringList{"--steps", "5000", "--background", "navy"},
-          QStringList{"--steps", "5000", "--density", "--colour-by", "depth", "--view", "10,20,30"}}) {
+          QStringList{"--steps", "5000", "--density", "--colour-by", "depth", "--view", "10,20,30"},
+          QStringList{"--steps", "5000", "--density", "--depth", "16", "--shade", "eqhist"}}) {
         QTemporaryDir dir;
         const outcome first = run(QStringList{"--render", "first.png"} + options, dir.path());
         ASSERT_EQ(first.status, 0) << first.err.toStdString();
@@ -687,6 +694,48 @@ TEST(RenderCommand, ColourByDepthAndTimeFollowTheMeans)
             ASSERT_LE(greys[i - 1].second, greys[i].second) << by << " at a mean of " << greys[i].first;
         EXPECT_EQ(greys.front().second, 80) << by;
         EXPECT_EQ(greys.back().second, 240) << by;
+    }
+}
+
+// --depth 16: the same picture at 16 bits a channel, every shade at its
+// very place in the map instead of the nearest of 250; all else, the
+// background, the axes and "end", as at 8 bits.
+TEST(RenderCommand, SixteenBitsKeepTheShadesPlaces)
+{
+    for (const QStringList& options : {QStringList{"--density"}, QStringList{"--density", "--colour-by", "time",
+                                                                           "--colours", "magma"}}) {
+        QTemporaryDir dir;
+        const QStringList picture = QStringList{"--steps", "300000"} + options;
+        ASSERT_EQ(run(QStringList{"--render", "eight.png"} + picture, dir.path()).status, 0);
+        ASSERT_EQ(run(QStringList{"--render", "sixteen.png", "--depth", "16"} + picture, dir.path()).status, 0);
+        const QImage eight = QImage(dir.filePath("eight.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage sixteen(dir.filePath("sixteen.png"));
+        ASSERT_EQ(sixteen.depth(), 64);
+        ASSERT_EQ(sixteen.size(), eight.size());
+        const std::set<std::pair<int, int>> shaded = orbitpixels(eight, true);
+        std::set<QRgba64> fine;
+        std::set<QRgb> coarse;
+        for (int y = 0; y < eight.height(); ++y)
+            for (int x = 0; x < eight.width(); ++x) {
+                const QRgba64 wide = sixteen.pixelColor(x, y).rgba64();
+                const QRgb narrow = eight.pixel(x, y);
+                if (!shaded.count({x, y})) {
+                    ASSERT_EQ(wide.red(), qRed(narrow) * 257) << x << "," << y;
+                    ASSERT_EQ(wide.green(), qGreen(narrow) * 257) << x << "," << y;
+                    continue;
+                }
+                fine.insert(wide);
+                coarse.insert(narrow);
+                // Within a shade or so of the 8-bit one.
+                ASSERT_NEAR(wide.red() / 257.0, qRed(narrow), 4) << x << "," << y;
+                ASSERT_NEAR(wide.green() / 257.0, qGreen(narrow), 4) << x << "," << y;
+                ASSERT_NEAR(wide.blue() / 257.0, qBlue(narrow), 4) << x << "," << y;
+            }
+        // As many colours as places: the counts' distinct values, or the
+        // means', which are nearly all distinct.
+        EXPECT_GT(fine.size(), coarse.size()) << options.join(' ').toStdString();
+        if (options.contains("time"))
+            EXPECT_GT(fine.size(), 250u);
     }
 }
 
