@@ -326,11 +326,19 @@ int main(int argc, char** argv)
     const long allocationsbeforewalk = allocations();
     densitywalk(1'000'000, visits);
     const long walkallocations = allocations() - allocationsbeforewalk;
-    figure densitybaseline, densitywalkfigure, densityprocess;
+    figure densitybaseline, densitywalkfigure, densityprocess, colouredprocess, depthprocess;
     for (int round = 1; round <= densityrounds; ++round) {
         const double b = bareloop<least::render>(densitysteps);
         const double d = densitywalk(densitysteps, visits);
         const double p = renderprocess(renderpath, {"--density", "--steps", "50000000"});
+        // The colour options act on the counts, after the walk; colouring
+        // by depth sums a value beside each count. Both against the plain
+        // density picture of the same round.
+        const double c = renderprocess(renderpath, {"--density", "--steps", "50000000", "--colours", "magma",
+                                                    "--shade", "eqhist", "--gamma", "1.5"});
+        const double byd = renderprocess(renderpath, {"--density", "--steps", "50000000", "--colour-by", "depth"});
+        colouredprocess.add(c, p);
+        depthprocess.add(byd, p);
         densitybaseline.add(b, b);
         densitywalkfigure.add(d, b);
         densityprocess.add(p, b);
@@ -357,6 +365,8 @@ int main(int argc, char** argv)
     densitywalkfigure.print("the walk, counted into the density array", densitybaseline);
     std::printf("  %-44s %.1f million steps a second\n", "", densitysteps / densitywalkfigure.best / 1e6);
     densityprocess.print("orbitplot --render --density, whole process", densitybaseline);
+    colouredprocess.print("  with --colours magma --shade eqhist --gamma", densityprocess);
+    depthprocess.print("  with --colour-by depth", densityprocess);
     std::printf("  allocations during a million counted steps: %ld\n", walkallocations);
     return 0;
 }
