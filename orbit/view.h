@@ -87,6 +87,19 @@ inline viewturns turnsof(const viewfields& view)
     return {turnof(view.rho), turnof(view.phi), turnof(view.theta)};
 }
 
+// The state as the view sees it: rotateaboutx, then rotateaboutz, then
+// rotateabouty, by the turns of the view's angles.
+inline point3 viewed(point3 state, const viewturns& turns)
+{
+    double x1, y1, z1;
+    rotateaboutx(turns.rho, state.x, state.y, state.z, x1, y1, z1);
+    double x2, y2, z2;
+    rotateaboutz(turns.phi, x1, y1, z1, x2, y2, z2);
+    point3 seen;
+    rotateabouty(turns.theta, x2, y2, z2, seen.x, seen.y, seen.z);
+    return seen;
+}
+
 // rotateaboutx, then rotateaboutz, then rotateabouty; then scale and offset
 // into twips, narrowed to float. The surface's y grows downwards.
 twipspoint projectpoint(point3 state, const viewfields& view);
@@ -94,29 +107,17 @@ twipspoint projectpoint(point3 state, const viewfields& view);
 // run compiles it into its step.
 inline twipspoint projectpoint(point3 state, const viewfields& view, const viewturns& turns)
 {
-    double x1, y1, z1;
-    rotateaboutx(turns.rho, state.x, state.y, state.z, x1, y1, z1);
-    double x2, y2, z2;
-    rotateaboutz(turns.phi, x1, y1, z1, x2, y2, z2);
-    double x3, y3, z3;
-    rotateabouty(turns.theta, x2, y2, z2, x3, y3, z3);
-
-    const double sx = x3 * view.xscale + view.xoff;
-    const double sy = view.yoff - y3 * view.yscale;
+    const point3 seen = viewed(state, turns);
+    const double sx = seen.x * view.xscale + view.xoff;
+    const double sy = view.yoff - seen.y * view.yscale;
     return {static_cast<float>(sx), static_cast<float>(sy)};
 }
 
 // The coordinate that the projection drops: the state's z after the three
-// view transforms, as projectpoint turns it, towards the viewer or away.
+// view transforms, towards the viewer or away.
 inline double depthof(point3 state, const viewturns& turns)
 {
-    double x1, y1, z1;
-    rotateaboutx(turns.rho, state.x, state.y, state.z, x1, y1, z1);
-    double x2, y2, z2;
-    rotateaboutz(turns.phi, x1, y1, z1, x2, y2, z2);
-    double x3, y3, z3;
-    rotateabouty(turns.theta, x2, y2, z2, x3, y3, z3);
-    return z3;
+    return viewed(state, turns).z;
 }
 
 // The turn of one angle, taken again only when the angle has changed: the
