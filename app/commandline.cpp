@@ -33,6 +33,7 @@ constexpr QLatin1String gammaname("gamma");
 constexpr QLatin1String backgroundname("background");
 constexpr QLatin1String colourbyname("colour-by");
 constexpr QLatin1String depthname("depth");
+constexpr QLatin1String stripsname("strips");
 
 // The colour maps' names, as --help and the refusals list them.
 QString colourmapnames()
@@ -247,6 +248,10 @@ commandline commandline::parse(const QStringList& arguments)
         depthname, QStringLiteral("With --density: bits a channel of the PNG, 8 or 16, its shades then at their very "
                                   "places in the map (8)."),
         QStringLiteral("bits"));
+    const QCommandLineOption stripsoption(
+        stripsname, QStringLiteral("With --render: draw the PNG in <n> horizontal strips, written as they come; "
+                                   "chosen by itself above 32 million pixels."),
+        QStringLiteral("n"));
     // Read before the rest of the line (recipe.h); here for --help.
     const QCommandLineOption recipeoption(
         QStringLiteral("recipe"),
@@ -255,7 +260,7 @@ commandline commandline::parse(const QStringList& arguments)
         QStringLiteral("png"));
     parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption,
                        sizeoption, fitoption, plainoption, coloursoption, shadeoption, gammaoption, colourbyoption,
-                       depthoption, backgroundoption, recipeoption,
+                       depthoption, backgroundoption, stripsoption, recipeoption,
                        analyseoption, exportoption, skipoption, jsonoption});
 
     // Qt's parser would take "--", which ends the options, as an option's
@@ -263,7 +268,7 @@ commandline commandline::parse(const QStringList& arguments)
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
         for (const QLatin1String name :
              {rendername, stepsname, viewname, scalename, formatname, exportname, skipname, sizename, coloursname,
-              shadename, gammaname, backgroundname, colourbyname, depthname})
+              shadename, gammaname, backgroundname, colourbyname, depthname, stripsname})
             if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
@@ -290,7 +295,7 @@ commandline commandline::parse(const QStringList& arguments)
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
         for (QLatin1String name :
              {scalename, densityname, formatname, sizename, fitname, plainname, coloursname, shadename, gammaname,
-              backgroundname, colourbyname, depthname})
+              backgroundname, colourbyname, depthname, stripsname})
             if (parser.isSet(QString(name)) && !(name == formatname && exporting))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     }
@@ -356,6 +361,16 @@ commandline commandline::parse(const QStringList& arguments)
     if (request.fit && parser.isSet(scaleoption))
         return refused(QStringLiteral("--fit chooses the scale itself; give --fit or --scale, not both"));
     request.plain = parser.isSet(plainoption);
+    if (parser.isSet(stripsoption)) {
+        const QString text = parser.value(stripsoption);
+        const int rows = render::picturesize(request).height();
+        std::int64_t strips = 0;
+        if (!wholenumber(text, strips) || strips < 1 || strips > rows)
+            return refused(QStringLiteral("--strips takes a whole number from 1 to %1, the picture's rows, not '%2'")
+                               .arg(rows)
+                               .arg(text));
+        line.strips = int(strips);
+    }
     if (parser.isSet(backgroundoption)) {
         const QString text = parser.value(backgroundoption);
         const QColor colour(text);
@@ -451,6 +466,8 @@ QString settleformat(commandline& line)
                 .arg(line.path, list);
         }
     }
+    if (line.strips && line.format != "png")
+        return QStringLiteral("--strips writes PNG only, not %1").arg(QString::fromLatin1(line.format));
     if (line.picture.depth == 16 && line.format != "png")
         return QStringLiteral("--depth 16 needs a format of 16 bits a channel: png, not %1")
             .arg(QString::fromLatin1(line.format));

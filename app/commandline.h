@@ -19,6 +19,7 @@ struct commandline {
     render::renderrequest picture;
     QString path;      // of the picture; "-": standard output
     QString formatasked; // as --format said
+    int strips = 0;      // as --strips said; 0: as the picture's size needs
     bool formatgiven = false;
     QByteArray format;   // settled by settleformat
     QString text;      // the help, the version, or why the line is refused

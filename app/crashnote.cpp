@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <cstdio>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -40,6 +41,15 @@ bool limited(int resource, rlim_t& limit)
 }
 
 } // namespace
+
+void shareallocatorunderlimit()
+{
+#ifdef M_ARENA_MAX
+    rlim_t limit = 0;
+    if (limited(RLIMIT_AS, limit))
+        ::mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 bool memoryislimited()
 {

@@ -12,4 +12,9 @@ void notecrashesundermemorylimit();
 // Whether a limit on memory (ulimit -v or -d) is set.
 bool memoryislimited();
 
+// Under a limit on address space, the allocator's threads share its
+// arenas: each arena of its own reserves 64 MiB, and a few threads would
+// take most of a limit of some hundred MiB before any picture.
+void shareallocatorunderlimit();
+
 } // namespace app

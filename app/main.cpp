@@ -11,6 +11,7 @@
 #include "canvas/fontcheck.h"
 #include "datafile/exportorbit.h"
 #include "imagefile/imagefile.h"
+#include "imagefile/pngstream.h"
 #include "imagefile/safewrite.h"
 #include "render/renderorbit.h"
 #include "window/fatalerror.h"
@@ -34,6 +35,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -187,10 +189,33 @@ auto progressandsignals(app::progressline& progress)
     };
 }
 
+// A picture too large to hold whole, drawn in strips and written into its
+// PNG as each is finished.
+void writestrips(const app::commandline& line, const QByteArray& path, int strips,
+                 const imagefile::pngstream::textchunks& text, app::progressline& progress)
+{
+    imagefile::streamedfile file(path, imagefile::streamedfile::inplace::refused);
+    std::optional<imagefile::pngstream> png;
+    render::renderinstrips(
+        line.picture, strips,
+        [&](const QImage& strip) {
+            if (!png)
+                png.emplace(file, path, render::picturesize(line.picture), strip.hasAlphaChannel(),
+                            strip.depth() > 32, text);
+            png->writerows(strip);
+        },
+        progressandsignals(progress));
+    png->finish();
+    file.commit(app::endsignals::throwifcaught);
+}
+
 // Draws the picture the command line asks for and writes it. A caught
 // signal calls it off at the next look, until the file is put in place.
 int renderfile(int argc, char* argv[], app::commandline line, closedatstart closed)
 {
+    // Before any thread allocates: a render in strips fits in a few hundred
+    // MiB, arenas and all.
+    app::shareallocatorunderlimit();
     // A render needs no display, whatever the platform the desktop asks for.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
@@ -208,11 +233,19 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     try {
         imagefile::checkwritable(path);
         app::progressline progress(stderr);
-        QImage picture = render::renderorbit(line.picture, progressandsignals(progress));
         // How it was made, in the picture: a PNG keeps both as text.
-        picture.setText(QStringLiteral("Software"), QStringLiteral("orbitplot " ORBITPLOT_VERSION));
-        picture.setText(QString::fromLatin1(app::recipekey), app::recipeof(line.picture));
-        imagefile::writeimage(picture, path, line.format, app::endsignals::throwifcaught);
+        const QString software = QStringLiteral("orbitplot " ORBITPLOT_VERSION);
+        const QString recipe = app::recipeof(line.picture);
+        const int strips = line.strips ? line.strips : line.format == "png" ? render::stripsfor(line.picture) : 1;
+        if (line.strips || strips > 1) {
+            writestrips(line, path, strips, {{"Software", software.toLatin1()}, {app::recipekey, recipe.toLatin1()}},
+                        progress);
+        } else {
+            QImage picture = render::renderorbit(line.picture, progressandsignals(progress));
+            picture.setText(QStringLiteral("Software"), software);
+            picture.setText(QString::fromLatin1(app::recipekey), recipe);
+            imagefile::writeimage(picture, path, line.format, app::endsignals::throwifcaught);
+        }
     } catch (...) {
         return failedwork(std::current_exception(), "interrupted; no file written", "for the picture");
     }

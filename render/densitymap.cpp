@@ -48,11 +48,19 @@ void densitymap::count(std::span<const orbit::twipspoint> noted)
     }
 }
 
-void densitymap::paintonto(canvas::canvasimage& picture, const densitystyle& style)
+visittally densitymap::tally(const densitystyle& style)
+{
+    points.takeall();
+    visittally counted;
+    counted.gather(counts, style.shade == shading::eqhist);
+    return counted;
+}
+
+void densitymap::paintonto(canvas::canvasimage& picture, const densitystyle& style, const visittally* whole)
 {
     points.takeall();
     const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
-    const densityshades shades(most, style, counts);
+    const densityshades shades = whole ? densityshades(*whole, style) : densityshades(most, style, counts);
     picture.setpixels([&](auto&& set) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -61,10 +69,10 @@ void densitymap::paintonto(canvas::canvasimage& picture, const densitystyle& sty
     });
 }
 
-void densitymap::refine(const QImage& painted, QImage& fine, const densitystyle& style) const
+void densitymap::refine(const QImage& painted, QImage& fine, const densitystyle& style, const visittally* whole) const
 {
     const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
-    const densityshades shades(most, style, counts);
+    const densityshades shades = whole ? densityshades(*whole, style) : densityshades(most, style, counts);
     for (int y = 0; y < height; ++y) {
         const QRgb* coarse = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
         QRgba64* line = reinterpret_cast<QRgba64*>(fine.scanLine(y));

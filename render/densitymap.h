@@ -1,5 +1,6 @@
 #pragma once
 
+#include "densityramp.h"
 #include "densitystyle.h"
 #include "pointrelay.h"
 
@@ -39,13 +40,19 @@ public:
     // One more visit of the pixel that `at` falls on, if it lies inside.
     void add(orbit::twipspoint at) { points.add(at); }
 
-    // Paints every visited pixel in the colour of its count.
-    void paintonto(canvas::canvasimage& picture, const densitystyle& style = {});
+    // Paints every visited pixel in the colour of its count, its shade
+    // taken from the counts of the whole picture (`whole`, where this map
+    // holds one strip of it) or of this map's.
+    void paintonto(canvas::canvasimage& picture, const densitystyle& style = {}, const visittally* whole = nullptr);
+
+    // What the shades take from this map's counts, once all are counted.
+    visittally tally(const densitystyle& style);
 
     // `fine`, the picture `painted` at 16 bits a channel, its visited
     // pixels that still show their colour (that "end" has not covered)
     // at 16 bits of the map too.
-    void refine(const QImage& painted, QImage& fine, const densitystyle& style) const;
+    void refine(const QImage& painted, QImage& fine, const densitystyle& style,
+                const visittally* whole = nullptr) const;
 
 private:
     void count(std::span<const orbit::twipspoint> noted);

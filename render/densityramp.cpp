@@ -6,24 +6,45 @@
 
 namespace render {
 
+void visittally::gather(std::span<const std::uint32_t> counts, bool bycount)
+{
+    for (const std::uint32_t n : counts) {
+        most = std::max(most, n);
+        if (bycount && n)
+            ++pixelsbycount[n];
+    }
+}
+
+namespace {
+
+visittally tallyof(std::uint32_t most, const densitystyle& style, std::span<const std::uint32_t> counts)
+{
+    visittally tally;
+    if (style.shade == shading::eqhist)
+        tally.gather(counts, true);
+    tally.most = most;
+    return tally;
+}
+
+} // namespace
+
 densityshades::densityshades(std::uint32_t most, const densitystyle& style, std::span<const std::uint32_t> counts)
-    : style(style), most(most), logmost(std::log(double(most))), single(most <= 1)
+    : densityshades(tallyof(most, style, counts), style)
+{
+}
+
+densityshades::densityshades(const visittally& tally, const densitystyle& style)
+    : style(style), most(tally.most), logmost(std::log(double(tally.most))), single(tally.most <= 1)
 {
     for (int i = 0; i < shades; ++i)
         shade[std::size_t(i)] = style.colours->colourat(double(i) / (shades - 1));
     if (style.shade != shading::eqhist)
         return;
-    std::vector<std::uint32_t> sorted;
-    for (const std::uint32_t n : counts)
-        if (n)
-            sorted.push_back(n);
-    std::sort(sorted.begin(), sorted.end());
-    visited = sorted.size();
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        if (i == 0 || sorted[i] != sorted[i - 1]) {
-            countsfound.push_back(sorted[i]);
-            fewer.push_back(i);
-        }
+    for (const auto& [count, pixels] : tally.pixelsbycount) {
+        countsfound.push_back(count);
+        fewer.push_back(visited);
+        visited += pixels;
+    }
 }
 
 double densityshades::rank(std::uint32_t visits) const

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,16 @@ namespace render {
 // black, axes and end marker still fits a palette.
 QRgb densitycolour(std::uint32_t visits, std::uint32_t most);
 
+// What the shades of a picture take from all its pixels' counts: the
+// largest, and for histogram equalisation how many visited pixels have each
+// count. Gathered over one array or several (the strips of a picture).
+struct visittally {
+    std::uint32_t most = 0;
+    std::map<std::uint32_t, std::uint64_t> pixelsbycount; // gathered only when asked for
+
+    void gather(std::span<const std::uint32_t> counts, bool bycount);
+};
+
 // The colours of one picture, whose most visited pixel has `most` visits,
 // in `style`, with what every pixel shares worked out once: the map's
 // shades and the logarithm of `most`. Histogram equalisation needs every
@@ -28,6 +39,7 @@ class densityshades {
 public:
     explicit densityshades(std::uint32_t most, const densitystyle& style = {},
                            std::span<const std::uint32_t> counts = {});
+    densityshades(const visittally& tally, const densitystyle& style);
 
     QRgb colour(std::uint32_t visits) const
     {

@@ -56,8 +56,7 @@ void meanmap::sum(std::span<const valuedpoint> noted)
     }
 }
 
-template <class visitor>
-void meanmap::places(double gamma, visitor&& each) const
+std::optional<meanrange> meanmap::ownrange() const
 {
     double least = std::numeric_limits<double>::infinity();
     double most = -least;
@@ -67,7 +66,23 @@ void meanmap::places(double gamma, visitor&& each) const
             least = std::min(least, mean);
             most = std::max(most, mean);
         }
-    const double range = most - least;
+    if (least > most)
+        return std::nullopt;
+    return meanrange{least, most};
+}
+
+std::optional<meanrange> meanmap::range()
+{
+    points.takeall();
+    return ownrange();
+}
+
+template <class visitor>
+void meanmap::places(double gamma, const meanrange* whole, visitor&& each) const
+{
+    const meanrange span = whole ? *whole : ownrange().value_or(meanrange{});
+    const double least = span.least;
+    const double range = span.most - span.least;
     for (std::size_t cell = 0; cell < counts.size(); ++cell) {
         if (!counts[cell])
             continue;
@@ -95,21 +110,23 @@ QRgb shadeat(const std::array<QRgb, densityshades::shades>& shade, double t)
 
 } // namespace
 
-void meanmap::paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma)
+void meanmap::paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma,
+                        const meanrange* whole)
 {
     points.takeall();
     const auto shade = shadesof(colours);
     picture.setpixels([&](auto&& set) {
-        places(gamma, [&](std::size_t cell, double t) {
+        places(gamma, whole, [&](std::size_t cell, double t) {
             set(int(cell % std::size_t(width)), int(cell / std::size_t(width)), shadeat(shade, t));
         });
     });
 }
 
-void meanmap::refine(const QImage& painted, QImage& fine, const colourmap& colours, double gamma) const
+void meanmap::refine(const QImage& painted, QImage& fine, const colourmap& colours, double gamma,
+                     const meanrange* whole) const
 {
     const auto shade = shadesof(colours);
-    places(gamma, [&](std::size_t cell, double t) {
+    places(gamma, whole, [&](std::size_t cell, double t) {
         const int x = int(cell % std::size_t(width));
         const int y = int(cell / std::size_t(width));
         if ((reinterpret_cast<const QRgb*>(painted.constScanLine(y))[x] | 0xff000000u) == shadeat(shade, t))

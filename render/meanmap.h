@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,12 @@ class canvasimage;
 }
 
 namespace render {
+
+// The least and the largest mean of a picture's pixels.
+struct meanrange {
+    double least = 0;
+    double most = 0;
+};
 
 // A point of the orbit and a value it carries: its depth, or its step.
 struct valuedpoint {
@@ -40,10 +47,18 @@ public:
 
     // Paints every visited pixel through `colours`, from the least mean of
     // the picture (0) to the largest (1), each place t as t^(1 / gamma).
-    void paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma);
+    // Where this map holds one strip of a picture, `whole` is the range
+    // of the whole picture's means.
+    void paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma,
+                   const meanrange* whole = nullptr);
 
     // As densitymap::refine says, for the means.
-    void refine(const QImage& painted, QImage& fine, const colourmap& colours, double gamma) const;
+    void refine(const QImage& painted, QImage& fine, const colourmap& colours, double gamma,
+                const meanrange* whole = nullptr) const;
+
+    // The range of this map's means, once all are summed; none where no
+    // pixel is visited.
+    std::optional<meanrange> range();
 
 private:
     void sum(std::span<const valuedpoint> noted);
@@ -51,7 +66,9 @@ private:
     // Where each visited pixel's mean lies between the least and the
     // largest, gamma applied; for(cell, place) is told of each.
     template <class visitor>
-    void places(double gamma, visitor&& each) const;
+    void places(double gamma, const meanrange* whole, visitor&& each) const;
+
+    std::optional<meanrange> ownrange() const;
 
     int width;
     int height;

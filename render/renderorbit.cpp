@@ -75,19 +75,28 @@ struct visitmaps {
     std::optional<meanmap> means;
 };
 
+// What every band of a picture in strips takes from the whole picture's
+// visits: their tally, or the range of their means.
+struct wholepicture {
+    std::optional<visittally> visits;
+    std::optional<meanrange> means;
+};
+
 void drawrequested(textheldback& surface, canvas::canvasimage& picture, const renderrequest& request,
-                   const orbit::viewfields& view, visitmaps& maps, const renderprogress& progress)
+                   const orbit::viewfields& view, visitmaps& maps, const wholepicture* whole,
+                   const renderprogress& progress)
 {
     if (!request.plain)
         orbit::drawaxes(surface, view);
     if (request.density && request.style.by != colouring::visits) {
         meanmap& means = maps.means.emplace(picture.image().size(), picture.grid());
         meanwalk(means, request.style.by == colouring::depth, request.steps, request.skip, view, progress);
-        means.paintonto(picture, *request.style.colours, request.style.gamma);
+        means.paintonto(picture, *request.style.colours, request.style.gamma,
+                        whole && whole->means ? &*whole->means : nullptr);
     } else if (request.density) {
         densitymap& visits = maps.visits.emplace(picture.image().size(), picture.grid());
         countwalk(visits, request.steps, request.skip, view, progress);
-        visits.paintonto(picture, request.style);
+        visits.paintonto(picture, request.style, whole && whole->visits ? &*whole->visits : nullptr);
     } else {
         drawwalk(picture, request.steps, request.skip, view, progress);
     }
@@ -97,7 +106,8 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const re
 
 // The finished picture at 16 bits a channel, its shades at their very
 // places in the map.
-QImage refined(const QImage& painted, const renderrequest& request, const visitmaps& maps)
+QImage refined(const QImage& painted, const renderrequest& request, const visitmaps& maps,
+               const wholepicture* whole)
 {
     QImage fine = painted.convertToFormat(painted.hasAlphaChannel() ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
     if (fine.isNull())
@@ -107,9 +117,10 @@ QImage refined(const QImage& painted, const renderrequest& request, const visitm
                                       .arg(painted.height())
                                       .toStdString());
     if (maps.visits)
-        maps.visits->refine(painted, fine, request.style);
+        maps.visits->refine(painted, fine, request.style, whole && whole->visits ? &*whole->visits : nullptr);
     if (maps.means)
-        maps.means->refine(painted, fine, *request.style.colours, request.style.gamma);
+        maps.means->refine(painted, fine, *request.style.colours, request.style.gamma,
+                           whole && whole->means ? &*whole->means : nullptr);
     return fine;
 }
 
@@ -195,21 +206,24 @@ QSize picturesize(const renderrequest& request)
     return request.size.isEmpty() ? framesize(request.scale) : request.size;
 }
 
-QImage renderorbit(const renderrequest& request, const renderprogress& progress)
+namespace {
+
+// The rows from `top` of the picture, `rows` of them, drawn as the whole
+// picture draws them: the canvas is the band, its twips placed as in the
+// whole. Where the picture is drawn in strips, `whole` holds what every
+// band's shades take from all of them.
+QImage drawband(const renderrequest& request, QSize size, const placement& place, const orbit::viewfields& view,
+                int top, int rows, const wholepicture* whole, const renderprogress& progress)
 {
-    const QSize size = picturesize(request);
-    const orbit::viewfields view = viewof(request);
-    const placement place = request.fit ? fitted(request, size, view, progress) : centred(request, size);
-    renderprogress drawing = progress;
-    if (request.fit && progress)
-        drawing = [&](std::int64_t done, std::int64_t steps) { progress(steps / 2 + done / 2, steps); };
+    const QSize band(size.width(), rows);
+    const QPoint origin(place.origin.x(), place.origin.y() - top);
     // A large picture's memory is had after the fonts: a font library that
     // runs out of memory while loading may not say so, but crash. A plain
     // picture has no text.
-    const bool large = qint64(size.width()) * size.height() > largepicture;
+    const bool large = qint64(band.width()) * band.height() > largepicture;
     if (large && !request.plain)
         canvas::canvasimage::loadfont(QGuiApplication::font(), place.scale);
-    canvas::canvasimage picture(size, place.origin, canvas::foregroundcolour, QGuiApplication::font(), place.scale);
+    canvas::canvasimage picture(band, origin, canvas::foregroundcolour, QGuiApplication::font(), place.scale);
     textheldback surface(picture);
     // The orbit is drawn on a thread of its own while the fonts for "end"
     // load (about 10 ms in a fresh process, a tenth of the window's
@@ -217,7 +231,7 @@ QImage renderorbit(const renderrequest& request, const renderprogress& progress)
     // fonts.
     visitmaps maps;
     auto drawn = std::async(std::launch::async | std::launch::deferred,
-                            [&] { drawrequested(surface, picture, request, view, maps, drawing); });
+                            [&] { drawrequested(surface, picture, request, view, maps, whole, progress); });
     if (!large && !request.plain)
         picture.loadfont();
     drawn.get(); // what the drawing threw comes out here
@@ -228,8 +242,88 @@ QImage renderorbit(const renderrequest& request, const renderprogress& progress)
     if (request.background != QColor(Qt::black))
         recolourbackground(finished, request.background);
     if (request.depth == 16)
-        return refined(finished, request, maps);
+        return refined(finished, request, maps, whole);
     return finished;
+}
+
+// What the shades of the band from `top` take from its visits, added to
+// those of the bands before it.
+void tallyband(const renderrequest& request, QSize size, const placement& place, const orbit::viewfields& view,
+               int top, int rows, wholepicture& whole, const renderprogress& progress)
+{
+    const QSize band(size.width(), rows);
+    const canvas::pixelgrid grid(QPoint(place.origin.x(), place.origin.y() - top), place.scale);
+    if (request.style.by != colouring::visits) {
+        meanmap means(band, grid);
+        meanwalk(means, request.style.by == colouring::depth, request.steps, request.skip, view, progress);
+        if (const std::optional<meanrange> found = means.range())
+            whole.means = whole.means ? meanrange{std::min(whole.means->least, found->least),
+                                                  std::max(whole.means->most, found->most)}
+                                      : *found;
+        return;
+    }
+    densitymap visits(band, grid);
+    countwalk(visits, request.steps, request.skip, view, progress);
+    const visittally found = visits.tally(request.style);
+    visittally& all = whole.visits ? *whole.visits : whole.visits.emplace();
+    all.most = std::max(all.most, found.most);
+    for (const auto& [count, pixels] : found.pixelsbycount)
+        all.pixelsbycount[count] += pixels;
+}
+
+// The progress of walk `walk` of `walks`, as one progress over them all.
+renderprogress partof(const renderprogress& progress, int walk, int walks)
+{
+    if (!progress)
+        return {};
+    return [=](std::int64_t done, std::int64_t steps) {
+        const double share = (walk + double(done) / double(steps)) / walks;
+        progress(std::int64_t(share * double(steps)), steps);
+    };
+}
+
+// Bands of at most this many pixels: the canvas, the counts and the sums of
+// one take at most 24 bytes a pixel of them.
+constexpr qint64 bandpixels = qint64(32) << 20;
+
+} // namespace
+
+int stripsfor(const renderrequest& request)
+{
+    const QSize size = picturesize(request);
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return int(std::min<qint64>(size.height(), (pixels + bandpixels - 1) / bandpixels));
+}
+
+QImage renderorbit(const renderrequest& request, const renderprogress& progress)
+{
+    const QSize size = picturesize(request);
+    const orbit::viewfields view = viewof(request);
+    const placement place = request.fit ? fitted(request, size, view, progress) : centred(request, size);
+    return drawband(request, size, place, view, 0, size.height(), nullptr,
+                    request.fit ? partof(progress, 1, 2) : progress);
+}
+
+void renderinstrips(const renderrequest& request, int strips, const striptaker& take, const renderprogress& progress)
+{
+    const QSize size = picturesize(request);
+    strips = std::clamp(strips, 1, size.height());
+    const orbit::viewfields view = viewof(request);
+    // Walks: the fit's, the tally's of each band (for density pictures),
+    // and the drawing's of each band.
+    const int walks = (request.fit ? 1 : 0) + (request.density ? strips : 0) + strips;
+    int walk = 0;
+    const placement place = request.fit ? fitted(request, size, view, partof(progress, walk++, walks))
+                                        : centred(request, size);
+    const auto bandtop = [&](int strip) { return int(qint64(size.height()) * strip / strips); };
+    wholepicture whole;
+    if (request.density)
+        for (int strip = 0; strip < strips; ++strip)
+            tallyband(request, size, place, view, bandtop(strip), bandtop(strip + 1) - bandtop(strip), whole,
+                      partof(progress, walk++, walks));
+    for (int strip = 0; strip < strips; ++strip)
+        take(drawband(request, size, place, view, bandtop(strip), bandtop(strip + 1) - bandtop(strip),
+                      request.density ? &whole : nullptr, partof(progress, walk++, walks)));
 }
 
 } // namespace render

@@ -215,6 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "--depth 16 needs a format of 16 bits a channel: png, not bmp"},
         commandcase{"depth_without_density", {"--render", "a.png", "--depth", "16"}, nullptr, 2,
                     "--depth goes with --density"},
+        commandcase{"strips_none", {"--render", "a.png", "--strips", "0"}, nullptr, 2,
+                    "--strips takes a whole number from 1 to 1080, the picture's rows, not '0'"},
+        commandcase{"strips_beyond_the_rows", {"--render", "a.png", "--size", "100x50", "--strips", "51"}, nullptr, 2,
+                    "--strips takes a whole number from 1 to 50, the picture's rows, not '51'"},
+        commandcase{"strips_in_bmp", {"--render", "a.bmp", "--strips", "2"}, nullptr, 2,
+                    "--strips writes PNG only, not bmp"},
         commandcase{"recipe_of_no_file", {"--render", "a.png", "--recipe", "none.png"}, nullptr, 2,
                     "cannot read the recipe of none.png: no such file"},
         commandcase{"recipe_without_a_name", {"--render", "a.png", "--recipe"}, nullptr, 2,
@@ -400,6 +406,8 @@ TEST(RenderCommand, AFileSizeLimitIsNamedAndLeavesNothingBehind)
 }
 
 // The largest picture needs more memory than the program may have here.
+// A BMP is drawn whole: beyond the memory, it cannot be had at all. (A
+// PNG that large is drawn in strips.)
 TEST(RenderCommand, APictureLargerThanTheMemoryIsAClearError)
 {
 #ifdef ORBITPLOT_SANITIZE
@@ -410,7 +418,7 @@ TEST(RenderCommand, APictureLargerThanTheMemoryIsAClearError)
     shell.setProcessEnvironment(plainenvironment());
     shell.setWorkingDirectory(dir.path());
     shell.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("ulimit -v 600000; exec \"$0\" --render big.png --scale 8 --density"),
+                {QStringLiteral("-c"), QStringLiteral("ulimit -v 600000; exec \"$0\" --render big.bmp --scale 8 --density"),
                  QStringLiteral(ORBITPLOT_BINARY)});
     ASSERT_TRUE(shell.waitForFinished(180000));
     EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit);
@@ -739,6 +747,46 @@ TEST(RenderCommand, SixteenBitsKeepTheShadesPlaces)
     }
 }
 
+// A picture drawn in strips, written into its PNG as they come, is the
+// picture drawn whole, pixel for pixel, and the same bytes however many
+// strips; one too large to hold whole is drawn so by itself.
+TEST(RenderCommand, StripsMakeThePictureDrawnWhole)
+{
+    for (const QStringList& options :
+         {QStringList{"--steps", "100000"},
+          QStringList{"--steps", "100000", "--density", "--shade", "eqhist", "--colours", "inferno"},
+          QStringList{"--steps", "100000", "--density", "--colour-by", "time", "--depth", "16", "--fit", "--size",
+                      "500x333", "--background", "transparent"},
+          QStringList{"--steps", "100000", "--density", "--scale", "0.5", "--view", "20,30,40"}}) {
+        QTemporaryDir dir;
+        ASSERT_EQ(run(QStringList{"--render", "whole.png"} + options, dir.path()).status, 0);
+        ASSERT_EQ(run(QStringList{"--render", "one.png", "--strips", "1"} + options, dir.path()).status, 0);
+        const outcome four = run(QStringList{"--render", "four.png", "--strips", "4"} + options, dir.path());
+        ASSERT_EQ(four.status, 0) << four.err.toStdString();
+        EXPECT_EQ(four.err, QString());
+        EXPECT_EQ(bytesof(dir.filePath("four.png")), bytesof(dir.filePath("one.png"))) << options.join(' ').toStdString();
+        const QImage whole = QImage(dir.filePath("whole.png")).convertToFormat(QImage::Format_RGBA64);
+        const QImage strips = QImage(dir.filePath("four.png")).convertToFormat(QImage::Format_RGBA64);
+        ASSERT_EQ(strips.size(), whole.size());
+        EXPECT_TRUE(strips == whole) << options.join(' ').toStdString();
+        EXPECT_EQ(QImageReader(dir.filePath("four.png")).text("orbitplot-recipe"),
+                  QImageReader(dir.filePath("whole.png")).text("orbitplot-recipe"));
+        EXPECT_EQ(entries(dir.path()), (QStringList{"four.png", "one.png", "whole.png"}));
+    }
+
+    // Above 32 million pixels: in strips, with 8 bits a channel and no
+    // palette, whatever its colours.
+    QTemporaryDir dir;
+    const outcome large = run({"--render", "large.png", "--size", "8200x4100", "--plain", "--steps", "20000"}, dir.path());
+    ASSERT_EQ(large.status, 0) << large.err.toStdString();
+    EXPECT_EQ(QImageReader(dir.filePath("large.png")).size(), QSize(8200, 4100));
+    // The header's bit depth and colour type: 8, truecolour.
+    const QByteArray header = bytesof(dir.filePath("large.png")).left(26);
+    ASSERT_EQ(header.size(), 26);
+    EXPECT_EQ(int(header[24]), 8);
+    EXPECT_EQ(int(header[25]), 2);
+}
+
 // A recipe that this orbitplot cannot follow is refused whole, never half
 // followed.
 TEST(RenderCommand, ARecipeItCannotFollowIsRefused)
@@ -839,6 +887,8 @@ INSTANTIATE_TEST_SUITE_P(
         signalcase{"render_INT", SIGINT, {"--render", "long.png"}, "orbitplot: interrupted; no file written\n"},
         signalcase{"render_TERM", SIGTERM, {"--render", "long.png"}, "orbitplot: interrupted; no file written\n"},
         signalcase{"render_HUP", SIGHUP, {"--render", "long.png"}, "orbitplot: interrupted; no file written\n"},
+        signalcase{"render_in_strips_INT", SIGINT, {"--render", "long.png", "--strips", "3"},
+                   "orbitplot: interrupted; no file written\n"},
         signalcase{"export_INT", SIGINT, {"--export", "long.csv"}, "orbitplot: interrupted; no file written\n"},
         signalcase{"export_and_analyse_TERM", SIGTERM, {"--analyse", "--export", "long.npy"},
                    "orbitplot: interrupted; no file written\n"},
@@ -918,13 +968,17 @@ INSTANTIATE_TEST_SUITE_P(
         // one of the two messages, or succeeds, and one of them is the
         // encoder's.
         shellcase{"png_beyond_the_memory",
-                  "found=1; for v in $(seq 470000 3000 560000); do "
-                  "out=$( (ulimit -v $v; exec \"$B\" --render x.png --scale 8) 2>&1 ); s=$?; rm -f x.png; "
+                  "found=1; for v in $(seq 150000 1000 260000); do "
+                  "out=$( (ulimit -v $v; exec \"$B\" --render x.png --scale 3.7) 2>&1 ); s=$?; rm -f x.png; "
                   "case \"$s:$out\" in "
                   "'1:orbitplot: cannot write x.png: the PNG image could not be encoded (out of memory)') found=0 ;; "
-                  "'1:orbitplot: Run-time error: not enough memory for a picture of 12160 x 8640 pixels'|0:) ;; "
+                  "'1:orbitplot: Run-time error: not enough memory for a picture of 5624 x 3996 pixels'|0:) ;; "
                   "*) echo \"at $v: $s: $out\" >&2; exit 3 ;; esac; done; exit $found",
                   0, "", {}},
+        // Drawn in strips, a density picture of 105 million pixels needs a
+        // few hundred MiB, not the 840 of its pixels and counts whole.
+        shellcase{"large_picture_in_strips_in_little_memory",
+                  "ulimit -v 450000; \"$B\" --render x.png --scale 8 --density --steps 100000 && rm x.png", 0, "", {}},
         // The density counts on the walking thread, where no other can be had.
         shellcase{"density_without_a_thread",
                   "ulimit -v 112640; \"$B\" --render x.png --density --steps 100000 && rm x.png", 0, "", {}},

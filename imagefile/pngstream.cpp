@@ -1,0 +1,176 @@
+#include "pngstream.h"
+
+#include "imagefile.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <new>
+
+namespace imagefile {
+
+// libpng's structures and what its callbacks fill: no exception may cross
+// them, so each failure is noted and ends libpng's call by a longjmp.
+struct pngstream::state {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    QByteArray bytes; // made by libpng, not yet in the file
+    QString failure;
+    QImage::Format format;
+    int width = 0;
+    int rowsleft = 0;
+    std::vector<QByteArray> keys, values;
+    std::vector<png_text> text;
+    std::vector<png_byte> row; // one row as libpng takes it
+    QByteArray path;
+};
+
+namespace {
+
+constexpr qsizetype flushsize = qsizetype(1) << 20;
+
+[[noreturn]] void cannotencode(const QByteArray& path, const QString& why)
+{
+    throw failure(cannotwrite(path, QStringLiteral("the PNG image could not be encoded (%1)").arg(why)));
+}
+
+// Row `y` of `rows` as libpng takes it, 8 bits a channel, with alpha or
+// without, into `row`: one row at a time, so that no copy of a whole strip
+// is made (and no pool of Qt's threads is asked to make one).
+void narrowrow(const QImage& rows, int y, bool alpha, std::vector<png_byte>& row)
+{
+    const QRgb* line = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
+    png_byte* out = row.data();
+    for (int x = 0; x < rows.width(); ++x) {
+        const QRgb p = line[x];
+        *out++ = png_byte(qRed(p));
+        *out++ = png_byte(qGreen(p));
+        *out++ = png_byte(qBlue(p));
+        if (alpha)
+            *out++ = png_byte(qAlpha(p));
+    }
+}
+
+void append(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* s = static_cast<pngstream::state*>(png_get_io_ptr(png));
+    try {
+        s->bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
+    } catch (const std::bad_alloc&) {
+        s->failure = QStringLiteral("out of memory");
+        png_error(png, "out of memory");
+    }
+}
+
+void noflush(png_structp) {}
+
+void keepmessage(png_structp png, png_const_charp message)
+{
+    auto* s = static_cast<pngstream::state*>(png_get_error_ptr(png));
+    if (s->failure.isEmpty())
+        s->failure = QString::fromUtf8(message);
+    png_longjmp(png, 1);
+}
+
+void nowarning(png_structp, png_const_charp) {}
+
+} // namespace
+
+pngstream::pngstream(streamedfile& file, const QByteArray& path, QSize size, bool alpha, bool sixteen,
+                     const textchunks& text)
+    : file(file), png(std::make_unique<state>())
+{
+    state& s = *png;
+    s.path = path;
+    s.row.resize(std::size_t(size.width()) * (alpha ? 4 : 3));
+    s.width = size.width();
+    s.rowsleft = size.height();
+    s.format = sixteen ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+                       : (alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    for (const auto& [key, value] : text) {
+        s.keys.push_back(key);
+        s.values.push_back(value);
+    }
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, keepmessage, nowarning);
+    s.info = s.png ? png_create_info_struct(s.png) : nullptr;
+    if (!s.info)
+        cannotencode(s.path, QStringLiteral("out of memory"));
+    if (setjmp(png_jmpbuf(s.png)))
+        cannotencode(s.path, s.failure);
+    png_set_write_fn(s.png, &s, append, noflush);
+    png_set_IHDR(s.png, s.info, png_uint_32(size.width()), png_uint_32(size.height()), sixteen ? 16 : 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    for (std::size_t i = 0; i < s.keys.size(); ++i) {
+        png_text chunk{};
+        chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+        chunk.key = s.keys[i].data();
+        chunk.text = s.values[i].data();
+        chunk.text_length = std::size_t(s.values[i].size());
+        s.text.push_back(chunk);
+    }
+    if (!s.text.empty())
+        png_set_text(s.png, s.info, s.text.data(), int(s.text.size()));
+    png_set_compression_level(s.png, 2);
+    png_write_info(s.png, s.info);
+    // RGBX64 holds its unused channel in each pixel: libpng leaves it out.
+    if (s.format == QImage::Format_RGBX64)
+        png_set_filler(s.png, 0, PNG_FILLER_AFTER);
+    // libpng takes 16-bit samples big-endian.
+    if (sixteen && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        png_set_swap(s.png);
+    flush();
+}
+
+pngstream::~pngstream()
+{
+    if (png->png)
+        png_destroy_write_struct(&png->png, &png->info);
+}
+
+void pngstream::flush()
+{
+    if (png->bytes.size() == 0)
+        return;
+    file.write(png->bytes);
+    png->bytes.clear();
+}
+
+void pngstream::writerows(const QImage& rows)
+{
+    state& s = *png;
+    // Rows of 16 bits a channel are taken as they stand; of 8, one by one
+    // into the row buffer.
+    const bool wide = s.format == QImage::Format_RGBX64 || s.format == QImage::Format_RGBA64;
+    const bool alpha = s.format == QImage::Format_RGBA8888;
+    const bool asthey = wide ? rows.format() == s.format
+                             : rows.format() == QImage::Format_RGB32 || rows.format() == QImage::Format_ARGB32;
+    const QImage converted = asthey ? rows : rows.convertToFormat(wide ? s.format : QImage::Format_ARGB32);
+    if (converted.isNull())
+        cannotencode(s.path, QStringLiteral("out of memory"));
+    if (setjmp(png_jmpbuf(s.png)))
+        cannotencode(s.path, s.failure);
+    for (int y = 0; y < converted.height() && s.rowsleft > 0; ++y, --s.rowsleft) {
+        if (wide) {
+            png_write_row(s.png, converted.constScanLine(y));
+        } else {
+            narrowrow(converted, y, alpha, s.row);
+            png_write_row(s.png, s.row.data());
+        }
+        // Out of libpng's call: the file may throw.
+        if (s.bytes.size() >= flushsize)
+            flush();
+    }
+    flush();
+}
+
+void pngstream::finish()
+{
+    state& s = *png;
+    if (setjmp(png_jmpbuf(s.png)))
+        cannotencode(s.path, s.failure);
+    png_write_end(s.png, s.info);
+    flush();
+}
+
+} // namespace imagefile
