@@ -254,16 +254,6 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     return EXIT_SUCCESS;
 }
 
-// The view that the command line asks for: the standard one, turned.
-orbit::viewfields viewof(const render::renderrequest& request)
-{
-    orbit::viewfields view = orbit::standardview;
-    view.theta = request.theta;
-    view.phi = request.phi;
-    view.rho = request.rho;
-    return view;
-}
-
 // Writes the orbit's points as data, or prints its figures, or both: the
 // file first, the figures once it is in place. Needs no display and no
 // toolkit but Qt's core.
@@ -275,7 +265,7 @@ int numbers(const app::commandline& line, closedatstart closed)
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     app::endsignals::catchall();
-    const orbit::viewfields view = viewof(line.picture);
+    const orbit::viewfields view = render::viewof(line.picture);
     std::string report;
     try {
         if (!path.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "densitymap.h"
 
 #include "densityramp.h"
+#include "pixelcells.h"
 
 #include "canvas/canvasimage.h"
 
@@ -13,25 +14,9 @@
 
 namespace render {
 
-namespace {
-
-std::vector<std::uint32_t> countsfor(QSize size)
-{
-    try {
-        return std::vector<std::uint32_t>(std::size_t(size.width()) * std::size_t(size.height()), 0);
-    } catch (const std::bad_alloc&) {
-        throw orbit::runtimefault(
-            QStringLiteral("Run-time error: not enough memory to count the visits of %1 x %2 pixels")
-                .arg(size.width())
-                .arg(size.height())
-                .toStdString());
-    }
-}
-
-} // namespace
 
 densitymap::densitymap(QSize size, canvas::pixelgrid grid)
-    : width(size.width()), height(size.height()), grid(grid), counts(countsfor(size)),
+    : width(size.width()), height(size.height()), grid(grid), counts(pixelcells<std::uint32_t>(size)),
       points([this](std::span<const orbit::twipspoint> noted) { count(noted); })
 {
 }

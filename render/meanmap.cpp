@@ -1,6 +1,7 @@
 #include "meanmap.h"
 
 #include "densityramp.h"
+#include "pixelcells.h"
 
 #include "canvas/canvasimage.h"
 
@@ -15,27 +16,10 @@
 
 namespace render {
 
-namespace {
-
-template <class number>
-std::vector<number> cellsfor(QSize size)
-{
-    try {
-        return std::vector<number>(std::size_t(size.width()) * std::size_t(size.height()), number(0));
-    } catch (const std::bad_alloc&) {
-        throw orbit::runtimefault(
-            QStringLiteral("Run-time error: not enough memory for the visits of %1 x %2 pixels")
-                .arg(size.width())
-                .arg(size.height())
-                .toStdString());
-    }
-}
-
-} // namespace
 
 meanmap::meanmap(QSize size, canvas::pixelgrid grid)
-    : width(size.width()), height(size.height()), grid(grid), counts(cellsfor<std::uint32_t>(size)),
-      sums(cellsfor<double>(size)), points([this](std::span<const valuedpoint> noted) { sum(noted); })
+    : width(size.width()), height(size.height()), grid(grid), counts(pixelcells<std::uint32_t>(size)),
+      sums(pixelcells<double>(size)), points([this](std::span<const valuedpoint> noted) { sum(noted); })
 {
 }
 

@@ -124,15 +124,6 @@ QImage refined(const QImage& painted, const renderrequest& request, const visitm
     return fine;
 }
 
-orbit::viewfields viewof(const renderrequest& request)
-{
-    orbit::viewfields view = orbit::standardview;
-    view.theta = request.theta;
-    view.phi = request.phi;
-    view.rho = request.rho;
-    return view;
-}
-
 // Where twips fall on the picture, and at what scale.
 struct placement {
     QPoint origin;
@@ -195,6 +186,15 @@ void recolourbackground(QImage& picture, const QColor& colour)
 }
 
 } // namespace
+
+orbit::viewfields viewof(const renderrequest& request)
+{
+    orbit::viewfields view = orbit::standardview;
+    view.theta = request.theta;
+    view.phi = request.phi;
+    view.rho = request.rho;
+    return view;
+}
 
 QSize framesize(double scale)
 {

@@ -2,6 +2,8 @@
 
 #include "densitystyle.h"
 
+#include "orbit/view.h"
+
 #include <QColor>
 #include <QImage>
 
@@ -32,13 +34,16 @@ struct renderrequest {
     bool fit = false; // the scale and place that fill the picture with the orbit
     bool plain = false; // no axes and no end marker
     bool density = false;
-    densitystyle style; // of a density picture
+    densitystyle style{}; // of a density picture
     // What is not drawn on: black, another opaque colour, or transparent.
     QColor background{Qt::black};
     // Bits a channel: 8, or 16 for a density picture whose shades keep
     // their very places in the map.
     int depth = 8;
 };
+
+// The view of a request: the window's standard view, turned by its angles.
+orbit::viewfields viewof(const renderrequest& request);
 
 // The size of the window's frame at `scale`: 1520 x 1080 pixels at 1.
 QSize framesize(double scale);
