@@ -1,9 +1,11 @@
 #include "crashnote.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <initializer_list>
 #include <cstdio>
+#include <cstddef>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -55,6 +57,15 @@ bool memoryislimited()
 {
     rlim_t limit = 0;
     return limited(RLIMIT_AS, limit) || limited(RLIMIT_DATA, limit);
+}
+
+std::size_t memorylimit()
+{
+    std::size_t lowest = 0;
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA})
+        if (rlim_t limit = 0; limited(resource, limit))
+            lowest = lowest == 0 ? std::size_t(limit) : std::min(lowest, std::size_t(limit));
+    return lowest;
 }
 
 void notecrashesundermemorylimit()

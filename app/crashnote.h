@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace app {
 
 // Under a limit on memory (ulimit -v or -d), Qt's toolkit can fail where an
@@ -11,6 +13,10 @@ void notecrashesundermemorylimit();
 
 // Whether a limit on memory (ulimit -v or -d) is set.
 bool memoryislimited();
+
+// The lower of the limits on memory (ulimit -v and -d), in bytes; 0 where
+// neither is set.
+std::size_t memorylimit();
 
 // Under a limit on address space, the allocator's threads share its
 // arenas: each arena of its own reserves 64 MiB, and a few threads would

@@ -11,9 +11,11 @@
 #include "canvas/fontcheck.h"
 #include "datafile/exportorbit.h"
 #include "imagefile/imagefile.h"
+#include "imagefile/palettestrips.h"
 #include "imagefile/pngstream.h"
 #include "imagefile/safewrite.h"
 #include "render/renderorbit.h"
+#include "render/strips.h"
 #include "window/fatalerror.h"
 #include "window/form1.h"
 
@@ -190,22 +192,38 @@ auto progressandsignals(app::progressline& progress)
 }
 
 // A picture too large to hold whole, drawn in strips and written into its
-// PNG as each is finished.
+// PNG: row by row as they come, or for a picture of few colours, kept as
+// the indices of its palette until the palette is known. Either way the
+// bytes of the picture written whole.
 void writestrips(const app::commandline& line, const QByteArray& path, int strips,
-                 const imagefile::pngstream::textchunks& text, app::progressline& progress)
+                 const render::stripbudget& budget, const imagefile::textchunks& text, app::progressline& progress)
 {
     imagefile::streamedfile file(path, imagefile::streamedfile::inplace::refused);
-    std::optional<imagefile::pngstream> png;
-    render::renderinstrips(
-        line.picture, strips,
-        [&](const QImage& strip) {
-            if (!png)
-                png.emplace(file, path, render::picturesize(line.picture), strip.hasAlphaChannel(),
-                            strip.depth() > 32, text);
-            png->writerows(strip);
-        },
-        progressandsignals(progress));
-    png->finish();
+    const auto tofile = [&](const QByteArray& bytes) { file.write(bytes); };
+    const QSize size = render::picturesize(line.picture);
+    bool written = false;
+    if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
+        imagefile::palettestrips gathered(size, budget.threads > 0 ? budget.threads : QThread::idealThreadCount());
+        bool fits = true;
+        render::renderinstrips(
+            line.picture, strips, [&](const QImage& strip) { fits = fits && gathered.add(strip); },
+            progressandsignals(progress), budget);
+        written = fits && gathered.write(text, tofile);
+    }
+    // Transparency, 16 bits a channel, or more colours than a palette
+    // holds: in full colour.
+    if (!written) {
+        std::optional<imagefile::pngstream> png;
+        render::renderinstrips(
+            line.picture, strips,
+            [&](const QImage& strip) {
+                if (!png)
+                    png.emplace(tofile, path, size, strip.hasAlphaChannel(), strip.depth() > 32, text);
+                png->writerows(strip);
+            },
+            progressandsignals(progress), budget);
+        png->finish();
+    }
     file.commit(app::endsignals::throwifcaught);
 }
 
@@ -236,10 +254,12 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
         // How it was made, in the picture: a PNG keeps both as text.
         const QString software = QStringLiteral("orbitplot " ORBITPLOT_VERSION);
         const QString recipe = app::recipeof(line.picture);
-        const int strips = line.strips ? line.strips : line.format == "png" ? render::stripsfor(line.picture) : 1;
+        const render::stripbudget budget = render::stripbudgetwithin(app::memorylimit());
+        const int strips =
+            line.strips ? line.strips : line.format == "png" ? render::stripsfor(line.picture, budget) : 1;
         if (line.strips || strips > 1) {
-            writestrips(line, path, strips, {{"Software", software.toLatin1()}, {app::recipekey, recipe.toLatin1()}},
-                        progress);
+            writestrips(line, path, strips, budget,
+                        {{"Software", software.toLatin1()}, {app::recipekey, recipe.toLatin1()}}, progress);
         } else {
             QImage picture = render::renderorbit(line.picture, progressandsignals(progress));
             picture.setText(QStringLiteral("Software"), software);

@@ -10,7 +10,7 @@
 # Only window and the program use Qt Widgets.
 set(orbitplot_layout_orbit "")
 set(orbitplot_layout_canvas orbit Qt6::Gui)
-set(orbitplot_layout_imagefile Qt6::Gui PNG::PNG)
+set(orbitplot_layout_imagefile Qt6::Gui PNG::PNG ZLIB::ZLIB)
 set(orbitplot_layout_render canvas orbit Qt6::Gui)
 set(orbitplot_layout_window canvas orbit Qt6::Widgets)
 set(orbitplot_layout_analysis render canvas orbit Qt6::Gui)

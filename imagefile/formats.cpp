@@ -2,6 +2,7 @@
 
 #include "imagefile.h"
 #include "palettepng.h"
+#include "pngstream.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -31,19 +32,17 @@ QByteArray formatforpath(const QString& path)
 
 QByteArray encode(const QImage& image, const QByteArray& format)
 {
-    // PNG: the few colours of a picture in a palette, packed.
+    // PNG: the few colours of a picture in a palette, packed; more, in
+    // full colour, written as a picture in strips is.
     if (format == "png") {
         if (std::optional<QByteArray> bytes = palettepng(image))
             return *bytes;
+        return fullcolourpng(image);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    // PNG of more colours: a light compression level, as small as the
-    // heaviest for a picture of large flat areas, in a fraction of the time.
-    if (format == "png")
-        writer.setQuality(70);
     if (!writer.write(image))
         throw failure(QStringLiteral("the %1 image could not be encoded (%2)")
                           .arg(QString::fromLatin1(format.toUpper()), writer.errorString())

@@ -1,6 +1,7 @@
 #include "pngstream.h"
 
 #include "imagefile.h"
+#include "safewrite.h"
 
 #include <png.h>
 
@@ -29,9 +30,12 @@ namespace {
 
 constexpr qsizetype flushsize = qsizetype(1) << 20;
 
+// Names the file where there is one yet; a picture encoded in memory is
+// named by whoever writes it.
 [[noreturn]] void cannotencode(const QByteArray& path, const QString& why)
 {
-    throw failure(cannotwrite(path, QStringLiteral("the PNG image could not be encoded (%1)").arg(why)));
+    const QString said = QStringLiteral("the PNG image could not be encoded (%1)").arg(why);
+    throw failure(path.isEmpty() ? said.toStdString() : cannotwrite(path, said));
 }
 
 // Row `y` of `rows` as libpng takes it, 8 bits a channel, with alpha or
@@ -76,9 +80,9 @@ void nowarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-pngstream::pngstream(streamedfile& file, const QByteArray& path, QSize size, bool alpha, bool sixteen,
+pngstream::pngstream(bytesink sink, const QByteArray& path, QSize size, bool alpha, bool sixteen,
                      const textchunks& text)
-    : file(file), png(std::make_unique<state>())
+    : sink(std::move(sink)), png(std::make_unique<state>())
 {
     state& s = *png;
     s.path = path;
@@ -132,7 +136,7 @@ void pngstream::flush()
 {
     if (png->bytes.size() == 0)
         return;
-    file.write(png->bytes);
+    sink(png->bytes);
     png->bytes.clear();
 }
 
@@ -171,6 +175,23 @@ void pngstream::finish()
         cannotencode(s.path, s.failure);
     png_write_end(s.png, s.info);
     flush();
+}
+
+QByteArray fullcolourpng(const QImage& image)
+{
+    textchunks text;
+    for (const QString& key : image.textKeys())
+        text.emplace_back(key.toLatin1(), image.text(key).toLatin1());
+    QByteArray bytes;
+    try {
+        pngstream png([&](const QByteArray& made) { bytes.append(made); }, QByteArray(), image.size(),
+                      image.hasAlphaChannel(), image.depth() > 32, text);
+        png.writerows(image);
+        png.finish();
+    } catch (const std::bad_alloc&) {
+        throw failure("the PNG image could not be encoded (out of memory)");
+    }
+    return bytes;
 }
 
 } // namespace imagefile

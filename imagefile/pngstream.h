@@ -1,6 +1,6 @@
 #pragma once
 
-#include "safewrite.h"
+#include "palettewriter.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -12,17 +12,16 @@
 
 namespace imagefile {
 
-// A PNG written row by row into a file as its rows come, for a picture too
-// large to hold whole: libpng takes each row, and what it makes goes on to
-// the file a megabyte at a time. The rows are 8 bits a channel, with alpha
-// where `alpha`, or 16 bits a channel where `sixteen`. Throws failure.
+// A full-colour PNG written row by row as its rows come, so that a picture
+// too large to hold whole need not be: libpng takes each row, and what it
+// makes goes on to `sink` a megabyte at a time. The rows are 8 bits a
+// channel, with alpha where `alpha`, or 16 bits a channel where `sixteen`.
+// A picture written whole goes through the same, so that it is the same
+// bytes as one written strip by strip. Throws failure.
 class pngstream {
 public:
-    using textchunks = std::vector<std::pair<QByteArray, QByteArray>>;
-
     // `path` names the file in messages.
-    pngstream(streamedfile& file, const QByteArray& path, QSize size, bool alpha, bool sixteen,
-              const textchunks& text);
+    pngstream(bytesink sink, const QByteArray& path, QSize size, bool alpha, bool sixteen, const textchunks& text);
     ~pngstream();
     pngstream(const pngstream&) = delete;
     pngstream& operator=(const pngstream&) = delete;
@@ -37,8 +36,13 @@ public:
 private:
     void flush();
 
-    streamedfile& file;
+    bytesink sink;
     std::unique_ptr<state> png;
 };
+
+// `image` as a full-colour PNG, with alpha where it has an alpha channel,
+// 16 bits a channel where it has more than 8, and its text as tEXt chunks.
+// Throws failure.
+QByteArray fullcolourpng(const QImage& image);
 
 } // namespace imagefile

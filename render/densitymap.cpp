@@ -15,9 +15,9 @@
 namespace render {
 
 
-densitymap::densitymap(QSize size, canvas::pixelgrid grid)
+densitymap::densitymap(QSize size, canvas::pixelgrid grid, bool relayed)
     : width(size.width()), height(size.height()), grid(grid), counts(pixelcells<std::uint32_t>(size)),
-      points([this](std::span<const orbit::twipspoint> noted) { count(noted); })
+      points([this](std::span<const orbit::twipspoint> noted) { count(noted); }, relayed)
 {
 }
 

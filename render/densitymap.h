@@ -2,6 +2,7 @@
 
 #include "densityramp.h"
 #include "densitystyle.h"
+#include "pointchunk.h"
 #include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
@@ -34,11 +35,18 @@ constexpr std::uint32_t onemorevisit(std::uint32_t visits)
 // one's pixel and counts it while the walk goes on.
 class densitymap {
 public:
-    // Throws orbit::runtimefault when the counts cannot be had.
-    densitymap(QSize size, canvas::pixelgrid grid);
+    // Throws orbit::runtimefault when the counts cannot be had. Unrelayed,
+    // the map counts on the thread that adds.
+    densitymap(QSize size, canvas::pixelgrid grid, bool relayed = true);
 
     // One more visit of the pixel that `at` falls on, if it lies inside.
     void add(orbit::twipspoint at) { points.add(at); }
+    // The same for each of a chunk's points, on this thread.
+    void addall(const pointchunk& chunk)
+    {
+        points.takeall();
+        count(chunk.at);
+    }
 
     // Paints every visited pixel in the colour of its count, its shade
     // taken from the counts of the whole picture (`whole`, where this map

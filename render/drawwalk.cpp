@@ -9,8 +9,6 @@
 #include "orbit/colour.h"
 #include "orbit/walkorbit.h"
 
-#include <algorithm>
-#include <limits>
 
 namespace render {
 
@@ -69,23 +67,9 @@ void meanwalk(meanmap& means, bool bydepth, std::int64_t steps, std::int64_t ski
 twipsbounds boundswalk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
                        const renderprogress& progress)
 {
-    constexpr float far = std::numeric_limits<float>::max();
-    float left = far, right = -far, top = far, bottom = -far;
-    walk(steps, skip, view,
-         [&](orbit::twipspoint at) {
-             left = std::min(left, at.x);
-             right = std::max(right, at.x);
-             top = std::min(top, at.y);
-             bottom = std::max(bottom, at.y);
-         },
-         progress);
-    twipsbounds bounds;
-    bounds.found = left <= right && top <= bottom;
-    bounds.left = left;
-    bounds.right = right;
-    bounds.top = top;
-    bounds.bottom = bottom;
-    return bounds;
+    boundsfinder finder;
+    walk(steps, skip, view, [&](orbit::twipspoint at) { finder.add(at); }, progress);
+    return finder.bounds();
 }
 
 } // namespace render

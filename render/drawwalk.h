@@ -1,5 +1,6 @@
 #pragma once
 
+#include "placement.h"
 #include "renderorbit.h"
 
 #include "orbit/view.h"
@@ -32,12 +33,7 @@ class meanmap;
 void meanwalk(meanmap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const renderprogress& progress = {});
 
-// The least and largest twips of the same points, each way: the bounds
-// of the orbit as a picture would show it. Empty where no point is finite.
-struct twipsbounds {
-    bool found = false;
-    double left = 0, right = 0, top = 0, bottom = 0;
-};
+// The bounds of the same points.
 twipsbounds boundswalk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
                        const renderprogress& progress = {});
 

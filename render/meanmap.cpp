@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -17,10 +18,23 @@
 namespace render {
 
 
-meanmap::meanmap(QSize size, canvas::pixelgrid grid)
+meanmap::meanmap(QSize size, canvas::pixelgrid grid, bool relayed)
     : width(size.width()), height(size.height()), grid(grid), counts(pixelcells<std::uint32_t>(size)),
-      sums(pixelcells<double>(size)), points([this](std::span<const valuedpoint> noted) { sum(noted); })
+      sums(pixelcells<double>(size)), points([this](std::span<const valuedpoint> noted) { sum(noted); }, relayed)
 {
+}
+
+void meanmap::addall(const pointchunk& chunk)
+{
+    points.takeall();
+    // In pieces that stay in the cache, each point with its value.
+    std::array<valuedpoint, 1024> piece;
+    for (std::size_t first = 0; first < chunk.at.size(); first += piece.size()) {
+        const std::size_t count = std::min(piece.size(), chunk.at.size() - first);
+        for (std::size_t i = 0; i < count; ++i)
+            piece[i] = {chunk.at[first + i], chunk.values[first + i]};
+        sum(std::span<const valuedpoint>(piece.data(), count));
+    }
 }
 
 void meanmap::sum(std::span<const valuedpoint> noted)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colourmaps.h"
+#include "pointchunk.h"
 #include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
@@ -40,10 +41,13 @@ struct valuedpoint {
 // one's pixel and adds its value.
 class meanmap {
 public:
-    // Throws orbit::runtimefault when the sums cannot be had.
-    meanmap(QSize size, canvas::pixelgrid grid);
+    // Throws orbit::runtimefault when the sums cannot be had. Unrelayed,
+    // the map sums on the thread that adds.
+    meanmap(QSize size, canvas::pixelgrid grid, bool relayed = true);
 
     void add(orbit::twipspoint at, double value) { points.add({at, value}); }
+    // Each of a chunk's points on this thread, with the value it carries.
+    void addall(const pointchunk& chunk);
 
     // Paints every visited pixel through `colours`, from the least mean of
     // the picture (0) to the largest (1), each place t as t^(1 / gamma).

@@ -25,8 +25,12 @@ public:
     // the relay's thread. It must not throw.
     using taker = std::function<void(std::span<const item> items)>;
 
-    explicit blockrelay(taker take) : take(std::move(take))
+    // Unthreaded, each block is taken on the noting thread as it fills:
+    // for a walk whose points are taken on several threads already.
+    explicit blockrelay(taker take, bool threaded = true) : take(std::move(take))
     {
+        if (!threaded)
+            return;
         try {
             relay = std::thread([this] { takeblocks(); });
         } catch (const std::system_error&) {

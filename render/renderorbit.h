@@ -63,19 +63,4 @@ using renderprogress = std::function<void(std::int64_t stepsdone, std::int64_t s
 // or a picture that cannot be had.
 QImage renderorbit(const renderrequest& request, const renderprogress& progress = {});
 
-// Told each strip of a picture drawn in strips, top to bottom; each as
-// wide as the picture.
-using striptaker = std::function<void(const QImage& strip)>;
-
-// How many strips a picture of `request` takes to be drawn within memory:
-// 1 where it is drawn whole.
-int stripsfor(const renderrequest& request);
-
-// The picture that renderorbit draws, pixel for pixel, drawn in `strips`
-// horizontal strips, each handed to take() when finished: for a picture
-// too large to hold whole. The orbit is walked once a strip to draw it, and
-// for a density picture once more beforehand, for the shades of the whole.
-void renderinstrips(const renderrequest& request, int strips, const striptaker& take,
-                    const renderprogress& progress = {});
-
 } // namespace render

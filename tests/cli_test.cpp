@@ -747,9 +747,8 @@ TEST(RenderCommand, SixteenBitsKeepTheShadesPlaces)
     }
 }
 
-// A picture drawn in strips, written into its PNG as they come, is the
-// picture drawn whole, pixel for pixel, and the same bytes however many
-// strips; one too large to hold whole is drawn so by itself.
+// A picture drawn in strips is the picture drawn whole, byte for byte,
+// however many strips; one too large to hold whole is drawn so by itself.
 TEST(RenderCommand, StripsMakeThePictureDrawnWhole)
 {
     for (const QStringList& options :
@@ -765,26 +764,25 @@ TEST(RenderCommand, StripsMakeThePictureDrawnWhole)
         ASSERT_EQ(four.status, 0) << four.err.toStdString();
         EXPECT_EQ(four.err, QString());
         EXPECT_EQ(bytesof(dir.filePath("four.png")), bytesof(dir.filePath("one.png"))) << options.join(' ').toStdString();
-        const QImage whole = QImage(dir.filePath("whole.png")).convertToFormat(QImage::Format_RGBA64);
-        const QImage strips = QImage(dir.filePath("four.png")).convertToFormat(QImage::Format_RGBA64);
-        ASSERT_EQ(strips.size(), whole.size());
-        EXPECT_TRUE(strips == whole) << options.join(' ').toStdString();
-        EXPECT_EQ(QImageReader(dir.filePath("four.png")).text("orbitplot-recipe"),
-                  QImageReader(dir.filePath("whole.png")).text("orbitplot-recipe"));
+        EXPECT_EQ(bytesof(dir.filePath("four.png")), bytesof(dir.filePath("whole.png")))
+            << options.join(' ').toStdString();
         EXPECT_EQ(entries(dir.path()), (QStringList{"four.png", "one.png", "whole.png"}));
     }
 
-    // Above 32 million pixels: in strips, with 8 bits a channel and no
-    // palette, whatever its colours.
+    // Above 32 million pixels: in strips, as many as its memory needs,
+    // and in the palette of its two colours.
     QTemporaryDir dir;
-    const outcome large = run({"--render", "large.png", "--size", "8200x4100", "--plain", "--steps", "20000"}, dir.path());
-    ASSERT_EQ(large.status, 0) << large.err.toStdString();
+    const QStringList large{"--size", "8200x4100", "--plain", "--steps", "20000"};
+    const outcome drawn = run(QStringList{"--render", "large.png"} + large, dir.path());
+    ASSERT_EQ(drawn.status, 0) << drawn.err.toStdString();
+    ASSERT_EQ(run(QStringList{"--render", "one.png", "--strips", "1"} + large, dir.path()).status, 0);
+    EXPECT_EQ(bytesof(dir.filePath("large.png")), bytesof(dir.filePath("one.png")));
     EXPECT_EQ(QImageReader(dir.filePath("large.png")).size(), QSize(8200, 4100));
-    // The header's bit depth and colour type: 8, truecolour.
+    // The header's bit depth and colour type: 1, palette.
     const QByteArray header = bytesof(dir.filePath("large.png")).left(26);
     ASSERT_EQ(header.size(), 26);
-    EXPECT_EQ(int(header[24]), 8);
-    EXPECT_EQ(int(header[25]), 2);
+    EXPECT_EQ(int(header[24]), 1);
+    EXPECT_EQ(int(header[25]), 3);
 }
 
 // A recipe that this orbitplot cannot follow is refused whole, never half
@@ -971,7 +969,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "found=1; for v in $(seq 150000 1000 260000); do "
                   "out=$( (ulimit -v $v; exec \"$B\" --render x.png --scale 3.7) 2>&1 ); s=$?; rm -f x.png; "
                   "case \"$s:$out\" in "
-                  "'1:orbitplot: cannot write x.png: the PNG image could not be encoded (out of memory)') found=0 ;; "
+                  "'1:orbitplot: cannot write x.png: the PNG image could not be encoded (out of memory)'|"
+                  "'1:orbitplot: cannot write x.png: the PNG image could not be encoded (insufficient memory)') "
+                  "found=0 ;; "
                   "'1:orbitplot: Run-time error: not enough memory for a picture of 5624 x 3996 pixels'|0:) ;; "
                   "*) echo \"at $v: $s: $out\" >&2; exit 3 ;; esac; done; exit $found",
                   0, "", {}},

@@ -1,0 +1,170 @@
+#include "palettestrips.h"
+
+#include "imagefile.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <optional>
+
+namespace imagefile {
+
+namespace {
+
+// A zlib stream that ends itself.
+struct deflater {
+    z_stream stream{};
+    deflater()
+    {
+        // The lightest level, looking for runs only: the indices are
+        // inflated again within the same run of the program.
+        if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~deflater() { deflateEnd(&stream); }
+};
+
+struct inflater {
+    z_stream stream{};
+    inflater()
+    {
+        if (inflateInit(&stream) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~inflater() { inflateEnd(&stream); }
+};
+
+// Deflates `bytes` into the end of `out`, finishing the stream where `last`.
+void deflateinto(deflater& d, const std::uint8_t* bytes, std::size_t length, bool last, QByteArray& out)
+{
+    d.stream.next_in = const_cast<Bytef*>(bytes);
+    d.stream.avail_in = uInt(length);
+    int result;
+    do {
+        if (out.capacity() - out.size() < 65536)
+            out.reserve(out.size() + std::max<qsizetype>(out.size() / 2, 1 << 20));
+        const qsizetype before = out.size();
+        const uInt room = uInt(out.capacity() - before);
+        out.resize(out.capacity());
+        d.stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+        d.stream.avail_out = room;
+        result = deflate(&d.stream, last ? Z_FINISH : Z_NO_FLUSH);
+        out.resize(before + qsizetype(room - d.stream.avail_out));
+    } while (d.stream.avail_out == 0 || (last && result != Z_STREAM_END));
+}
+
+// The strip indexed by its own colours; none where it has more than 256.
+std::optional<palettestrips::keptstrip> keep(const QImage& strip)
+{
+    const QImage rgb = strip.format() == QImage::Format_RGB32 ? strip : strip.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull())
+        throw std::bad_alloc();
+    palettestrips::keptstrip kept;
+    kept.rows = rgb.height();
+    if (!gathercolours(rgb, kept.colours))
+        return std::nullopt;
+    std::vector<std::uint32_t> index(std::size_t(rgb.width()));
+    std::vector<std::uint8_t> narrow(std::size_t(rgb.width()));
+    deflater d;
+    for (int y = 0; y < rgb.height(); ++y) {
+        indicesof(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), rgb.width(), kept.colours, index.data());
+        std::copy(index.begin(), index.end(), narrow.begin());
+        deflateinto(d, narrow.data(), narrow.size(), y + 1 == rgb.height(), kept.deflated);
+    }
+    kept.deflated.squeeze();
+    return kept;
+}
+
+} // namespace
+
+palettestrips::palettestrips(QSize size, int threads) : size(size), threads(std::max(1, threads)) {}
+
+palettestrips::~palettestrips()
+{
+    // Every strip's work ends before what it works on goes.
+    for (auto& strip : inhand)
+        strip.wait();
+}
+
+void palettestrips::collect()
+{
+    std::optional<keptstrip> kept = inhand.front().get();
+    inhand.pop_front();
+    if (!kept)
+        toomany = true;
+    else if (!toomany)
+        strips.push_back(std::move(*kept));
+}
+
+bool palettestrips::add(const QImage& strip)
+{
+    if (toomany)
+        return false;
+    // A copy of the strip shares its pixels, and keeps them while they
+    // are indexed.
+    inhand.push_back(std::async(std::launch::async | std::launch::deferred, [strip] { return keep(strip); }));
+    while (int(inhand.size()) > threads)
+        collect();
+    return !toomany;
+}
+
+bool palettestrips::write(const textchunks& text, const bytesink& sink)
+{
+    while (!inhand.empty())
+        collect();
+    if (toomany)
+        return false;
+    // The picture's palette, and where each strip's colours stand in it.
+    colourlist colours;
+    std::vector<std::array<std::uint32_t, 256>> placeof(strips.size());
+    for (std::size_t s = 0; s < strips.size(); ++s) {
+        const std::vector<QRgb>& own = strips[s].colours.colours();
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            int place = colours.indexof(own[i]);
+            if (place < 0) {
+                if (!colours.add(own[i]))
+                    return false;
+                place = int(colours.size()) - 1;
+            }
+            placeof[s][i] = std::uint32_t(place);
+        }
+    }
+    std::vector<std::uint8_t> narrow(std::size_t(size.width()));
+    std::size_t strip = 0;
+    int rowinstrip = 0;
+    std::optional<inflater> in;
+    writepalettepng(
+        size, colours, text,
+        [&](int, std::uint32_t* index) {
+            while (strip < strips.size() && rowinstrip == strips[strip].rows) {
+                ++strip;
+                rowinstrip = 0;
+                in.reset();
+            }
+            if (strip == strips.size()) {
+                // Rows never added: the first colour's.
+                std::fill_n(index, size.width(), 0u);
+                return;
+            }
+            if (!in) {
+                in.emplace();
+                in->stream.next_in = reinterpret_cast<Bytef*>(strips[strip].deflated.data());
+                in->stream.avail_in = uInt(strips[strip].deflated.size());
+            }
+            in->stream.next_out = narrow.data();
+            in->stream.avail_out = uInt(narrow.size());
+            const int result = inflate(&in->stream, Z_SYNC_FLUSH);
+            if ((result != Z_OK && result != Z_STREAM_END) || in->stream.avail_out != 0)
+                throw failure("the PNG image could not be encoded (its kept rows are damaged)");
+            const std::array<std::uint32_t, 256>& places = placeof[strip];
+            for (int x = 0; x < size.width(); ++x)
+                index[x] = places[narrow[std::size_t(x)]];
+            ++rowinstrip;
+        },
+        sink);
+    return true;
+}
+
+} // namespace imagefile

@@ -1,0 +1,154 @@
+#include "palettewriter.h"
+
+#include "imagefile.h"
+
+#include <QString>
+
+#include <png.h>
+
+#include <csetjmp>
+#include <new>
+
+namespace imagefile {
+
+namespace {
+
+// Bytes beyond this are handed to the sink between rows.
+constexpr qsizetype handsize = qsizetype(256) << 10;
+
+// The indices of a line, `bits` each, packed the first into the high bits
+// of the first byte. `index` runs on with zeros to a whole byte's worth.
+void pack(const std::uint32_t* index, int width, int bits, png_byte* row)
+{
+    const int perbyte = 8 / bits;
+    for (int x = 0; x < width; x += perbyte) {
+        std::uint32_t byte = 0;
+        for (int k = 0; k < perbyte; ++k)
+            byte = byte << bits | index[x + k];
+        *row++ = png_byte(byte);
+    }
+}
+
+// What libpng needs while it writes one picture. It reports an error by a
+// jump back into write(), so nothing between the jump and there may need
+// destroying: everything lives here, outside it. No exception may cross
+// libpng's frames either: its callbacks note a failure and jump.
+struct palettewriter {
+    QSize size;
+    const colourlist& colours;
+    int bits;
+    std::vector<png_color> palette;
+    std::vector<std::uint32_t> index; // the palette index of each pixel of a line
+    std::vector<png_byte> row;        // a line, packed
+    QByteArray bytes;                 // made by libpng, not yet handed on
+    QString failure;                  // libpng's word for what went wrong
+    std::vector<QByteArray> keys, values; // the text chunks, kept for libpng
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    palettewriter(QSize size, const colourlist& colours, const textchunks& text)
+        : size(size), colours(colours), bits(bitsfor(colours.size())), index(std::size_t(size.width()) + 8),
+          row((std::size_t(size.width()) * std::size_t(bits) + 7) / 8)
+    {
+        for (const QRgb colour : colours.colours())
+            palette.push_back({png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
+        for (const auto& [key, value] : text) {
+            keys.push_back(key);
+            values.push_back(value);
+        }
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, keepmessage, nowarning);
+        info = png ? png_create_info_struct(png) : nullptr;
+    }
+    ~palettewriter() { png_destroy_write_struct(&png, &info); }
+    palettewriter(const palettewriter&) = delete;
+    palettewriter& operator=(const palettewriter&) = delete;
+
+    static void append(png_structp png, png_bytep data, png_size_t length)
+    {
+        auto* self = static_cast<palettewriter*>(png_get_io_ptr(png));
+        bool appended = false;
+        try {
+            self->bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
+            appended = true;
+        } catch (const std::bad_alloc&) {
+        }
+        if (!appended)
+            png_error(png, "out of memory");
+    }
+    static void noflush(png_structp) {}
+    static void keepmessage(png_structp png, png_const_charp message)
+    {
+        auto* self = static_cast<palettewriter*>(png_get_error_ptr(png));
+        if (self->failure.isEmpty())
+            self->failure = QString::fromUtf8(message);
+        png_longjmp(png, 1);
+    }
+    static void nowarning(png_structp, png_const_charp) {}
+
+    void settext()
+    {
+        std::vector<png_text> chunks(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            chunks[i].compression = PNG_TEXT_COMPRESSION_NONE;
+            chunks[i].key = keys[i].data();
+            chunks[i].text = values[i].data();
+            chunks[i].text_length = std::size_t(values[i].size());
+        }
+        if (!chunks.empty())
+            png_set_text(png, info, chunks.data(), int(chunks.size()));
+    }
+
+    void handon(const bytesink& sink)
+    {
+        if (bytes.isEmpty())
+            return;
+        sink(bytes);
+        bytes.clear();
+    }
+
+    bool write(const indexrows& rows, const bytesink& sink)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        png_set_write_fn(png, this, append, noflush);
+        png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), bits, PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+        settext();
+        // Long runs of one colour: deflate's lightest levels find them about
+        // as well as its heaviest, and row filters only cost time.
+        png_set_compression_level(png, 2);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_write_info(png, info);
+        for (int y = 0; y < size.height(); ++y) {
+            rows(y, index.data());
+            pack(index.data(), size.width(), bits, row.data());
+            png_write_row(png, row.data());
+            if (bytes.size() >= handsize)
+                handon(sink);
+        }
+        png_write_end(png, info);
+        handon(sink);
+        return true;
+    }
+};
+
+} // namespace
+
+void writepalettepng(QSize size, const colourlist& colours, const textchunks& text, const indexrows& rows,
+                     const bytesink& sink)
+{
+    palettewriter writer(size, colours, text);
+    bool written = false;
+    try {
+        written = writer.info && writer.write(rows, sink);
+    } catch (const std::bad_alloc&) {
+        // Where the bytes made had no room to go.
+    }
+    if (!written)
+        throw failure(QStringLiteral("the PNG image could not be encoded (%1)")
+                          .arg(writer.failure.isEmpty() ? QStringLiteral("out of memory") : writer.failure)
+                          .toStdString());
+}
+
+} // namespace imagefile

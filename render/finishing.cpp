@@ -1,0 +1,36 @@
+#include "finishing.h"
+
+#include "orbit/runtimefault.h"
+
+#include <QString>
+
+namespace render {
+
+void recolourbackground(QImage& picture, const QColor& colour)
+{
+    // Qt keeps the top byte of each pixel of RGB32 at 255 already.
+    if (colour.alpha() < 255)
+        picture.reinterpretAsFormat(QImage::Format_ARGB32);
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb replacement = colour.rgba();
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (line[x] == black)
+                line[x] = replacement;
+    }
+}
+
+QImage sixteenbits(const QImage& painted)
+{
+    QImage fine = painted.convertToFormat(painted.hasAlphaChannel() ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+    if (fine.isNull())
+        throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for a picture of %1 x %2 pixels "
+                                                 "at 16 bits a channel")
+                                      .arg(painted.width())
+                                      .arg(painted.height())
+                                      .toStdString());
+    return fine;
+}
+
+} // namespace render

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "placement.h"
+#include "pointchunk.h"
+#include "renderorbit.h"
+#include "workcrew.h"
+
+#include "canvas/pixelgrid.h"
+
+#include "orbit/view.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace render {
+
+// What each point carries beside its twips.
+enum class carrying { nothing, depth, step };
+
+// The points of a walk sorted into bands of a picture's rows, each band's
+// in the order walked: a band then takes only its own points.
+struct bandedpoints {
+    std::vector<orbit::twipspoint> at;
+    std::vector<double> values;
+    std::vector<std::size_t> first; // where each band's points begin, and one past the last
+
+    pointchunk band(int which) const;
+};
+
+// The points of a picture's walk (and the values they carry), for a
+// picture drawn in many bands: its states do not depend on the band, so
+// where the points fit in `keepbytes` the orbit is walked once and they
+// are kept; where they do not, it is walked again whenever they are all
+// wanted, chunk by chunk.
+class orbitpoints {
+public:
+    // Walks the orbit now where its points are kept, telling progress.
+    // Throws what the walk throws.
+    orbitpoints(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, carrying carried,
+                std::size_t keepbytes, const renderprogress& progress);
+
+    bool kept() const { return keeping; }
+
+    // The bytes each point takes, kept, and sorted into bands.
+    static std::size_t bytesapoint(carrying carried);
+
+    using chunktaker = std::function<void(const pointchunk& chunk)>;
+
+    // Every point, in the order walked, handed to take() in chunks: the
+    // kept ones in one, or walked anew (progress told), in chunks of a
+    // million; the next chunk is walked while take() has the last. What
+    // the walk or take() throws comes out here.
+    void each(const chunktaker& take, const renderprogress& progress) const;
+
+    // The bounds of the points, walked anew where they are not kept.
+    twipsbounds bounds(const renderprogress& progress) const;
+
+    // The kept points that fall on a picture `width` wide placed by
+    // `grid`, sorted into the bands of its rows: `bandofrow[y]` is the
+    // band of row y. They are no longer kept here after.
+    // The crew sorts them.
+    bandedpoints sortintobands(const canvas::pixelgrid& grid, int width, const std::vector<int>& bandofrow, int bands,
+                               workcrew& crew);
+
+private:
+    std::int64_t steps;
+    std::int64_t skip;
+    orbit::viewfields view;
+    carrying carried;
+    bool keeping = false;
+    std::vector<orbit::twipspoint> at;
+    std::vector<double> values;
+};
+
+} // namespace render

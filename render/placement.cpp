@@ -1,0 +1,53 @@
+#include "placement.h"
+
+#include "frame.h"
+
+#include "canvas/pixelgrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace render {
+
+twipsbounds boundsfinder::bounds() const
+{
+    twipsbounds bounds;
+    bounds.found = left <= right && top <= bottom;
+    bounds.left = left;
+    bounds.right = right;
+    bounds.top = top;
+    bounds.bottom = bottom;
+    return bounds;
+}
+
+placement centred(const renderrequest& request, QSize size)
+{
+    const QSize frame = framesize(request.scale);
+    return {QPoint((size.width() - frame.width()) / 2,
+                   int(std::floor(windowframe.top * request.scale)) + (size.height() - frame.height()) / 2),
+            request.scale};
+}
+
+placement fittedto(const twipsbounds& bounds, const renderrequest& request, QSize size)
+{
+    const double width = bounds.right - bounds.left;
+    const double height = bounds.bottom - bounds.top;
+    if (!bounds.found || !(width > 0 || height > 0))
+        return centred(request, size);
+    constexpr double filled = 0.96;
+    // Past this, an orbit of a few steps, nearly one point, would be
+    // magnified beyond any picture's pixels.
+    constexpr double mostscale = 256;
+    const double twips = canvas::pixelgrid::twipsperpixel;
+    const double scale = std::min({width > 0 ? filled * size.width() * twips / width : mostscale,
+                                   height > 0 ? filled * size.height() * twips / height : mostscale, mostscale});
+    const auto corner = [&](double middle, int pixels) {
+        return int(std::floor(pixels / 2.0 - middle * scale / twips));
+    };
+    return {QPoint(corner((bounds.left + bounds.right) / 2, size.width()),
+                   corner((bounds.top + bounds.bottom) / 2, size.height())),
+            scale};
+}
+
+} // namespace render

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "renderorbit.h"
+
+#include "orbit/view.h"
+
+#include <QPoint>
+#include <QSize>
+
+#include <algorithm>
+#include <limits>
+
+namespace render {
+
+// The least and largest twips of a walk's points, each way: the bounds of
+// the orbit as a picture would show it. Empty where no point is finite.
+struct twipsbounds {
+    bool found = false;
+    double left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The bounds of points as they come.
+class boundsfinder {
+public:
+    void add(orbit::twipspoint at)
+    {
+        left = std::min(left, at.x);
+        right = std::max(right, at.x);
+        top = std::min(top, at.y);
+        bottom = std::max(bottom, at.y);
+    }
+    twipsbounds bounds() const;
+
+private:
+    static constexpr float far = std::numeric_limits<float>::max();
+    float left = far, right = -far, top = far, bottom = -far;
+};
+
+// Where twips fall on a picture, and at what scale.
+struct placement {
+    QPoint origin; // the pixel of twips (0, 0)
+    double scale;
+};
+
+// The window's frame at the request's scale, at the centre of a picture of
+// `size`.
+placement centred(const renderrequest& request, QSize size);
+
+// The scale and place at which the orbit's points, of `bounds`, fill a
+// picture of `size` but for a margin of 2% each way, keeping their aspect.
+placement fittedto(const twipsbounds& bounds, const renderrequest& request, QSize size);
+
+} // namespace render

@@ -1,0 +1,371 @@
+#include "strips.h"
+
+#include "densitymap.h"
+#include "finishing.h"
+#include "meanmap.h"
+#include "orbitpoints.h"
+#include "placement.h"
+#include "workcrew.h"
+
+#include "canvas/canvasimage.h"
+#include "canvas/colours.h"
+#include "canvas/pixelgrid.h"
+
+#include "orbit/colour.h"
+#include "orbit/plotrun.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace render {
+
+namespace {
+
+// Up to this many pixels a picture is drawn whole.
+constexpr qint64 wholepixels = qint64(32) << 20;
+
+int threadsof(const stripbudget& budget)
+{
+    return budget.threads > 0 ? budget.threads : std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+bool bymeans(const renderrequest& request)
+{
+    return request.density && request.style.by != colouring::visits;
+}
+
+// The bytes a pixel of a band takes while it is drawn (its canvas, and
+// its counts or sums; at 16 bits, its finer copy) or only counted.
+std::size_t bytesperpixel(const renderrequest& request, bool drawing)
+{
+    std::size_t bytes = drawing ? sizeof(QRgb) : 0;
+    if (bymeans(request))
+        bytes += sizeof(std::uint32_t) + sizeof(double);
+    else if (request.density)
+        bytes += sizeof(std::uint32_t);
+    if (drawing && request.depth == 16)
+        bytes += sizeof(QRgba64);
+    return std::max<std::size_t>(bytes, 1);
+}
+
+// What every band's shades take from the whole picture's visits: their
+// tally, or the range of their means.
+struct wholepicture {
+    std::optional<visittally> visits;
+    std::optional<meanrange> means;
+
+    void add(const wholepicture& band)
+    {
+        if (band.visits) {
+            visittally& all = visits ? *visits : visits.emplace();
+            all.most = std::max(all.most, band.visits->most);
+            for (const auto& [count, pixels] : band.visits->pixelsbycount)
+                all.pixelsbycount[count] += pixels;
+        }
+        if (band.means)
+            means = means ? meanrange{std::min(means->least, band.means->least),
+                                      std::max(means->most, band.means->most)}
+                          : *band.means;
+    }
+};
+
+// One band of the picture while the orbit's points are taken into it:
+// drawn as the whole picture draws those rows (its canvas is the band, its
+// twips placed as in the whole), or only counted, for the shades of the
+// whole.
+class band {
+public:
+    band(const renderrequest& request, const orbit::viewfields& view, QSize size, const placement& place, int top,
+         int rows, bool drawing, const QFont& font)
+        : request(request)
+    {
+        const QSize extent(size.width(), rows);
+        const QPoint origin(place.origin.x(), place.origin.y() - top);
+        const canvas::pixelgrid grid(origin, place.scale);
+        if (drawing) {
+            picture.emplace(extent, origin, canvas::foregroundcolour, font, place.scale);
+            surface.emplace(*picture);
+            if (!request.plain)
+                orbit::drawaxes(*surface, view);
+        }
+        if (bymeans(request))
+            means.emplace(extent, grid, false);
+        else if (request.density)
+            visits.emplace(extent, grid, false);
+    }
+
+    void take(const pointchunk& chunk)
+    {
+        if (means)
+            means->addall(chunk);
+        else if (visits)
+            visits->addall(chunk);
+        else
+            for (const orbit::twipspoint at : chunk.at)
+                picture->drawpoint(at.x, at.y, orbit::orbitcolour);
+    }
+
+    // What the whole picture's shades take from this band.
+    wholepicture tally()
+    {
+        wholepicture found;
+        if (means) {
+            if (const std::optional<meanrange> range = means->range())
+                found.means = *range;
+        } else if (visits) {
+            found.visits = visits->tally(request.style);
+        }
+        return found;
+    }
+
+    // The band finished: shaded with the whole picture's shades, the end
+    // marked, the background put in, and at 16 bits where asked for. Its
+    // text is drawn under `texting`, one band at a time.
+    QImage finish(const wholepicture& whole, std::mutex& texting)
+    {
+        if (visits)
+            visits->paintonto(*picture, request.style, whole.visits ? &*whole.visits : nullptr);
+        if (means)
+            means->paintonto(*picture, *request.style.colours, request.style.gamma, whole.means ? &*whole.means : nullptr);
+        if (!request.plain) {
+            orbit::drawendmarker(*surface);
+            const std::lock_guard lock(texting);
+            surface->printheldback();
+        }
+        QImage finished = std::move(*picture).takeimage();
+        if (request.background != QColor(Qt::black))
+            recolourbackground(finished, request.background);
+        if (request.depth != 16)
+            return finished;
+        QImage fine = sixteenbits(finished);
+        if (visits)
+            visits->refine(finished, fine, request.style, whole.visits ? &*whole.visits : nullptr);
+        if (means)
+            means->refine(finished, fine, *request.style.colours, request.style.gamma,
+                          whole.means ? &*whole.means : nullptr);
+        return fine;
+    }
+
+private:
+    const renderrequest& request;
+    std::optional<canvas::canvasimage> picture;
+    std::optional<textheldback> surface;
+    std::optional<densitymap> visits;
+    std::optional<meanmap> means;
+};
+
+// What the whole picture's shades take from a band's points, as
+// band::tally() finds it from the band's maps, but from the points alone:
+// each point's pixel and place in the walk, sorted, give every visited
+// pixel's visits in a run, in the order walked. Nothing is done for each
+// pixel of the band, and no memory had for them.
+wholepicture tallyofpoints(const renderrequest& request, const pointchunk& points, const canvas::pixelgrid& grid,
+                           QSize extent)
+{
+    std::vector<std::uint64_t> keys;
+    keys.reserve(points.at.size());
+    for (std::size_t i = 0; i < points.at.size(); ++i) {
+        const int x = grid.pixelx(points.at[i].x);
+        const int y = grid.pixely(points.at[i].y);
+        if (unsigned(x) < unsigned(extent.width()) && unsigned(y) < unsigned(extent.height()))
+            keys.push_back(std::uint64_t(std::uint64_t(y) * unsigned(extent.width()) + unsigned(x)) << 32 | i);
+    }
+    std::sort(keys.begin(), keys.end());
+    const bool summing = bymeans(request);
+    const bool bycount = request.style.shade == shading::eqhist;
+    wholepicture found;
+    visittally tally;
+    for (std::size_t run = 0; run < keys.size();) {
+        const std::uint64_t cell = keys[run] >> 32;
+        std::size_t end = run;
+        double sum = 0;
+        for (; end < keys.size() && keys[end] >> 32 == cell; ++end)
+            if (summing)
+                sum += points.values[std::size_t(keys[end] & 0xffffffffu)];
+        const auto count = std::uint32_t(end - run);
+        if (summing) {
+            const double mean = sum / count;
+            found.means = found.means ? meanrange{std::min(found.means->least, mean), std::max(found.means->most, mean)}
+                                      : meanrange{mean, mean};
+        } else {
+            tally.most = std::max(tally.most, count);
+            if (bycount)
+                ++tally.pixelsbycount[count];
+        }
+        run = end;
+    }
+    if (!summing)
+        found.visits = std::move(tally);
+    return found;
+}
+
+// The progress of part `part` of `parts`, as one progress over them all.
+renderprogress partof(const renderprogress& progress, int part, int parts)
+{
+    if (!progress)
+        return {};
+    return [=](std::int64_t done, std::int64_t steps) {
+        const double share = (part + double(done) / double(std::max<std::int64_t>(steps, 1))) / parts;
+        progress(std::int64_t(share * double(steps)), steps);
+    };
+}
+
+} // namespace
+
+stripbudget stripbudgetwithin(std::size_t limit)
+{
+    stripbudget budget;
+    if (limit == 0)
+        return budget;
+    budget.bandbytes = std::min(budget.bandbytes, limit / 4);
+    budget.keptbytes = std::min(budget.keptbytes, limit / 8);
+    // A thread's stack is 8 MiB of address space, and its allocator's arena
+    // more: a thread for every 64 MiB of the limit.
+    budget.threads = std::clamp(int(limit / (std::size_t(64) << 20)), 1, threadsof(budget));
+    return budget;
+}
+
+int stripsfor(const renderrequest& request, const stripbudget& budget)
+{
+    const QSize size = picturesize(request);
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels <= wholepixels)
+        return 1;
+    // Bands small enough that a crew's worth are drawn at once within the
+    // budget.
+    const qint64 bandpixels =
+        std::clamp<qint64>(qint64(budget.bandbytes / bytesperpixel(request, true)) / threadsof(budget),
+                           size.width(), wholepixels);
+    const qint64 rows = std::max<qint64>(1, bandpixels / size.width());
+    return int(std::min<qint64>(size.height(), (size.height() + rows - 1) / rows));
+}
+
+void renderinstrips(const renderrequest& request, int strips, const striptaker& take, const renderprogress& progress,
+                    const stripbudget& budget)
+{
+    const QSize size = picturesize(request);
+    strips = std::clamp(strips, 1, size.height());
+    const orbit::viewfields view = viewof(request);
+    const carrying carried = !bymeans(request)                        ? carrying::nothing
+                             : request.style.by == colouring::depth ? carrying::depth
+                                                                     : carrying::step;
+    const auto bandtop = [&](int strip) { return int(qint64(size.height()) * strip / strips); };
+    const qint64 bandpixels = qint64(size.width()) * bandtop(1) + size.width();
+
+    workcrew crew(threadsof(budget));
+    // Bands at once: as many as the budget holds, but no more than the
+    // crew draws at once where the points are kept; where they are
+    // walked again, each crew's worth is a walk.
+    const std::int64_t drawn = request.steps - std::min(request.skip, request.steps);
+    const bool keepable = std::size_t(drawn) <= budget.keptbytes / orbitpoints::bytesapoint(carried);
+    // Where they are kept, the points' walk is the first half of the
+    // progress, and the bands the second.
+    orbitpoints points(request.steps, request.skip, view, carried, budget.keptbytes,
+                       keepable ? partof(progress, 0, 2) : renderprogress{});
+    const bool keeping = points.kept();
+    const auto atonce = [&](bool drawing) {
+        const qint64 fit = qint64(budget.bandbytes / bytesperpixel(request, drawing)) / bandpixels;
+        return int(std::clamp<qint64>(fit, 1, keeping ? std::min(strips, crew.size()) : strips));
+    };
+    const auto crewsof = [&](bool drawing) { return (strips + atonce(drawing) - 1) / atonce(drawing); };
+    // Where they are walked again, each walk is a part of the progress.
+    const int parts = keeping ? 2 : (request.fit ? 1 : 0) + (request.density ? crewsof(false) : 0) + crewsof(true);
+    int part = keeping ? 1 : 0;
+    const auto nextwalk = [&]() -> renderprogress {
+        return keeping ? renderprogress{} : partof(progress, part++, parts);
+    };
+    const placement place = request.fit ? fittedto(points.bounds(nextwalk()), request, size) : centred(request, size);
+
+    // The fonts are loaded before the bands' memory is had (a font library
+    // out of memory may crash rather than say so), and on this thread.
+    const QFont font = QGuiApplication::font();
+    if (!request.plain)
+        canvas::canvasimage::loadfont(font, place.scale);
+    // Kept, the points are sorted into the bands once: each band then
+    // takes only its own.
+    std::optional<bandedpoints> banded;
+    if (keeping) {
+        std::vector<int> bandofrow(std::size_t(size.height()));
+        for (int strip = 0; strip < strips; ++strip)
+            std::fill(bandofrow.begin() + bandtop(strip), bandofrow.begin() + bandtop(strip + 1), strip);
+        banded = points.sortintobands(canvas::pixelgrid(place.origin, place.scale), size.width(), bandofrow, strips, crew);
+    }
+    std::mutex texting;
+    int bandsdone = 0;
+    const int bandpasses = strips * (request.density ? 2 : 1);
+    const auto bandprogress = [&](int bands) {
+        bandsdone += bands;
+        if (keeping && progress)
+            partof(progress, part, parts)(bandsdone, bandpasses);
+    };
+
+    wholepicture whole;
+    const auto pass = [&](bool drawing) {
+        const int crewsize = atonce(drawing);
+        for (int first = 0; first < strips; first += crewsize) {
+            const int count = std::min(crewsize, strips - first);
+            std::vector<wholepicture> found(static_cast<std::size_t>(count));
+            std::vector<QImage> finished(static_cast<std::size_t>(count));
+            const auto finish = [&](int i, band& done) {
+                if (drawing)
+                    finished[std::size_t(i)] = done.finish(whole, texting);
+                else
+                    found[std::size_t(i)] = done.tally();
+            };
+            const auto makeband = [&](std::optional<band>& into, int i) -> band& {
+                return into.emplace(request, view, size, place, bandtop(first + i),
+                                    bandtop(first + i + 1) - bandtop(first + i), drawing, font);
+            };
+            // (Its pixels numbered within 32 bits.)
+            if (banded && !drawing && bandpixels < (qint64(1) << 32)) {
+                crew.run(count, [&](int i) {
+                    const int top = bandtop(first + i);
+                    found[std::size_t(i)] = tallyofpoints(
+                        request, banded->band(first + i),
+                        canvas::pixelgrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
+                        QSize(size.width(), bandtop(first + i + 1) - top));
+                });
+            } else if (banded) {
+                // Each band made, drawn from its own points and finished
+                // by one thread.
+                crew.run(count, [&](int i) {
+                    std::optional<band> one;
+                    makeband(one, i).take(banded->band(first + i));
+                    finish(i, *one);
+                });
+            } else {
+                std::vector<std::optional<band>> bands(static_cast<std::size_t>(count));
+                crew.run(count, [&](int i) { makeband(bands[std::size_t(i)], i); });
+                points.each(
+                    [&](const pointchunk& chunk) {
+                        crew.run(count, [&](int i) { bands[std::size_t(i)]->take(chunk); });
+                    },
+                    nextwalk());
+                crew.run(count, [&](int i) {
+                    finish(i, *bands[std::size_t(i)]);
+                    bands[std::size_t(i)].reset();
+                });
+            }
+            for (const wholepicture& each : found)
+                whole.add(each);
+            for (QImage& strip : finished) {
+                if (drawing)
+                    take(strip);
+                strip = QImage();
+            }
+            bandprogress(count);
+        }
+    };
+    if (request.density)
+        pass(false);
+    pass(true);
+}
+
+} // namespace render

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "renderorbit.h"
+
+#include <QImage>
+
+#include <cstddef>
+#include <functional>
+
+namespace render {
+
+// What a picture drawn in strips may take: memory for the bands drawn at
+// once, memory for the orbit's points kept between them, and threads.
+struct stripbudget {
+    std::size_t bandbytes = std::size_t(512) << 20;
+    std::size_t keptbytes = std::size_t(768) << 20;
+    int threads = 0; // 0: one for each of the machine's cores
+};
+
+// The budget under a limit on memory of `limit` bytes (0: none): a share
+// of it for the bands and the points, and no more threads than their
+// stacks leave room for.
+stripbudget stripbudgetwithin(std::size_t limit);
+
+// How many strips a picture of `request` takes to be drawn within
+// `budget`, a crew of them at once: 1 where it is drawn whole (up to 32
+// million pixels).
+int stripsfor(const renderrequest& request, const stripbudget& budget = {});
+
+// Told each strip of a picture drawn in strips, top to bottom; each as
+// wide as the picture.
+using striptaker = std::function<void(const QImage& strip)>;
+
+// The picture that renderorbit draws, pixel for pixel, drawn in `strips`
+// horizontal strips, each handed to take() when finished: for a picture
+// too large to hold whole. The orbit is walked once and its points kept,
+// where they fit the budget, and the strips are drawn from them on every
+// thread at once; where they do not fit, the orbit is walked again for
+// each crew's worth of strips. A density picture's strips are counted
+// once beforehand, for the shades of the whole.
+void renderinstrips(const renderrequest& request, int strips, const striptaker& take,
+                    const renderprogress& progress = {}, const stripbudget& budget = {});
+
+} // namespace render

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace render {
+
+// A crew of threads that share out the tasks of one job at a time, the
+// caller's thread among them: for work that splits into independent parts
+// (the bands of a picture), job after job, without a thread started for
+// each.
+class workcrew {
+public:
+    // Up to `threads` working, the caller's included; fewer where the
+    // system gives no more (a limit on threads or on memory for stacks).
+    explicit workcrew(int threads);
+    ~workcrew();
+    workcrew(const workcrew&) = delete;
+    workcrew& operator=(const workcrew&) = delete;
+
+    // The threads that work, the caller's included.
+    int size() const { return int(helpers.size()) + 1; }
+
+    // Runs task(0) ... task(count - 1) across the crew, and returns once
+    // all are done. Once a task throws, no other is begun, and what it
+    // threw comes out here after the others have ended.
+    void run(int count, const std::function<void(int)>& task);
+
+private:
+    void help();
+    void work();
+
+    std::vector<std::thread> helpers;
+    std::mutex guard;
+    std::condition_variable changed;
+    // The job, guarded by `guard`.
+    const std::function<void(int)>* task = nullptr;
+    int count = 0;
+    int next = 0;
+    long job = 0;      // which job is on offer
+    int working = 0;   // helpers still on the job
+    bool ending = false;
+    std::exception_ptr thrown;
+};
+
+} // namespace render

@@ -1,0 +1,82 @@
+#include "render/renderorbit.h"
+#include "render/strips.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// The strips of a picture put together again.
+QImage joined(const render::renderrequest& request, int strips, const render::stripbudget& budget)
+{
+    QImage whole;
+    int top = 0;
+    render::renderinstrips(
+        request, strips,
+        [&](const QImage& strip) {
+            if (whole.isNull())
+                whole = QImage(render::picturesize(request), strip.format());
+            for (int y = 0; y < strip.height(); ++y)
+                std::memcpy(whole.scanLine(top + y), strip.constScanLine(y), std::size_t(strip.bytesPerLine()));
+            top += strip.height();
+        },
+        {}, budget);
+    EXPECT_EQ(top, whole.height());
+    return whole;
+}
+
+// However it is drawn in strips (its points kept and sorted into them, or
+// walked again for every crew of strips or for every strip; on one thread
+// or on many), a picture is the picture drawn whole, pixel for pixel.
+TEST(Strips, MakeThePictureDrawnWhole)
+{
+    render::renderrequest depth{.steps = 30'000, .size = {300, 200}, .fit = true, .density = true};
+    depth.style.by = render::colouring::depth;
+    render::renderrequest time{.steps = 30'000, .skip = 500, .theta = 20, .density = true};
+    time.style.by = render::colouring::time;
+    time.depth = 16;
+    time.background = Qt::transparent;
+    render::renderrequest equalised{.steps = 30'000, .scale = 0.5, .density = true};
+    equalised.style.shade = render::shading::eqhist;
+    const render::renderrequest requests[] = {
+        {.steps = 30'000, .theta = 30, .phi = 40, .rho = 50},
+        {.steps = 2'500'000, .density = true},
+        equalised,
+        depth,
+        time,
+        {.steps = 30'000, .skip = 100, .plain = true, .background = QColor(10, 20, 30)},
+    };
+    const render::stripbudget budgets[] = {
+        {},
+        {.threads = 1},
+        {.keptbytes = 0},
+        {.bandbytes = 1, .keptbytes = 0, .threads = 2},
+    };
+    for (const render::renderrequest& request : requests) {
+        const QImage whole = render::renderorbit(request);
+        for (const render::stripbudget& budget : budgets) {
+            const QImage strips = joined(request, 5, budget);
+            EXPECT_TRUE(strips == whole) << request.steps << " steps, density " << request.density << ", kept bytes "
+                                         << budget.keptbytes << ", band bytes " << budget.bandbytes;
+        }
+    }
+}
+
+// A picture is drawn in strips only above 32 million pixels, and then in
+// strips of at most 32 million that a crew of threads draws at once within
+// the budget.
+TEST(Strips, AreAsManyAsTheBudgetNeeds)
+{
+    EXPECT_EQ(render::stripsfor({.size = {5000, 6000}}), 1);
+    EXPECT_EQ(render::stripsfor({.size = {40000, 30000}}, {.bandbytes = std::size_t(1) << 30, .threads = 1}), 36);
+    EXPECT_EQ(render::stripsfor({.size = {40000, 30000}, .density = true},
+                                {.bandbytes = std::size_t(1) << 30, .threads = 8}),
+              72);
+    // At least a row a strip.
+    EXPECT_EQ(render::stripsfor({.size = {65535, 1000}}, {.bandbytes = 1, .threads = 1}), 1000);
+}
+
+} // namespace
