@@ -48,6 +48,7 @@ bench)
     build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     xvfb-run -a -s "-screen 0 1920x1200x24" build-release/bench/orbitplot_bench
     build-release/bench/orbitdata_bench
+    build-release/bench/strips_bench
     ;;
 *)
     echo "usage: $0 run [ARGS...] | test | bench" >&2
