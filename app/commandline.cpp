@@ -34,6 +34,8 @@ constexpr QLatin1String backgroundname("background");
 constexpr QLatin1String colourbyname("colour-by");
 constexpr QLatin1String depthname("depth");
 constexpr QLatin1String stripsname("strips");
+constexpr QLatin1String panname("pan");
+constexpr QLatin1String explorename("explore");
 
 // The colour maps' names, as --help and the refusals list them.
 QString colourmapnames()
@@ -204,9 +206,16 @@ commandline commandline::parse(const QStringList& arguments)
         QStringLiteral("n"));
     const QCommandLineOption viewoption(
         viewname, QStringLiteral("With --render, --analyse or --export: the view angles in degrees (0,0,0)."), QStringLiteral("theta,phi,rho"));
+    const QCommandLineOption exploreoption(
+        explorename, QStringLiteral("Open the explorer: turn, zoom and pan the orbit with the mouse. Takes the "
+                                    "picture options of --render as its start."));
     const QCommandLineOption scaleoption(
-        scalename, QStringLiteral("With --render: the picture <k> times larger each way, above 0 and at most 8 (1)."),
+        scalename, QStringLiteral("With --render: the picture <k> times larger each way, above 0 and at most 8, or "
+                                  "256 with --size (1)."),
         QStringLiteral("k"));
+    const QCommandLineOption panoption(
+        panname, QStringLiteral("With --render: the orbit moved <x> pixels right and <y> down from its place (0,0)."),
+        QStringLiteral("x,y"));
     const QCommandLineOption densityoption(
         densityname, QStringLiteral("With --render: shade each pixel by how often the orbit visits it."));
     const QCommandLineOption formatoption(
@@ -258,8 +267,8 @@ commandline commandline::parse(const QStringList& arguments)
         QStringLiteral("With --render: the options kept in <png>, a picture orbitplot made; those given beside them "
                        "override them."),
         QStringLiteral("png"));
-    parser.addOptions({help, version, renderoption, stepsoption, viewoption, scaleoption, densityoption, formatoption,
-                       sizeoption, fitoption, plainoption, coloursoption, shadeoption, gammaoption, colourbyoption,
+    parser.addOptions({help, version, renderoption, exploreoption, stepsoption, viewoption, scaleoption, densityoption,
+                       formatoption, sizeoption, fitoption, panoption, plainoption, coloursoption, shadeoption, gammaoption, colourbyoption,
                        depthoption, backgroundoption, stripsoption, recipeoption,
                        analyseoption, exportoption, skipoption, jsonoption});
 
@@ -268,7 +277,7 @@ commandline commandline::parse(const QStringList& arguments)
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
         for (const QLatin1String name :
              {rendername, stepsname, viewname, scalename, formatname, exportname, skipname, sizename, coloursname,
-              shadename, gammaname, backgroundname, colourbyname, depthname, stripsname})
+              shadename, gammaname, backgroundname, colourbyname, depthname, stripsname, panname})
             if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
@@ -283,29 +292,39 @@ commandline commandline::parse(const QStringList& arguments)
         return answer(action::help, helptext(parser));
     if (parser.isSet(version))
         return answer(action::version, QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION)));
+    const bool exploring = parser.isSet(exploreoption);
     const bool rendering = parser.isSet(renderoption);
     const bool analysing = parser.isSet(analyseoption);
     const bool exporting = parser.isSet(exportoption);
+    if (exploring && (rendering || analysing || exporting))
+        return refused(QStringLiteral("--explore does not go with --%1")
+                           .arg(rendering ? rendername : analysing ? analysename : exportname));
     if (rendering && (analysing || exporting))
         return refused(QStringLiteral("--render does not go with --%1").arg(analysing ? analysename : exportname));
-    if (!rendering) {
+    if (exploring) {
+        // The explorer writes what it shows as --render would, by the name
+        // the user picks in it.
+        for (QLatin1String name : {formatname, stripsname})
+            if (parser.isSet(QString(name)))
+                return refused(QStringLiteral("--%1 goes with --render").arg(name));
+    } else if (!rendering) {
         const bool numbers = analysing || exporting;
         for (QLatin1String name : {stepsname, viewname, skipname})
             if (parser.isSet(QString(name)) && !numbers)
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
         for (QLatin1String name :
              {scalename, densityname, formatname, sizename, fitname, plainname, coloursname, shadename, gammaname,
-              backgroundname, colourbyname, depthname, stripsname})
+              backgroundname, colourbyname, depthname, stripsname, panname})
             if (parser.isSet(QString(name)) && !(name == formatname && exporting))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     }
     if (parser.isSet(jsonoption) && !analysing)
         return refused(QStringLiteral("--json goes with --analyse"));
-    if (!rendering && !analysing && !exporting)
+    if (!exploring && !rendering && !analysing && !exporting)
         return {};
 
     commandline line;
-    line.what = rendering ? action::render : action::analyse;
+    line.what = exploring ? action::explore : rendering ? action::render : action::analyse;
     render::renderrequest& request = line.picture;
     if (rendering) {
         line.path = parser.value(renderoption);
@@ -326,12 +345,35 @@ commandline commandline::parse(const QStringList& arguments)
             return refused(
                 QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(text));
     }
-    if (!rendering)
+    if (!rendering && !exploring)
         return numbersasked(parser, line, analysing, exporting);
+    line.scalegiven = parser.isSet(scaleoption);
     if (parser.isSet(scaleoption)) {
+        // With a size of its own, the scale no longer sizes the picture,
+        // and may go further.
         const QString text = parser.value(scaleoption);
-        if (!finite(text, request.scale) || !(request.scale > 0) || request.scale > render::renderrequest::largestscale)
-            return refused(QStringLiteral("--scale takes a number above 0 and at most 8, not '%1'").arg(text));
+        const double most = parser.isSet(sizeoption) ? render::renderrequest::largestsizedscale
+                                                     : render::renderrequest::largestscale;
+        if (!finite(text, request.scale) || !(request.scale > 0) || request.scale > most)
+            return refused(QStringLiteral("--scale takes a number above 0 and at most 8, or 256 with --size, not '%1'")
+                               .arg(text));
+    }
+    if (parser.isSet(panoption)) {
+        const QString text = parser.value(panoption);
+        const QStringList moves = text.split(QLatin1Char(','));
+        std::int64_t x = 0, y = 0;
+        const auto signedwhole = [](const QString& part, std::int64_t& value) {
+            const bool negative = part.startsWith(QLatin1Char('-'));
+            if (!wholenumber(negative ? part.mid(1) : part, value))
+                return false;
+            value = negative ? -value : value;
+            return std::abs(value) <= render::renderrequest::farthestpan;
+        };
+        if (moves.size() != 2 || !signedwhole(moves[0], x) || !signedwhole(moves[1], y))
+            return refused(QStringLiteral("--pan takes two whole numbers of pixels, x,y, each from -%1 to %1, not '%2'")
+                               .arg(render::renderrequest::farthestpan)
+                               .arg(text));
+        request.pan = QPoint(int(x), int(y));
     }
     if (parser.isSet(sizeoption)) {
         const QString text = parser.value(sizeoption);

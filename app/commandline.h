@@ -13,13 +13,14 @@ namespace app {
 // any work: a refusal names the option and what it accepts.
 struct commandline {
     // analyse: --analyse, --export or both.
-    enum class action { window, help, version, render, analyse, refuse };
+    enum class action { window, help, version, render, explore, analyse, refuse };
 
     action what = action::window;
     render::renderrequest picture;
     QString path;      // of the picture; "-": standard output
     QString formatasked; // as --format said
     int strips = 0;      // as --strips said; 0: as the picture's size needs
+    bool scalegiven = false; // --scale, which the explorer keeps rather than fit
     bool formatgiven = false;
     QByteArray format;   // settled by settleformat
     QString text;      // the help, the version, or why the line is refused

@@ -4,26 +4,16 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
-#include <charconv>
 
 namespace app {
 
 namespace {
 
-// The shortest decimal that reads back as the same double, whatever the
-// locale.
-QString exactly(double value)
-{
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    return QString::fromLatin1(text, written.ptr - text);
-}
-
 // The options that take a value, as a recipe holds them.
 const QStringList& valueoptions()
 {
     static const QStringList names{QStringLiteral("steps"),   QStringLiteral("skip"),  QStringLiteral("view"),
-                                   QStringLiteral("scale"),   QStringLiteral("size"),  QStringLiteral("colours"),
+                                   QStringLiteral("scale"),   QStringLiteral("size"),  QStringLiteral("pan"),   QStringLiteral("colours"),
                                    QStringLiteral("shade"),   QStringLiteral("gamma"), QStringLiteral("background"),
                                    QStringLiteral("colour-by"), QStringLiteral("depth")};
     return names;
@@ -46,45 +36,6 @@ QString optionname(const QString& argument)
 
 } // namespace
 
-QString recipeof(const render::renderrequest& request)
-{
-    static constexpr const char* shadings[] = {"log", "linear", "sqrt", "eqhist"};
-    QStringList options{QStringLiteral("v%1").arg(recipeversion),
-                        QStringLiteral("--steps"),
-                        QString::number(request.steps),
-                        QStringLiteral("--skip"),
-                        QString::number(request.skip),
-                        QStringLiteral("--view"),
-                        exactly(request.theta) + QLatin1Char(',') + exactly(request.phi) + QLatin1Char(',') +
-                            exactly(request.rho)};
-    if (request.fit)
-        options << QStringLiteral("--fit");
-    else
-        options << QStringLiteral("--scale") << exactly(request.scale);
-    if (!request.size.isEmpty())
-        options << QStringLiteral("--size")
-                << QStringLiteral("%1x%2").arg(request.size.width()).arg(request.size.height());
-    if (request.plain)
-        options << QStringLiteral("--plain");
-    if (request.background != QColor(Qt::black))
-        options << QStringLiteral("--background")
-                << (request.background.alpha() < 255 ? QStringLiteral("transparent") : request.background.name());
-    if (request.density) {
-        const std::string_view map = request.style.colours->name;
-        options << QStringLiteral("--density") << QStringLiteral("--colours")
-                << QString::fromLatin1(map.data(), qsizetype(map.size()));
-        if (request.style.by == render::colouring::visits)
-            options << QStringLiteral("--shade") << QString::fromLatin1(shadings[int(request.style.shade)]);
-        else
-            options << QStringLiteral("--colour-by")
-                    << QString::fromLatin1(request.style.by == render::colouring::depth ? "depth" : "time");
-        options << QStringLiteral("--gamma") << exactly(request.style.gamma);
-        if (request.depth != 8)
-            options << QStringLiteral("--depth") << QString::number(request.depth);
-    }
-    return options.join(QLatin1Char(' '));
-}
-
 QStringList withrecipe(const QStringList& arguments, QString& why)
 {
     const qsizetype at = arguments.indexOf(QStringLiteral("--recipe"));
@@ -100,7 +51,7 @@ QStringList withrecipe(const QStringList& arguments, QString& why)
     }
     const QString path = arguments[at + 1];
     QImageReader reader(path);
-    const QString recipe = reader.text(QString::fromLatin1(recipekey));
+    const QString recipe = reader.text(QString::fromLatin1(render::recipekey));
     if (recipe.isEmpty()) {
         why = QFile::exists(path) ? QStringLiteral("%1 holds no orbitplot recipe").arg(path)
                                   : QStringLiteral("cannot read the recipe of %1: no such file").arg(path);
@@ -113,11 +64,11 @@ QStringList withrecipe(const QStringList& arguments, QString& why)
         why = QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path);
         return {};
     }
-    if (version.captured(1).toInt() != recipeversion) {
+    if (version.captured(1).toInt() != render::recipeversion) {
         why = QStringLiteral("the recipe of %1 is of form %2, and this orbitplot follows form %3 only; a newer "
                              "orbitplot made it")
                   .arg(path, version.captured(1))
-                  .arg(recipeversion);
+                  .arg(render::recipeversion);
         return {};
     }
     tokens.removeFirst();

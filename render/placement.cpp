@@ -25,7 +25,8 @@ placement centred(const renderrequest& request, QSize size)
 {
     const QSize frame = framesize(request.scale);
     return {QPoint((size.width() - frame.width()) / 2,
-                   int(std::floor(windowframe.top * request.scale)) + (size.height() - frame.height()) / 2),
+                   int(std::floor(windowframe.top * request.scale)) + (size.height() - frame.height()) / 2) +
+                request.pan,
             request.scale};
 }
 
@@ -46,7 +47,8 @@ placement fittedto(const twipsbounds& bounds, const renderrequest& request, QSiz
         return int(std::floor(pixels / 2.0 - middle * scale / twips));
     };
     return {QPoint(corner((bounds.left + bounds.right) / 2, size.width()),
-                   corner((bounds.top + bounds.bottom) / 2, size.height())),
+                   corner((bounds.top + bounds.bottom) / 2, size.height())) +
+                request.pan,
             scale};
 }
 

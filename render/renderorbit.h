@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,9 @@ namespace render {
 struct renderrequest {
     static constexpr std::int64_t moststeps = 1'000'000'000'000;
     static constexpr double largestscale = 8;
+    // With a size of its own, the scale no longer sizes the picture.
+    static constexpr double largestsizedscale = 256;
+    static constexpr int farthestpan = 1'000'000;
     static constexpr int smallestside = 16;
     static constexpr int largestside = 65535;
 
@@ -32,6 +36,9 @@ struct renderrequest {
     // size holds that frame at its centre.
     QSize size{0, 0};
     bool fit = false; // the scale and place that fill the picture with the orbit
+    // The orbit moved by this many pixels from that place (centred, or
+    // fitted), right and down.
+    QPoint pan{0, 0};
     bool plain = false; // no axes and no end marker
     bool density = false;
     densitystyle style{}; // of a density picture

@@ -1,0 +1,71 @@
+#include "recipe.h"
+
+#include <charconv>
+
+namespace render {
+
+namespace {
+
+// The shortest decimal that reads back as the same double, whatever the
+// locale.
+QString exactly(double value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return QString::fromLatin1(text, written.ptr - text);
+}
+
+} // namespace
+
+QStringList optionsof(const renderrequest& request)
+{
+    static constexpr const char* shadings[] = {"log", "linear", "sqrt", "eqhist"};
+    QStringList options{QStringLiteral("--steps"),
+                        QString::number(request.steps),
+                        QStringLiteral("--skip"),
+                        QString::number(request.skip),
+                        QStringLiteral("--view"),
+                        exactly(request.theta) + QLatin1Char(',') + exactly(request.phi) + QLatin1Char(',') +
+                            exactly(request.rho)};
+    if (request.fit)
+        options << QStringLiteral("--fit");
+    else
+        options << QStringLiteral("--scale") << exactly(request.scale);
+    if (!request.size.isEmpty())
+        options << QStringLiteral("--size")
+                << QStringLiteral("%1x%2").arg(request.size.width()).arg(request.size.height());
+    if (!request.pan.isNull())
+        options << QStringLiteral("--pan") << QStringLiteral("%1,%2").arg(request.pan.x()).arg(request.pan.y());
+    if (request.plain)
+        options << QStringLiteral("--plain");
+    if (request.background != QColor(Qt::black))
+        options << QStringLiteral("--background")
+                << (request.background.alpha() < 255 ? QStringLiteral("transparent") : request.background.name());
+    if (request.density) {
+        const std::string_view map = request.style.colours->name;
+        options << QStringLiteral("--density") << QStringLiteral("--colours")
+                << QString::fromLatin1(map.data(), qsizetype(map.size()));
+        if (request.style.by == colouring::visits)
+            options << QStringLiteral("--shade") << QString::fromLatin1(shadings[int(request.style.shade)]);
+        else
+            options << QStringLiteral("--colour-by")
+                    << QString::fromLatin1(request.style.by == colouring::depth ? "depth" : "time");
+        options << QStringLiteral("--gamma") << exactly(request.style.gamma);
+        if (request.depth != 8)
+            options << QStringLiteral("--depth") << QString::number(request.depth);
+    }
+    return options;
+}
+
+QString software()
+{
+    return QStringLiteral("orbitplot " ORBITPLOT_VERSION);
+}
+
+QString recipeof(const renderrequest& request)
+{
+    return QStringLiteral("v%1 ").arg(recipeversion) + optionsof(request).join(QLatin1Char(' '));
+}
+
+
+} // namespace render
