@@ -41,6 +41,14 @@ public:
     orbitpoints(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, carrying carried,
                 std::size_t keepbytes, const renderprogress& progress);
 
+    // The points given, kept: walked already.
+    orbitpoints(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, carrying carried,
+                std::vector<orbit::twipspoint> at, std::vector<double> values)
+        : steps(steps), skip(skip), view(view), carried(carried), keeping(true), at(std::move(at)),
+          values(std::move(values))
+    {
+    }
+
     bool kept() const { return keeping; }
 
     // The bytes each point takes, kept, and sorted into bands.

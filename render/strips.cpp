@@ -13,10 +13,12 @@
 
 #include "orbit/colour.h"
 #include "orbit/plotrun.h"
+#include "orbit/runtimefault.h"
 
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <mutex>
@@ -247,28 +249,30 @@ int stripsfor(const renderrequest& request, const stripbudget& budget)
     return int(std::min<qint64>(size.height(), (size.height() + rows - 1) / rows));
 }
 
-void renderinstrips(const renderrequest& request, int strips, const striptaker& take, const renderprogress& progress,
-                    const stripbudget& budget)
+namespace {
+
+// What each point of a request's walk carries.
+carrying carriedby(const renderrequest& request)
+{
+    return !bymeans(request)                        ? carrying::nothing
+           : request.style.by == colouring::depth ? carrying::depth
+                                                   : carrying::step;
+}
+
+// The picture of `request` from `points`, in `strips` bands, drawn by
+// `crew` and handed to take() top to bottom. Where the points are kept,
+// their walk was the first half of the progress.
+void drawbands(const renderrequest& request, int strips, orbitpoints& points, workcrew& crew, const striptaker& take,
+               const renderprogress& progress, const stripbudget& budget)
 {
     const QSize size = picturesize(request);
     strips = std::clamp(strips, 1, size.height());
     const orbit::viewfields view = viewof(request);
-    const carrying carried = !bymeans(request)                        ? carrying::nothing
-                             : request.style.by == colouring::depth ? carrying::depth
-                                                                     : carrying::step;
     const auto bandtop = [&](int strip) { return int(qint64(size.height()) * strip / strips); };
     const qint64 bandpixels = qint64(size.width()) * bandtop(1) + size.width();
-
-    workcrew crew(threadsof(budget));
     // Bands at once: as many as the budget holds, but no more than the
     // crew draws at once where the points are kept; where they are
     // walked again, each crew's worth is a walk.
-    const std::int64_t drawn = request.steps - std::min(request.skip, request.steps);
-    const bool keepable = std::size_t(drawn) <= budget.keptbytes / orbitpoints::bytesapoint(carried);
-    // Where they are kept, the points' walk is the first half of the
-    // progress, and the bands the second.
-    orbitpoints points(request.steps, request.skip, view, carried, budget.keptbytes,
-                       keepable ? partof(progress, 0, 2) : renderprogress{});
     const bool keeping = points.kept();
     const auto atonce = [&](bool drawing) {
         const qint64 fit = qint64(budget.bandbytes / bytesperpixel(request, drawing)) / bandpixels;
@@ -366,6 +370,53 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
     if (request.density)
         pass(false);
     pass(true);
+}
+
+} // namespace
+
+void renderinstrips(const renderrequest& request, int strips, const striptaker& take, const renderprogress& progress,
+                    const stripbudget& budget)
+{
+    const carrying carried = carriedby(request);
+    workcrew crew(threadsof(budget));
+    const std::int64_t drawn = request.steps - std::min(request.skip, request.steps);
+    const bool keepable = std::size_t(drawn) <= budget.keptbytes / orbitpoints::bytesapoint(carried);
+    // Where they are kept, the points' walk is the first half of the
+    // progress, and the bands the second.
+    orbitpoints points(request.steps, request.skip, viewof(request), carried, budget.keptbytes,
+                       keepable ? partof(progress, 0, 2) : renderprogress{});
+    drawbands(request, strips, points, crew, take, progress, budget);
+}
+
+QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
+                        workcrew& crew)
+{
+    orbitpoints points(request.steps, request.skip, viewof(request), carriedby(request), std::move(at),
+                       std::move(values));
+    const QSize size = picturesize(request);
+    QImage whole;
+    int top = 0;
+    // A few bands a thread, so that the crew shares out the orbit's dense
+    // and sparse rows evenly.
+    const int strips = std::min(size.height(), 4 * crew.size());
+    drawbands(
+        request, strips, points, crew,
+        [&](const QImage& strip) {
+            if (whole.isNull()) {
+                whole = QImage(size, strip.format());
+                if (whole.isNull())
+                    throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for a picture of %1 x "
+                                                             "%2 pixels")
+                                                  .arg(size.width())
+                                                  .arg(size.height())
+                                                  .toStdString());
+            }
+            for (int y = 0; y < strip.height(); ++y)
+                std::memcpy(whole.scanLine(top + y), strip.constScanLine(y), std::size_t(strip.bytesPerLine()));
+            top += strip.height();
+        },
+        {}, {});
+    return whole;
 }
 
 } // namespace render

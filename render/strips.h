@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace render {
 
@@ -40,5 +41,15 @@ using striptaker = std::function<void(const QImage& strip)>;
 // once beforehand, for the shades of the whole.
 void renderinstrips(const renderrequest& request, int strips, const striptaker& take,
                     const renderprogress& progress = {}, const stripbudget& budget = {});
+
+class workcrew;
+
+// The picture that renderorbit draws, pixel for pixel, from the points of
+// its walk given: their twips for the request's view, and where it colours
+// by depth or by time, the value each carries (its depth, or its step).
+// Drawn in bands by `crew`: for a picture drawn again and again from the
+// orbit's kept states. Throws orbit::runtimefault.
+QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
+                        workcrew& crew);
 
 } // namespace render

@@ -1,0 +1,57 @@
+#include "framemaker.h"
+
+#include "render/strips.h"
+
+#include "orbit/view.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace explore {
+
+framemaker::framemaker(int threads)
+    : crew(threads > 0 ? threads : std::max(1, int(std::thread::hardware_concurrency())))
+{
+}
+
+void framemaker::project(const render::renderrequest& request, const keptstates& kept)
+{
+    const std::span<const orbit::point3> states = kept.states();
+    const orbit::viewfields view = render::viewof(request);
+    const orbit::viewturns turns = orbit::turnsof(view);
+    const bool bydepth = request.density && request.style.by == render::colouring::depth;
+    const bool bytime = request.density && request.style.by == render::colouring::time;
+    at.resize(states.size());
+    values.resize(bydepth || bytime ? states.size() : 0);
+    const int slices = std::max(1, std::min(4 * crew.size(), int(states.size() >> 14)));
+    crew.run(slices, [&](int slice) {
+        const std::size_t first = states.size() * std::size_t(slice) / std::size_t(slices);
+        const std::size_t end = states.size() * std::size_t(slice + 1) / std::size_t(slices);
+        for (std::size_t i = first; i < end; ++i) {
+            at[i] = orbit::projectpoint(states[i], view, turns);
+            if (bydepth)
+                values[i] = orbit::depthof(states[i], turns);
+            else if (bytime)
+                values[i] = double(kept.skip() + 1 + std::int64_t(i));
+        }
+    });
+}
+
+QImage framemaker::frame(const render::renderrequest& request, const keptstates& kept)
+{
+    project(request, kept);
+    return render::renderfrompoints(request, std::move(at), std::move(values), crew);
+}
+
+render::twipsbounds framemaker::bounds(const render::renderrequest& request, const keptstates& kept)
+{
+    render::renderrequest plain = request;
+    plain.density = false;
+    project(plain, kept);
+    render::boundsfinder finder;
+    for (const orbit::twipspoint point : at)
+        finder.add(point);
+    return finder.bounds();
+}
+
+} // namespace explore

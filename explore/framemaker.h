@@ -1,0 +1,40 @@
+#pragma once
+
+#include "keptstates.h"
+
+#include "render/placement.h"
+#include "render/renderorbit.h"
+#include "render/workcrew.h"
+
+#include <QImage>
+
+namespace explore {
+
+// The explorer's pictures, made from the orbit's kept states on every
+// thread: each state projected for the picture's view (the same function
+// of the same bits as the walk's projection), then drawn as a picture in
+// strips is drawn. What it makes is renderorbit's picture of the same
+// request, pixel for pixel.
+class framemaker {
+public:
+    // threads: 0 for one for each core.
+    explicit framemaker(int threads = 0);
+
+    // The picture of `request`, whose steps and skip are those `kept`
+    // holds. Throws orbit::runtimefault.
+    QImage frame(const render::renderrequest& request, const keptstates& kept);
+
+    // The bounds of the kept states' points from the view of `request`.
+    render::twipsbounds bounds(const render::renderrequest& request, const keptstates& kept);
+
+private:
+    // Each state's point, and where the request colours by them, its depth
+    // or step.
+    void project(const render::renderrequest& request, const keptstates& kept);
+
+    render::workcrew crew;
+    std::vector<orbit::twipspoint> at;
+    std::vector<double> values;
+};
+
+} // namespace explore

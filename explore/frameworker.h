@@ -1,0 +1,79 @@
+#pragma once
+
+#include "framemaker.h"
+#include "keptstates.h"
+
+#include "render/renderorbit.h"
+
+#include <QImage>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace explore {
+
+// Makes the explorer's pictures on a thread of its own, so that the
+// window's thread only shows them. The orbit is walked once, at the start,
+// and its states kept; each picture is then projected from them on every
+// core. The view is the worker's: the window asks for changes to it (a
+// turn, a zoom, a fit), which are made in the order asked, all that are
+// waiting at once, and then only the picture of the view they lead to is
+// made. An orbit too long to keep is drawn afresh for each picture, and a
+// newer change calls the drawing off at once.
+class frameworker {
+public:
+    struct made {
+        QImage picture;                // empty where it failed
+        render::renderrequest request; // what it shows: the view it was made of
+        double seconds = 0;            // to make it
+        QString failure;               // why there is none
+    };
+    // Called on the worker's thread.
+    using delivery = std::function<void(made)>;
+    // How far the walk or the drawing of a long orbit has come, on the
+    // worker's thread.
+    using progress = std::function<void(std::int64_t done, std::int64_t steps)>;
+
+    // Starts with the picture of `first`, fitted where `fit`.
+    frameworker(const render::renderrequest& first, bool fit, delivery deliver, progress told, int threads = 0);
+    // Ends at once: the picture being made is called off where it can be.
+    ~frameworker();
+    frameworker(const frameworker&) = delete;
+    frameworker& operator=(const frameworker&) = delete;
+
+    // A change of the view, made on the worker's thread: the view as it
+    // will be, from the view as it is.
+    using change = std::function<render::renderrequest(const render::renderrequest& now)>;
+    void ask(change changed);
+    // The scale and pan that fill the picture with the orbit.
+    void askfit();
+
+private:
+    struct asked {
+        change changed; // or, empty, a fit
+    };
+    void work();
+    made make();
+
+    std::int64_t steps;
+    std::int64_t skip;
+    delivery deliver;
+    progress told;
+    framemaker maker;
+    std::optional<keptstates> kept;
+    render::renderrequest current; // the worker's
+    std::mutex guard;
+    std::condition_variable wake;
+    std::vector<asked> pending; // guarded
+    bool stopping = false;        // guarded
+    std::thread worker;           // last: it uses all of the above
+};
+
+} // namespace explore

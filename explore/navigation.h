@@ -1,0 +1,30 @@
+#pragma once
+
+#include "render/placement.h"
+#include "render/renderorbit.h"
+
+#include <QPoint>
+#include <QPointF>
+
+namespace explore {
+
+// How the explorer's view changes with the user's hand, each a request of
+// a picture that --render makes as it stands: the scale and the pan say
+// where the orbit lies, never --fit, so that nothing moves that the user
+// did not move.
+
+// The view angles turned by so many degrees.
+render::renderrequest turned(render::renderrequest request, double theta, double phi, double rho);
+
+// The scale and pan at which the orbit's points, of `bounds`, fill the
+// picture as --fit fills it.
+render::renderrequest fittedto(render::renderrequest request, const render::twipsbounds& bounds);
+
+// Zoomed by `factor`, the point under pixel `at` staying where it is (to
+// the nearest pixel); the scale kept from 1/1000 to 256.
+render::renderrequest zoomed(render::renderrequest request, double factor, QPointF at);
+
+// The orbit moved by `by` pixels.
+render::renderrequest panned(render::renderrequest request, QPoint by);
+
+} // namespace explore
