@@ -17,6 +17,7 @@
 #include "render/renderorbit.h"
 #include "render/strips.h"
 #include "window/fatalerror.h"
+#include "window/explorerwindow.h"
 #include "window/form1.h"
 
 #include "orbit/plotrun.h"
@@ -252,18 +253,18 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
         imagefile::checkwritable(path);
         app::progressline progress(stderr);
         // How it was made, in the picture: a PNG keeps both as text.
-        const QString software = QStringLiteral("orbitplot " ORBITPLOT_VERSION);
-        const QString recipe = app::recipeof(line.picture);
+        const QString software = render::software();
+        const QString recipe = render::recipeof(line.picture);
         const render::stripbudget budget = render::stripbudgetwithin(app::memorylimit());
         const int strips =
             line.strips ? line.strips : line.format == "png" ? render::stripsfor(line.picture, budget) : 1;
         if (line.strips || strips > 1) {
             writestrips(line, path, strips, budget,
-                        {{"Software", software.toLatin1()}, {app::recipekey, recipe.toLatin1()}}, progress);
+                        {{"Software", software.toLatin1()}, {render::recipekey, recipe.toLatin1()}}, progress);
         } else {
             QImage picture = render::renderorbit(line.picture, progressandsignals(progress));
             picture.setText(QStringLiteral("Software"), software);
-            picture.setText(QString::fromLatin1(app::recipekey), recipe);
+            picture.setText(QString::fromLatin1(render::recipekey), recipe);
             imagefile::writeimage(picture, path, line.format, app::endsignals::throwifcaught);
         }
     } catch (...) {
@@ -334,8 +335,9 @@ public:
     }
 };
 
-// Opens the window and runs its event loop until it ends.
-int runwindow(int argc, char* argv[])
+// Opens the window, or with `explore` the explorer that it asks for, and
+// runs its event loop until it ends.
+int runwindow(int argc, char* argv[], const app::commandline* explore)
 {
     app::notecrashesundermemorylimit();
     // Qt takes any scale factor, and a picture of minus 1,500 pixels, or
@@ -405,10 +407,20 @@ int runwindow(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        window::Form1 form;
         // Ended from outside (Ctrl+C, kill, a closed terminal): promptly,
         // also in the middle of a run, as Stop would.
         app::endsignalnotifier outside;
+        if (explore) {
+            const render::renderrequest& start = explore->picture;
+            window::explorerwindow explorer(start, start.fit || !explore->scalegiven);
+            QObject::connect(&outside, &app::endsignalnotifier::caught, &explorer,
+                             [](int signalnumber) { QCoreApplication::exit(128 + signalnumber); });
+            app::endsignals::catchall();
+            explorer.showMaximized();
+            warnifnofont();
+            return application.exec();
+        }
+        window::Form1 form;
         QObject::connect(&outside, &app::endsignalnotifier::caught, &form,
                          [&form](int signalnumber) { form.endprogram(128 + signalnumber); });
         app::endsignals::catchall();
@@ -423,10 +435,10 @@ int runwindow(int argc, char* argv[])
 
 // The window, and memory running out anywhere in it: while Qt starts, the
 // window is made, or its fatal error is shown.
-int openwindow(int argc, char* argv[])
+int openwindow(int argc, char* argv[], const app::commandline* explore = nullptr)
 {
     try {
-        return runwindow(argc, argv);
+        return runwindow(argc, argv, explore);
     } catch (const std::bad_alloc&) {
         windowoutofmemory();
     }
@@ -453,6 +465,8 @@ int main(int argc, char* argv[])
         return renderfile(argc, argv, line, closed);
     case app::commandline::action::analyse:
         return numbers(line, closed);
+    case app::commandline::action::explore:
+        return openwindow(argc, argv, &line);
     case app::commandline::action::window:
         break;
     }

@@ -4,6 +4,7 @@
 #include "testgeometry.h"
 #include "xsession.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -583,6 +584,66 @@ TEST(MemoryStarved, AWindowThatCannotBeDrawnSaysSoAndEndsWithStatusOne)
     EXPECT_EQ(program.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_TRUE(err.contains("orbitplot: Run-time error: the window cannot be drawn on")) << err.toStdString();
+}
+
+// The explorer under real input: a drag and a burst of wheel turns from
+// xdotool keep it answering, its picture is the one that its copied
+// command renders, and closing it ends the program with status 0.
+TEST(Explorer, RealDragsAndWheelsShowTheCopiedCommandsPicture)
+{
+    ASSERT_TRUE(shared && shared->session->ok()) << "no X session";
+    const xsession& x = *shared->session;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setProcessEnvironment(x.environment());
+    program.start(QStringLiteral(ORBITPLOT_BINARY), {QStringLiteral("--explore"), QStringLiteral("--steps"),
+                                                    QStringLiteral("300000")});
+    ASSERT_TRUE(program.waitForStarted());
+    const qulonglong window = x.waitforwindow(QStringLiteral("orbitplot explorer"), 20000);
+    ASSERT_NE(window, 0u) << "no explorer window";
+    const QString id = QString::number(window);
+    QElapsedTimer clock;
+    clock.start();
+    while (grabwindow(window).width() < 1800 && clock.elapsed() < 30000)
+        QThread::msleep(100);
+
+    x.xdotool({"mousemove", "--window", id, "900", "500", "mousedown", "1"});
+    for (int i = 0; i < 40; ++i)
+        x.xdotool({"mousemove_relative", "--", "7", "-3"});
+    x.xdotool({"mouseup", "1"});
+    x.xdotool({"mousemove", "--window", id, "700", "400", "click", "--repeat", "300", "--delay", "1", "4"});
+    x.xdotool({"click", "--repeat", "200", "--delay", "1", "5"});
+    QThread::msleep(1500);
+    ASSERT_EQ(program.state(), QProcess::Running) << "the explorer ended under the input";
+
+    QGuiApplication::clipboard()->clear();
+    x.xdotool({"windowactivate", "--sync", id, "key", "--clearmodifiers", "ctrl+shift+c"});
+    QString command;
+    for (clock.restart(); command.isEmpty() && clock.elapsed() < 10000; QThread::msleep(50)) {
+        QGuiApplication::processEvents();
+        command = QGuiApplication::clipboard()->text();
+    }
+    ASSERT_TRUE(command.startsWith(QStringLiteral("orbitplot --render orbit.png "))) << command.toStdString();
+    EXPECT_FALSE(command.contains(QStringLiteral("--view 0,0,0 "))) << "the drag turned nothing";
+    const QImage shot = grabwindow(window);
+
+    QTemporaryDir dir;
+    QStringList options = command.split(QLatin1Char(' ')).mid(1);
+    options[1] = dir.filePath(QStringLiteral("copied.png"));
+    QProcess render;
+    render.start(QStringLiteral(ORBITPLOT_BINARY), options);
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << command.toStdString();
+    const QImage rendered = QImage(dir.filePath(QStringLiteral("copied.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(rendered.isNull());
+    ASSERT_GE(shot.width(), rendered.width());
+    ASSERT_GE(shot.height(), rendered.height());
+    EXPECT_EQ(shot.copy(0, 0, rendered.width(), rendered.height()), rendered) << command.toStdString();
+
+    x.wmctrl({"-i", "-c", id});
+    ASSERT_TRUE(program.waitForFinished(10000)) << "closing the explorer did not end it";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace

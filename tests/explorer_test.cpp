@@ -1,0 +1,198 @@
+#include "window/explorerwindow.h"
+
+#include "explore/navigation.h"
+
+#include "imagefile/formats.h"
+#include "render/recipe.h"
+#include "render/renderorbit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs the event loop until `done` holds, or ten seconds have passed.
+bool waitfor(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10'000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// An explorer shown, with its first frame.
+struct shownexplorer {
+    window::explorerwindow explorer;
+
+    explicit shownexplorer(const render::renderrequest& start = {}, bool fitted = true) : explorer(start, fitted)
+    {
+        explorer.resize(900, 600);
+        explorer.show();
+        EXPECT_TRUE(waitfor([&] { return explorer.framesshown() > 0; }));
+        settle();
+    }
+
+    // Until the frame of every change asked for is shown: no new one for
+    // a while.
+    void settle()
+    {
+        int seen = -1;
+        while (seen != explorer.framesshown()) {
+            seen = explorer.framesshown();
+            QElapsedTimer quiet;
+            quiet.start();
+            while (quiet.elapsed() < 300)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+
+    QWidget* view() { return explorer.centralWidget(); }
+
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&explorer, &press);
+        settle();
+    }
+
+    void drag(Qt::MouseButton button, QPoint from, QPoint by, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, from, view()->mapToGlobal(QPointF(from)), button, button,
+                          modifiers);
+        QApplication::sendEvent(view(), &press);
+        // In steps, as a hand moves.
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + by * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, view()->mapToGlobal(QPointF(at)), Qt::NoButton, button,
+                             modifiers);
+            QApplication::sendEvent(view(), &move);
+        }
+        const QPoint to = from + by;
+        QMouseEvent release(QEvent::MouseButtonRelease, to, view()->mapToGlobal(QPointF(to)), button, Qt::NoButton,
+                            modifiers);
+        QApplication::sendEvent(view(), &release);
+        settle();
+    }
+
+    // The frame shown is the picture that its request renders.
+    void expectexact(const char* after)
+    {
+        const render::renderrequest& shown = explorer.shownrequest();
+        EXPECT_TRUE(explorer.frame() == render::renderorbit(shown)) << after;
+        EXPECT_EQ(explorer.frame().size(), render::picturesize(shown)) << after;
+        EXPECT_FALSE(shown.fit) << after;
+    }
+};
+
+// Fitted at the start; every gesture changes the view by what the controls
+// say, and every frame, after each, is the exact picture of its request.
+TEST(Explorer, TurnsZoomsAndPansByTheDocumentedAmounts)
+{
+    shownexplorer shown({.steps = 200'000});
+    shown.expectexact("the start");
+    const render::renderrequest fitted = shown.explorer.shownrequest();
+    EXPECT_NE(fitted.scale, 1);
+
+    shown.drag(Qt::LeftButton, {300, 300}, {40, -20});
+    EXPECT_EQ(shown.explorer.shownrequest().theta, 40 * window::explorerview::degreesperpixel);
+    EXPECT_EQ(shown.explorer.shownrequest().phi, -20 * window::explorerview::degreesperpixel);
+    shown.drag(Qt::LeftButton, {300, 300}, {0, 30}, Qt::ShiftModifier);
+    EXPECT_EQ(shown.explorer.shownrequest().rho, 30 * window::explorerview::degreesperpixel);
+    shown.expectexact("drags");
+
+    struct keycase {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        double theta, phi;
+    };
+    for (const keycase c : {keycase{Qt::Key_Right, Qt::NoModifier, 5, 0}, keycase{Qt::Key_Left, Qt::ShiftModifier, -1, 0},
+                            keycase{Qt::Key_Down, Qt::NoModifier, 0, 5}, keycase{Qt::Key_Up, Qt::ShiftModifier, 0, -1}}) {
+        const render::renderrequest before = shown.explorer.shownrequest();
+        shown.key(c.key, c.modifiers);
+        EXPECT_DOUBLE_EQ(shown.explorer.shownrequest().theta, before.theta + c.theta) << c.key;
+        EXPECT_DOUBLE_EQ(shown.explorer.shownrequest().phi, before.phi + c.phi) << c.key;
+    }
+
+    const double scale = shown.explorer.shownrequest().scale;
+    shown.key(Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(shown.explorer.shownrequest().scale, scale * 1.25);
+    QWheelEvent wheel(QPointF(100, 100), shown.view()->mapToGlobal(QPointF(100, 100)), {}, {0, -240}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(shown.view(), &wheel);
+    shown.settle();
+    EXPECT_DOUBLE_EQ(shown.explorer.shownrequest().scale, scale * 1.25 / 1.25 / 1.25);
+    const QPoint pan = shown.explorer.shownrequest().pan;
+    shown.drag(Qt::RightButton, {200, 200}, {-30, 17});
+    EXPECT_EQ(shown.explorer.shownrequest().pan, pan + QPoint(-30, 17));
+    shown.expectexact("zooms and a pan");
+
+    shown.key(Qt::Key_D);
+    EXPECT_TRUE(shown.explorer.shownrequest().density);
+    shown.expectexact("density");
+
+    // Reset: the starting view, fitted again.
+    shown.key(Qt::Key_R);
+    EXPECT_EQ(shown.explorer.shownrequest().theta, 0);
+    EXPECT_EQ(shown.explorer.shownrequest().rho, 0);
+    EXPECT_FALSE(shown.explorer.shownrequest().density);
+    EXPECT_EQ(shown.explorer.shownrequest().scale, fitted.scale);
+    EXPECT_EQ(shown.explorer.shownrequest().pan, fitted.pan);
+}
+
+// The copied command is the request's; the picture saved is the bytes that
+// --render writes of it.
+TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
+{
+    render::renderrequest start{.steps = 100'000, .theta = 10, .density = true};
+    start.style.shade = render::shading::sqrt;
+    shownexplorer shown(start);
+    const render::renderrequest& request = shown.explorer.shownrequest();
+    const QString command = shown.explorer.command();
+    EXPECT_TRUE(command.startsWith(QStringLiteral("orbitplot --render orbit.png --steps 100000 --skip 0 --view 10,0,0 "
+                                                  "--scale ")))
+        << command.toStdString();
+    EXPECT_TRUE(command.contains(QStringLiteral("--pan ")) || request.pan.isNull());
+    EXPECT_TRUE(command.endsWith(QStringLiteral("--shade sqrt --gamma 1"))) << command.toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.png"));
+    EXPECT_EQ(shown.explorer.saveto(path), QString());
+    QImage rendered = render::renderorbit(request);
+    rendered.setText(QStringLiteral("Software"), render::software());
+    rendered.setText(QString::fromLatin1(render::recipekey), render::recipeof(request));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), imagefile::encode(rendered, "png"));
+    EXPECT_NE(shown.explorer.saveto(dir.filePath(QStringLiteral("saved.nothing"))), QString());
+}
+
+// A zoom keeps the point under the pointer where it is, to the pixel.
+TEST(Explorer, ZoomsAboutThePointer)
+{
+    const render::renderrequest before{.steps = 1000, .scale = 1.5, .size = {800, 600}, .pan = {13, -7}};
+    for (const double factor : {1.25, 0.8, 3.0}) {
+        const QPointF at(250, 410);
+        const render::renderrequest after = explore::zoomed(before, factor, at);
+        const render::placement was = render::centred(before, before.size);
+        const render::placement now = render::centred(after, after.size);
+        // The twips under the pointer, before and after.
+        const QPointF twipsbefore = (at - QPointF(was.origin)) * 15 / was.scale;
+        const QPointF twipsafter = (at - QPointF(now.origin)) * 15 / now.scale;
+        EXPECT_NEAR(twipsafter.x(), twipsbefore.x(), 15 / now.scale) << factor;
+        EXPECT_NEAR(twipsafter.y(), twipsbefore.y(), 15 / now.scale) << factor;
+        EXPECT_DOUBLE_EQ(after.scale, 1.5 * factor);
+    }
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+#include "explorerwindow.h"
+
+#include "explore/navigation.h"
+
+#include "imagefile/formats.h"
+#include "imagefile/imagefile.h"
+
+#include "render/recipe.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QStatusBar>
+
+namespace window {
+
+namespace {
+
+// Degrees an arrow key turns the view; with Shift, one.
+constexpr double arrowturn = 5;
+// A press of + or - zooms by a quarter.
+constexpr double keyzoom = 1.25;
+
+} // namespace
+
+explorerwindow::explorerwindow(const render::renderrequest& start, bool fitted, QWidget* parent)
+    : QMainWindow(parent), start(start), startfitted(fitted), shown(start), view(new explorerview(this)),
+      status(new QLabel(this))
+{
+    setWindowTitle(QStringLiteral("orbitplot explorer"));
+    setCentralWidget(view);
+    statusBar()->addWidget(status, 1);
+    statusBar()->setSizeGripEnabled(false);
+    setStyleSheet(QStringLiteral("QMainWindow { background: black; }"));
+    resize(1280, 800);
+    status->setText(QStringLiteral("Walking the orbit..."));
+
+    connect(view, &explorerview::turnasked, this, &explorerwindow::turn);
+    connect(view, &explorerview::zoomasked, this, &explorerwindow::zoomabout);
+    connect(view, &explorerview::panasked, this,
+            [this](QPoint by) { ask([by](const render::renderrequest& now) { return explore::panned(now, by); }); });
+    connect(view, &explorerview::fitasked, this, [this] { fit(); });
+    connect(view, &explorerview::resized, this, &explorerwindow::resized);
+
+    const auto shortcut = [this](const QKeySequence& keys, auto&& what) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, what);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copycommand(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    shortcut(QKeySequence(Qt::Key_F1), [this] { showhelp(); });
+
+    render::renderrequest first = start;
+    first.size = view->devicesize();
+    worker = std::make_unique<explore::frameworker>(
+        first, fitted,
+        [this](explore::frameworker::made made) {
+            QMetaObject::invokeMethod(this, [this, made = std::move(made)] { showmade(made); }, Qt::QueuedConnection);
+        },
+        [this](std::int64_t done, std::int64_t steps) {
+            // Shown once the last is: a walk tells more often than a
+            // window need show it.
+            if (walkshown.exchange(false))
+                QMetaObject::invokeMethod(this, [this, done, steps] { showwalked(done, steps); },
+                                          Qt::QueuedConnection);
+        });
+    view->setFocus();
+}
+
+explorerwindow::~explorerwindow()
+{
+    // The worker ends first: it calls into this window.
+    worker.reset();
+}
+
+QString explorerwindow::controls()
+{
+    return QStringLiteral(
+        "Drag: turn (across: theta, up and down: phi; with Shift, up and down: rho)\n"
+        "Wheel: zoom about the pointer\n"
+        "Right or middle drag: pan\n"
+        "Double-click or F: fit the orbit to the window\n"
+        "Arrows: turn by 5 degrees (with Shift: 1)\n"
+        "+ and -: zoom\n"
+        "D: density shading on or off\n"
+        "R: back to the starting view\n"
+        "Ctrl+S: save the picture (its format by the name's suffix)\n"
+        "Ctrl+Shift+C: copy the orbitplot --render command of this picture\n"
+        "F1 or ?: these controls\n"
+        "Ctrl+Q: quit");
+}
+
+QString explorerwindow::command() const
+{
+    return QStringLiteral("orbitplot --render orbit.png ") + render::optionsof(shown).join(QLatin1Char(' '));
+}
+
+void explorerwindow::ask(explore::frameworker::change change)
+{
+    untouched = false;
+    worker->ask(std::move(change));
+}
+
+void explorerwindow::fit()
+{
+    worker->askfit();
+    untouched = true;
+}
+
+void explorerwindow::turn(double theta, double phi, double rho)
+{
+    ask([=](const render::renderrequest& now) { return explore::turned(now, theta, phi, rho); });
+}
+
+void explorerwindow::zoomabout(double factor, QPointF at)
+{
+    ask([=](const render::renderrequest& now) { return explore::zoomed(now, factor, at); });
+}
+
+void explorerwindow::resized()
+{
+    const QSize size = view->devicesize();
+    worker->ask([=](render::renderrequest now) {
+        now.size = size;
+        return now;
+    });
+    // Until the user moves it, the orbit fills the window at every size
+    // (the window manager may size it more than once as it is shown).
+    if (untouched && startfitted)
+        worker->askfit();
+}
+
+void explorerwindow::keyPressEvent(QKeyEvent* event)
+{
+    const double degrees = event->modifiers() & Qt::ShiftModifier ? 1 : arrowturn;
+    const QPointF middle(view->devicesize().width() / 2.0, view->devicesize().height() / 2.0);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return turn(-degrees, 0, 0);
+    case Qt::Key_Right:
+        return turn(degrees, 0, 0);
+    case Qt::Key_Up:
+        return turn(0, -degrees, 0);
+    case Qt::Key_Down:
+        return turn(0, degrees, 0);
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return zoomabout(keyzoom, middle);
+    case Qt::Key_Minus:
+        return zoomabout(1 / keyzoom, middle);
+    case Qt::Key_F:
+        return fit();
+    case Qt::Key_D:
+        return ask([](render::renderrequest now) {
+            now.density = !now.density;
+            return now;
+        });
+    case Qt::Key_R: {
+        const render::renderrequest back = start;
+        const QSize size = view->devicesize();
+        ask([back, size](const render::renderrequest&) {
+            render::renderrequest now = back;
+            now.size = size;
+            return now;
+        });
+        if (startfitted)
+            fit();
+        return;
+    }
+    case Qt::Key_Question:
+        return showhelp();
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
+}
+
+void explorerwindow::showmade(const explore::frameworker::made& made)
+{
+    if (!made.failure.isEmpty()) {
+        status->setText(made.failure);
+        return;
+    }
+    shown = made.request;
+    framesecondsshown = made.seconds;
+    ++frames;
+    view->show(made.picture);
+    showstatus();
+    emit frameshown();
+}
+
+void explorerwindow::showwalked(std::int64_t done, std::int64_t steps)
+{
+    walkshown = true;
+    const QLocale locale;
+    status->setText(QStringLiteral("Drawing the orbit: %1 of %2 steps")
+                        .arg(locale.toString(qlonglong(done)), locale.toString(qlonglong(steps))));
+}
+
+void explorerwindow::showstatus()
+{
+    const QLocale locale;
+    const std::int64_t drawn = shown.steps - std::min(shown.skip, shown.steps);
+    status->setText(QStringLiteral("theta %1  phi %2  rho %3   zoom %4   %5 steps   %6 million steps a second   "
+                                   "F1: controls")
+                        .arg(shown.theta, 0, 'g', 6)
+                        .arg(shown.phi, 0, 'g', 6)
+                        .arg(shown.rho, 0, 'g', 6)
+                        .arg(shown.scale, 0, 'g', 4)
+                        .arg(locale.toString(qlonglong(drawn)))
+                        .arg(framesecondsshown > 0 ? double(drawn) / framesecondsshown / 1e6 : 0.0, 0, 'f', 0));
+}
+
+void explorerwindow::save()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the picture"),
+                                                      QStringLiteral("orbit.png"));
+    if (path.isEmpty())
+        return;
+    if (const QString why = saveto(path); !why.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("orbitplot"), why);
+    else
+        status->setText(QStringLiteral("Saved %1").arg(path));
+}
+
+QString explorerwindow::saveto(const QString& path) const
+{
+    const QImage& picture = view->frame();
+    if (picture.isNull())
+        return QStringLiteral("there is no picture yet");
+    const QByteArray format = imagefile::formatforpath(path);
+    if (format.isEmpty())
+        return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
+                              "suffixes %2")
+            .arg(path, imagefile::writableformats().join(QStringLiteral(", ")));
+    if (format != "png" && (picture.hasAlphaChannel() || picture.depth() > 32))
+        return QStringLiteral("this picture's transparency or 16 bits a channel need PNG, not %1")
+            .arg(QString::fromLatin1(format));
+    if ((format == "ico" || format == "cur") && (picture.width() > 256 || picture.height() > 256))
+        return QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
+            .arg(QString::fromLatin1(format.toUpper()))
+            .arg(picture.width())
+            .arg(picture.height());
+    // How it was made, as --render puts it in the picture.
+    QImage kept = picture;
+    kept.setText(QStringLiteral("Software"), render::software());
+    kept.setText(QString::fromLatin1(render::recipekey), render::recipeof(shown));
+    try {
+        imagefile::writeimage(kept, QFile::encodeName(path), format);
+    } catch (const imagefile::failure& why) {
+        return QString::fromUtf8(why.what());
+    }
+    return {};
+}
+
+void explorerwindow::copycommand()
+{
+    QGuiApplication::clipboard()->setText(command());
+    status->setText(QStringLiteral("Copied: %1").arg(command()));
+}
+
+void explorerwindow::showhelp()
+{
+    QMessageBox::information(this, QStringLiteral("orbitplot explorer"), controls());
+}
+
+} // namespace window
