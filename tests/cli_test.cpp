@@ -152,6 +152,20 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"scale_zero", {"--render", "a.png", "--scale", "0"}, nullptr, 2, "--scale takes a number above 0 and at most 8"},
         commandcase{"scale_negative", {"--render", "a.png", "--scale=-1"}, nullptr, 2, "--scale takes a number above 0"},
         commandcase{"scale_too_large", {"--render", "a.png", "--scale", "8.5"}, nullptr, 2, "--scale takes a number above 0"},
+        commandcase{"scale_too_large_with_a_size", {"--render", "a.png", "--size", "100x100", "--scale", "257"}, nullptr,
+                    2, "--scale takes a number above 0 and at most 8, or 256 with --size, not '257'"},
+        commandcase{"pan_of_one_number", {"--render", "a.png", "--pan", "5"}, nullptr, 2,
+                    "--pan takes two whole numbers of pixels, x,y, each from -1000000 to 1000000, not '5'"},
+        commandcase{"pan_too_far", {"--render", "a.png", "--pan", "0,-1000001"}, nullptr, 2, "--pan takes two whole"},
+        commandcase{"pan_of_fractions", {"--render", "a.png", "--pan", "1.5,2"}, nullptr, 2, "--pan takes two whole"},
+        commandcase{"pan_without_render", {"--pan", "1,2"}, nullptr, 2, "--pan goes with --render"},
+        commandcase{"explore_with_render", {"--explore", "--render", "a.png"}, nullptr, 2,
+                    "--explore does not go with --render"},
+        commandcase{"explore_with_analyse", {"--explore", "--analyse"}, nullptr, 2, "--explore does not go with --analyse"},
+        commandcase{"explore_with_strips", {"--explore", "--strips", "2"}, nullptr, 2, "--strips goes with --render"},
+        commandcase{"explore_checks_the_picture_options", {"--explore", "--colours", "mauve", "--density"}, nullptr, 2,
+                    "--colours takes one of"},
+        commandcase{"help_tells_explore", {"--help"}, nullptr, 0, "--explore"},
         commandcase{"scale_not_a_number", {"--render", "a.png", "--scale", "big"}, nullptr, 2, "--scale takes"},
         commandcase{"steps_without_render", {"--steps", "100"}, nullptr, 2, "--steps goes with --render"},
         commandcase{"density_without_render", {"--density"}, nullptr, 2, "--density goes with --render"},
@@ -455,6 +469,7 @@ struct picturecase {
     long skip = 0;
     QSize size{};       // empty: the window's frame at the scale
     bool plain = false; // no axes, no "end": every pixel counts
+    QPoint pan{};       // the orbit moved from its place, in pixels
     friend void PrintTo(const picturecase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -476,8 +491,8 @@ TEST_P(Picture, HoldsThePixelsOfTheReferenceOrbit)
     ASSERT_EQ(picture.size(), frame);
     // The window's frame at the centre of another size.
     const auto [left, top] = reference::frameorigin(c.scale);
-    const std::pair<int, int> origin{left + (frame.width() - window.width()) / 2,
-                                     top + (frame.height() - window.height()) / 2};
+    const std::pair<int, int> origin{left + (frame.width() - window.width()) / 2 + c.pan.x(),
+                                     top + (frame.height() - window.height()) / 2 + c.pan.y()};
 
     // "end" and its dot, drawn last, may cover a few of the orbit's pixels.
     const QRect end = c.plain ? QRect()
@@ -547,7 +562,11 @@ INSTANTIATE_TEST_SUITE_P(
                     picturecase{"size_smaller_scaled_density_plain",
                                 {"--steps", "100000", "--size", "640x480", "--scale", "0.5", "--density", "--plain",
                                  "--skip", "10000"},
-                                100000, {}, 0.5, true, 10000, {640, 480}, true}),
+                                100000, {}, 0.5, true, 10000, {640, 480}, true},
+                    picturecase{"panned_beyond_the_frames_scale",
+                                {"--steps", "300000", "--size", "900x700", "--scale", "11", "--pan", "-3000,-1500",
+                                 "--plain"},
+                                300000, {}, 11, false, 0, {900, 700}, true, {-3000, -1500}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --fit: the orbit's pixels fill the picture but for a margin of 2% on the
@@ -617,7 +636,8 @@ TEST(RenderCommand, TheRecipeInsideMakesThePictureAgain)
           QStringList{"--steps", "5000", "--background", "transparent", "--plain"},
           QStringList{"--steps", "5000", "--background", "navy"},
           QStringList{"--steps", "5000", "--density", "--colour-by", "depth", "--view", "10,20,30"},
-          QStringList{"--steps", "5000", "--density", "--depth", "16", "--shade", "eqhist"}}) {
+          QStringList{"--steps", "5000", "--density", "--depth", "16", "--shade", "eqhist"},
+          QStringList{"--steps", "5000", "--size", "400x300", "--scale", "20.25", "--pan", "-2200,-900"}}) {
         QTemporaryDir dir;
         const outcome first = run(QStringList{"--render", "first.png"} + options, dir.path());
         ASSERT_EQ(first.status, 0) << first.err.toStdString();
