@@ -24,6 +24,8 @@ grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$appid.met
 grep -q '^License: MIT$' "$usr/share/doc/orbitplot/copyright"
 grep -q '^Exec=orbitplot$' "$usr/share/applications/$appid.desktop"
 grep -q '^StartupWMClass=orbitplot$' "$usr/share/applications/$appid.desktop"
+# The explorer, as an action of the entry.
+grep -q "^Exec=orbitplot --explore$" "$usr/share/applications/$appid.desktop"
 MANWIDTH=100 man --warnings -l "$usr/share/man/man1/orbitplot.1.gz" >"$scratch/manual.txt"
 for section in "THE MAP" OPTIONS "EXIT STATUS" DIAGNOSTICS ENVIRONMENT "SEE ALSO"; do
     grep -q "^$section" "$scratch/manual.txt" || { echo "the manual has no section $section"; exit 1; }
