@@ -49,6 +49,7 @@ bench)
     xvfb-run -a -s "-screen 0 1920x1200x24" build-release/bench/orbitplot_bench
     build-release/bench/orbitdata_bench
     build-release/bench/strips_bench
+    xvfb-run -a -s "-screen 0 1920x1200x24" build-release/bench/explorer_bench
     ;;
 *)
     echo "usage: $0 run [ARGS...] | test | bench" >&2

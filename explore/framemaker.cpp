@@ -4,13 +4,14 @@
 
 #include "orbit/view.h"
 
+#include <QThread>
+
 #include <algorithm>
-#include <thread>
 
 namespace explore {
 
 framemaker::framemaker(int threads)
-    : crew(threads > 0 ? threads : std::max(1, int(std::thread::hardware_concurrency())))
+    : crew(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()))
 {
 }
 

@@ -4,9 +4,14 @@
 
 #include "render/drawwalk.h"
 
+#include "canvas/canvasimage.h"
+
 #include "orbit/runtimefault.h"
 
+#include <QGuiApplication>
+
 #include <chrono>
+#include <future>
 #include <exception>
 #include <new>
 
@@ -76,6 +81,57 @@ void frameworker::work()
     }
 }
 
+render::renderrequest frameworker::changed(render::renderrequest view, const std::vector<asked>& changes,
+                                           std::int64_t upto, const render::renderprogress& drawing)
+{
+    for (const asked& each : changes) {
+        if (each.changed)
+            view = each.changed(view);
+        else
+            view = fittedto(view, kept ? maker.bounds(view, *kept)
+                                       : render::boundswalk(upto, skip, render::viewof(view), drawing));
+        view.steps = upto;
+        view.skip = skip;
+        view.fit = false;
+    }
+    return view;
+}
+
+void frameworker::walk(std::chrono::steady_clock::time_point start)
+{
+    // The fonts for "end" load beside the walk: a fresh process takes tens
+    // of milliseconds for them.
+    auto fonts = std::async(std::launch::async | std::launch::deferred,
+                            [] { canvas::canvasimage::loadfont(QGuiApplication::font(), 1); });
+    kept.emplace(steps, skip);
+    const auto notstopped = [&](std::int64_t done) {
+        if (told)
+            told(done, steps);
+        const std::lock_guard lock(guard);
+        return !stopping;
+    };
+    // A first part, shown at once as the picture of its steps: the rest of
+    // the walk takes longer than a glance.
+    const std::int64_t first = skip + std::max<std::int64_t>(1, (steps - skip) / 4);
+    if (kept->walkto(first, notstopped) && !kept->complete()) {
+        fonts.get();
+        std::vector<asked> changes;
+        {
+            const std::lock_guard lock(guard);
+            changes = pending;
+        }
+        made preview;
+        preview.request = changed(current, changes, kept->walkedsteps(), {});
+        preview.picture = maker.frame(preview.request, *kept);
+        preview.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        deliver(std::move(preview));
+    }
+    if (!kept->walkto(steps, notstopped)) {
+        kept.reset();
+        throw calledoff{};
+    }
+}
+
 frameworker::made frameworker::make()
 {
     const auto start = std::chrono::steady_clock::now();
@@ -92,33 +148,14 @@ frameworker::made frameworker::make()
     };
     made result;
     try {
-        if (!kept && steps - skip <= keptstates::mostkept) {
-            kept.emplace(steps, skip, [&](std::int64_t done) {
-                if (told)
-                    told(done, steps);
-                const std::lock_guard lock(guard);
-                return !stopping;
-            });
-            if (!kept->complete()) {
-                kept.reset();
-                throw calledoff{};
-            }
-        }
+        if (!kept && steps - skip <= keptstates::mostkept)
+            walk(start);
         std::vector<asked> changes;
         {
             const std::lock_guard lock(guard);
             changes.swap(pending);
         }
-        for (const asked& each : changes) {
-            if (each.changed)
-                current = each.changed(current);
-            else
-                current = fittedto(current, kept ? maker.bounds(current, *kept)
-                                                 : render::boundswalk(steps, skip, render::viewof(current), drawing));
-            current.steps = steps;
-            current.skip = skip;
-            current.fit = false;
-        }
+        current = changed(current, changes, steps, drawing);
         result.request = current;
         result.picture = kept ? maker.frame(current, *kept) : render::renderorbit(current, drawing);
     } catch (const orbit::runtimefault& fault) {

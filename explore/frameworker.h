@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,11 @@ private:
     };
     void work();
     made make();
+    // Walks the orbit and keeps its states, showing the first part.
+    void walk(std::chrono::steady_clock::time_point start);
+    // `view` with `changes` made, for the first `upto` steps.
+    render::renderrequest changed(render::renderrequest view, const std::vector<asked>& changes, std::int64_t upto,
+                                  const render::renderprogress& drawing);
 
     std::int64_t steps;
     std::int64_t skip;

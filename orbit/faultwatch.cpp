@@ -29,6 +29,11 @@ faultwatch::faultwatch()
     std::feclearexcept(watched);
 }
 
+void faultwatch::resume()
+{
+    std::feclearexcept(watched);
+}
+
 void faultwatch::readflags(std::int64_t step, twipspoint at)
 {
     const bool finite = std::isfinite(at.x) && std::isfinite(at.y);

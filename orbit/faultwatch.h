@@ -24,6 +24,10 @@ public:
     // Lowers the flags; the run starts at the origin.
     faultwatch();
 
+    // Lowers the flags again, for a run taken up where it stopped after
+    // other work on its thread: every step before was checked already.
+    void resume();
+
     // Throws runtimefault naming the fault if `step`, which produced `state`
     // and the point `at`, raised one, or if `at` is not finite (a NaN or an
     // infinity read from a field raises no flag on its way through).

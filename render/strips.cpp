@@ -14,10 +14,14 @@
 #include "orbit/colour.h"
 #include "orbit/plotrun.h"
 #include "orbit/runtimefault.h"
+#include "orbit/standardview.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -35,7 +39,8 @@ constexpr qint64 wholepixels = qint64(32) << 20;
 
 int threadsof(const stripbudget& budget)
 {
-    return budget.threads > 0 ? budget.threads : std::max(1, int(std::thread::hardware_concurrency()));
+    // The cores this process may run on, as its affinity says.
+    return budget.threads > 0 ? budget.threads : std::max(1, QThread::idealThreadCount());
 }
 
 bool bymeans(const renderrequest& request)
@@ -84,9 +89,10 @@ struct wholepicture {
 // whole.
 class band {
 public:
+    // `withtext`: "end" may reach into its rows.
     band(const renderrequest& request, const orbit::viewfields& view, QSize size, const placement& place, int top,
-         int rows, bool drawing, const QFont& font)
-        : request(request)
+         int rows, bool drawing, const QFont& font, bool withtext)
+        : request(request), withtext(withtext)
     {
         const QSize extent(size.width(), rows);
         const QPoint origin(place.origin.x(), place.origin.y() - top);
@@ -138,8 +144,10 @@ public:
             means->paintonto(*picture, *request.style.colours, request.style.gamma, whole.means ? &*whole.means : nullptr);
         if (!request.plain) {
             orbit::drawendmarker(*surface);
-            const std::lock_guard lock(texting);
-            surface->printheldback();
+            if (withtext) {
+                const std::lock_guard lock(texting);
+                surface->printheldback();
+            }
         }
         QImage finished = std::move(*picture).takeimage();
         if (request.background != QColor(Qt::black))
@@ -157,6 +165,7 @@ public:
 
 private:
     const renderrequest& request;
+    bool withtext;
     std::optional<canvas::canvasimage> picture;
     std::optional<textheldback> surface;
     std::optional<densitymap> visits;
@@ -301,6 +310,13 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, wo
             std::fill(bandofrow.begin() + bandtop(strip), bandofrow.begin() + bandtop(strip + 1), strip);
         banded = points.sortintobands(canvas::pixelgrid(place.origin, place.scale), size.width(), bandofrow, strips, crew);
     }
+    // The rows that "end" may reach: from the marker, a line of its text
+    // down, with as much again either way to spare.
+    const int markerrow = canvas::pixelgrid(place.origin, place.scale).pixely(orbit::endmarkerat.y);
+    const int textrows = int(std::ceil(QFontMetricsF(font).height() * place.scale)) + 2;
+    const auto withtext = [&](int top, int rows) {
+        return !request.plain && top < markerrow + 2 * textrows && top + rows > markerrow - textrows;
+    };
     std::mutex texting;
     int bandsdone = 0;
     const int bandpasses = strips * (request.density ? 2 : 1);
@@ -324,17 +340,28 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, wo
                     found[std::size_t(i)] = done.tally();
             };
             const auto makeband = [&](std::optional<band>& into, int i) -> band& {
-                return into.emplace(request, view, size, place, bandtop(first + i),
-                                    bandtop(first + i + 1) - bandtop(first + i), drawing, font);
+                const int top = bandtop(first + i);
+                const int rows = bandtop(first + i + 1) - top;
+                return into.emplace(request, view, size, place, top, rows, drawing, font, withtext(top, rows));
             };
-            // (Its pixels numbered within 32 bits.)
-            if (banded && !drawing && bandpixels < (qint64(1) << 32)) {
+            if (banded && !drawing) {
                 crew.run(count, [&](int i) {
                     const int top = bandtop(first + i);
-                    found[std::size_t(i)] = tallyofpoints(
-                        request, banded->band(first + i),
-                        canvas::pixelgrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
-                        QSize(size.width(), bandtop(first + i + 1) - top));
+                    const pointchunk own = banded->band(first + i);
+                    const QSize extent(size.width(), bandtop(first + i + 1) - top);
+                    // A band of many pixels and few points is tallied from
+                    // its points alone (its pixels numbered within 32
+                    // bits); one of few pixels, from its counts.
+                    const qint64 pixels = qint64(extent.width()) * extent.height();
+                    if (pixels > 8 * qint64(own.at.size()) && pixels < (qint64(1) << 32)) {
+                        found[std::size_t(i)] = tallyofpoints(
+                            request, own, canvas::pixelgrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
+                            extent);
+                    } else {
+                        std::optional<band> counted;
+                        makeband(counted, i).take(own);
+                        finish(i, *counted);
+                    }
                 });
             } else if (banded) {
                 // Each band made, drawn from its own points and finished
@@ -396,9 +423,9 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
     const QSize size = picturesize(request);
     QImage whole;
     int top = 0;
-    // A few bands a thread, so that the crew shares out the orbit's dense
+    // Two bands a thread, so that the crew shares out the orbit's dense
     // and sparse rows evenly.
-    const int strips = std::min(size.height(), 4 * crew.size());
+    const int strips = std::min(size.height(), 2 * crew.size());
     drawbands(
         request, strips, points, crew,
         [&](const QImage& strip) {
