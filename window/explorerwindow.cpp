@@ -37,7 +37,8 @@ explorerwindow::explorerwindow(const render::renderrequest& start, bool fitted, 
     setCentralWidget(view);
     statusBar()->addWidget(status, 1);
     statusBar()->setSizeGripEnabled(false);
-    setStyleSheet(QStringLiteral("QMainWindow { background: black; }"));
+    setStyleSheet(QStringLiteral("QMainWindow { background: black; } "
+                                 "QStatusBar, QStatusBar QLabel { background: #202020; color: #d8d8d8; }"));
     resize(1280, 800);
     status->setText(QStringLiteral("Walking the orbit..."));
 
