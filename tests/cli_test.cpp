@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"steps_twice", {"--render", "a.png", "--steps", "5", "--steps", "6"}, nullptr, 2,
                     "--steps is given more than once"},
         commandcase{"no_display", {}, nullptr, 1, "no display to open a window on; orbitplot --render"},
+        commandcase{"no_display_to_explore_on", {"--explore"}, nullptr, 1,
+                    "no display to open a window on; orbitplot --render"},
         commandcase{"unreachable_display", {}, ":987", 1, "cannot open the display ':987'; orbitplot --render"},
         commandcase{"icon_too_large", {"--render", "a.ico"}, nullptr, 2,
                     "ICO holds pictures of at most 256 x 256 pixels, and this one is 1520 x 1080"},

@@ -148,6 +148,15 @@ TEST(Explorer, TurnsZoomsAndPansByTheDocumentedAmounts)
     EXPECT_FALSE(shown.explorer.shownrequest().density);
     EXPECT_EQ(shown.explorer.shownrequest().scale, fitted.scale);
     EXPECT_EQ(shown.explorer.shownrequest().pan, fitted.pan);
+
+    // Resized once moved, the view is kept and drawn at the new size.
+    shown.key(Qt::Key_Right);
+    const render::renderrequest unresized = shown.explorer.shownrequest();
+    shown.explorer.resize(640, 700);
+    shown.settle();
+    EXPECT_EQ(shown.explorer.shownrequest().scale, unresized.scale);
+    EXPECT_NE(shown.explorer.shownrequest().size, unresized.size);
+    shown.expectexact("a new size");
 }
 
 // The copied command is the request's; the picture saved is the bytes that

@@ -646,6 +646,31 @@ TEST(Explorer, RealDragsAndWheelsShowTheCopiedCommandsPicture)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
+// An orbit too long to keep is drawn afresh for each view; closing the
+// explorer in the middle of one ends it at once, with status 0.
+TEST(Explorer, ClosingItDuringALongDrawingEndsItAtOnce)
+{
+    ASSERT_TRUE(shared && shared->session->ok()) << "no X session";
+    const xsession& x = *shared->session;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setProcessEnvironment(x.environment());
+    program.start(QStringLiteral(ORBITPLOT_BINARY),
+                  {QStringLiteral("--explore"), QStringLiteral("--steps"), QStringLiteral("1000000000")});
+    ASSERT_TRUE(program.waitForStarted());
+    const qulonglong window = x.waitforwindow(QStringLiteral("orbitplot explorer"), 20000);
+    ASSERT_NE(window, 0u) << "no explorer window";
+    QThread::msleep(500);
+    ASSERT_EQ(program.state(), QProcess::Running);
+    QElapsedTimer clock;
+    clock.start();
+    x.wmctrl({"-i", "-c", QString::number(window)});
+    ASSERT_TRUE(program.waitForFinished(10000)) << "closing the explorer did not end it";
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
