@@ -36,6 +36,11 @@ constexpr QLatin1String depthname("depth");
 constexpr QLatin1String stripsname("strips");
 constexpr QLatin1String panname("pan");
 constexpr QLatin1String explorename("explore");
+constexpr QLatin1String framesname("frames");
+constexpr QLatin1String turnname("turn");
+constexpr QLatin1String growname("grow");
+constexpr QLatin1String framerangename("frame-range");
+constexpr QLatin1String threadsname("threads");
 
 // The colour maps' names, as --help and the refusals list them.
 QString colourmapnames()
@@ -190,7 +195,102 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
     return line;
 }
 
+// The rest of a line of --render with --frames, whose picture is read.
+commandline animationasked(const QCommandLineParser& parser, commandline& line)
+{
+    animate::animationrequest animation;
+    animation.start = line.picture;
+    const QString framestext = parser.value(QString(framesname));
+    std::int64_t frames = 0;
+    if (!wholenumber(framestext, frames) || frames < 2 || frames > animate::animationrequest::mostframes)
+        return refused(QStringLiteral("--frames takes a whole number from 2 to %1, not '%2'")
+                           .arg(animate::animationrequest::mostframes)
+                           .arg(framestext));
+    animation.frames = int(frames);
+    animation.last = animation.frames;
+    QStringList turned;
+    for (const QString& text : parser.values(QString(turnname))) {
+        const QString axis = text.section(QLatin1Char(':'), 0, 0);
+        double degrees = 0;
+        double* angle = axis == QLatin1String("theta") ? &animation.theta
+                        : axis == QLatin1String("phi") ? &animation.phi
+                        : axis == QLatin1String("rho") ? &animation.rho
+                                                       : nullptr;
+        if (!angle || text.count(QLatin1Char(':')) != 1 || !finite(text.section(QLatin1Char(':'), 1), degrees))
+            return refused(QStringLiteral("--turn takes AXIS:DEGREES, the axis theta, phi or rho and a finite number, "
+                                          "not '%1'")
+                               .arg(text));
+        if (turned.contains(axis))
+            return refused(QStringLiteral("--turn %1 is given more than once").arg(axis));
+        turned << axis;
+        *angle = degrees;
+    }
+    animation.grow = parser.isSet(QString(growname));
+    if (parser.isSet(QString(framerangename))) {
+        const QString text = parser.value(QString(framerangename));
+        const QStringList ends = text.split(QLatin1Char(':'));
+        std::int64_t first = 0, last = 0;
+        if (ends.size() != 2 || !wholenumber(ends[0], first) || !wholenumber(ends[1], last) || first < 1 ||
+            first > last || last > frames)
+            return refused(QStringLiteral("--frame-range takes A:B, whole numbers with 1 <= A <= B <= %1, not '%2'")
+                               .arg(frames)
+                               .arg(text));
+        animation.first = int(first);
+        animation.last = int(last);
+    }
+    if (parser.isSet(QString(threadsname))) {
+        const QString text = parser.value(QString(threadsname));
+        std::int64_t threads = 0;
+        if (!wholenumber(text, threads) || threads < 1 || threads > 1024)
+            return refused(QStringLiteral("--threads takes a whole number from 1 to 1024, not '%1'").arg(text));
+        animation.threads = int(threads);
+    }
+    if (line.strips)
+        return refused(QStringLiteral("--strips does not go with --frames"));
+    // Where the frames go: numbered files, or one after another.
+    const QString path = line.path;
+    static const QRegularExpression video(QStringLiteral("\\.(mp4|webm|mkv)\\z"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (video.match(path).hasMatch())
+        return refused(QStringLiteral("this orbitplot cannot write video yet; write numbered frames "
+                                      "(frame-%04d.png) and join them: ffmpeg -framerate 30 -i frame-%04d.png ") +
+                       QFileInfo(path).fileName());
+    if (path != QLatin1String("-") && framenumbered(path).isEmpty())
+        return refused(QStringLiteral("--frames writes to a name with one frame number in it, as frame-%04d.png, or "
+                                      "to - for standard output; '") +
+                       path + QStringLiteral("' has none"));
+    line.animation = animation;
+    return line;
+}
+
 } // namespace
+
+QString framenumbered(const QString& pattern, int k)
+{
+    // One conversion of a frame number, %d or %0Nd (N up to 9), and %% for
+    // a percent sign; nothing else of printf's.
+    static const QRegularExpression conversion(QStringLiteral("%(%|0?([1-9]?)d)"));
+    QString named;
+    int numbers = 0;
+    qsizetype from = 0;
+    for (auto matches = conversion.globalMatch(pattern); matches.hasNext();) {
+        const auto match = matches.next();
+        named += pattern.mid(from, match.capturedStart() - from);
+        from = match.capturedEnd();
+        if (match.captured(1) == QLatin1String("%")) {
+            named += QLatin1Char('%');
+            continue;
+        }
+        ++numbers;
+        const int width = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
+        named += QStringLiteral("%1").arg(k, width, 10, QLatin1Char(match.captured(1).startsWith(QLatin1Char('0')) ? '0' : ' '));
+    }
+    named += pattern.mid(from);
+    // Any other percent sign is not ours to read.
+    if (numbers != 1 || QString(pattern).remove(conversion).contains(QLatin1Char('%')))
+        return {};
+    return named;
+}
 
 commandline commandline::parse(const QStringList& arguments)
 {
@@ -213,6 +313,23 @@ commandline commandline::parse(const QStringList& arguments)
         scalename, QStringLiteral("With --render: the picture <k> times larger each way, above 0 and at most 8, or "
                                   "256 with --size (1)."),
         QStringLiteral("k"));
+    const QCommandLineOption framesoption(
+        framesname, QStringLiteral("With --render: an animation of <n> frames, 2 to 100000, written to <file> with a "
+                                   "frame number in its name (frame-%04d.png) or - for one after another."),
+        QStringLiteral("n"));
+    const QCommandLineOption turnoption(
+        turnname, QStringLiteral("With --frames: turn the view angle <axis> (theta, phi or rho) by <degrees> over the "
+                                 "animation; may be given for each axis."),
+        QStringLiteral("axis:degrees"));
+    const QCommandLineOption growoption(
+        growname, QStringLiteral("With --frames: frame k shows the orbit's first k/n of the steps."));
+    const QCommandLineOption framerangeoption(
+        framerangename, QStringLiteral("With --frames: make only frames <a> to <b> of them, to split an animation "
+                                       "over machines."),
+        QStringLiteral("a:b"));
+    const QCommandLineOption threadsoption(
+        threadsname, QStringLiteral("With --frames: threads to draw and write on, 1 to 1024 (the cores)."),
+        QStringLiteral("n"));
     const QCommandLineOption panoption(
         panname, QStringLiteral("With --render: the orbit moved <x> pixels right and <y> down from its place (0,0)."),
         QStringLiteral("x,y"));
@@ -268,7 +385,8 @@ commandline commandline::parse(const QStringList& arguments)
                        "override them."),
         QStringLiteral("png"));
     parser.addOptions({help, version, renderoption, exploreoption, stepsoption, viewoption, scaleoption, densityoption,
-                       formatoption, sizeoption, fitoption, panoption, plainoption, coloursoption, shadeoption, gammaoption, colourbyoption,
+                       formatoption, sizeoption, fitoption, panoption, plainoption, framesoption, turnoption,
+                       growoption, framerangeoption, threadsoption, coloursoption, shadeoption, gammaoption, colourbyoption,
                        depthoption, backgroundoption, stripsoption, recipeoption,
                        analyseoption, exportoption, skipoption, jsonoption});
 
@@ -277,7 +395,8 @@ commandline commandline::parse(const QStringList& arguments)
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
         for (const QLatin1String name :
              {rendername, stepsname, viewname, scalename, formatname, exportname, skipname, sizename, coloursname,
-              shadename, gammaname, backgroundname, colourbyname, depthname, stripsname, panname})
+              shadename, gammaname, backgroundname, colourbyname, depthname, stripsname, panname, framesname,
+              turnname, framerangename, threadsname})
             if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
@@ -285,7 +404,8 @@ commandline commandline::parse(const QStringList& arguments)
     if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
         return refused(QStringLiteral("unexpected argument '%1'").arg(stray.first()));
     for (const QString& name : parser.optionNames()) {
-        if (parser.optionNames().count(name) > 1)
+        // --turn is given once for each axis it turns.
+        if (parser.optionNames().count(name) > 1 && name != turnname)
             return refused(QStringLiteral("%1 is given more than once").arg(dashed(name)));
     }
     if (parser.isSet(help))
@@ -304,7 +424,7 @@ commandline commandline::parse(const QStringList& arguments)
     if (exploring) {
         // The explorer writes what it shows as --render would, by the name
         // the user picks in it.
-        for (QLatin1String name : {formatname, stripsname})
+        for (QLatin1String name : {formatname, stripsname, framesname, turnname, growname, framerangename, threadsname})
             if (parser.isSet(QString(name)))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     } else if (!rendering) {
@@ -314,7 +434,8 @@ commandline commandline::parse(const QStringList& arguments)
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
         for (QLatin1String name :
              {scalename, densityname, formatname, sizename, fitname, plainname, coloursname, shadename, gammaname,
-              backgroundname, colourbyname, depthname, stripsname, panname})
+              backgroundname, colourbyname, depthname, stripsname, panname, framesname, turnname, growname,
+              framerangename, threadsname})
             if (parser.isSet(QString(name)) && !(name == formatname && exporting))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     }
@@ -470,6 +591,11 @@ commandline commandline::parse(const QStringList& arguments)
     }
     line.formatasked = parser.value(formatoption);
     line.formatgiven = parser.isSet(formatoption);
+    for (const QLatin1String name : {turnname, growname, framerangename, threadsname})
+        if (parser.isSet(QString(name)) && !parser.isSet(framesoption))
+            return refused(QStringLiteral("--%1 goes with --frames").arg(name));
+    if (parser.isSet(framesoption))
+        return animationasked(parser, line);
     return line;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "animate/animation.h"
 #include "datafile/dataformat.h"
 #include "render/renderorbit.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace app {
 
@@ -21,6 +24,9 @@ struct commandline {
     QString formatasked; // as --format said
     int strips = 0;      // as --strips said; 0: as the picture's size needs
     bool scalegiven = false; // --scale, which the explorer keeps rather than fit
+    // With --frames: the animation, its frames written to `path` (a name
+    // with a frame number in it, or "-").
+    std::optional<animate::animationrequest> animation;
     bool formatgiven = false;
     QByteArray format;   // settled by settleformat
     QString text;      // the help, the version, or why the line is refused
@@ -36,6 +42,11 @@ struct commandline {
     // The format is checked separately, once Qt's image writers are there.
     static commandline parse(const QStringList& arguments);
 };
+
+// `pattern` with frame number k written into it, as printf writes it for
+// its one %d or %0Nd (%% stands for %); empty where it has not exactly one
+// such number, or any other conversion.
+QString framenumbered(const QString& pattern, int k = 1);
 
 // Checks and settles the format of the picture: what --format said, if
 // anything, else the file's suffix. Empty, or why it is refused.

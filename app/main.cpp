@@ -11,6 +11,8 @@
 #include "canvas/fontcheck.h"
 #include "datafile/exportorbit.h"
 #include "imagefile/imagefile.h"
+#include "animate/animation.h"
+#include "imagefile/formats.h"
 #include "imagefile/palettestrips.h"
 #include "imagefile/pngstream.h"
 #include "imagefile/safewrite.h"
@@ -28,6 +30,9 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QThread>
+
+#include <deque>
+#include <future>
 
 #include <algorithm>
 #include <cerrno>
@@ -110,6 +115,13 @@ void quietmessages(QtMsgType type, const QMessageLogContext& context, const QStr
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
     qthandler(type, context, message);
+    // Qt ends the program at once after this one (with status 1): the
+    // last word is ours, and says what may have broken it.
+    if (message.startsWith(QLatin1String("The X11 connection broke"))) {
+        std::fprintf(stderr, "orbitplot: Run-time error: the connection to the display broke%s\n",
+                     app::memoryislimited() ? " (perhaps for want of memory within the memory limit, ulimit -v)" : "");
+        std::fflush(stderr);
+    }
 }
 
 // Says `message` on stderr, the user's own words in it as the bytes they
@@ -228,6 +240,56 @@ void writestrips(const app::commandline& line, const QByteArray& path, int strip
     file.commit(app::endsignals::throwifcaught);
 }
 
+// The frames of an animation: each numbered file written whole, as --render
+// writes one picture, on threads of their own as they come (as many at
+// once as there are threads to draw on); or one after another on standard
+// output. A caught signal stops the frames at the next; those written are
+// whole, and one being written is called off whole.
+void writeanimation(const app::commandline& line, app::progressline& progress)
+{
+    const animate::animationrequest& animation = *line.animation;
+    const bool streaming = line.path == QLatin1String("-");
+    std::optional<imagefile::streamedfile> stream;
+    if (streaming)
+        stream.emplace("-", imagefile::streamedfile::inplace::refused);
+    else
+        imagefile::checkwritable(app::toargument(app::framenumbered(line.path, animation.first)));
+    const std::size_t writers = std::size_t(animation.threads > 0 ? animation.threads : QThread::idealThreadCount());
+    std::deque<std::future<void>> writing;
+    const auto written = [&] {
+        writing.front().get();
+        writing.pop_front();
+    };
+    animate::makeanimation(
+        animation,
+        [&](int k, const render::renderrequest& request, QImage picture) {
+            app::endsignals::throwifcaught();
+            // How it was made, in each frame: what --render of it writes.
+            picture.setText(QStringLiteral("Software"), render::software());
+            picture.setText(QString::fromLatin1(render::recipekey), render::recipeof(request));
+            if (streaming) {
+                stream->write(imagefile::encode(picture, line.format));
+                return;
+            }
+            const QByteArray path = app::toargument(app::framenumbered(line.path, k));
+            writing.push_back(std::async(std::launch::async | std::launch::deferred,
+                                         [picture = std::move(picture), path, format = line.format] {
+                                             imagefile::writeimage(picture, path, format,
+                                                                   app::endsignals::throwifcaught);
+                                         }));
+            while (writing.size() > writers)
+                written();
+        },
+        [&](int done, int frames) {
+            progress.show(done, frames);
+            app::endsignals::throwifcaught();
+        });
+    while (!writing.empty())
+        written();
+    if (stream)
+        stream->commit(app::endsignals::throwifcaught);
+}
+
 // Draws the picture the command line asks for and writes it. A caught
 // signal calls it off at the next look, until the file is put in place.
 int renderfile(int argc, char* argv[], app::commandline line, closedatstart closed)
@@ -250,6 +312,11 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     std::signal(SIGXFSZ, SIG_IGN);
     app::endsignals::catchall();
     try {
+        if (line.animation) {
+            app::progressline progress(stderr, app::progressline::counting::frames);
+            writeanimation(line, progress);
+            return EXIT_SUCCESS;
+        }
         imagefile::checkwritable(path);
         app::progressline progress(stderr);
         // How it was made, in the picture: a PNG keeps both as text.
@@ -268,7 +335,10 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
             imagefile::writeimage(picture, path, line.format, app::endsignals::throwifcaught);
         }
     } catch (...) {
-        return failedwork(std::current_exception(), "interrupted; no file written", "for the picture");
+        return failedwork(std::current_exception(),
+                          line.animation ? "interrupted; the frames written are whole, and no other is left"
+                                         : "interrupted; no file written",
+                          "for the picture");
     }
     // Asked now, when the render has loaded the fonts anyway.
     warnifnofont();

@@ -4,7 +4,10 @@
 
 namespace app {
 
-progressline::progressline(std::FILE* terminal) : out(isatty(fileno(terminal)) ? terminal : nullptr) {}
+progressline::progressline(std::FILE* terminal, counting what)
+    : out(isatty(fileno(terminal)) ? terminal : nullptr), what(what)
+{
+}
 
 progressline::~progressline()
 {
@@ -25,8 +28,12 @@ void progressline::show(std::int64_t done, std::int64_t total)
     const double rate = double(done) / seconds;
     const double left = rate > 0 ? double(total - done) / rate : 0;
     const long whole = long(left + 0.5);
-    std::fprintf(out, "\r%5.1f%% done, %.1f million steps a second, %ld:%02ld:%02ld left \x1b[K",
-                 100.0 * double(done) / double(total), rate / 1e6, whole / 3600, whole / 60 % 60, whole % 60);
+    if (what == counting::frames)
+        std::fprintf(out, "\r%ld of %ld frames, %.1f a second, %ld:%02ld:%02ld left \x1b[K", long(done), long(total),
+                     rate, whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        std::fprintf(out, "\r%5.1f%% done, %.1f million steps a second, %ld:%02ld:%02ld left \x1b[K",
+                     100.0 * double(done) / double(total), rate / 1e6, whole / 3600, whole / 60 % 60, whole % 60);
     std::fflush(out);
 }
 

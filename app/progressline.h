@@ -11,7 +11,10 @@ namespace app {
 // the render has taken a second, and never where stderr is not a terminal.
 class progressline {
 public:
-    explicit progressline(std::FILE* terminal);
+    // What is counted: steps (a million a second), or frames (one a second).
+    enum class counting { steps, frames };
+
+    explicit progressline(std::FILE* terminal, counting what = counting::steps);
     ~progressline();
 
     void show(std::int64_t done, std::int64_t total);
@@ -20,6 +23,7 @@ private:
     using clock = std::chrono::steady_clock;
 
     std::FILE* out; // null: not a terminal
+    counting what;
     clock::time_point start = clock::now();
     clock::time_point lastshown{};
     bool shown = false;

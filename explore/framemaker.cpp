@@ -17,7 +17,10 @@ framemaker::framemaker(int threads)
 
 void framemaker::project(const render::renderrequest& request, const keptstates& kept)
 {
-    const std::span<const orbit::point3> states = kept.states();
+    // The first of them, where the request asks for fewer steps.
+    const std::int64_t wanted = std::max<std::int64_t>(0, request.steps - kept.skip());
+    const std::span<const orbit::point3> states =
+        kept.states().first(std::size_t(std::min<std::int64_t>(wanted, std::int64_t(kept.states().size()))));
     const orbit::viewfields view = render::viewof(request);
     const orbit::viewturns turns = orbit::turnsof(view);
     const bool bydepth = request.density && request.style.by == render::colouring::depth;

@@ -20,8 +20,9 @@ public:
     // threads: 0 for one for each core.
     explicit framemaker(int threads = 0);
 
-    // The picture of `request`, whose steps and skip are those `kept`
-    // holds. Throws orbit::runtimefault.
+    // The picture of `request`, whose skip is the one `kept` holds and
+    // whose steps are at most those it holds (fewer: the first of them).
+    // Throws orbit::runtimefault.
     QImage frame(const render::renderrequest& request, const keptstates& kept);
 
     // The bounds of the kept states' points from the view of `request`.

@@ -41,6 +41,8 @@ render::renderrequest turned(render::renderrequest request, double theta, double
 
 render::renderrequest fittedto(render::renderrequest request, const render::twipsbounds& bounds)
 {
+    // The picture keeps its size whatever the scale becomes.
+    request.size = render::picturesize(request);
     request.fit = false;
     request.pan = {};
     const render::placement place = render::fittedto(bounds, request, render::picturesize(request));
@@ -52,6 +54,7 @@ render::renderrequest fittedto(render::renderrequest request, const render::twip
 render::renderrequest zoomed(render::renderrequest request, double factor, QPointF at)
 {
     const QSize size = render::picturesize(request);
+    request.size = size;
     const render::placement before = render::centred(request, size);
     const double scale =
         std::clamp(request.scale * factor, leastscale, render::renderrequest::largestsizedscale);

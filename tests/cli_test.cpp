@@ -4,6 +4,7 @@
 #include "testgeometry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -168,6 +170,32 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"explore_checks_the_picture_options", {"--explore", "--colours", "mauve", "--density"}, nullptr, 2,
                     "--colours takes one of"},
         commandcase{"help_tells_explore", {"--help"}, nullptr, 0, "--explore"},
+        commandcase{"frames_one", {"--render", "f-%d.png", "--frames", "1"}, nullptr, 2,
+                    "--frames takes a whole number from 2 to 100000, not '1'"},
+        commandcase{"frames_too_many", {"--render", "f-%d.png", "--frames", "100001"}, nullptr, 2,
+                    "--frames takes a whole number from 2"},
+        commandcase{"turn_about_no_axis", {"--render", "f-%d.png", "--frames", "3", "--turn", "yaw:30"}, nullptr, 2,
+                    "--turn takes AXIS:DEGREES, the axis theta, phi or rho and a finite number, not 'yaw:30'"},
+        commandcase{"turn_twice", {"--render", "f-%d.png", "--frames", "3", "--turn", "phi:3", "--turn", "phi:4"},
+                    nullptr, 2, "--turn phi is given more than once"},
+        commandcase{"turn_without_frames", {"--render", "a.png", "--turn", "phi:3"}, nullptr, 2,
+                    "--turn goes with --frames"},
+        commandcase{"frame_range_backwards", {"--render", "f-%d.png", "--frames", "9", "--frame-range", "5:4"},
+                    nullptr, 2, "--frame-range takes A:B, whole numbers with 1 <= A <= B <= 9, not '5:4'"},
+        commandcase{"frame_range_beyond", {"--render", "f-%d.png", "--frames", "9", "--frame-range", "1:10"}, nullptr,
+                    2, "--frame-range takes A:B"},
+        commandcase{"threads_none", {"--render", "f-%d.png", "--frames", "9", "--threads", "0"}, nullptr, 2,
+                    "--threads takes a whole number from 1 to 1024, not '0'"},
+        commandcase{"frames_without_a_number", {"--render", "f.png", "--frames", "9"}, nullptr, 2,
+                    "--frames writes to a name with one frame number in it, as frame-%04d.png, or to - for standard "
+                    "output; 'f.png' has none"},
+        commandcase{"frames_with_two_numbers", {"--render", "f-%d-%03d.png", "--frames", "9"}, nullptr, 2,
+                    "'f-%d-%03d.png' has none"},
+        commandcase{"frames_with_another_conversion", {"--render", "f-%s-%d.png", "--frames", "9"}, nullptr, 2,
+                    "'f-%s-%d.png' has none"},
+        commandcase{"frames_as_video", {"--render", "turn.mp4", "--frames", "9"}, nullptr, 2,
+                    "this orbitplot cannot write video yet; write numbered frames (frame-%04d.png) and join them: "
+                    "ffmpeg -framerate 30 -i frame-%04d.png turn.mp4"},
         commandcase{"scale_not_a_number", {"--render", "a.png", "--scale", "big"}, nullptr, 2, "--scale takes"},
         commandcase{"steps_without_render", {"--steps", "100"}, nullptr, 2, "--steps goes with --render"},
         commandcase{"density_without_render", {"--density"}, nullptr, 2, "--density goes with --render"},
@@ -805,6 +833,97 @@ TEST(RenderCommand, StripsMakeThePictureDrawnWhole)
     ASSERT_EQ(header.size(), 26);
     EXPECT_EQ(int(header[24]), 1);
     EXPECT_EQ(int(header[25]), 3);
+}
+
+// A turntable's frame k is --render of that frame's view, byte for byte; a
+// growing orbit's frame k is --render of its first steps, its last the
+// whole picture; an animation split by --frame-range writes the files of
+// the whole run; and a stream is its frames one after another.
+TEST(Animation, FramesAreTheRendersOfTheirViewsAndSteps)
+{
+    QTemporaryDir dir;
+    const outcome turned = run({"--render", "turn-%02d.png", "--frames", "8", "--turn", "theta:360", "--turn",
+                                "rho:-90", "--steps", "30000", "--view", "10,20,30"},
+                               dir.path());
+    ASSERT_EQ(turned.status, 0) << turned.err.toStdString();
+    EXPECT_EQ(turned.err, QString());
+    for (const auto& [k, view] : {std::pair{1, "55,20,18.75"}, std::pair{4, "190,20,-15"}, std::pair{8, "370,20,-60"}}) {
+        ASSERT_EQ(run({"--render", "view.png", "--steps", "30000", "--view", view}, dir.path()).status, 0);
+        EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("turn-%1.png").arg(k, 2, 10, QLatin1Char('0')))),
+                  bytesof(dir.filePath("view.png")))
+            << "frame " << k;
+    }
+
+    const QStringList grow{"--frames", "6", "--grow", "--steps", "50001", "--density", "--skip", "1000"};
+    ASSERT_EQ(run(QStringList{"--render", "grow-%d.png"} + grow, dir.path()).status, 0);
+    // ceil(2 x 50001 / 6) steps in frame 2, and all in frame 6.
+    for (const auto& [k, steps] : {std::pair{2, "16667"}, std::pair{6, "50001"}}) {
+        ASSERT_EQ(run({"--render", "grown.png", "--steps", steps, "--density", "--skip", "1000"}, dir.path()).status, 0);
+        EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("grow-%1.png").arg(k))), bytesof(dir.filePath("grown.png")))
+            << "frame " << k;
+    }
+
+    // Split over two machines, fitted as a whole: the files of one run.
+    const QStringList fitted{"--frames", "6", "--turn", "phi:120", "--steps", "20000", "--fit", "--size", "300x200"};
+    ASSERT_EQ(run(QStringList{"--render", "whole-%d.png"} + fitted, dir.path()).status, 0);
+    ASSERT_EQ(run(QStringList{"--render", "part-%d.png", "--frame-range", "1:2"} + fitted, dir.path()).status, 0);
+    ASSERT_EQ(run(QStringList{"--render", "part-%d.png", "--frame-range", "3:6", "--threads", "2"} + fitted,
+                  dir.path())
+                  .status,
+              0);
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("part-%1.png").arg(k))),
+                  bytesof(dir.filePath(QStringLiteral("whole-%1.png").arg(k))))
+            << "frame " << k;
+    EXPECT_FALSE(QFile::exists(dir.filePath("whole-7.png")));
+
+    const outcome streamed = run({"--render", "-", "--frames", "3", "--turn", "theta:30", "--steps", "5000", "--format",
+                                  "ppm", "--size", "64x48", "--fit"},
+                                 dir.path());
+    ASSERT_EQ(streamed.status, 0) << streamed.err.toStdString();
+    QByteArray frames;
+    ASSERT_EQ(run({"--render", "s-%d.png", "--frames", "3", "--turn", "theta:30", "--steps", "5000", "--size", "64x48",
+                   "--fit"},
+                  dir.path())
+                  .status,
+              0);
+    for (int k = 1; k <= 3; ++k) {
+        const outcome one =
+            run({"--render", "-", "--format", "ppm", "--recipe", QStringLiteral("s-%1.png").arg(k)}, dir.path());
+        ASSERT_EQ(one.status, 0) << one.err.toStdString();
+        frames += one.out;
+    }
+    EXPECT_EQ(streamed.out, frames);
+}
+
+// Ended by a signal, an animation leaves the frames it wrote, each whole,
+// and nothing else.
+TEST(Animation, ASignalLeavesTheWholeFramesOnly)
+{
+    QTemporaryDir dir;
+    QProcess program;
+    program.setProcessEnvironment(plainenvironment());
+    program.setWorkingDirectory(dir.path());
+    program.start(QStringLiteral(ORBITPLOT_BINARY), {"--render", "f-%05d.png", "--frames", "5000", "--turn",
+                                                     "theta:360", "--steps", "300000", "--size", "400x300"});
+    ASSERT_TRUE(program.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (entries(dir.path()).size() < 3 && clock.elapsed() < 20000)
+        QThread::msleep(20);
+    ::kill(pid_t(program.processId()), SIGINT);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 130);
+    EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()),
+              QStringLiteral("orbitplot: interrupted; the frames written are whole, and no other is left\n"));
+    const QStringList left = entries(dir.path());
+    ASSERT_FALSE(left.isEmpty());
+    ASSERT_LT(left.size(), 5000);
+    for (const QString& name : left) {
+        ASSERT_TRUE(QRegularExpression(QStringLiteral("\\Af-[0-9]{5}\\.png\\z")).match(name).hasMatch())
+            << name.toStdString();
+        EXPECT_EQ(QImage(dir.filePath(name)).size(), QSize(400, 300)) << name.toStdString();
+    }
 }
 
 // A recipe that this orbitplot cannot follow is refused whole, never half

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "render/renderorbit.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+
+namespace animate {
+
+// An animation of the orbit: `frames` pictures of `start`, frame k (1 to
+// frames) turned from its view by k / frames of each turn, or with
+// `grow` showing the first ceil(k x steps / frames) steps of the orbit.
+struct animationrequest {
+    render::renderrequest start;
+    int frames = 2;
+    // Degrees over the whole animation: a turntable of 360 loops, its
+    // last frame the view of its start.
+    double theta = 0;
+    double phi = 0;
+    double rho = 0;
+    bool grow = false;
+    // The frames made, first to last: all of them, or a share of a split.
+    int first = 1;
+    int last = 2;
+    int threads = 0; // 0: one for each core
+
+    static constexpr int mostframes = 100'000;
+};
+
+// The picture of frame k: a request that --render makes as it stands.
+// Where the start fits, every frame has one scale and place, found by
+// fitanimation().
+render::renderrequest frameof(const animationrequest& animation, int k);
+
+// Told each frame, in order, as it is made; what it throws calls the
+// animation off and comes out of makeanimation. It may hand the frame to
+// another thread.
+using frametaker = std::function<void(int k, const render::renderrequest& request, QImage picture)>;
+
+// Told how many frames are made, of how many.
+using frameprogress = std::function<void(int done, int frames)>;
+
+// Makes the frames from `first` to `last`: the orbit walked once, its
+// states kept, each frame projected from them on every core. With --fit,
+// one fit for the whole animation: the union of all its frames' bounds
+// (of every frame, not only those made, so that a split animation's parts
+// fit alike). An orbit too long to keep is walked for each frame. Throws
+// orbit::runtimefault.
+void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress = {});
+
+} // namespace animate
