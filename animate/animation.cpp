@@ -6,8 +6,16 @@
 
 #include "render/drawwalk.h"
 
+#include <QThread>
+
 #include <cmath>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace animate {
 
@@ -45,21 +53,94 @@ render::renderrequest frameof(const animationrequest& animation, int k)
     return frame;
 }
 
+namespace {
+
+// Frames made side by side, a thread each, each with a frame maker of its
+// own (one thread, no crew): a frame is too small a job to share out
+// well over every core, and the frames are many.
+class framepool {
+public:
+    explicit framepool(int threads) : threads(threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            idle.push_back(std::make_unique<explore::framemaker>(1));
+    }
+
+    // What job(maker) returns, made on a thread of its own with a maker
+    // of the pool's.
+    template <class result, class jobtype>
+    std::future<result> run(jobtype job)
+    {
+        return std::async(std::launch::async | std::launch::deferred, [this, job = std::move(job)] {
+            std::unique_ptr<explore::framemaker> maker = take();
+            struct giveback {
+                framepool& pool;
+                std::unique_ptr<explore::framemaker>& maker;
+                ~giveback() { pool.give(std::move(maker)); }
+            } back{*this, maker};
+            return job(*maker);
+        });
+    }
+
+    int size() const { return threads; }
+
+private:
+    std::unique_ptr<explore::framemaker> take()
+    {
+        const std::lock_guard lock(guard);
+        std::unique_ptr<explore::framemaker> maker = std::move(idle.back());
+        idle.pop_back();
+        return maker;
+    }
+    void give(std::unique_ptr<explore::framemaker> maker)
+    {
+        const std::lock_guard lock(guard);
+        idle.push_back(std::move(maker));
+    }
+
+    int threads;
+    std::mutex guard;
+    std::vector<std::unique_ptr<explore::framemaker>> idle;
+};
+
+// Runs make(k) for k from first to last, as many at once as the pool has
+// makers, and hands each result to use(k, result) in order, on this
+// thread.
+template <class result, class making, class using_>
+void inorder(framepool& pool, int first, int last, making make, using_ use)
+{
+    std::deque<std::pair<int, std::future<result>>> inflight;
+    const auto oldest = [&] {
+        auto [k, made] = std::move(inflight.front());
+        inflight.pop_front();
+        use(k, made.get());
+    };
+    for (int k = first; k <= last; ++k) {
+        inflight.emplace_back(k, pool.run<result>([&make, k](explore::framemaker& maker) { return make(maker, k); }));
+        while (int(inflight.size()) >= pool.size())
+            oldest();
+    }
+    while (!inflight.empty())
+        oldest();
+}
+
+} // namespace
+
 void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress)
 {
     const render::renderrequest& start = animation.start;
     const std::int64_t drawn = start.steps - std::min(start.skip, start.steps);
     std::optional<explore::keptstates> kept;
-    explore::framemaker maker(animation.threads);
     if (drawn <= explore::keptstates::mostkept) {
         kept.emplace(start.steps, start.skip);
         kept->walkto(start.steps, [](std::int64_t) { return true; });
     }
+    framepool pool(animation.threads > 0 ? animation.threads : std::max(1, QThread::idealThreadCount()));
     // One fit for all frames: the union of their bounds.
     std::optional<render::renderrequest> fitted;
     if (start.fit) {
         render::twipsbounds all;
-        const auto add = [&](const render::twipsbounds& bounds) {
+        const auto add = [&](int, const render::twipsbounds& bounds) {
             if (!bounds.found)
                 return;
             if (!all.found) {
@@ -72,19 +153,20 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
             all.bottom = std::max(all.bottom, bounds.bottom);
         };
         // A growing orbit's last frame holds all the others' points.
-        const int firstview = animation.grow && animation.theta == 0 && animation.phi == 0 && animation.rho == 0
-                                  ? animation.frames
-                                  : 1;
-        for (int k = firstview; k <= animation.frames; ++k) {
-            const render::renderrequest frame = frameof(animation, k);
-            add(kept ? maker.bounds(frame, *kept)
-                     : render::boundswalk(frame.steps, frame.skip, render::viewof(frame)));
-        }
+        const bool turning = animation.theta != 0 || animation.phi != 0 || animation.rho != 0;
+        inorder<render::twipsbounds>(
+            pool, animation.grow && !turning ? animation.frames : 1, animation.frames,
+            [&](explore::framemaker& maker, int k) {
+                const render::renderrequest frame = frameof(animation, k);
+                return kept ? maker.bounds(frame, *kept)
+                            : render::boundswalk(frame.steps, frame.skip, render::viewof(frame));
+            },
+            add);
         render::renderrequest place = start;
         place.fit = false;
         fitted = explore::fittedto(place, all);
     }
-    for (int k = animation.first; k <= animation.last; ++k) {
+    const auto requestof = [&](int k) {
         render::renderrequest frame = frameof(animation, k);
         if (fitted) {
             frame.fit = false;
@@ -92,10 +174,19 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
             frame.pan = fitted->pan;
             frame.size = fitted->size;
         }
-        take(k, frame, kept ? maker.frame(frame, *kept) : render::renderorbit(frame));
-        if (progress)
-            progress(k - animation.first + 1, animation.last - animation.first + 1);
-    }
+        return frame;
+    };
+    inorder<QImage>(
+        pool, animation.first, animation.last,
+        [&](explore::framemaker& maker, int k) {
+            const render::renderrequest frame = requestof(k);
+            return kept ? maker.frame(frame, *kept) : render::renderorbit(frame);
+        },
+        [&](int k, QImage picture) {
+            take(k, requestof(k), std::move(picture));
+            if (progress)
+                progress(k - animation.first + 1, animation.last - animation.first + 1);
+        });
 }
 
 } // namespace animate

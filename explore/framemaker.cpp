@@ -44,7 +44,10 @@ void framemaker::project(const render::renderrequest& request, const keptstates&
 QImage framemaker::frame(const render::renderrequest& request, const keptstates& kept)
 {
     project(request, kept);
-    return render::renderfrompoints(request, std::move(at), std::move(values), crew);
+    // The points' memory comes back for the next frame: no new pages for
+    // each.
+    std::vector<orbit::twipspoint> points = std::move(at);
+    return render::renderfrompoints(request, std::move(points), std::move(values), crew, &at);
 }
 
 render::twipsbounds framemaker::bounds(const render::renderrequest& request, const keptstates& kept)

@@ -136,6 +136,17 @@ twipsbounds orbitpoints::bounds(const renderprogress& progress) const
 bandedpoints orbitpoints::sortintobands(const canvas::pixelgrid& grid, int width, const std::vector<int>& bandofrow,
                                         int bands, workcrew& crew)
 {
+    // One band: its points are all of them (those off the picture fall
+    // off it as it draws them).
+    if (bands == 1) {
+        bandedpoints all;
+        all.first = {0, at.size()};
+        all.at = std::move(at);
+        all.values = std::move(values);
+        at = {};
+        values = {};
+        return all;
+    }
     // A counting sort, which keeps each band's points in the order walked,
     // in slices over the crew: each slice's points counted by band, then
     // each placed after those of the bands before and of the slices

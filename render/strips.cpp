@@ -272,7 +272,8 @@ carrying carriedby(const renderrequest& request)
 // `crew` and handed to take() top to bottom. Where the points are kept,
 // their walk was the first half of the progress.
 void drawbands(const renderrequest& request, int strips, orbitpoints& points, workcrew& crew, const striptaker& take,
-               const renderprogress& progress, const stripbudget& budget)
+               const renderprogress& progress, const stripbudget& budget,
+               std::vector<orbit::twipspoint>* giveback = nullptr)
 {
     const QSize size = picturesize(request);
     strips = std::clamp(strips, 1, size.height());
@@ -397,6 +398,8 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, wo
     if (request.density)
         pass(false);
     pass(true);
+    if (giveback && banded)
+        *giveback = std::move(banded->at);
 }
 
 } // namespace
@@ -416,7 +419,7 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
 }
 
 QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        workcrew& crew)
+                        workcrew& crew, std::vector<orbit::twipspoint>* giveback)
 {
     orbitpoints points(request.steps, request.skip, viewof(request), carriedby(request), std::move(at),
                        std::move(values));
@@ -424,11 +427,16 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
     QImage whole;
     int top = 0;
     // Two bands a thread, so that the crew shares out the orbit's dense
-    // and sparse rows evenly.
-    const int strips = std::min(size.height(), 2 * crew.size());
+    // and sparse rows evenly; one, unsorted, for a crew of one.
+    const int strips = crew.size() == 1 ? 1 : std::min(size.height(), 2 * crew.size());
     drawbands(
         request, strips, points, crew,
         [&](const QImage& strip) {
+            // One strip is the whole picture.
+            if (strips == 1) {
+                whole = strip;
+                return;
+            }
             if (whole.isNull()) {
                 whole = QImage(size, strip.format());
                 if (whole.isNull())
@@ -442,7 +450,7 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
                 std::memcpy(whole.scanLine(top + y), strip.constScanLine(y), std::size_t(strip.bytesPerLine()));
             top += strip.height();
         },
-        {}, {});
+        {}, {}, giveback);
     return whole;
 }
 

@@ -48,8 +48,9 @@ class workcrew;
 // its walk given: their twips for the request's view, and where it colours
 // by depth or by time, the value each carries (its depth, or its step).
 // Drawn in bands by `crew`: for a picture drawn again and again from the
-// orbit's kept states. Throws orbit::runtimefault.
+// orbit's kept states. The memory of `at` may come back through
+// `giveback`, for the next picture's points. Throws orbit::runtimefault.
 QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        workcrew& crew);
+                        workcrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
 
 } // namespace render
