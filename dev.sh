@@ -50,6 +50,7 @@ bench)
     build-release/bench/orbitdata_bench
     build-release/bench/strips_bench
     xvfb-run -a -s "-screen 0 1920x1200x24" build-release/bench/explorer_bench
+    build-release/bench/animation_bench
     ;;
 *)
     echo "usage: $0 run [ARGS...] | test | bench" >&2
