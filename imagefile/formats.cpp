@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <new>
+
 namespace imagefile {
 
 QStringList writableformats()
@@ -35,9 +37,13 @@ QByteArray encode(const QImage& image, const QByteArray& format)
     // PNG: the few colours of a picture in a palette, packed; more, in
     // full colour, written as a picture in strips is.
     if (format == "png") {
-        if (std::optional<QByteArray> bytes = palettepng(image))
-            return *bytes;
-        return fullcolourpng(image);
+        try {
+            if (std::optional<QByteArray> bytes = palettepng(image))
+                return *bytes;
+            return fullcolourpng(image);
+        } catch (const std::bad_alloc&) {
+            throw failure("the PNG image could not be encoded (out of memory)");
+        }
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

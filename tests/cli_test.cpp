@@ -1113,7 +1113,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "'1:orbitplot: cannot write x.png: the PNG image could not be encoded (out of memory)'|"
                   "'1:orbitplot: cannot write x.png: the PNG image could not be encoded (insufficient memory)') "
                   "found=0 ;; "
-                  "'1:orbitplot: Run-time error: not enough memory for a picture of 5624 x 3996 pixels'|0:) ;; "
+                  "'1:orbitplot: Run-time error: not enough memory for a picture of 5624 x 3996 pixels'|"
+                  "'1:orbitplot: Run-time error: not enough memory for the picture'|0:) ;; "
                   "*) echo \"at $v: $s: $out\" >&2; exit 3 ;; esac; done; exit $found",
                   0, "", {}},
         // Drawn in strips, a density picture of 105 million pixels needs a
