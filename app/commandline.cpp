@@ -2,6 +2,7 @@
 
 #include "imagefile/formats.h"
 #include "render/colourmaps.h"
+#include "video/videowriter.h"
 
 #include <QColor>
 #include <QCommandLineParser>
@@ -41,6 +42,8 @@ constexpr QLatin1String turnname("turn");
 constexpr QLatin1String growname("grow");
 constexpr QLatin1String framerangename("frame-range");
 constexpr QLatin1String threadsname("threads");
+constexpr QLatin1String fpsname("fps");
+constexpr QLatin1String losslessname("lossless");
 
 // The colour maps' names, as --help and the refusals list them.
 QString colourmapnames()
@@ -251,14 +254,31 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
     const QString path = line.path;
     static const QRegularExpression video(QStringLiteral("\\.(mp4|webm|mkv)\\z"),
                                           QRegularExpression::CaseInsensitiveOption);
-    if (video.match(path).hasMatch())
-        return refused(QStringLiteral("this orbitplot cannot write video yet; write numbered frames "
-                                      "(frame-%04d.png) and join them: ffmpeg -framerate 30 -i frame-%04d.png ") +
-                       QFileInfo(path).fileName());
-    if (path != QLatin1String("-") && framenumbered(path).isEmpty())
-        return refused(QStringLiteral("--frames writes to a name with one frame number in it, as frame-%04d.png, or "
-                                      "to - for standard output; '") +
-                       path + QStringLiteral("' has none"));
+    if (video.match(path).hasMatch()) {
+        QString why;
+        const std::optional<video::codec> codec = video::codecfor(path, parser.isSet(QString(losslessname)), why);
+        if (!codec)
+            return refused(why);
+        if (const QString odd = video::cannotencode(*codec, render::picturesize(line.picture)); !odd.isEmpty())
+            return refused(odd);
+        if (parser.isSet(QString(framerangename)))
+            return refused(QStringLiteral("--frame-range makes numbered frames or a stream, not a video"));
+        line.video = codec;
+        if (parser.isSet(QString(fpsname))) {
+            const QString text = parser.value(QString(fpsname));
+            if (!finite(text, line.fps) || !(line.fps >= 1) || !(line.fps <= 240) || line.fps != std::floor(line.fps))
+                return refused(QStringLiteral("--fps takes a whole number from 1 to 240, not '%1'").arg(text));
+        }
+    } else {
+        for (const QLatin1String name : {fpsname, losslessname})
+            if (parser.isSet(QString(name)))
+                return refused(QStringLiteral("--%1 goes with a video (.mp4, .webm or .mkv)").arg(name));
+        if (path != QLatin1String("-") && framenumbered(path).isEmpty())
+            return refused(QStringLiteral("--frames writes to a name with one frame number in it, as "
+                                          "frame-%04d.png, to - for standard output, or to a video (.mp4, .webm, "
+                                          ".mkv); '") +
+                           path + QStringLiteral("' is none of them"));
+    }
     line.animation = animation;
     return line;
 }
@@ -330,6 +350,11 @@ commandline commandline::parse(const QStringList& arguments)
     const QCommandLineOption threadsoption(
         threadsname, QStringLiteral("With --frames: threads to draw and write on, 1 to 1024 (the cores)."),
         QStringLiteral("n"));
+    const QCommandLineOption fpsoption(
+        fpsname, QStringLiteral("With --frames and a video: <f> frames a second, 1 to 240 (30)."), QStringLiteral("f"));
+    const QCommandLineOption losslessoption(
+        losslessname, QStringLiteral("With --frames and a .mkv video: FFV1, each frame's colours kept exactly, "
+                                     "rather than H.264."));
     const QCommandLineOption panoption(
         panname, QStringLiteral("With --render: the orbit moved <x> pixels right and <y> down from its place (0,0)."),
         QStringLiteral("x,y"));
@@ -386,7 +411,7 @@ commandline commandline::parse(const QStringList& arguments)
         QStringLiteral("png"));
     parser.addOptions({help, version, renderoption, exploreoption, stepsoption, viewoption, scaleoption, densityoption,
                        formatoption, sizeoption, fitoption, panoption, plainoption, framesoption, turnoption,
-                       growoption, framerangeoption, threadsoption, coloursoption, shadeoption, gammaoption, colourbyoption,
+                       growoption, framerangeoption, threadsoption, fpsoption, losslessoption, coloursoption, shadeoption, gammaoption, colourbyoption,
                        depthoption, backgroundoption, stripsoption, recipeoption,
                        analyseoption, exportoption, skipoption, jsonoption});
 
@@ -396,7 +421,7 @@ commandline commandline::parse(const QStringList& arguments)
         for (const QLatin1String name :
              {rendername, stepsname, viewname, scalename, formatname, exportname, skipname, sizename, coloursname,
               shadename, gammaname, backgroundname, colourbyname, depthname, stripsname, panname, framesname,
-              turnname, framerangename, threadsname})
+              turnname, framerangename, threadsname, fpsname})
             if (arguments[i] == QLatin1String("--") + name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(name));
     if (!parser.parse(arguments))
@@ -424,7 +449,8 @@ commandline commandline::parse(const QStringList& arguments)
     if (exploring) {
         // The explorer writes what it shows as --render would, by the name
         // the user picks in it.
-        for (QLatin1String name : {formatname, stripsname, framesname, turnname, growname, framerangename, threadsname})
+        for (QLatin1String name : {formatname, stripsname, framesname, turnname, growname, framerangename, threadsname,
+                                   fpsname, losslessname})
             if (parser.isSet(QString(name)))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     } else if (!rendering) {
@@ -435,7 +461,7 @@ commandline commandline::parse(const QStringList& arguments)
         for (QLatin1String name :
              {scalename, densityname, formatname, sizename, fitname, plainname, coloursname, shadename, gammaname,
               backgroundname, colourbyname, depthname, stripsname, panname, framesname, turnname, growname,
-              framerangename, threadsname})
+              framerangename, threadsname, fpsname, losslessname})
             if (parser.isSet(QString(name)) && !(name == formatname && exporting))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     }
@@ -591,7 +617,7 @@ commandline commandline::parse(const QStringList& arguments)
     }
     line.formatasked = parser.value(formatoption);
     line.formatgiven = parser.isSet(formatoption);
-    for (const QLatin1String name : {turnname, growname, framerangename, threadsname})
+    for (const QLatin1String name : {turnname, growname, framerangename, threadsname, fpsname, losslessname})
         if (parser.isSet(QString(name)) && !parser.isSet(framesoption))
             return refused(QStringLiteral("--%1 goes with --frames").arg(name));
     if (parser.isSet(framesoption))
@@ -614,6 +640,16 @@ QString missingplugin(const QString& format)
 
 QString settleformat(commandline& line)
 {
+    if (line.video) {
+        // Frames of 8 bits a channel, opaque, in the video's own codec.
+        if (line.formatgiven)
+            return QStringLiteral("--format does not go with a video, whose name says its container");
+        if (line.picture.depth == 16)
+            return QStringLiteral("--depth 16 needs PNG frames, not a video");
+        if (line.picture.background.alpha() < 255)
+            return QStringLiteral("--background transparent needs PNG frames, not a video");
+        return {};
+    }
     const QString formatoption = line.formatasked;
     const QStringList offered = imagefile::writableformats();
     const QString list = offered.join(QStringLiteral(", "));

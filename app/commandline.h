@@ -2,6 +2,7 @@
 
 #include "animate/animation.h"
 #include "datafile/dataformat.h"
+#include "video/videowriter.h"
 #include "render/renderorbit.h"
 
 #include <QByteArray>
@@ -27,6 +28,8 @@ struct commandline {
     // With --frames: the animation, its frames written to `path` (a name
     // with a frame number in it, or "-").
     std::optional<animate::animationrequest> animation;
+    std::optional<video::codec> video; // where the animation is a video
+    double fps = 30;
     bool formatgiven = false;
     QByteArray format;   // settled by settleformat
     QString text;      // the help, the version, or why the line is refused

@@ -18,6 +18,7 @@
 #include "imagefile/safewrite.h"
 #include "render/renderorbit.h"
 #include "render/strips.h"
+#include "video/videowriter.h"
 #include "window/fatalerror.h"
 #include "window/explorerwindow.h"
 #include "window/form1.h"
@@ -248,6 +249,24 @@ void writestrips(const app::commandline& line, const QByteArray& path, int strip
 void writeanimation(const app::commandline& line, app::progressline& progress)
 {
     const animate::animationrequest& animation = *line.animation;
+    if (line.video) {
+        const QByteArray path = app::toargument(line.path);
+        imagefile::checkwritable(path);
+        // Written beside its place, and put there once finished.
+        video::videowriter film(path, *line.video, render::picturesize(animation.start), int(line.fps));
+        animate::makeanimation(
+            animation,
+            [&](int, const render::renderrequest&, QImage picture) {
+                app::endsignals::throwifcaught();
+                film.add(picture);
+            },
+            [&](int done, int frames) {
+                progress.show(done, frames);
+                app::endsignals::throwifcaught();
+            });
+        film.finish(app::endsignals::throwifcaught);
+        return;
+    }
     const bool streaming = line.path == QLatin1String("-");
     std::optional<imagefile::streamedfile> stream;
     if (streaming)
@@ -336,7 +355,8 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
         }
     } catch (...) {
         return failedwork(std::current_exception(),
-                          line.animation ? "interrupted; the frames written are whole, and no other is left"
+                          line.video       ? "interrupted; no file written"
+                          : line.animation ? "interrupted; the frames written are whole, and no other is left"
                                          : "interrupted; no file written",
                           "for the picture");
     }

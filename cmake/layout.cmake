@@ -5,6 +5,7 @@
 #   render     pictures made without a window (canvas, orbit)
 #   explore    the explorer's pictures from the kept orbit (render, canvas, orbit)
 #   animate    turntables and growing orbits (explore, render)
+#   video      videos through FFmpeg's libraries (imagefile)
 #   window     Form1, the explorer's window and their widgets (explore,
 #              render, imagefile, canvas, orbit, Qt Widgets)
 #   analysis   the orbit in numbers (render's frame, canvas's pixels, orbit)
@@ -17,15 +18,16 @@ set(orbitplot_layout_imagefile Qt6::Gui PNG::PNG ZLIB::ZLIB)
 set(orbitplot_layout_render canvas orbit Qt6::Gui)
 set(orbitplot_layout_explore render canvas orbit Qt6::Gui)
 set(orbitplot_layout_animate explore render Qt6::Gui)
+set(orbitplot_layout_video imagefile Qt6::Gui PkgConfig::FFMPEG)
 set(orbitplot_layout_window explore render imagefile canvas orbit Qt6::Widgets)
 set(orbitplot_layout_analysis render canvas orbit Qt6::Gui)
 set(orbitplot_layout_datafile imagefile orbit Qt6::Core)
-set(orbitplot_layout_orbitplot window animate explore analysis datafile render imagefile canvas orbit Qt6::Widgets)
+set(orbitplot_layout_orbitplot window animate video explore analysis datafile render imagefile canvas orbit Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target orbit canvas imagefile render explore animate window analysis datafile orbitplot)
+  foreach(target orbit canvas imagefile render explore animate video window analysis datafile orbitplot)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

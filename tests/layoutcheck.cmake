@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # Each folder of the program includes only what lies beside it and in the
 # folders below it: orbit nothing of ours and no Qt, canvas orbit, render
 # canvas and orbit, imagefile nothing of ours, explore render, canvas and
-# orbit, animate explore, render, canvas and orbit, window explore, render, imagefile, canvas and orbit, analysis
+# orbit, animate explore, render, canvas and orbit, video imagefile, window explore, render, imagefile, canvas and orbit, analysis
 # render, canvas and orbit, datafile imagefile and orbit, app all.
 # Qt's widgets only in window and app.
 set(below_orbit "")
@@ -12,14 +12,15 @@ set(below_imagefile "")
 set(below_render canvas orbit)
 set(below_explore render canvas orbit)
 set(below_animate explore render canvas orbit)
+set(below_video imagefile)
 set(below_window explore render imagefile canvas orbit)
 set(below_analysis render canvas orbit)
 set(below_datafile imagefile orbit)
-set(below_app orbit canvas imagefile render explore animate window analysis datafile)
+set(below_app orbit canvas imagefile render explore animate video window analysis datafile)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder orbit canvas imagefile render explore animate window analysis datafile app)
+foreach(folder orbit canvas imagefile render explore animate video window analysis datafile app)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")

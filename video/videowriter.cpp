@@ -1,0 +1,240 @@
+#include "videowriter.h"
+
+#include "imagefile/imagefile.h"
+#include "imagefile/safewrite.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace video {
+
+std::optional<codec> codecfor(const QString& path, bool lossless, QString& why)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (lossless) {
+        if (suffix == QLatin1String("mkv"))
+            return codec::ffv1;
+        why = QStringLiteral("--lossless writes FFV1 in Matroska: name the video .mkv, not .%1").arg(suffix);
+        return std::nullopt;
+    }
+    if (suffix == QLatin1String("mp4") || suffix == QLatin1String("mkv"))
+        return codec::h264;
+    if (suffix == QLatin1String("webm"))
+        return codec::vp9;
+    why = QStringLiteral("a video is named .mp4, .webm or .mkv, not .%1").arg(suffix);
+    return std::nullopt;
+}
+
+QString cannotencode(codec which, QSize size)
+{
+    if (which != codec::ffv1 && (size.width() % 2 || size.height() % 2))
+        return QStringLiteral("%1 takes frames of an even width and height, and these are %2 x %3; give --size")
+            .arg(which == codec::h264 ? QStringLiteral("H.264") : QStringLiteral("VP9"))
+            .arg(size.width())
+            .arg(size.height());
+    return {};
+}
+
+namespace {
+
+const char* encodername(codec which)
+{
+    switch (which) {
+    case codec::h264:
+        return "libx264";
+    case codec::vp9:
+        return "libvpx-vp9";
+    case codec::ffv1:
+        return "ffv1";
+    }
+    return "";
+}
+
+QString errortext(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+struct videowriter::state {
+    QByteArray path;      // the video's place
+    QByteArray unfinished; // where it is written until finished
+    codec which;
+    QSize size;
+    AVFormatContext* container = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* picture = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* converter = nullptr;
+    std::int64_t frames = 0;
+    bool opened = false;
+    bool finished = false;
+
+    [[noreturn]] void fail(const QString& why) const
+    {
+        throw imagefile::failure(imagefile::cannotwrite(path, why));
+    }
+    void check(int result, const char* doing) const
+    {
+        if (result < 0)
+            fail(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(doing), errortext(result)));
+    }
+
+    // Everything the encoder has ready, into the container.
+    void drain()
+    {
+        for (;;) {
+            const int result = avcodec_receive_packet(encoder, packet);
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return;
+            check(result, "the encoder failed");
+            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            check(av_interleaved_write_frame(container, packet), "the video could not be written");
+        }
+    }
+
+    ~state()
+    {
+        if (converter)
+            sws_freeContext(converter);
+        av_frame_free(&picture);
+        av_packet_free(&packet);
+        avcodec_free_context(&encoder);
+        if (container) {
+            if (opened)
+                avio_closep(&container->pb);
+            avformat_free_context(container);
+        }
+        if (!finished && !unfinished.isEmpty())
+            ::unlink(unfinished.constData());
+    }
+};
+
+videowriter::videowriter(const QByteArray& path, codec which, QSize size, int fps) : ffmpeg(std::make_unique<state>())
+{
+    state& s = *ffmpeg;
+    s.path = path;
+    s.which = which;
+    s.size = size;
+    // Every failure is told in a message of ours; FFmpeg's own notes would
+    // only crowd the terminal.
+    av_log_set_level(AV_LOG_QUIET);
+    const AVCodec* found = avcodec_find_encoder_by_name(encodername(which));
+    if (!found)
+        s.fail(QStringLiteral("this machine's FFmpeg has no %1 encoder (Debian's libavcodec59 has it)")
+                   .arg(QString::fromLatin1(encodername(which))));
+    // Beside its place, with a name of its own.
+    const QFileInfo place(QFile::decodeName(path));
+    QByteArray beside = QFile::encodeName(place.absolutePath()) + "/." + QFile::encodeName(place.fileName()) + ".XXXXXX";
+    const int fd = ::mkstemp(beside.data());
+    if (fd < 0)
+        s.fail(QString::fromLocal8Bit(std::strerror(errno)));
+    // The mode of the file it replaces, or of a new file under the umask;
+    // mkstemp's own is for its owner alone.
+    struct stat old {};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, ::stat(path.constData(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~mask);
+    ::close(fd);
+    s.unfinished = beside;
+
+    const AVOutputFormat* format = av_guess_format(nullptr, path.constData(), nullptr);
+    s.check(avformat_alloc_output_context2(&s.container, format, nullptr, s.unfinished.constData()),
+            "no container for the video");
+    s.stream = avformat_new_stream(s.container, nullptr);
+    s.encoder = avcodec_alloc_context3(found);
+    s.picture = av_frame_alloc();
+    s.packet = av_packet_alloc();
+    if (!s.stream || !s.encoder || !s.picture || !s.packet)
+        s.fail(QStringLiteral("out of memory"));
+    s.encoder->width = size.width();
+    s.encoder->height = size.height();
+    s.encoder->time_base = AVRational{1, fps};
+    s.encoder->framerate = AVRational{fps, 1};
+    s.encoder->gop_size = 2 * fps;
+    s.encoder->pix_fmt = which == codec::ffv1 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
+    if (which == codec::h264) {
+        av_opt_set(s.encoder->priv_data, "preset", "fast", 0);
+        av_opt_set(s.encoder->priv_data, "crf", "18", 0);
+    } else if (which == codec::vp9) {
+        av_opt_set(s.encoder->priv_data, "crf", "31", 0);
+        av_opt_set_int(s.encoder->priv_data, "b", 0, 0);
+        av_opt_set(s.encoder->priv_data, "deadline", "good", 0);
+        av_opt_set_int(s.encoder->priv_data, "cpu-used", 4, 0);
+        av_opt_set_int(s.encoder->priv_data, "row-mt", 1, 0);
+    }
+    if (s.container->oformat->flags & AVFMT_GLOBALHEADER)
+        s.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    s.check(avcodec_open2(s.encoder, found, nullptr), "the encoder could not be opened");
+    s.check(avcodec_parameters_from_context(s.stream->codecpar, s.encoder), "the encoder's parameters");
+    s.stream->time_base = s.encoder->time_base;
+    s.check(avio_open(&s.container->pb, s.unfinished.constData(), AVIO_FLAG_WRITE), "the file could not be opened");
+    s.opened = true;
+    s.check(avformat_write_header(s.container, nullptr), "the video's header could not be written");
+
+    s.picture->format = s.encoder->pix_fmt;
+    s.picture->width = size.width();
+    s.picture->height = size.height();
+    s.check(av_frame_get_buffer(s.picture, 0), "no memory for a frame");
+    // The frames come as Qt's 32-bit pixels: blue, green, red, alpha in
+    // memory on this machine's byte order.
+    s.converter = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(),
+                                 s.encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!s.converter)
+        s.fail(QStringLiteral("no conversion of the frames' colours"));
+}
+
+videowriter::~videowriter() = default;
+
+void videowriter::add(const QImage& frame)
+{
+    state& s = *ffmpeg;
+    const QImage pixels = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
+                              ? frame
+                              : frame.convertToFormat(QImage::Format_RGB32);
+    s.check(av_frame_make_writable(s.picture), "no memory for a frame");
+    const uint8_t* source[] = {pixels.constBits()};
+    const int stride[] = {int(pixels.bytesPerLine())};
+    sws_scale(s.converter, source, stride, 0, pixels.height(), s.picture->data, s.picture->linesize);
+    s.picture->pts = s.frames++;
+    s.check(avcodec_send_frame(s.encoder, s.picture), "the encoder failed");
+    s.drain();
+}
+
+void videowriter::finish(const std::function<void()>& beforecommit)
+{
+    state& s = *ffmpeg;
+    s.check(avcodec_send_frame(s.encoder, nullptr), "the encoder failed");
+    s.drain();
+    s.check(av_write_trailer(s.container), "the video could not be finished");
+    s.check(avio_closep(&s.container->pb), "the video could not be written");
+    s.opened = false;
+    if (beforecommit)
+        beforecommit();
+    if (::rename(s.unfinished.constData(), s.path.constData()) != 0)
+        s.fail(QString::fromLocal8Bit(std::strerror(errno)));
+    s.finished = true;
+}
+
+} // namespace video
