@@ -174,15 +174,24 @@ videowriter::videowriter(const QByteArray& path, codec which, QSize size, int fp
     s.encoder->framerate = AVRational{fps, 1};
     s.encoder->gop_size = 2 * fps;
     s.encoder->pix_fmt = which == codec::ffv1 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
+    // Every core the encoder can use.
+    s.encoder->thread_count = 0;
     if (which == codec::h264) {
         av_opt_set(s.encoder->priv_data, "preset", "fast", 0);
         av_opt_set(s.encoder->priv_data, "crf", "18", 0);
     } else if (which == codec::vp9) {
+        // Constant quality, at the speed that keeps a turntable's encoding
+        // within a few times its drawing.
         av_opt_set(s.encoder->priv_data, "crf", "31", 0);
-        av_opt_set_int(s.encoder->priv_data, "b", 0, 0);
-        av_opt_set(s.encoder->priv_data, "deadline", "good", 0);
-        av_opt_set_int(s.encoder->priv_data, "cpu-used", 4, 0);
+        s.encoder->bit_rate = 0;
+        av_opt_set(s.encoder->priv_data, "deadline", "realtime", 0);
+        av_opt_set_int(s.encoder->priv_data, "cpu-used", 8, 0);
         av_opt_set_int(s.encoder->priv_data, "row-mt", 1, 0);
+        av_opt_set_int(s.encoder->priv_data, "tile-columns", 2, 0);
+    } else {
+        // FFV1 version 3 in slices, which its threads share.
+        av_opt_set_int(s.encoder->priv_data, "level", 3, 0);
+        av_opt_set_int(s.encoder->priv_data, "slices", 16, 0);
     }
     if (s.container->oformat->flags & AVFMT_GLOBALHEADER)
         s.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
