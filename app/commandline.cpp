@@ -2,7 +2,7 @@
 
 #include "imagefile/formats.h"
 #include "render/colourmaps.h"
-#include "video/videowriter.h"
+#include "video/videoformat.h"
 
 #include <QColor>
 #include <QCommandLineParser>

@@ -2,7 +2,7 @@
 
 #include "animate/animation.h"
 #include "datafile/dataformat.h"
-#include "video/videowriter.h"
+#include "video/videoformat.h"
 #include "render/renderorbit.h"
 
 #include <QByteArray>

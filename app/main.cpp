@@ -18,7 +18,7 @@
 #include "imagefile/safewrite.h"
 #include "render/renderorbit.h"
 #include "render/strips.h"
-#include "video/videowriter.h"
+#include "video/videofile.h"
 #include "window/fatalerror.h"
 #include "window/explorerwindow.h"
 #include "window/form1.h"
@@ -253,7 +253,7 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
         const QByteArray path = app::toargument(line.path);
         imagefile::checkwritable(path);
         // Written beside its place, and put there once finished.
-        video::videowriter film(path, *line.video, render::picturesize(animation.start), int(line.fps));
+        video::videofile film(path, *line.video, render::picturesize(animation.start), int(line.fps));
         animate::makeanimation(
             animation,
             [&](int, const render::renderrequest&, QImage picture) {

@@ -45,6 +45,10 @@ fi
 
 env -u DISPLAY -u QT_QPA_PLATFORM "$usr/bin/orbitplot" --render "$scratch/installed.png"
 head -c 8 "$scratch/installed.png" | od -c | grep -q 'P   N   G' || { echo "the installed program wrote no PNG"; exit 1; }
+# A video, through the module that the installed program finds beside it.
+env -u DISPLAY -u QT_QPA_PLATFORM "$usr/bin/orbitplot" --render "$scratch/installed.mp4" --frames 2 --steps 1000 \
+    --size 64x48
+test -s "$scratch/installed.mp4" || { echo "the installed program wrote no video"; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >/dev/null
 deb=$(ls "$scratch"/package/*.deb)

@@ -24,33 +24,6 @@ extern "C" {
 
 namespace video {
 
-std::optional<codec> codecfor(const QString& path, bool lossless, QString& why)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (lossless) {
-        if (suffix == QLatin1String("mkv"))
-            return codec::ffv1;
-        why = QStringLiteral("--lossless writes FFV1 in Matroska: name the video .mkv, not .%1").arg(suffix);
-        return std::nullopt;
-    }
-    if (suffix == QLatin1String("mp4") || suffix == QLatin1String("mkv"))
-        return codec::h264;
-    if (suffix == QLatin1String("webm"))
-        return codec::vp9;
-    why = QStringLiteral("a video is named .mp4, .webm or .mkv, not .%1").arg(suffix);
-    return std::nullopt;
-}
-
-QString cannotencode(codec which, QSize size)
-{
-    if (which != codec::ffv1 && (size.width() % 2 || size.height() % 2))
-        return QStringLiteral("%1 takes frames of an even width and height, and these are %2 x %3; give --size")
-            .arg(which == codec::h264 ? QStringLiteral("H.264") : QStringLiteral("VP9"))
-            .arg(size.width())
-            .arg(size.height());
-    return {};
-}
-
 namespace {
 
 const char* encodername(codec which)
@@ -231,7 +204,7 @@ void videowriter::add(const QImage& frame)
     s.drain();
 }
 
-void videowriter::finish(const std::function<void()>& beforecommit)
+void videowriter::finish()
 {
     state& s = *ffmpeg;
     s.check(avcodec_send_frame(s.encoder, nullptr), "the encoder failed");
@@ -239,8 +212,11 @@ void videowriter::finish(const std::function<void()>& beforecommit)
     s.check(av_write_trailer(s.container), "the video could not be finished");
     s.check(avio_closep(&s.container->pb), "the video could not be written");
     s.opened = false;
-    if (beforecommit)
-        beforecommit();
+}
+
+void videowriter::commit()
+{
+    state& s = *ffmpeg;
     if (::rename(s.unfinished.constData(), s.path.constData()) != 0)
         s.fail(QString::fromLocal8Bit(std::strerror(errno)));
     s.finished = true;

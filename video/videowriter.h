@@ -5,23 +5,13 @@
 #include <QSize>
 #include <QString>
 
+#include "videoformat.h"
+
 #include <functional>
 #include <optional>
 #include <memory>
 
 namespace video {
-
-// How a video of a name is encoded: H.264 in .mp4 and .mkv, VP9 in .webm,
-// or, where lossless, FFV1 in .mkv, its frames' colours kept exactly.
-enum class codec { h264, vp9, ffv1 };
-
-// The codec of a video of that name (lossless: FFV1, for .mkv only), or
-// nothing with `why` said where there is none.
-std::optional<codec> codecfor(const QString& path, bool lossless, QString& why);
-
-// Why a video of `size` cannot be encoded in `which`, or empty: H.264
-// and VP9 take an even width and height.
-QString cannotencode(codec which, QSize size);
 
 // A video written frame by frame through FFmpeg's libraries (libavformat
 // and libavcodec), which do what no code of ours should: the codecs and
@@ -39,9 +29,10 @@ public:
 
     // The next frame, of the size given.
     void add(const QImage& frame);
-    // The last frames out of the encoder, and the file put in place;
-    // beforecommit() is its last chance to call the writing off.
-    void finish(const std::function<void()>& beforecommit = {});
+    // The last frames out of the encoder, and the container's end.
+    void finish();
+    // The file put in place.
+    void commit();
 
     struct state;
 

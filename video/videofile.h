@@ -1,0 +1,37 @@
+#pragma once
+
+#include "videoformat.h"
+#include "videoplugin.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+namespace video {
+
+// A video written through the video module, loaded for it: each call
+// throws imagefile::failure, naming the file and the cause (the module not
+// to be found, this machine's FFmpeg without the encoder, a full disk).
+// Written beside its place and put there by finish(); dropped before, it
+// leaves nothing.
+class videofile {
+public:
+    videofile(const QByteArray& path, codec which, QSize size, int fps);
+    ~videofile();
+    videofile(const videofile&) = delete;
+    videofile& operator=(const videofile&) = delete;
+
+    void add(const QImage& frame);
+    // beforecommit() is the last chance to call the writing off.
+    void finish(const std::function<void()>& beforecommit = {});
+
+private:
+    QByteArray path;
+    void* module = nullptr;
+    std::unique_ptr<videosink> sink;
+};
+
+} // namespace video

@@ -1,0 +1,49 @@
+// The video module's entry: a videowriter behind the plain interface that
+// the program loads, every exception turned into the words it carries.
+#include "videoplugin.h"
+#include "videowriter.h"
+
+#include "imagefile/imagefile.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+template <class work>
+bool said(QString& why, work&& doing)
+{
+    try {
+        doing();
+        return true;
+    } catch (const imagefile::failure& failure) {
+        why = QString::fromUtf8(failure.what());
+    } catch (const std::bad_alloc&) {
+        why = QStringLiteral("not enough memory for the video");
+    }
+    return false;
+}
+
+class writersink : public video::videosink {
+public:
+    explicit writersink(std::unique_ptr<video::videowriter> writer) : writer(std::move(writer)) {}
+    bool add(const QImage& frame, QString& why) override { return said(why, [&] { writer->add(frame); }); }
+    bool finish(QString& why) override { return said(why, [&] { writer->finish(); }); }
+    bool commit(QString& why) override { return said(why, [&] { writer->commit(); }); }
+
+private:
+    std::unique_ptr<video::videowriter> writer;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) video::videosink*
+orbitplot_open_video(const char* path, int which, int width, int height, int fps, QString* why)
+{
+    video::videosink* sink = nullptr;
+    said(*why, [&] {
+        sink = new writersink(
+            std::make_unique<video::videowriter>(QByteArray(path), video::codec(which), QSize(width, height), fps));
+    });
+    return sink;
+}

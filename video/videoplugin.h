@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// What the video module (orbitplot-video.so, which alone links FFmpeg's
+// libraries) offers the program, which loads it only to write a video: a
+// program that links FFmpeg maps some fifty libraries at every start. No
+// exception crosses between them; each call says why it failed.
+namespace video {
+
+class videosink {
+public:
+    virtual ~videosink() = default; // an unfinished video is removed
+    virtual bool add(const QImage& frame, QString& why) = 0;
+    // The encoder's last frames and the container's end, in the file
+    // beside the video's place.
+    virtual bool finish(QString& why) = 0;
+    // The finished file put in place.
+    virtual bool commit(QString& why) = 0;
+};
+
+// The module's one entry: a video at `path` (the bytes of its name), in
+// codec `which` (videoformat.h's codec), or null with `why` said.
+using opensink = videosink* (*)(const char* path, int which, int width, int height, int fps, QString* why);
+inline constexpr char opensinkname[] = "orbitplot_open_video";
+
+} // namespace video
