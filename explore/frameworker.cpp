@@ -3,6 +3,7 @@
 #include "navigation.h"
 
 #include "render/drawwalk.h"
+#include "render/progressivepicture.h"
 
 #include "canvas/canvasimage.h"
 
@@ -132,6 +133,33 @@ void frameworker::walk(std::chrono::steady_clock::time_point start)
     }
 }
 
+QImage frameworker::growing(const render::renderrequest& view, std::chrono::steady_clock::time_point start,
+                            const render::renderprogress& drawing)
+{
+    // Too long to keep: walked afresh for the view, and shown as it grows
+    // denser, each picture that of the steps walked so far, about four a
+    // second; a newer change calls it off.
+    render::progressivepicture picture(view);
+    constexpr std::int64_t part = 8'000'000;
+    for (;;) {
+        const std::int64_t upto = std::min(steps, picture.stepsdone() + part);
+        if (!picture.walkto(upto, [&](std::int64_t done) {
+                drawing(done, steps);
+                return true;
+            }))
+            throw calledoff{};
+        if (picture.stepsdone() == steps)
+            return picture.picture();
+        made sofar;
+        sofar.request = view;
+        sofar.request.steps = picture.stepsdone();
+        sofar.request.skip = std::min(skip, sofar.request.steps);
+        sofar.picture = picture.picture();
+        sofar.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        deliver(std::move(sofar));
+    }
+}
+
 frameworker::made frameworker::make()
 {
     const auto start = std::chrono::steady_clock::now();
@@ -157,7 +185,7 @@ frameworker::made frameworker::make()
         }
         current = changed(current, changes, steps, drawing);
         result.request = current;
-        result.picture = kept ? maker.frame(current, *kept) : render::renderorbit(current, drawing);
+        result.picture = kept ? maker.frame(current, *kept) : growing(current, start, drawing);
     } catch (const orbit::runtimefault& fault) {
         result.request = current;
         result.failure = QString::fromStdString(fault.what());

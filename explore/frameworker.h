@@ -62,6 +62,9 @@ private:
     };
     void work();
     made make();
+    // The picture of an orbit too long to keep, shown as it grows.
+    QImage growing(const render::renderrequest& view, std::chrono::steady_clock::time_point start,
+                   const render::renderprogress& drawing);
     // Walks the orbit and keeps its states, showing the first part.
     void walk(std::chrono::steady_clock::time_point start);
     // `view` with `changes` made, for the first `upto` steps.

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "orbit/faultwatch.h"
 #include "orbit/point3.h"
-#include "orbit/view.h"
-#include "orbit/weighttable.h"
+#include "orbit/resumablewalk.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,10 +24,10 @@ public:
     // where it said no. Throws orbit::runtimefault on a fault of the walk.
     bool walkto(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing);
 
-    bool complete() const { return walked == steps; }
+    bool complete() const { return walk.stepsdone() == steps; }
     // The states walked so far: of the steps after the skip up to walked().
     std::span<const orbit::point3> states() const { return kept; }
-    std::int64_t walkedsteps() const { return walked; }
+    std::int64_t walkedsteps() const { return walk.stepsdone(); }
     std::int64_t skip() const { return skipped; }
 
     // The most states the explorer keeps: 1.2 GB of them.
@@ -38,13 +36,10 @@ public:
 private:
     std::int64_t steps;
     std::int64_t skipped;
-    std::int64_t walked = 0;
     std::vector<orbit::point3> kept;
-    // The walk where it stands: as a render's walk, from the origin.
-    orbit::weighttable weight;
-    orbit::viewturns turns;
-    orbit::faultwatch faults;
-    orbit::point3 state;
+    // As a render's walk, whose points of the window's view are checked
+    // for faults as a render's are; the states are what is kept.
+    orbit::resumablewalk walk;
 };
 
 } // namespace explore

@@ -186,6 +186,21 @@ TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
     EXPECT_NE(shown.explorer.saveto(dir.filePath(QStringLiteral("saved.nothing"))), QString());
 }
 
+// An orbit too long to keep grows denser as it is drawn, each frame the
+// picture of the steps drawn so far, which the status line tells.
+TEST(Explorer, DrawsALongOrbitGrowingDenser)
+{
+    window::explorerwindow explorer({.steps = 60'000'000, .scale = 0.5, .density = true}, false);
+    explorer.resize(640, 480);
+    explorer.show();
+    ASSERT_TRUE(waitfor([&] { return explorer.framesshown() > 0; }));
+    const render::renderrequest first = explorer.shownrequest();
+    EXPECT_LT(first.steps, 60'000'000);
+    EXPECT_EQ(first.steps % 8'000'000, 0);
+    EXPECT_TRUE(explorer.frame() == render::renderorbit(first));
+    ASSERT_TRUE(waitfor([&] { return explorer.shownrequest().steps > first.steps; }));
+}
+
 // A zoom keeps the point under the pointer where it is, to the pixel.
 TEST(Explorer, ZoomsAboutThePointer)
 {

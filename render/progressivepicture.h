@@ -1,0 +1,61 @@
+#pragma once
+
+#include "densitymap.h"
+#include "meanmap.h"
+#include "renderorbit.h"
+
+#include "orbit/resumablewalk.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <optional>
+
+namespace render {
+
+// A picture of an orbit too long to keep, drawn as its walk goes on: at
+// any point of the walk, picture() is the picture of the steps walked so
+// far, pixel for pixel what renderorbit draws of that many steps. So the
+// picture grows denser as it is looked at. The request is placed by its
+// scale and pan (not fitted).
+class progressivepicture {
+public:
+    // Throws orbit::runtimefault where the maps cannot be had.
+    explicit progressivepicture(const renderrequest& request);
+
+    std::int64_t stepsdone() const { return walk.stepsdone(); }
+
+    // Walks on to step `upto`, asking keepgoing(stepsdone) every million
+    // steps; false where it said no. Throws orbit::runtimefault.
+    template <class progress>
+    bool walkto(std::int64_t upto, progress&& keepgoing);
+
+    // The picture of the steps walked so far.
+    QImage picture();
+
+private:
+    renderrequest request;
+    orbit::resumablewalk walk;
+    orbit::viewturns turns;
+    std::optional<densitymap> visits; // for plain pictures too: each visited pixel red
+    std::optional<meanmap> means;
+};
+
+template <class progress>
+bool progressivepicture::walkto(std::int64_t upto, progress&& keepgoing)
+{
+    const bool bydepth = request.style.by == colouring::depth;
+    return walk.walkto(
+        std::min(upto, request.steps),
+        [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
+            if (step <= request.skip)
+                return;
+            if (means)
+                means->add(at, bydepth ? orbit::depthof(state, turns) : double(step));
+            else
+                visits->add(at);
+        },
+        keepgoing);
+}
+
+} // namespace render

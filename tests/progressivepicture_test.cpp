@@ -1,0 +1,33 @@
+#include "render/progressivepicture.h"
+#include "render/renderorbit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// At each point of its walk, the growing picture is the one that
+// renderorbit draws of the steps walked so far, pixel for pixel.
+TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
+{
+    render::renderrequest depth{.steps = 90'000, .skip = 5000, .theta = 25, .density = true};
+    depth.style.by = render::colouring::depth;
+    render::renderrequest time{.steps = 90'000, .density = true, .depth = 16};
+    time.style.by = render::colouring::time;
+    render::renderrequest equalised{.steps = 90'000, .scale = 0.5, .size = {700, 500}, .pan = {40, -30},
+                                    .density = true};
+    equalised.style.shade = render::shading::eqhist;
+    for (const render::renderrequest& request :
+         {render::renderrequest{.steps = 90'000, .phi = 40}, equalised, depth, time,
+          render::renderrequest{.steps = 90'000, .skip = 1000, .plain = true, .background = QColor(20, 30, 40)}}) {
+        render::progressivepicture growing(request);
+        for (const std::int64_t steps : {3'000, 40'000, 90'000}) {
+            ASSERT_TRUE(growing.walkto(steps, [](std::int64_t) { return true; }));
+            render::renderrequest sofar = request;
+            sofar.steps = steps;
+            sofar.skip = std::min(request.skip, steps);
+            EXPECT_TRUE(growing.picture() == render::renderorbit(sofar)) << steps << " steps";
+        }
+    }
+}
+
+} // namespace
