@@ -52,8 +52,6 @@ videofile::videofile(const QByteArray& path, codec which, QSize size, int fps) :
     QString why;
     videosink* opened = open ? open(path.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
     if (!opened) {
-        ::dlclose(module);
-        module = nullptr;
         throw imagefile::failure(why.isEmpty() ? imagefile::cannotwrite(path, QStringLiteral("no video module entry"))
                                                : why.toStdString());
     }
@@ -62,10 +60,9 @@ videofile::videofile(const QByteArray& path, codec which, QSize size, int fps) :
 
 videofile::~videofile()
 {
-    // The sink's code lives in the module: it goes first.
+    // The module stays loaded: its libraries' own threads and caches may
+    // outlive the sink, and the program ends soon after a video.
     sink.reset();
-    if (module)
-        ::dlclose(module);
 }
 
 void videofile::add(const QImage& frame)
