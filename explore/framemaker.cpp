@@ -15,12 +15,16 @@ framemaker::framemaker(int threads)
 {
 }
 
-void framemaker::project(const render::renderrequest& request, const keptstates& kept)
+std::span<const orbit::point3> framemaker::prefix(const render::renderrequest& request, const keptstates& kept)
 {
     // The first of them, where the request asks for fewer steps.
     const std::int64_t wanted = std::max<std::int64_t>(0, request.steps - kept.skip());
-    const std::span<const orbit::point3> states =
-        kept.states().first(std::size_t(std::min<std::int64_t>(wanted, std::int64_t(kept.states().size()))));
+    return kept.states().first(std::size_t(std::min<std::int64_t>(wanted, std::int64_t(kept.states().size()))));
+}
+
+void framemaker::project(const render::renderrequest& request, const keptstates& kept)
+{
+    const std::span<const orbit::point3> states = prefix(request, kept);
     const orbit::viewfields view = render::viewof(request);
     const orbit::viewturns turns = orbit::turnsof(view);
     const bool bydepth = request.density && request.style.by == render::colouring::depth;
@@ -43,6 +47,9 @@ void framemaker::project(const render::renderrequest& request, const keptstates&
 
 QImage framemaker::frame(const render::renderrequest& request, const keptstates& kept)
 {
+    // One thread: the states projected as the picture takes them.
+    if (crew.size() == 1)
+        return render::renderfromstates(request, prefix(request, kept), crew);
     project(request, kept);
     // The points' memory comes back for the next frame: no new pages for
     // each.
@@ -52,6 +59,14 @@ QImage framemaker::frame(const render::renderrequest& request, const keptstates&
 
 render::twipsbounds framemaker::bounds(const render::renderrequest& request, const keptstates& kept)
 {
+    if (crew.size() == 1) {
+        const orbit::viewfields view = render::viewof(request);
+        const orbit::viewturns turns = orbit::turnsof(view);
+        render::boundsfinder finder;
+        for (const orbit::point3& state : prefix(request, kept))
+            finder.add(orbit::projectpoint(state, view, turns));
+        return finder.bounds();
+    }
     render::renderrequest plain = request;
     plain.density = false;
     project(plain, kept);

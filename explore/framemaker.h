@@ -29,6 +29,8 @@ public:
     render::twipsbounds bounds(const render::renderrequest& request, const keptstates& kept);
 
 private:
+    // The kept states of the request's steps.
+    static std::span<const orbit::point3> prefix(const render::renderrequest& request, const keptstates& kept);
     // Each state's point, and where the request colours by them, its depth
     // or step.
     void project(const render::renderrequest& request, const keptstates& kept);

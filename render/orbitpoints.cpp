@@ -97,6 +97,28 @@ void orbitpoints::each(const chunktaker& take, const renderprogress& progress) c
         take({at, values});
         return;
     }
+    if (fromstates) {
+        // A slice at a time, small enough to stay in the nearest caches.
+        constexpr std::size_t slice = 4096;
+        const orbit::viewturns turns = orbit::turnsof(view);
+        std::array<orbit::twipspoint, slice> points;
+        std::array<double, slice> carriedvalues;
+        for (std::size_t first = 0; first < states.size(); first += slice) {
+            const std::size_t count = std::min(slice, states.size() - first);
+            for (std::size_t i = 0; i < count; ++i) {
+                const orbit::point3& state = states[first + i];
+                points[i] = orbit::projectpoint(state, view, turns);
+                if (carried == carrying::depth)
+                    carriedvalues[i] = orbit::depthof(state, turns);
+                else if (carried == carrying::step)
+                    carriedvalues[i] = double(skip + 1 + std::int64_t(first + i));
+            }
+            take({std::span<const orbit::twipspoint>(points.data(), count),
+                  carried == carrying::nothing ? std::span<const double>()
+                                               : std::span<const double>(carriedvalues.data(), count)});
+        }
+        return;
+    }
     constexpr std::int64_t chunk = std::int64_t(1) << 20;
     std::array<chunkpoints, 2> buffers;
     for (chunkpoints& buffer : buffers) {
@@ -125,6 +147,13 @@ void orbitpoints::each(const chunktaker& take, const renderprogress& progress) c
 
 twipsbounds orbitpoints::bounds(const renderprogress& progress) const
 {
+    if (fromstates) {
+        const orbit::viewturns turns = orbit::turnsof(view);
+        boundsfinder finder;
+        for (const orbit::point3& state : states)
+            finder.add(orbit::projectpoint(state, view, turns));
+        return finder.bounds();
+    }
     if (!keeping)
         return boundswalk(steps, skip, view, progress);
     boundsfinder finder;

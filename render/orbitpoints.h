@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace render {
@@ -49,6 +50,16 @@ public:
     {
     }
 
+    // The points of kept states, projected a few thousand at a time as
+    // they are wanted, never all at once: for a picture drawn by one
+    // thread, which then reads each state once and writes no points.
+    // `states` are those of the steps after the skip, and outlive this.
+    orbitpoints(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, carrying carried,
+                std::span<const orbit::point3> states)
+        : steps(steps), skip(skip), view(view), carried(carried), states(states), fromstates(true)
+    {
+    }
+
     bool kept() const { return keeping; }
 
     // The bytes each point takes, kept, and sorted into bands.
@@ -80,6 +91,8 @@ private:
     bool keeping = false;
     std::vector<orbit::twipspoint> at;
     std::vector<double> values;
+    std::span<const orbit::point3> states;
+    bool fromstates = false;
 };
 
 } // namespace render

@@ -2,10 +2,13 @@
 
 #include "renderorbit.h"
 
+#include "orbit/point3.h"
+
 #include <QImage>
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace render {
@@ -52,5 +55,11 @@ class workcrew;
 // `giveback`, for the next picture's points. Throws orbit::runtimefault.
 QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
                         workcrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
+
+// The same picture from the orbit's kept states, those of the steps after
+// the request's skip, in one band, each state projected as the band takes
+// it: for a picture drawn by one thread of many side by side, which reads
+// each state once and keeps no points.
+QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew);
 
 } // namespace render

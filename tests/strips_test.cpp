@@ -1,5 +1,9 @@
 #include "render/renderorbit.h"
 #include "render/strips.h"
+#include "render/workcrew.h"
+
+#include "orbit/standardview.h"
+#include "orbit/walkorbit.h"
 
 #include <QPainter>
 
@@ -55,6 +59,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
         {.keptbytes = 0},
         {.bandbytes = 1, .keptbytes = 0, .threads = 2},
     };
+    render::workcrew one(1);
     for (const render::renderrequest& request : requests) {
         const QImage whole = render::renderorbit(request);
         for (const render::stripbudget& budget : budgets) {
@@ -62,6 +67,13 @@ TEST(Strips, MakeThePictureDrawnWhole)
             EXPECT_TRUE(strips == whole) << request.steps << " steps, density " << request.density << ", kept bytes "
                                          << budget.keptbytes << ", band bytes " << budget.bandbytes;
         }
+        // And from the orbit's states, projected as one band takes them.
+        std::vector<orbit::point3> states;
+        orbit::walkorbitafter(
+            request.skip, request.steps, orbit::standardview,
+            [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
+            [](std::int64_t) { return true; });
+        EXPECT_TRUE(render::renderfromstates(request, states, one) == whole) << request.steps << " steps, from states";
     }
 }
 
