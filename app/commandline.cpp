@@ -335,7 +335,8 @@ commandline commandline::parse(const QStringList& arguments)
         QStringLiteral("k"));
     const QCommandLineOption framesoption(
         framesname, QStringLiteral("With --render: an animation of <n> frames, 2 to 100000, written to <file> with a "
-                                   "frame number in its name (frame-%04d.png) or - for one after another."),
+                                   "frame number in its name (frame-%04d.png), to - one after another, or to a "
+                                   "video (.mp4, .webm, .mkv)."),
         QStringLiteral("n"));
     const QCommandLineOption turnoption(
         turnname, QStringLiteral("With --frames: turn the view angle <axis> (theta, phi or rho) by <degrees> over the "
