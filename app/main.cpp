@@ -260,10 +260,7 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
                 app::endsignals::throwifcaught();
                 film.add(picture);
             },
-            [&](int done, int frames) {
-                progress.show(done, frames);
-                app::endsignals::throwifcaught();
-            });
+            progressandsignals(progress));
         film.finish(app::endsignals::throwifcaught);
         return;
     }
@@ -299,10 +296,7 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
             while (writing.size() > writers)
                 written();
         },
-        [&](int done, int frames) {
-            progress.show(done, frames);
-            app::endsignals::throwifcaught();
-        });
+        progressandsignals(progress));
     while (!writing.empty())
         written();
     if (stream)
