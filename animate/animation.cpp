@@ -5,6 +5,11 @@
 #include "explore/navigation.h"
 
 #include "render/drawwalk.h"
+#include "render/progressivepicture.h"
+#include "render/workcrew.h"
+
+#include "orbit/resumablewalk.h"
+#include "orbit/standardview.h"
 
 #include <QThread>
 
@@ -124,6 +129,57 @@ void inorder(framepool& pool, int first, int last, making make, using_ use)
         oldest();
 }
 
+// The frames of an orbit too long to keep: a crew of frames at a time,
+// as many as a few hundred MiB of their maps hold, from one walk for all
+// of them, each chunk of its states projected into every frame of the
+// crew, the frames side by side.
+template <class requests>
+void drawnlong(const animationrequest& animation, const requests& requestof, const frametaker& take,
+               const frameprogress& progress, int threads)
+{
+    const render::renderrequest sample = requestof(animation.first);
+    const QSize size = render::picturesize(sample);
+    const std::size_t perframe = std::size_t(size.width()) * std::size_t(size.height()) *
+                                 (sample.density && sample.style.by != render::colouring::visits ? 12 : 4);
+    const int atonce = int(std::clamp<std::size_t>((std::size_t(512) << 20) / std::max<std::size_t>(perframe, 1), 1,
+                                                   std::size_t(animation.last - animation.first + 1)));
+    render::workcrew crew(threads);
+    const int frames = animation.last - animation.first + 1;
+    for (int first = animation.first; first <= animation.last; first += atonce) {
+        const int count = std::min(atonce, animation.last - first + 1);
+        std::vector<std::unique_ptr<render::progressivepicture>> pictures;
+        std::int64_t steps = 0;
+        for (int i = 0; i < count; ++i) {
+            const render::renderrequest frame = requestof(first + i);
+            steps = std::max(steps, frame.steps);
+            pictures.push_back(std::make_unique<render::progressivepicture>(frame, false));
+        }
+        // The walk's states a chunk at a time, handed to every frame.
+        std::vector<orbit::point3> states;
+        constexpr std::int64_t chunk = std::int64_t(1) << 20;
+        states.reserve(std::size_t(chunk));
+        std::int64_t chunkfirst = 1;
+        orbit::resumablewalk walk(orbit::standardview);
+        walk.walkto(
+            steps, [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
+            [&](std::int64_t done) {
+                crew.run(count, [&](int i) { pictures[std::size_t(i)]->takestates(states, chunkfirst); });
+                states.clear();
+                chunkfirst = done + 1;
+                if (progress)
+                    progress(first - animation.first, frames);
+                return true;
+            },
+            chunk);
+        for (int i = 0; i < count; ++i) {
+            take(first + i, requestof(first + i), pictures[std::size_t(i)]->picture());
+            pictures[std::size_t(i)].reset();
+            if (progress)
+                progress(first + i - animation.first + 1, frames);
+        }
+    }
+}
+
 } // namespace
 
 void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress)
@@ -176,6 +232,10 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
         }
         return frame;
     };
+    if (!kept) {
+        drawnlong(animation, requestof, take, progress, pool.size());
+        return;
+    }
     inorder<QImage>(
         pool, animation.first, animation.last,
         [&](explore::framemaker& maker, int k) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace render {
 
@@ -20,8 +21,15 @@ namespace render {
 // scale and pan (not fitted).
 class progressivepicture {
 public:
-    // Throws orbit::runtimefault where the maps cannot be had.
-    explicit progressivepicture(const renderrequest& request);
+    // Throws orbit::runtimefault where the maps cannot be had. Unrelayed,
+    // the maps count on the thread that hands them the points.
+    explicit progressivepicture(const renderrequest& request, bool relayed = true);
+
+    // States of another's walk instead of its own, `states` those of steps
+    // `firststep` on, in order: for many pictures of one walk (the frames
+    // of an animation), each projecting the states for its own view. Those
+    // beyond its steps, or within its skip, it leaves.
+    void takestates(std::span<const orbit::point3> states, std::int64_t firststep);
 
     std::int64_t stepsdone() const { return walk.stepsdone(); }
 

@@ -908,6 +908,25 @@ TEST(Animation, FramesAreTheRendersOfTheirViewsAndSteps)
     EXPECT_EQ(streamed.out, frames);
 }
 
+// An orbit too long to keep is walked once for a crew of frames, each chunk
+// of its states projected into each frame: the frames are still the
+// renders of their views and steps.
+TEST(Animation, FramesOfAnOrbitTooLongToKeepAreTheRendersStill)
+{
+    QTemporaryDir dir;
+    const QStringList common{"--steps", "55000001", "--size", "80x60", "--density", "--skip", "100"};
+    ASSERT_EQ(run(QStringList{"--render", "turn-%d.png", "--frames", "3", "--turn", "theta:90"} + common, dir.path())
+                  .status,
+              0);
+    ASSERT_EQ(run(QStringList{"--render", "view.png", "--view", "60,0,0"} + common, dir.path()).status, 0);
+    EXPECT_EQ(bytesof(dir.filePath("turn-2.png")), bytesof(dir.filePath("view.png")));
+    ASSERT_EQ(run(QStringList{"--render", "grow-%d.png", "--frames", "2", "--grow"} + common, dir.path()).status, 0);
+    QStringList half = common;
+    half[1] = "27500001";
+    ASSERT_EQ(run(QStringList{"--render", "half.png"} + half, dir.path()).status, 0);
+    EXPECT_EQ(bytesof(dir.filePath("grow-1.png")), bytesof(dir.filePath("half.png")));
+}
+
 // Ended by a signal, an animation leaves the frames it wrote, each whole,
 // and nothing else.
 TEST(Animation, ASignalLeavesTheWholeFramesOnly)
