@@ -252,9 +252,9 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
         return refused(QStringLiteral("--strips does not go with --frames"));
     // Where the frames go: numbered files, or one after another.
     const QString path = line.path;
-    static const QRegularExpression video(QStringLiteral("\\.(mp4|webm|mkv)\\z"),
+    static const QRegularExpression videoname(QStringLiteral("\\.(mp4|webm|mkv)\\z"),
                                           QRegularExpression::CaseInsensitiveOption);
-    if (video.match(path).hasMatch()) {
+    if (videoname.match(path).hasMatch()) {
         QString why;
         const std::optional<video::codec> codec = video::codecfor(path, parser.isSet(QString(losslessname)), why);
         if (!codec)

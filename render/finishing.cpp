@@ -1,11 +1,19 @@
 #include "finishing.h"
 
+#include "densitymap.h"
+#include "meanmap.h"
+#include "renderorbit.h"
+
 #include "orbit/runtimefault.h"
 
 #include <QString>
 
 namespace render {
 
+namespace {
+
+// The background's black, which nothing drawn is, in `colour`; where that
+// is transparent, the picture takes an alpha channel, in place.
 void recolourbackground(QImage& picture, const QColor& colour)
 {
     // Qt keeps the top byte of each pixel of RGB32 at 255 already.
@@ -21,6 +29,8 @@ void recolourbackground(QImage& picture, const QColor& colour)
     }
 }
 
+// The finished picture at 16 bits a channel, its shades yet to be placed
+// finely.
 QImage sixteenbits(const QImage& painted)
 {
     QImage fine = painted.convertToFormat(painted.hasAlphaChannel() ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
@@ -30,6 +40,22 @@ QImage sixteenbits(const QImage& painted)
                                       .arg(painted.width())
                                       .arg(painted.height())
                                       .toStdString());
+    return fine;
+}
+
+} // namespace
+
+QImage finishpicture(QImage painted, const renderrequest& request, const shadedfrom& maps)
+{
+    if (request.background != QColor(Qt::black))
+        recolourbackground(painted, request.background);
+    if (request.depth != 16)
+        return painted;
+    QImage fine = sixteenbits(painted);
+    if (maps.visits)
+        maps.visits->refine(painted, fine, request.style, maps.wholevisits);
+    if (maps.means)
+        maps.means->refine(painted, fine, *request.style.colours, request.style.gamma, maps.wholemeans);
     return fine;
 }
 

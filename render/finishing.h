@@ -38,12 +38,27 @@ private:
 
 static_assert(orbit::drawingsurface<textheldback>);
 
-// The background's black, which nothing drawn is, in `colour`; where that
-// is transparent, the picture takes an alpha channel, in place.
-void recolourbackground(QImage& picture, const QColor& colour);
+class densitymap;
+class meanmap;
+struct meanrange;
+struct renderrequest;
+struct visittally;
 
-// The finished picture at 16 bits a channel, its shades yet to be placed
-// finely. Throws orbit::runtimefault where it cannot be had.
-QImage sixteenbits(const QImage& painted);
+// The maps a picture was shaded from, where it was: its visits or its
+// means, and for one strip of a picture, what its shades took from the
+// whole picture's.
+struct shadedfrom {
+    const densitymap* visits = nullptr;
+    const meanmap* means = nullptr;
+    const visittally* wholevisits = nullptr;
+    const meanrange* wholemeans = nullptr;
+};
+
+// The painted picture (taken from its canvas, so that this writes into
+// the one copy of its pixels) finished as every picture is: the background
+// put in, and at 16 bits a channel where asked for, each shade then at its
+// very place in the map. Throws orbit::runtimefault where the 16-bit
+// picture cannot be had.
+QImage finishpicture(QImage painted, const renderrequest& request, const shadedfrom& maps);
 
 } // namespace render

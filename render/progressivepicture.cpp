@@ -72,17 +72,8 @@ QImage progressivepicture::picture()
         visits->paintvisited(canvas, qRgb(orbit::orbitcolour.red, orbit::orbitcolour.green, orbit::orbitcolour.blue));
     if (!request.plain)
         orbit::drawendmarker(canvas);
-    QImage finished = std::move(canvas).takeimage();
-    if (request.background != QColor(Qt::black))
-        recolourbackground(finished, request.background);
-    if (request.depth != 16)
-        return finished;
-    QImage fine = sixteenbits(finished);
-    if (means)
-        means->refine(finished, fine, *request.style.colours, request.style.gamma);
-    else
-        visits->refine(finished, fine, request.style);
-    return fine;
+    return finishpicture(std::move(canvas).takeimage(), request,
+                         {.visits = visits ? &*visits : nullptr, .means = means ? &*means : nullptr});
 }
 
 } // namespace render

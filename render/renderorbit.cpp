@@ -71,18 +71,6 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const re
         orbit::drawendmarker(surface);
 }
 
-// The finished picture at 16 bits a channel, its shades at their very
-// places in the map.
-QImage refined(const QImage& painted, const renderrequest& request, const visitmaps& maps)
-{
-    QImage fine = sixteenbits(painted);
-    if (maps.visits)
-        maps.visits->refine(painted, fine, request.style);
-    if (maps.means)
-        maps.means->refine(painted, fine, *request.style.colours, request.style.gamma);
-    return fine;
-}
-
 // The scale and place at which the orbit's points fill the picture: found
 // by a walk of their bounds, told as the first half of the progress.
 placement fitted(const renderrequest& request, QSize size, const orbit::viewfields& view,
@@ -141,14 +129,8 @@ QImage drawwhole(const renderrequest& request, QSize size, const placement& plac
         picture.loadfont();
     drawn.get(); // what the drawing threw comes out here
     surface.printheldback();
-    // Taken from the canvas, so that the recolouring writes into the one
-    // copy of its pixels.
-    QImage finished = std::move(picture).takeimage();
-    if (request.background != QColor(Qt::black))
-        recolourbackground(finished, request.background);
-    if (request.depth == 16)
-        return refined(finished, request, maps);
-    return finished;
+    return finishpicture(std::move(picture).takeimage(), request,
+                         {.visits = maps.visits ? &*maps.visits : nullptr, .means = maps.means ? &*maps.means : nullptr});
 }
 
 } // namespace

@@ -149,18 +149,11 @@ public:
                 surface->printheldback();
             }
         }
-        QImage finished = std::move(*picture).takeimage();
-        if (request.background != QColor(Qt::black))
-            recolourbackground(finished, request.background);
-        if (request.depth != 16)
-            return finished;
-        QImage fine = sixteenbits(finished);
-        if (visits)
-            visits->refine(finished, fine, request.style, whole.visits ? &*whole.visits : nullptr);
-        if (means)
-            means->refine(finished, fine, *request.style.colours, request.style.gamma,
-                          whole.means ? &*whole.means : nullptr);
-        return fine;
+        return finishpicture(std::move(*picture).takeimage(), request,
+                             {.visits = visits ? &*visits : nullptr,
+                              .means = means ? &*means : nullptr,
+                              .wholevisits = whole.visits ? &*whole.visits : nullptr,
+                              .wholemeans = whole.means ? &*whole.means : nullptr});
     }
 
 private:
