@@ -27,7 +27,6 @@
 #include <utility>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace render {
