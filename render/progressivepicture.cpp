@@ -24,8 +24,10 @@ progressivepicture::progressivepicture(const renderrequest& request, bool relaye
     const canvas::pixelgrid grid(place.origin, place.scale);
     if (request.density && request.style.by != colouring::visits)
         means.emplace(size, grid, relayed);
-    else
+    else if (request.density || relayed)
         visits.emplace(size, grid, relayed);
+    else
+        marks.emplace(size, grid);
 }
 
 void progressivepicture::takestates(std::span<const orbit::point3> states, std::int64_t firststep)
@@ -50,8 +52,10 @@ void progressivepicture::takestates(std::span<const orbit::point3> states, std::
                                std::span<const double>(values.data(), count)};
         if (means)
             means->addall(chunk);
-        else
+        else if (visits)
             visits->addall(chunk);
+        else
+            marks->addall(chunk.at);
     }
 }
 
@@ -62,14 +66,17 @@ QImage progressivepicture::picture()
     const placement place = centred(request, size);
     canvas::canvasimage canvas(size, place.origin, canvas::foregroundcolour, QGuiApplication::font(), place.scale);
     const orbit::viewfields view = viewof(request);
+    const QRgb orbitrgb = qRgb(orbit::orbitcolour.red, orbit::orbitcolour.green, orbit::orbitcolour.blue);
     if (!request.plain)
         orbit::drawaxes(canvas, view);
     if (means)
         means->paintonto(canvas, *request.style.colours, request.style.gamma);
     else if (request.density)
         visits->paintonto(canvas, request.style);
+    else if (visits)
+        visits->paintvisited(canvas, orbitrgb);
     else
-        visits->paintvisited(canvas, qRgb(orbit::orbitcolour.red, orbit::orbitcolour.green, orbit::orbitcolour.blue));
+        marks->paintonto(canvas, orbitrgb);
     if (!request.plain)
         orbit::drawendmarker(canvas);
     return finishpicture(std::move(canvas).takeimage(), request,

@@ -3,6 +3,7 @@
 #include "densitymap.h"
 #include "meanmap.h"
 #include "renderorbit.h"
+#include "visitedpixels.h"
 
 #include "orbit/resumablewalk.h"
 
@@ -45,7 +46,10 @@ private:
     renderrequest request;
     orbit::resumablewalk walk;
     orbit::viewturns turns;
-    std::optional<densitymap> visits; // for plain pictures too: each visited pixel red
+    // A plain picture's visited pixels: as bits where its points come on
+    // the thread that hands them over, else as counts, relayed.
+    std::optional<visitedpixels> marks;
+    std::optional<densitymap> visits;
     std::optional<meanmap> means;
 };
 
@@ -60,8 +64,10 @@ bool progressivepicture::walkto(std::int64_t upto, progress&& keepgoing)
                 return;
             if (means)
                 means->add(at, bydepth ? orbit::depthof(state, turns) : double(step));
-            else
+            else if (visits)
                 visits->add(at);
+            else
+                marks->addall({&at, 1});
         },
         keepgoing);
 }

@@ -5,6 +5,7 @@
 #include "meanmap.h"
 #include "orbitpoints.h"
 #include "placement.h"
+#include "visitedpixels.h"
 #include "workcrew.h"
 
 #include "canvas/canvasimage.h"
@@ -106,6 +107,8 @@ public:
             means.emplace(extent, grid, false);
         else if (request.density)
             visits.emplace(extent, grid, false);
+        else if (drawing)
+            marks.emplace(extent, grid);
     }
 
     void take(const pointchunk& chunk)
@@ -115,8 +118,7 @@ public:
         else if (visits)
             visits->addall(chunk);
         else
-            for (const orbit::twipspoint at : chunk.at)
-                picture->drawpoint(at.x, at.y, orbit::orbitcolour);
+            marks->addall(chunk.at);
     }
 
     // What the whole picture's shades take from this band.
@@ -137,6 +139,9 @@ public:
     // text is drawn under `texting`, one band at a time.
     QImage finish(const wholepicture& whole, std::mutex& texting)
     {
+        // The points lie over the axes, and under the end.
+        if (marks)
+            marks->paintonto(*picture, qRgb(orbit::orbitcolour.red, orbit::orbitcolour.green, orbit::orbitcolour.blue));
         if (visits)
             visits->paintonto(*picture, request.style, whole.visits ? &*whole.visits : nullptr);
         if (means)
@@ -162,6 +167,7 @@ private:
     std::optional<textheldback> surface;
     std::optional<densitymap> visits;
     std::optional<meanmap> means;
+    std::optional<visitedpixels> marks;
 };
 
 // What the whole picture's shades take from a band's points, as

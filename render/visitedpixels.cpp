@@ -1,0 +1,29 @@
+#include "visitedpixels.h"
+
+#include "pixelcells.h"
+
+#include "canvas/canvasimage.h"
+
+#include <bit>
+
+namespace render {
+
+visitedpixels::visitedpixels(QSize size, canvas::pixelgrid grid)
+    : width(size.width()), height(size.height()), wordsperline((size.width() + 63) / 64), grid(grid),
+      words(pixelcells<std::uint64_t>(QSize(wordsperline, size.height())))
+{
+}
+
+void visitedpixels::paintonto(canvas::canvasimage& picture, QRgb rgb) const
+{
+    picture.setpixels([&](auto&& set) {
+        for (int y = 0; y < height; ++y) {
+            const std::uint64_t* line = words.data() + std::size_t(y) * std::size_t(wordsperline);
+            for (int word = 0; word < wordsperline; ++word)
+                for (std::uint64_t bits = line[word]; bits != 0; bits &= bits - 1)
+                    set(word * 64 + std::countr_zero(bits), y, rgb);
+        }
+    });
+}
+
+} // namespace render

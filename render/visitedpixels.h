@@ -1,0 +1,53 @@
+#pragma once
+
+#include "canvas/pixelgrid.h"
+
+#include "orbit/view.h"
+
+#include <QRgb>
+#include <QSize>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace canvas {
+class canvasimage;
+}
+
+namespace render {
+
+// Which pixels of a plain picture the orbit's points fall on, a bit each.
+// Every point of a plain picture takes the one colour, so where they fell
+// is all there is to keep: a frame's bits stay in the processor's nearest
+// caches, where the picture's own pixels, four bytes each and written in
+// the orbit's wandering order, would not.
+class visitedpixels {
+public:
+    // Throws orbit::runtimefault when the bits cannot be had.
+    visitedpixels(QSize size, canvas::pixelgrid grid);
+
+    void addall(std::span<const orbit::twipspoint> points)
+    {
+        for (const orbit::twipspoint at : points) {
+            const int px = grid.pixelx(at.x);
+            const int py = grid.pixely(at.y);
+            if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
+                continue;
+            words[std::size_t(py) * std::size_t(wordsperline) + std::size_t(px) / 64] |= std::uint64_t(1) << (px % 64);
+        }
+    }
+
+    // Sets every visited pixel of `picture` to `rgb`, as drawing the points
+    // on it one by one would.
+    void paintonto(canvas::canvasimage& picture, QRgb rgb) const;
+
+private:
+    int width;
+    int height;
+    int wordsperline;
+    canvas::pixelgrid grid;
+    std::vector<std::uint64_t> words;
+};
+
+} // namespace render
