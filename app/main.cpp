@@ -303,6 +303,20 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
         stream->commit(app::endsignals::throwifcaught);
 }
 
+// Ends a render that has written all it had to: its files are in place
+// and its streams flushed. What is left (giving back the picture's memory,
+// taking the toolkit down, unloading its libraries) the kernel does faster
+// when the process ends, by some milliseconds of a render's eighty.
+// Under a leak checker the program ends in order, so that it looks.
+int endwritten()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+#endif
+    return EXIT_SUCCESS;
+}
+
 // Draws the picture the command line asks for and writes it. A caught
 // signal calls it off at the next look, until the file is put in place.
 int renderfile(int argc, char* argv[], app::commandline line, closedatstart closed)
@@ -326,9 +340,11 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     app::endsignals::catchall();
     try {
         if (line.animation) {
-            app::progressline progress(stderr, app::progressline::counting::frames);
-            writeanimation(line, progress);
-            return EXIT_SUCCESS;
+            {
+                app::progressline progress(stderr, app::progressline::counting::frames);
+                writeanimation(line, progress);
+            }
+            return endwritten();
         }
         imagefile::checkwritable(path);
         app::progressline progress(stderr);
@@ -356,7 +372,7 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     }
     // Asked now, when the render has loaded the fonts anyway.
     warnifnofont();
-    return EXIT_SUCCESS;
+    return endwritten();
 }
 
 // Writes the orbit's points as data, or prints its figures, or both: the
