@@ -1,7 +1,8 @@
 // Prints how long animations take as whole processes: a 360-frame
 // turntable of numbered PNGs against the least work it needs (one walk,
-// and each frame's projection and encoding, shared over the cores) and
-// against 360 separate renders run side by side on the cores; and a
+// and each frame's projection and encoding, shared over the cores), the
+// same with each frame's cost as it is when every core draws frames at
+// once, and against 360 separate renders run side by side; and a
 // 300-frame growing orbit against one walk and the frames' encoding.
 
 #include <QDir>
@@ -72,6 +73,24 @@ double separate(const std::string& folder, int cores)
     return std::chrono::duration<double>(clocktype::now() - begun).count();
 }
 
+// The seconds that `copies` runs of orbitplot with `arguments` take, all
+// at once.
+double sidebyside(const std::vector<std::string>& arguments, int copies, const std::string& folder)
+{
+    const auto begun = clocktype::now();
+    std::vector<pid_t> running;
+    for (int copy = 1; copy <= copies; ++copy) {
+        std::vector<std::string> own = arguments;
+        own[1] = folder + "/c" + std::to_string(copy) + "-%03d.png";
+        running.push_back(start(own));
+    }
+    for (const pid_t pid : running) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    return std::chrono::duration<double>(clocktype::now() - begun).count();
+}
+
 } // namespace
 
 int main()
@@ -81,6 +100,7 @@ int main()
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     std::vector<double> turntables, grows, leastturn, leastgrow, separates, ratioturn, ratiogrow, ratioseparate;
+    std::vector<double> alone, beside, boundturn, ratiobound;
     for (int round = 1; round <= rounds; ++round) {
         // One frame's projection and encoding on one thread: 36 frames
         // less 2, by the difference, which leaves out the walk and start.
@@ -89,12 +109,22 @@ int main()
         const double two = seconds({"--render", folder + "/o-%03d.png", "--frames", "2", "--turn", "theta:360",
                                     "--threads", "1"});
         const double frame = (thirtysix - two) / 34;
+        // The same, with as many such one-thread runs side by side as
+        // there are cores: what a frame costs when every core draws one,
+        // sharing the memory and the last cache.
+        const std::vector<std::string> thirtysixframes{"--render", "", "--frames", "36", "--turn", "theta:360",
+                                                       "--threads", "1"};
+        std::vector<std::string> twoframes = thirtysixframes;
+        twoframes[3] = "2";
+        const double framebeside =
+            (sidebyside(thirtysixframes, cores, folder) - sidebyside(twoframes, cores, folder)) / 34;
         const double walk = seconds({"--render", folder + "/w.png", "--density", "--size", "16x16", "--plain"});
         const double turntable =
             seconds({"--render", folder + "/t-%03d.png", "--frames", "360", "--turn", "theta:360"});
         const double grow = seconds({"--render", folder + "/g-%03d.png", "--frames", "300", "--grow"});
         const double apart = separate(folder, cores);
         const double least = walk + 360 * frame / cores;
+        const double bound = walk + 360 * framebeside / cores;
         // Growing frames hold fewer points on average; their encoding is
         // taken as a whole frame's, the least work being the walk and the
         // frames' encoding.
@@ -107,6 +137,10 @@ int main()
         ratioturn.push_back(turntable / least);
         ratiogrow.push_back(grow / leastgrowing);
         ratioseparate.push_back(turntable / apart);
+        alone.push_back(frame);
+        beside.push_back(framebeside);
+        boundturn.push_back(bound);
+        ratiobound.push_back(turntable / bound);
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.filePath(name));
     }
@@ -116,6 +150,10 @@ int main()
     std::printf("  %-56s %6.2f s\n", "least work of a 360-frame turntable", median(leastturn));
     std::printf("  %-56s %6.2f s  %5.2fx\n", "orbitplot --frames 360 --turn theta:360", median(turntables),
                 median(ratioturn));
+    std::printf("  %-56s %6.1f ms\n", "one frame's projection and encoding, one thread", 1000 * median(alone));
+    std::printf("  %-56s %6.1f ms\n", "the same, a one-thread run on every core at once", 1000 * median(beside));
+    std::printf("  %-56s %6.2f s  the turntable takes %.2fx of it\n",
+                "one walk + 360 such frames / cores", median(boundturn), median(ratiobound));
     std::printf("  %-56s %6.2f s  the turntable takes %.2fx of it\n", "360 separate renders, side by side on the cores",
                 median(separates), median(ratioseparate));
     std::printf("  %-56s %6.2f s\n", "least work of a 300-frame growing orbit", median(leastgrow));
