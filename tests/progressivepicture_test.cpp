@@ -6,7 +6,9 @@
 namespace {
 
 // At each point of its walk, the growing picture is the one that
-// renderorbit draws of the steps walked so far, pixel for pixel.
+// renderorbit draws of the steps walked so far, pixel for pixel, its points
+// relayed to a thread of their own or taken where they are walked (as an
+// animation's frames take them: a plain picture's then as bits).
 TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
 {
     render::renderrequest depth{.steps = 90'000, .skip = 5000, .theta = 25, .density = true};
@@ -19,13 +21,16 @@ TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
     for (const render::renderrequest& request :
          {render::renderrequest{.steps = 90'000, .phi = 40}, equalised, depth, time,
           render::renderrequest{.steps = 90'000, .skip = 1000, .plain = true, .background = QColor(20, 30, 40)}}) {
-        render::progressivepicture growing(request);
-        for (const std::int64_t steps : {3'000, 40'000, 90'000}) {
-            ASSERT_TRUE(growing.walkto(steps, [](std::int64_t) { return true; }));
-            render::renderrequest sofar = request;
-            sofar.steps = steps;
-            sofar.skip = std::min(request.skip, steps);
-            EXPECT_TRUE(growing.picture() == render::renderorbit(sofar)) << steps << " steps";
+        for (const bool relayed : {true, false}) {
+            render::progressivepicture growing(request, relayed);
+            for (const std::int64_t steps : {3'000, 40'000, 90'000}) {
+                ASSERT_TRUE(growing.walkto(steps, [](std::int64_t) { return true; }));
+                render::renderrequest sofar = request;
+                sofar.steps = steps;
+                sofar.skip = std::min(request.skip, steps);
+                EXPECT_TRUE(growing.picture() == render::renderorbit(sofar))
+                    << steps << " steps, relayed " << relayed;
+            }
         }
     }
 }
