@@ -54,17 +54,6 @@ void densitymap::paintonto(canvas::canvasimage& picture, const densitystyle& sty
     });
 }
 
-void densitymap::paintvisited(canvas::canvasimage& picture, QRgb rgb)
-{
-    points.takeall();
-    picture.setpixels([&](auto&& set) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (counts[std::size_t(y) * std::size_t(width) + std::size_t(x)])
-                    set(x, y, rgb);
-    });
-}
-
 void densitymap::refine(const QImage& painted, QImage& fine, const densitystyle& style, const visittally* whole) const
 {
     const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());

@@ -53,9 +53,6 @@ public:
     // holds one strip of it) or of this map's.
     void paintonto(canvas::canvasimage& picture, const densitystyle& style = {}, const visittally* whole = nullptr);
 
-    // Paints every visited pixel in `rgb`: a plain picture's points.
-    void paintvisited(canvas::canvasimage& picture, QRgb rgb);
-
     // What the shades take from this map's counts, once all are counted.
     visittally tally(const densitystyle& style);
 

@@ -6,7 +6,6 @@
 #include "canvas/canvasimage.h"
 #include "canvas/colours.h"
 
-#include "orbit/colour.h"
 #include "orbit/plotrun.h"
 
 #include <QGuiApplication>
@@ -16,18 +15,20 @@
 
 namespace render {
 
-progressivepicture::progressivepicture(const renderrequest& request, bool relayed)
-    : request(request), walk(viewof(request)), turns(orbit::turnsof(viewof(request)))
+namespace {
+
+canvas::pixelgrid gridof(const renderrequest& request)
 {
-    const QSize size = picturesize(request);
-    const placement place = centred(request, size);
-    const canvas::pixelgrid grid(place.origin, place.scale);
-    if (request.density && request.style.by != colouring::visits)
-        means.emplace(size, grid, relayed);
-    else if (request.density || relayed)
-        visits.emplace(size, grid, relayed);
-    else
-        marks.emplace(size, grid);
+    const placement place = centred(request, picturesize(request));
+    return canvas::pixelgrid(place.origin, place.scale);
+}
+
+} // namespace
+
+progressivepicture::progressivepicture(const renderrequest& request, bool relayed)
+    : request(request), walk(viewof(request)), turns(orbit::turnsof(viewof(request))),
+      maps(request, picturesize(request), gridof(request), relayed)
+{
 }
 
 void progressivepicture::takestates(std::span<const orbit::point3> states, std::int64_t firststep)
@@ -45,17 +46,12 @@ void progressivepicture::takestates(std::span<const orbit::point3> states, std::
         for (std::size_t i = 0; i < count; ++i) {
             const orbit::point3& state = states[std::size_t(first) + i];
             points[i] = orbit::projectpoint(state, view, turns);
-            if (means)
+            if (maps.means)
                 values[i] = bydepth ? orbit::depthof(state, turns) : double(firststep + first + std::int64_t(i));
         }
         const pointchunk chunk{std::span<const orbit::twipspoint>(points.data(), count),
                                std::span<const double>(values.data(), count)};
-        if (means)
-            means->addall(chunk);
-        else if (visits)
-            visits->addall(chunk);
-        else
-            marks->addall(chunk.at);
+        maps.addall(chunk);
     }
 }
 
@@ -65,22 +61,12 @@ QImage progressivepicture::picture()
     const QSize size = picturesize(request);
     const placement place = centred(request, size);
     canvas::canvasimage canvas(size, place.origin, canvas::foregroundcolour, QGuiApplication::font(), place.scale);
-    const orbit::viewfields view = viewof(request);
-    const QRgb orbitrgb = qRgb(orbit::orbitcolour.red, orbit::orbitcolour.green, orbit::orbitcolour.blue);
     if (!request.plain)
-        orbit::drawaxes(canvas, view);
-    if (means)
-        means->paintonto(canvas, *request.style.colours, request.style.gamma);
-    else if (request.density)
-        visits->paintonto(canvas, request.style);
-    else if (visits)
-        visits->paintvisited(canvas, orbitrgb);
-    else
-        marks->paintonto(canvas, orbitrgb);
+        orbit::drawaxes(canvas, viewof(request));
+    maps.paintonto(canvas, request);
     if (!request.plain)
         orbit::drawendmarker(canvas);
-    return finishpicture(std::move(canvas).takeimage(), request,
-                         {.visits = visits ? &*visits : nullptr, .means = means ? &*means : nullptr});
+    return finishpicture(std::move(canvas).takeimage(), request, maps.shaded());
 }
 
 } // namespace render

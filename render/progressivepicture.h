@@ -1,9 +1,7 @@
 #pragma once
 
-#include "densitymap.h"
-#include "meanmap.h"
+#include "pointmaps.h"
 #include "renderorbit.h"
-#include "visitedpixels.h"
 
 #include "orbit/resumablewalk.h"
 
@@ -46,11 +44,7 @@ private:
     renderrequest request;
     orbit::resumablewalk walk;
     orbit::viewturns turns;
-    // A plain picture's visited pixels: as bits where its points come on
-    // the thread that hands them over, else as counts, relayed.
-    std::optional<visitedpixels> marks;
-    std::optional<densitymap> visits;
-    std::optional<meanmap> means;
+    pointmaps maps;
 };
 
 template <class progress>
@@ -62,12 +56,12 @@ bool progressivepicture::walkto(std::int64_t upto, progress&& keepgoing)
         [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
             if (step <= request.skip)
                 return;
-            if (means)
-                means->add(at, bydepth ? orbit::depthof(state, turns) : double(step));
-            else if (visits)
-                visits->add(at);
+            if (maps.means)
+                maps.means->add(at, bydepth ? orbit::depthof(state, turns) : double(step));
+            else if (maps.visits)
+                maps.visits->add(at);
             else
-                marks->addall({&at, 1});
+                maps.marks->add(at);
         },
         keepgoing);
 }

@@ -5,7 +5,7 @@
 #include "meanmap.h"
 #include "orbitpoints.h"
 #include "placement.h"
-#include "visitedpixels.h"
+#include "pointmaps.h"
 #include "workcrew.h"
 
 #include "canvas/canvasimage.h"
@@ -103,33 +103,20 @@ public:
             if (!request.plain)
                 orbit::drawaxes(*surface, view);
         }
-        if (bymeans(request))
-            means.emplace(extent, grid, false);
-        else if (request.density)
-            visits.emplace(extent, grid, false);
-        else if (drawing)
-            marks.emplace(extent, grid);
+        maps.emplace(request, extent, grid, false);
     }
 
-    void take(const pointchunk& chunk)
-    {
-        if (means)
-            means->addall(chunk);
-        else if (visits)
-            visits->addall(chunk);
-        else
-            marks->addall(chunk.at);
-    }
+    void take(const pointchunk& chunk) { maps->addall(chunk); }
 
     // What the whole picture's shades take from this band.
     wholepicture tally()
     {
         wholepicture found;
-        if (means) {
-            if (const std::optional<meanrange> range = means->range())
+        if (maps->means) {
+            if (const std::optional<meanrange> range = maps->means->range())
                 found.means = *range;
-        } else if (visits) {
-            found.visits = visits->tally(request.style);
+        } else if (maps->visits) {
+            found.visits = maps->visits->tally(request.style);
         }
         return found;
     }
@@ -139,13 +126,10 @@ public:
     // text is drawn under `texting`, one band at a time.
     QImage finish(const wholepicture& whole, std::mutex& texting)
     {
+        const visittally* wholevisits = whole.visits ? &*whole.visits : nullptr;
+        const meanrange* wholemeans = whole.means ? &*whole.means : nullptr;
         // The points lie over the axes, and under the end.
-        if (marks)
-            marks->paintonto(*picture, qRgb(orbit::orbitcolour.red, orbit::orbitcolour.green, orbit::orbitcolour.blue));
-        if (visits)
-            visits->paintonto(*picture, request.style, whole.visits ? &*whole.visits : nullptr);
-        if (means)
-            means->paintonto(*picture, *request.style.colours, request.style.gamma, whole.means ? &*whole.means : nullptr);
+        maps->paintonto(*picture, request, wholevisits, wholemeans);
         if (!request.plain) {
             orbit::drawendmarker(*surface);
             if (withtext) {
@@ -153,11 +137,7 @@ public:
                 surface->printheldback();
             }
         }
-        return finishpicture(std::move(*picture).takeimage(), request,
-                             {.visits = visits ? &*visits : nullptr,
-                              .means = means ? &*means : nullptr,
-                              .wholevisits = whole.visits ? &*whole.visits : nullptr,
-                              .wholemeans = whole.means ? &*whole.means : nullptr});
+        return finishpicture(std::move(*picture).takeimage(), request, maps->shaded(wholevisits, wholemeans));
     }
 
 private:
@@ -165,9 +145,8 @@ private:
     bool withtext;
     std::optional<canvas::canvasimage> picture;
     std::optional<textheldback> surface;
-    std::optional<densitymap> visits;
-    std::optional<meanmap> means;
-    std::optional<visitedpixels> marks;
+    // Had after the picture.
+    std::optional<pointmaps> maps;
 };
 
 // What the whole picture's shades take from a band's points, as

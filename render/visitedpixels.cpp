@@ -8,14 +8,17 @@
 
 namespace render {
 
-visitedpixels::visitedpixels(QSize size, canvas::pixelgrid grid)
+visitedpixels::visitedpixels(QSize size, canvas::pixelgrid grid, bool relayed)
     : width(size.width()), height(size.height()), wordsperline((size.width() + 63) / 64), grid(grid),
-      words(pixelcells<std::uint64_t>(QSize(wordsperline, size.height())))
+      words(pixelcells<std::uint64_t>(QSize(wordsperline, size.height()))),
+      points([this](std::span<const orbit::twipspoint> noted) { mark(noted); }, relayed)
 {
 }
 
-void visitedpixels::paintonto(canvas::canvasimage& picture, QRgb rgb) const
+void visitedpixels::paintonto(canvas::canvasimage& picture, orbit::colour c)
 {
+    points.takeall();
+    const QRgb rgb = qRgb(c.red, c.green, c.blue);
     picture.setpixels([&](auto&& set) {
         for (int y = 0; y < height; ++y) {
             const std::uint64_t* line = words.data() + std::size_t(y) * std::size_t(wordsperline);

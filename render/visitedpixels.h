@@ -1,10 +1,12 @@
 #pragma once
 
+#include "pointrelay.h"
+
 #include "canvas/pixelgrid.h"
 
+#include "orbit/colour.h"
 #include "orbit/view.h"
 
-#include <QRgb>
 #include <QSize>
 
 #include <cstdint>
@@ -24,12 +26,27 @@ namespace render {
 // the orbit's wandering order, would not.
 class visitedpixels {
 public:
-    // Throws orbit::runtimefault when the bits cannot be had.
-    visitedpixels(QSize size, canvas::pixelgrid grid);
+    // Throws orbit::runtimefault when the bits cannot be had. Relayed, the
+    // points added one at a time are marked on a thread of the map's own,
+    // as a density map counts them.
+    visitedpixels(QSize size, canvas::pixelgrid grid, bool relayed = false);
 
-    void addall(std::span<const orbit::twipspoint> points)
+    void add(orbit::twipspoint at) { points.add(at); }
+    // Each of the points, on this thread.
+    void addall(std::span<const orbit::twipspoint> noted)
     {
-        for (const orbit::twipspoint at : points) {
+        points.takeall();
+        mark(noted);
+    }
+
+    // Sets every visited pixel of `picture` to `c`, as drawing the points
+    // on it one by one would.
+    void paintonto(canvas::canvasimage& picture, orbit::colour c);
+
+private:
+    void mark(std::span<const orbit::twipspoint> noted)
+    {
+        for (const orbit::twipspoint at : noted) {
             const int px = grid.pixelx(at.x);
             const int py = grid.pixely(at.y);
             if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
@@ -38,16 +55,12 @@ public:
         }
     }
 
-    // Sets every visited pixel of `picture` to `rgb`, as drawing the points
-    // on it one by one would.
-    void paintonto(canvas::canvasimage& picture, QRgb rgb) const;
-
-private:
     int width;
     int height;
     int wordsperline;
     canvas::pixelgrid grid;
     std::vector<std::uint64_t> words;
+    pointrelay points; // last: it marks into all of the above
 };
 
 } // namespace render

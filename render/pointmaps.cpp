@@ -1,0 +1,28 @@
+#include "pointmaps.h"
+
+#include "orbit/colour.h"
+
+namespace render {
+
+pointmaps::pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid grid, bool relayed)
+{
+    if (request.density && request.style.by != colouring::visits)
+        means.emplace(size, grid, relayed);
+    else if (request.density)
+        visits.emplace(size, grid, relayed);
+    else
+        marks.emplace(size, grid, relayed);
+}
+
+void pointmaps::paintonto(canvas::canvasimage& picture, const renderrequest& request, const visittally* wholevisits,
+                          const meanrange* wholemeans)
+{
+    if (means)
+        means->paintonto(picture, *request.style.colours, request.style.gamma, wholemeans);
+    else if (visits)
+        visits->paintonto(picture, request.style, wholevisits);
+    else
+        marks->paintonto(picture, orbit::orbitcolour);
+}
+
+} // namespace render

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "densitymap.h"
+#include "finishing.h"
+#include "meanmap.h"
+#include "pointchunk.h"
+#include "renderorbit.h"
+#include "visitedpixels.h"
+
+#include "canvas/pixelgrid.h"
+
+#include <QSize>
+
+#include <optional>
+
+namespace canvas {
+class canvasimage;
+}
+
+namespace render {
+
+// The one map that a picture's points are taken into, as the picture
+// shows them: the values they carry (a density picture coloured by depth
+// or time), their visits (coloured by visits), or the pixels they fall on
+// (a plain picture).
+struct pointmaps {
+    // Throws orbit::runtimefault where the map cannot be had. Relayed,
+    // points added one at a time are taken on a thread of the map's own.
+    pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid grid, bool relayed);
+
+    // Each of a chunk's points, on this thread.
+    void addall(const pointchunk& chunk)
+    {
+        if (means)
+            means->addall(chunk);
+        else if (visits)
+            visits->addall(chunk);
+        else
+            marks->addall(chunk.at);
+    }
+
+    // The points painted onto `picture` as `request` shows them, a strip's
+    // shades taken from the whole picture's where given.
+    void paintonto(canvas::canvasimage& picture, const renderrequest& request, const visittally* wholevisits = nullptr,
+                   const meanrange* wholemeans = nullptr);
+
+    // What finishing the picture takes from the map.
+    shadedfrom shaded(const visittally* wholevisits = nullptr, const meanrange* wholemeans = nullptr) const
+    {
+        return {.visits = visits ? &*visits : nullptr,
+                .means = means ? &*means : nullptr,
+                .wholevisits = wholevisits,
+                .wholemeans = wholemeans};
+    }
+
+    std::optional<meanmap> means;
+    std::optional<densitymap> visits;
+    std::optional<visitedpixels> marks;
+};
+
+} // namespace render
