@@ -1,6 +1,7 @@
 // orbitplot's command line, run as a user runs it, without a display.
 #include "referenceorbit.h"
 #include "nofonts.h"
+#include "programrun.h"
 #include "testgeometry.h"
 
 #include <QDir>
@@ -33,43 +34,10 @@
 
 namespace {
 
-struct outcome {
-    int status = -1; // -1: it crashed or hung
-    QByteArray out;
-    QString err;
-};
-
-// This process's environment without a display, nor anything that would
-// make Qt's own notes appear.
-QProcessEnvironment plainenvironment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
-        env.remove(QString::fromLatin1(name));
-    return env;
-}
-
-outcome run(const QStringList& arguments, const QString& folder = {},
-            QProcessEnvironment env = plainenvironment())
-{
-    QProcess program;
-    program.setProcessEnvironment(env);
-    if (!folder.isEmpty())
-        program.setWorkingDirectory(folder);
-    program.start(QStringLiteral(ORBITPLOT_BINARY), arguments);
-    outcome o;
-    if (!program.waitForFinished(180000) || program.exitStatus() != QProcess::NormalExit)
-        return o;
-    o.status = program.exitCode();
-    o.out = program.readAllStandardOutput();
-    o.err = QString::fromLocal8Bit(program.readAllStandardError());
-    return o;
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-}
+using programrun::entries;
+using programrun::outcome;
+using programrun::plainenvironment;
+using programrun::run;
 
 struct commandcase {
     const char* name;

@@ -1,0 +1,55 @@
+// orbitplot itself, started as a user starts it: its status and what it
+// printed, in an environment without a display.
+#pragma once
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace programrun {
+
+struct outcome {
+    int status = -1; // -1: it crashed or hung
+    QByteArray out;
+    QString err;
+};
+
+// This process's environment without a display, nor anything that would
+// make Qt's own notes appear.
+inline QProcessEnvironment plainenvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+inline outcome run(const QStringList& arguments, const QString& folder = {},
+                   QProcessEnvironment env = plainenvironment())
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        program.setWorkingDirectory(folder);
+    program.start(QStringLiteral(ORBITPLOT_BINARY), arguments);
+    outcome o;
+    if (!program.waitForFinished(180000) || program.exitStatus() != QProcess::NormalExit) {
+        program.kill();
+        program.waitForFinished(5000);
+        return o;
+    }
+    o.status = program.exitCode();
+    o.out = program.readAllStandardOutput();
+    o.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return o;
+}
+
+// Everything in `folder`, hidden files too.
+inline QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+} // namespace programrun
