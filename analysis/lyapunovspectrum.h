@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace analysis {
 
@@ -67,11 +68,15 @@ public:
         steps = 0;
     }
 
-    // The exponents per step, largest first.
+    // The exponents per step, largest first. The vectors' order is the
+    // exponents' only once they have turned into the orbit's own
+    // directions, which a short orbit may not have given them time for.
     std::array<double, 3> exponents() const
     {
         const auto sums = logsums();
-        return {sums[0] / double(steps), sums[1] / double(steps), sums[2] / double(steps)};
+        std::array<double, 3> exponents{sums[0] / double(steps), sums[1] / double(steps), sums[2] / double(steps)};
+        std::sort(exponents.begin(), exponents.end(), std::greater<>());
+        return exponents;
     }
 
     // The mean of log |det J| over the steps: the exponents' sum, which
@@ -126,12 +131,13 @@ private:
     std::int64_t steps = 0;
 };
 
-// The Kaplan-Yorke dimension of a spectrum, largest exponent first: j plus
-// the sum of the first j exponents over |exponent j+1|, for the largest j
-// whose sum is not negative; 0 if even the largest is negative, 3 if all
-// three sum to 0 or more.
-inline double kaplanyorkedimension(const std::array<double, 3>& exponents)
+// The Kaplan-Yorke dimension of a spectrum, taken largest exponent first:
+// j plus the sum of the first j exponents over |exponent j+1|, for the
+// largest j whose sum is not negative; 0 if even the largest is negative,
+// 3 if all three sum to 0 or more.
+inline double kaplanyorkedimension(std::array<double, 3> exponents)
 {
+    std::sort(exponents.begin(), exponents.end(), std::greater<>());
     double sum = 0;
     for (int j = 0; j < 3; ++j) {
         if (sum + exponents[j] < 0)

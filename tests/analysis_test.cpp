@@ -120,7 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {std::log(1.1), std::log(1.1), std::log(0.3)}},
         // Growths that leave the double range within eight steps.
         linearcase{"beyond_the_double_range", {{{{1e40, 0, 0}, {0, 1, 0}, {0, 0, 1e-40}}}},
-                   {std::log(1e40), 0, std::log(1e-40)}}),
+                   {std::log(1e40), 0, std::log(1e-40)}},
+        // The axes, which the vectors start as, are the map's directions,
+        // the most contracting first: they never turn into the order of
+        // the exponents.
+        linearcase{"smallest_along_the_first_axis", {{{{0.5, 0, 0}, {0, 2, 0}, {0, 0, 1}}}},
+                   {std::log(2.0), 0, std::log(0.5)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct dimensioncase {
@@ -132,10 +137,45 @@ TEST(KaplanYorke, FollowsTheSumsOfTheExponents)
 {
     for (const dimensioncase& c : {dimensioncase{{0.5, -0.2, -1}, 2.3}, dimensioncase{{0.2, -0.5, -1}, 1.4},
                                    dimensioncase{{-0.1, -0.2, -0.3}, 0}, dimensioncase{{0.1, 0.1, 0.1}, 3},
-                                   dimensioncase{{0, 0, -1}, 2}})
+                                   dimensioncase{{0, 0, -1}, 2}, dimensioncase{{-0.1, 0.2, -1}, 2.1},
+                                   dimensioncase{{-1, -0.2, 0.5}, 2.3}})
         EXPECT_NEAR(analysis::kaplanyorkedimension(c.exponents), c.dimension, 1e-15)
             << c.exponents[0] << "," << c.exponents[1] << "," << c.exponents[2];
 }
+
+struct shortorbit {
+    std::int64_t steps;
+    std::int64_t skip;
+    friend void PrintTo(const shortorbit& c, std::ostream* os) { *os << c.steps << " steps, " << c.skip << " skipped"; }
+};
+
+class ShortOrbit : public testing::TestWithParam<shortorbit> {};
+
+// A few thousand steps, or a few, leave the tangent vectors no time to
+// turn into the orbit's own directions: the exponents still come largest
+// first, and the dimension from them. 20,000,000 steps give a dimension
+// of 2.00815; short orbits stay within 0.01 of it, where their middle
+// exponent is still a little off 0.
+TEST_P(ShortOrbit, ReportsItsExponentsLargestFirst)
+{
+    const shortorbit& c = GetParam();
+    const analysis::orbitanalysis figures = analysis::analyseorbit({.steps = c.steps, .skip = c.skip});
+    const auto& e = figures.exponents;
+    EXPECT_GE(e[0], e[1]);
+    EXPECT_GE(e[1], e[2]);
+    ASSERT_GE(e[0] + e[1], 0);
+    ASSERT_LT(e[0] + e[1] + e[2], 0);
+    EXPECT_EQ(figures.kaplanyorke, 2 + (e[0] + e[1]) / std::abs(e[2]));
+    EXPECT_NEAR(figures.kaplanyorke, 2.00815, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortOrbit,
+                         testing::Values(shortorbit{10'002, 10'000}, shortorbit{10'010, 10'000},
+                                         shortorbit{12'000, 10'000}, shortorbit{12'000, 11'990}),
+                         [](const auto& info) {
+                             return "steps" + std::to_string(info.param.steps) + "_skip" +
+                                    std::to_string(info.param.skip);
+                         });
 
 // Sets of known dimension: a segment, a square, a cube.
 TEST(CorrelationDimension, FindsTheDimensionOfKnownSets)
