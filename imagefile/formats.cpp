@@ -1,5 +1,6 @@
 #include "formats.h"
 
+#include "cursor.h"
 #include "imagefile.h"
 #include "palettepng.h"
 #include "pngstream.h"
@@ -53,6 +54,9 @@ QByteArray encode(const QImage& image, const QByteArray& format)
         throw failure(QStringLiteral("the %1 image could not be encoded (%2)")
                           .arg(QString::fromLatin1(format.toUpper()), writer.errorString())
                           .toStdString());
+    // Qt writes a cursor as an icon.
+    if (format == "cur")
+        return cursorfromicon(bytes);
     return bytes;
 }
 
