@@ -1,5 +1,8 @@
 #include "commandline.h"
 
+#include "arguments.h"
+#include "standardoutput.h"
+
 #include "imagefile/formats.h"
 #include "render/colourmaps.h"
 #include "video/videoformat.h"
@@ -175,6 +178,11 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
         if (analysing && line.exportpath == QLatin1String("-"))
             return refused(QStringLiteral("--export - and --analyse would both write standard output; name a file "
                                           "for --export"));
+        // The figures and the rows would be mixed in one stream.
+        if (analysing && isstandardoutput(toargument(line.exportpath)))
+            return refused(QStringLiteral("--export '%1' is standard output, where --analyse writes its figures; name "
+                                          "another file for --export")
+                               .arg(line.exportpath));
         const QString names = QString::fromLatin1(datafile::dataformatnames.data(),
                                                   qsizetype(datafile::dataformatnames.size()));
         if (parser.isSet(QString(formatname))) {
@@ -228,6 +236,16 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
         turned << axis;
         *angle = degrees;
     }
+    // Each frame's angles as the animation will have them: a start and a
+    // turn, each finite, may still sum past the largest double.
+    for (int k = 1; k <= animation.frames; ++k) {
+        const render::renderrequest frame = animate::frameof(animation, k);
+        if (!std::isfinite(frame.theta) || !std::isfinite(frame.phi) || !std::isfinite(frame.rho))
+            return refused(QStringLiteral("--view and --turn together turn frame %1 of %2 beyond any angle a number "
+                                          "holds; give smaller angles")
+                               .arg(k)
+                               .arg(animation.frames));
+    }
     animation.grow = parser.isSet(QString(growname));
     if (parser.isSet(QString(framerangename))) {
         const QString text = parser.value(QString(framerangename));
@@ -252,9 +270,12 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
         return refused(QStringLiteral("--strips does not go with --frames"));
     // Where the frames go: numbered files, or one after another.
     const QString path = line.path;
-    static const QRegularExpression videoname(QStringLiteral("\\.(mp4|webm|mkv)\\z"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (videoname.match(path).hasMatch()) {
+    // Read as text, not by a pattern: a name's bytes that are not UTF-8
+    // come as lone surrogates, which no regular expression takes.
+    const bool videoname = path.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ||
+                           path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ||
+                           path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
+    if (videoname) {
         QString why;
         const std::optional<video::codec> codec = video::codecfor(path, parser.isSet(QString(losslessname)), why);
         if (!codec)
@@ -266,8 +287,10 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
         line.video = codec;
         if (parser.isSet(QString(fpsname))) {
             const QString text = parser.value(QString(fpsname));
-            if (!finite(text, line.fps) || !(line.fps >= 1) || !(line.fps <= 240) || line.fps != std::floor(line.fps))
+            std::int64_t fps = 0;
+            if (!wholenumber(text, fps) || fps < 1 || fps > 240)
                 return refused(QStringLiteral("--fps takes a whole number from 1 to 240, not '%1'").arg(text));
+            line.fps = double(fps);
         }
     } else {
         for (const QLatin1String name : {fpsname, losslessname})
@@ -287,29 +310,37 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
 
 QString framenumbered(const QString& pattern, int k)
 {
-    // One conversion of a frame number, %d or %0Nd (N up to 9), and %% for
-    // a percent sign; nothing else of printf's.
-    static const QRegularExpression conversion(QStringLiteral("%(%|0?([1-9]?)d)"));
-    QString named;
+    // Read on the name's very bytes, which need not be UTF-8: one
+    // conversion of a frame number, %d or %0Nd (N up to 9), and %% for a
+    // percent sign; nothing else of printf's.
+    const QByteArray bytes = toargument(pattern);
+    QByteArray named;
     int numbers = 0;
-    qsizetype from = 0;
-    for (auto matches = conversion.globalMatch(pattern); matches.hasNext();) {
-        const auto match = matches.next();
-        named += pattern.mid(from, match.capturedStart() - from);
-        from = match.capturedEnd();
-        if (match.captured(1) == QLatin1String("%")) {
-            named += QLatin1Char('%');
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] != '%') {
+            named += bytes[at];
             continue;
         }
+        if (at + 1 < bytes.size() && bytes[at + 1] == '%') {
+            named += '%';
+            ++at;
+            continue;
+        }
+        qsizetype end = at + 1;
+        const bool zeros = end < bytes.size() && bytes[end] == '0';
+        end += zeros;
+        int width = 0;
+        if (end < bytes.size() && bytes[end] >= '1' && bytes[end] <= '9')
+            width = bytes[end++] - '0';
+        if (end >= bytes.size() || bytes[end] != 'd')
+            return {}; // any other percent sign is not ours to read
         ++numbers;
-        const int width = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
-        named += QStringLiteral("%1").arg(k, width, 10, QLatin1Char(match.captured(1).startsWith(QLatin1Char('0')) ? '0' : ' '));
+        named += QByteArray::number(k).rightJustified(width, zeros ? '0' : ' ');
+        at = end;
     }
-    named += pattern.mid(from);
-    // Any other percent sign is not ours to read.
-    if (numbers != 1 || QString(pattern).remove(conversion).contains(QLatin1Char('%')))
+    if (numbers != 1)
         return {};
-    return named;
+    return fromargument(named);
 }
 
 commandline commandline::parse(const QStringList& arguments)

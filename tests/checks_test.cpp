@@ -35,6 +35,131 @@ std::set<std::string> names(const QString& folder)
     return found;
 }
 
+struct refusalcase {
+    const char* name;
+    QStringList arguments;
+    const char* says;
+    friend void PrintTo(const refusalcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Refusal : public testing::TestWithParam<refusalcase> {};
+
+// One line, status 2, before any work, and nothing written.
+TEST_P(Refusal, ComesInOneLineBeforeAnyWork)
+{
+    const refusalcase& c = GetParam();
+    QTemporaryDir dir;
+    const outcome o = run(c.arguments, dir.path());
+    ASSERT_NE(o.status, -1) << "crashed";
+    EXPECT_EQ(o.status, 2) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.says))) << o.err.toStdString();
+    EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
+    EXPECT_TRUE(o.out.isEmpty());
+    EXPECT_EQ(names(dir.path()), std::set<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusal,
+    testing::Values(
+        // Each value finite, their sum not.
+        refusalcase{"view_turned_past_every_angle",
+                    {"--render", "t-%d.png", "--frames", "3", "--view", "1e308,0,0", "--turn", "theta:1e308"},
+                    "--view and --turn together turn frame 3 of 3 beyond any angle"},
+        refusalcase{"view_turned_past_every_angle_below",
+                    {"--render", "t.mkv", "--frames", "2", "--view", "0,-1.7e308,0", "--turn", "phi:-1.7e308"},
+                    "--view and --turn together turn frame 1 of 2 beyond any angle"},
+        refusalcase{"view_turned_past_every_angle_out_of_the_range_made",
+                    {"--render", "t-%d.png", "--frames", "4", "--frame-range", "1:1", "--view", "0,0,1e308", "--turn",
+                     "rho:1e308"},
+                    "frame 4 of 4"},
+        refusalcase{"fps_in_exponent_form", {"--render", "t.webm", "--frames", "2", "--fps", "1e2"},
+                    "--fps takes a whole number from 1 to 240, not '1e2'"},
+        refusalcase{"fps_with_a_point", {"--render", "t.webm", "--frames", "2", "--fps", "30.0"},
+                    "--fps takes a whole number from 1 to 240, not '30.0'"},
+        refusalcase{"fps_in_hexadecimal", {"--render", "t.webm", "--frames", "2", "--fps", "0x1e"},
+                    "--fps takes a whole number from 1 to 240, not '0x1e'"},
+        refusalcase{"fps_signed", {"--render", "t.webm", "--frames", "2", "--fps", "+30"},
+                    "--fps takes a whole number from 1 to 240, not '+30'"},
+        refusalcase{"export_to_dev_stdout_beside_the_figures",
+                    {"--analyse", "--steps", "20000", "--export", "/dev/stdout"},
+                    "--export '/dev/stdout' is standard output, where --analyse writes its figures"},
+        refusalcase{"export_to_proc_self_fd_1_beside_the_figures",
+                    {"--analyse", "--steps", "20000", "--export", "/proc/self/fd/1"},
+                    "--export '/proc/self/fd/1' is standard output"},
+        refusalcase{"export_to_dev_fd_1_beside_the_figures", {"--analyse", "--steps", "20000", "--export", "/dev/fd/1"},
+                    "--export '/dev/fd/1' is standard output"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct shellcase {
+    const char* name;
+    const char* script; // for bash, with "$B" the program, in a folder of its own
+    int status;
+    const char* says; // on stderr; empty: nothing at all
+    std::set<std::string> left; // the folder's names afterwards, as bytes
+    friend void PrintTo(const shellcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Written : public testing::TestWithParam<shellcase> {};
+
+// Names of any bytes, and outputs that meet in one stream.
+TEST_P(Written, AsTheLineSays)
+{
+    const shellcase& c = GetParam();
+    QTemporaryDir dir;
+    QProcess shell;
+    QProcessEnvironment env = plainenvironment();
+    env.insert(QStringLiteral("B"), QStringLiteral(ORBITPLOT_BINARY));
+    shell.setProcessEnvironment(env);
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromUtf8(c.script)});
+    if (!shell.waitForFinished(120000)) {
+        shell.kill();
+        shell.waitForFinished(5000);
+        FAIL() << "it hangs";
+    }
+    const QString err = QString::fromLocal8Bit(shell.readAllStandardError());
+    EXPECT_EQ(shell.exitCode(), c.status) << err.toStdString();
+    if (*c.says)
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << err.toStdString();
+    else
+        EXPECT_EQ(err, QString());
+    EXPECT_EQ(names(dir.path()), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Written,
+    testing::Values(
+        shellcase{"frames_named_in_latin1",
+                  "\"$B\" --render \"$(printf 'v\\376-%%d.png')\" --frames 2 --size 32x32 --steps 1000",
+                  0,
+                  "",
+                  {"v\xfe-1.png", "v\xfe-2.png"}},
+        shellcase{"video_named_in_latin1",
+                  "\"$B\" --render \"$(printf 'v\\376.mkv')\" --frames 2 --lossless --size 32x32 --steps 1000",
+                  0,
+                  "",
+                  {"v\xfe.mkv"}},
+        // The shell made the file, empty, for the figures.
+        shellcase{"export_into_the_file_of_the_figures",
+                  "\"$B\" --analyse --steps 20000 --export out.csv >out.csv; s=$?; [ -s out.csv ] && exit 9; exit $s",
+                  2,
+                  "--export 'out.csv' is standard output",
+                  {"out.csv"}},
+        shellcase{"export_through_a_link_to_the_pipe_of_the_figures",
+                  "ln -s /proc/self/fd/1 link; \"$B\" --analyse --steps 20000 --export link | cat >/dev/null; "
+                  "exit ${PIPESTATUS[0]}",
+                  2,
+                  "--export 'link' is standard output",
+                  {"link"}},
+        shellcase{"export_and_figures_on_the_null_device",
+                  "\"$B\" --analyse --steps 20000 --export /dev/null >/dev/null",
+                  0,
+                  "",
+                  {}},
+        shellcase{"export_beside_the_figures", "\"$B\" --analyse --steps 20000 --export out.csv >figures.txt", 0, "",
+                  {"figures.txt", "out.csv"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A .cur is a cursor: type 2 in its header, and its hotspot at 0,0 where
 // an icon keeps its planes and bits a pixel.
 TEST(Cursor, IsWrittenAsACursor)

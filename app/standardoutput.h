@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace app {
+
+// Whether `path`, the bytes of a file's name, is where standard output
+// goes: one of its names (-, /dev/stdout, /proc/self/fd/1, /dev/fd/1), or
+// the very file, pipe or terminal that descriptor 1 is open on. The null
+// device is none: what is written there meets nothing.
+bool isstandardoutput(const QByteArray& path);
+
+} // namespace app
