@@ -326,6 +326,10 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     app::shareallocatorunderlimit();
     // A render needs no display, whatever the platform the desktop asks for.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nor the session's runtime folder, whose every fault Qt would warn
+    // of on a successful render's stderr (unset, it says the one note
+    // that quietmessages passes over).
+    qunsetenv("XDG_RUNTIME_DIR");
     QGuiApplication application(argc, argv);
     if (const QString refusal = app::settleformat(line); !refusal.isEmpty())
         return fail(refusal, usagefailure);

@@ -160,6 +160,67 @@ INSTANTIATE_TEST_SUITE_P(
                   {"figures.txt", "out.csv"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct runtimefolder {
+    const char* name;
+    // Makes what XDG_RUNTIME_DIR names in `folder`, and returns its path.
+    QString (*make)(const QString& folder);
+    bool rootonly;
+    friend void PrintTo(const runtimefolder& c, std::ostream* os) { *os << c.name; }
+};
+
+class RuntimeFolder : public testing::TestWithParam<runtimefolder> {};
+
+// A render never uses the session's runtime folder: whatever
+// XDG_RUNTIME_DIR names, a successful one says nothing on stderr, and
+// makes nothing there.
+TEST_P(RuntimeFolder, LeavesARenderQuiet)
+{
+    const runtimefolder& c = GetParam();
+    if (c.rootonly && ::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder is made as root";
+    QTemporaryDir dir;
+    const QString runtime = c.make(dir.path());
+    QProcessEnvironment env = plainenvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    const std::set<std::string> before = names(dir.path());
+    const outcome o =
+        run({"--render", dir.filePath(QStringLiteral("a.png")), "--size", "64x64", "--steps", "1000"}, {}, env);
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.err, QString());
+    std::set<std::string> after = names(dir.path());
+    EXPECT_EQ(after.erase("a.png"), 1u);
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RuntimeFolder,
+    testing::Values(runtimefolder{"missing", [](const QString& folder) { return folder + QStringLiteral("/run"); },
+                                  false},
+                    runtimefolder{"open_to_others",
+                                  [](const QString& folder) {
+                                      const QString run = folder + QStringLiteral("/run");
+                                      ::mkdir(QFile::encodeName(run).constData(), 0755);
+                                      ::chmod(QFile::encodeName(run).constData(), 0755);
+                                      return run;
+                                  },
+                                  false},
+                    runtimefolder{"a_file",
+                                  [](const QString& folder) {
+                                      const QString run = folder + QStringLiteral("/run");
+                                      QFile(run).open(QIODevice::WriteOnly);
+                                      return run;
+                                  },
+                                  false},
+                    runtimefolder{"another_users",
+                                  [](const QString& folder) {
+                                      const QString run = folder + QStringLiteral("/run");
+                                      ::mkdir(QFile::encodeName(run).constData(), 0700);
+                                      EXPECT_EQ(::chown(QFile::encodeName(run).constData(), 65534, 65534), 0);
+                                      return run;
+                                  },
+                                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A .cur is a cursor: type 2 in its header, and its hotspot at 0,0 where
 // an icon keeps its planes and bits a pixel.
 TEST(Cursor, IsWrittenAsACursor)
