@@ -252,9 +252,11 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
         return refused(QStringLiteral("--strips does not go with --frames"));
     // Where the frames go: numbered files, or one after another.
     const QString path = line.path;
-    static const QRegularExpression videoname(QStringLiteral("\\.(mp4|webm|mkv)\\z"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (videoname.match(path).hasMatch()) {
+    // By its ending alone: a name that is not UTF-8 is a video as well.
+    const bool isVideo = path.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ||
+                         path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ||
+                         path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
+    if (isVideo) {
         QString why;
         const std::optional<video::codec> codec = video::codecfor(path, parser.isSet(QString(losslessname)), why);
         if (!codec)
