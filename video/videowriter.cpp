@@ -3,7 +3,6 @@
 #include "imagefile/imagefile.h"
 #include "imagefile/safewrite.h"
 
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -12,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <optional>
