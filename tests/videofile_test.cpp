@@ -15,6 +15,7 @@ extern "C" {
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -305,14 +306,18 @@ TEST_F(PlantedModule, LoadsOnlyOneNobodyElseCouldChange)
         {"a module anyone may write", "module", 0, 0646},
         {"a module in a folder anyone may write", "folder", 0, 0777},
         {"a module in another user's folder", "folder", nobody, 0755},
+        {"a module under a folder anyone may write", "top", 0, 0777},
+        {"a module under another user's folder", "top", nobody, 0700},
     };
+    const QByteArray top = QFile::encodeName(dir.path());
     for (const plant& p : plants) {
-        const QByteArray& changed = std::string_view(p.changed) == "module" ? module : folder;
+        const std::string_view what(p.changed);
+        const QByteArray& changed = what == "module" ? module : what == "folder" ? folder : top;
         ASSERT_EQ(::chown(changed.constData(), p.owner, 0), 0);
         ASSERT_EQ(::chmod(changed.constData(), p.mode), 0);
         const outcome made = launch(program, videoOf("v.mp4", 2), in(dir, "work"));
         EXPECT_EQ(::chown(changed.constData(), 0, 0), 0);
-        ::chmod(changed.constData(), std::string_view(p.changed) == "module" ? 0644 : 0755);
+        ::chmod(changed.constData(), what == "module" ? 0644 : what == "folder" ? 0755 : 0700);
         if (p.owner == 0 && p.mode == 0644) {
             EXPECT_EQ(made.status, 0) << p.what << ": " << made.err;
             EXPECT_EQ(decodedFrames(in(dir, "work/v.mp4")), 2) << p.what;
@@ -323,6 +328,28 @@ TEST_F(PlantedModule, LoadsOnlyOneNobodyElseCouldChange)
             EXPECT_EQ(namesIn(in(dir, "work")), std::vector<std::string>()) << p.what;
         }
         ::unlink(in(dir, "work/v.mp4").constData());
+    }
+}
+
+// Only the module where it is installed is loaded: not another beside the
+// program (../video/, where the build tree has its own) nor one named in
+// the environment, even where none is installed.
+TEST_F(PlantedModule, NeverLoadedFromElsewhere)
+{
+    ASSERT_EQ(::unlink(module.constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("video")));
+    const QByteArray planted = in(dir, "video/orbitplot-video.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORBITPLOT_VIDEO_MODULE_FILE), QFile::decodeName(planted)));
+    ASSERT_EQ(::chown(planted.constData(), nobody, nobody), 0);
+    for (const bool named : {false, true}) {
+        if (named)
+            ::setenv("ORBITPLOT_VIDEO_MODULE", planted.constData(), 1);
+        const outcome made = launch(program, videoOf("v.mp4", 2), in(dir, "work"));
+        ::unsetenv("ORBITPLOT_VIDEO_MODULE");
+        EXPECT_EQ(made.status, 1) << named << ": " << made.err;
+        EXPECT_NE(made.err.find(module.toStdString() + " is not loaded: it is not installed"), std::string::npos)
+            << made.err;
+        EXPECT_EQ(namesIn(in(dir, "work")), std::vector<std::string>()) << named;
     }
 }
 
