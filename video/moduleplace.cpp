@@ -1,6 +1,7 @@
 #include "moduleplace.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <limits.h>
@@ -19,6 +20,15 @@ QByteArray folderOf(const QByteArray& path)
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
+// `path` with its links resolved, or empty where it is not there.
+QByteArray realPath(const char* path)
+{
+    char* real = ::realpath(path, nullptr);
+    const QByteArray resolved(real);
+    std::free(real);
+    return resolved;
+}
+
 } // namespace
 
 QByteArray modulePlace(QString& why)
@@ -32,7 +42,9 @@ QByteArray modulePlace(QString& why)
         return {};
     }
     const QByteArray self(program, qsizetype(length));
-    if (self == QByteArrayLiteral(ORBITPLOT_BUILD_PROGRAM))
+    // The kernel gives the program's path with its links resolved, and so
+    // must the build's, which may lie under a link.
+    if (self == realPath(ORBITPLOT_BUILD_PROGRAM))
         return QByteArrayLiteral(ORBITPLOT_BUILD_MODULE_DIR "/") + moduleName;
     return folderOf(self) + "/" ORBITPLOT_VIDEO_INSTALLED "/" + moduleName;
 }
