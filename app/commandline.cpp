@@ -270,12 +270,11 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
         return refused(QStringLiteral("--strips does not go with --frames"));
     // Where the frames go: numbered files, or one after another.
     const QString path = line.path;
-    // Read as text, not by a pattern: a name's bytes that are not UTF-8
-    // come as lone surrogates, which no regular expression takes.
-    const bool videoname = path.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ||
-                           path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ||
-                           path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
-    if (videoname) {
+    // By its ending alone: a name that is not UTF-8 is a video as well.
+    const bool isVideo = path.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ||
+                         path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ||
+                         path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
+    if (isVideo) {
         QString why;
         const std::optional<video::codec> codec = video::codecfor(path, parser.isSet(QString(losslessname)), why);
         if (!codec)

@@ -252,7 +252,8 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
     if (line.video) {
         const QByteArray path = app::toargument(line.path);
         imagefile::checkwritable(path);
-        // Written beside its place, and put there once finished.
+        // Written as a picture is: a new copy put in place once finished,
+        // or into a pipe or a device.
         video::videofile film(path, *line.video, render::picturesize(animation.start), int(line.fps));
         animate::makeanimation(
             animation,

@@ -276,6 +276,21 @@ void streamedfile::commit(const std::function<void()>& beforecommit)
         fail(path, reason(error));
 }
 
+bool streamedfile::seekable() const
+{
+    return copy != nullptr;
+}
+
+qint64 streamedfile::seek(qint64 offset, int whence)
+{
+    if (!seekable())
+        fail(path, reason(ESPIPE));
+    const off_t place = ::lseek(fd, off_t(offset), whence);
+    if (place < 0)
+        fail(path, reason(errno));
+    return qint64(place);
+}
+
 void writebytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforecommit)
 {
     streamedfile file(path, streamedfile::inplace::heldback);

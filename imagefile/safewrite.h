@@ -58,6 +58,14 @@ public:
     // chance to call the writing off, where a file is put in place.
     void commit(const std::function<void()>& beforecommit = {});
 
+    // Whether written bytes can be gone back over, as a container that
+    // writes its index last needs: only in a new copy of ours, not in a
+    // pipe, a device or a file written in place.
+    bool seekable() const;
+    // Moves where the next bytes go, as lseek() does, and gives the new
+    // place. Only where seekable(). Throws failure.
+    qint64 seek(qint64 offset, int whence);
+
 private:
     QByteArray path;
     int fd = -1;

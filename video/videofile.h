@@ -14,9 +14,10 @@ namespace video {
 
 // A video written through the video module, loaded for it: each call
 // throws imagefile::failure, naming the file and the cause (the module not
-// to be found, this machine's FFmpeg without the encoder, a full disk).
-// Written beside its place and put there by finish(); dropped before, it
-// leaves nothing.
+// to be found or not to be trusted, this machine's FFmpeg without the
+// encoder, a full disk). Written as a picture is (imagefile/safewrite.h):
+// a new copy put in place by finish(), which, dropped before, leaves
+// nothing; or into a pipe or a device as it stands.
 class videofile {
 public:
     videofile(const QByteArray& path, codec which, QSize size, int fps);

@@ -3,9 +3,6 @@
 #include "imagefile/imagefile.h"
 #include "imagefile/safewrite.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,12 +12,11 @@ extern "C" {
 }
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace video {
 
@@ -48,11 +44,23 @@ QString errortext(int error)
 
 } // namespace
 
+// FFmpeg's callbacks give what they write as bytes it may not change from
+// its version 61 on, as plain bytes before.
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+using writtenbytes = const uint8_t*;
+#else
+using writtenbytes = uint8_t*;
+#endif
+
 struct videowriter::state {
-    QByteArray path;      // the video's place
-    QByteArray unfinished; // where it is written until finished
+    QByteArray path; // the video's place
     codec which;
     QSize size;
+    // Written as every file of ours is: into a pipe or a device as it
+    // stands, any other file as a new copy put in place when finished.
+    std::optional<imagefile::streamedfile> file;
+    std::string failed; // why the file took no more bytes
+    AVIOContext* output = nullptr;
     AVFormatContext* container = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
@@ -60,8 +68,6 @@ struct videowriter::state {
     AVPacket* packet = nullptr;
     SwsContext* converter = nullptr;
     std::int64_t frames = 0;
-    bool opened = false;
-    bool finished = false;
 
     [[noreturn]] void fail(const QString& why) const
     {
@@ -69,11 +75,40 @@ struct videowriter::state {
     }
     void check(int result, const char* doing) const
     {
+        if (!failed.empty())
+            throw imagefile::failure(failed);
         if (result < 0)
             fail(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(doing), errortext(result)));
     }
 
-    // Everything the encoder has ready, into the container.
+    // FFmpeg's output, through the file; what stops it is kept to be told.
+    static int write(void* opaque, writtenbytes bytes, int size)
+    {
+        state& s = *static_cast<state*>(opaque);
+        try {
+            s.file->write(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size));
+            return size;
+        } catch (const std::exception& failure) {
+            s.failed = failure.what();
+        }
+        return AVERROR(EIO);
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
+    {
+        state& s = *static_cast<state*>(opaque);
+        if (whence & AVSEEK_SIZE)
+            return AVERROR(ENOSYS);
+        try {
+            return s.file->seek(offset, whence & ~AVSEEK_FORCE);
+        } catch (const std::exception& failure) {
+            s.failed = failure.what();
+        }
+        return AVERROR(EIO);
+    }
+
+    // Everything the encoder has ready, into the container. Each packet
+    // lasts a frame: a container that is told no duration ends its last
+    // frame where it starts, and players drop it.
     void drain()
     {
         for (;;) {
@@ -81,6 +116,8 @@ struct videowriter::state {
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
                 return;
             check(result, "the encoder failed");
+            if (packet->duration <= 0)
+                packet->duration = 1;
             av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
             check(av_interleaved_write_frame(container, packet), "the video could not be written");
@@ -94,13 +131,12 @@ struct videowriter::state {
         av_frame_free(&picture);
         av_packet_free(&packet);
         avcodec_free_context(&encoder);
-        if (container) {
-            if (opened)
-                avio_closep(&container->pb);
-            avformat_free_context(container);
+        avformat_free_context(container);
+        if (output) {
+            av_freep(&output->buffer);
+            avio_context_free(&output);
         }
-        if (!finished && !unfinished.isEmpty())
-            ::unlink(unfinished.constData());
+        // An unfinished file is dropped with `file`.
     }
 };
 
@@ -117,24 +153,21 @@ videowriter::videowriter(const QByteArray& path, codec which, QSize size, int fp
     if (!found)
         s.fail(QStringLiteral("this machine's FFmpeg has no %1 encoder (Debian's libavcodec59 has it)")
                    .arg(QString::fromLatin1(encodername(which))));
-    // Beside its place, with a name of its own.
-    const QFileInfo place(QFile::decodeName(path));
-    QByteArray beside = QFile::encodeName(place.absolutePath()) + "/." + QFile::encodeName(place.fileName()) + ".XXXXXX";
-    const int fd = ::mkstemp(beside.data());
-    if (fd < 0)
-        s.fail(QString::fromLocal8Bit(std::strerror(errno)));
-    // The mode of the file it replaces, or of a new file under the umask;
-    // mkstemp's own is for its owner alone.
-    struct stat old {};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, ::stat(path.constData(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~mask);
-    ::close(fd);
-    s.unfinished = beside;
+    s.file.emplace(path, imagefile::streamedfile::inplace::refused);
+    const bool seekable = s.file->seekable();
+    constexpr int buffered = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(buffered));
+    if (buffer)
+        s.output = avio_alloc_context(buffer, buffered, 1, &s, nullptr, &state::write,
+                                      seekable ? &state::seek : nullptr);
+    if (!s.output) {
+        av_free(buffer);
+        s.fail(QStringLiteral("out of memory"));
+    }
 
     const AVOutputFormat* format = av_guess_format(nullptr, path.constData(), nullptr);
-    s.check(avformat_alloc_output_context2(&s.container, format, nullptr, s.unfinished.constData()),
-            "no container for the video");
+    s.check(avformat_alloc_output_context2(&s.container, format, nullptr, nullptr), "no container for the video");
+    s.container->pb = s.output;
     s.stream = avformat_new_stream(s.container, nullptr);
     s.encoder = avcodec_alloc_context3(found);
     s.picture = av_frame_alloc();
@@ -171,9 +204,16 @@ videowriter::videowriter(const QByteArray& path, codec which, QSize size, int fp
     s.check(avcodec_open2(s.encoder, found, nullptr), "the encoder could not be opened");
     s.check(avcodec_parameters_from_context(s.stream->codecpar, s.encoder), "the encoder's parameters");
     s.stream->time_base = s.encoder->time_base;
-    s.check(avio_open(&s.container->pb, s.unfinished.constData(), AVIO_FLAG_WRITE), "the file could not be opened");
-    s.opened = true;
-    s.check(avformat_write_header(s.container, nullptr), "the video's header could not be written");
+    s.stream->avg_frame_rate = s.encoder->framerate;
+    // An MP4 writes its index last, going back over what it wrote; into a
+    // pipe or a device it is written in fragments instead, each whole as
+    // it goes. Matroska and WebM need no going back.
+    AVDictionary* options = nullptr;
+    if (!seekable && std::string_view(s.container->oformat->name) == "mp4")
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    const int header = avformat_write_header(s.container, &options);
+    av_dict_free(&options);
+    s.check(header, "the video's header could not be written");
 
     s.picture->format = s.encoder->pix_fmt;
     s.picture->width = size.width();
@@ -210,16 +250,13 @@ void videowriter::finish()
     s.check(avcodec_send_frame(s.encoder, nullptr), "the encoder failed");
     s.drain();
     s.check(av_write_trailer(s.container), "the video could not be finished");
-    s.check(avio_closep(&s.container->pb), "the video could not be written");
-    s.opened = false;
+    avio_flush(s.output);
+    s.check(s.output->error, "the video could not be written");
 }
 
 void videowriter::commit()
 {
-    state& s = *ffmpeg;
-    if (::rename(s.unfinished.constData(), s.path.constData()) != 0)
-        s.fail(QString::fromLocal8Bit(std::strerror(errno)));
-    s.finished = true;
+    ffmpeg->file->commit();
 }
 
 } // namespace video

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace video {
+
+// The video module this program may load: beside its build, for the
+// program of the build tree, or where it is installed, relative to the
+// program. Found through the program's own path; where that cannot be had
+// (no /proc), an empty name and `why` said, never a guess.
+QByteArray modulePlace(QString& why);
+
+} // namespace video
