@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -136,20 +137,25 @@ TEST(Recipe, APicturesRecipeMakesItAgainHoweverItIsNamed)
 }
 
 // A recipe draws a picture: without --render (or --explore) it is refused
-// before its file is read.
+// before its file is read, whatever the file holds.
 TEST(Recipe, GoesWithRenderOnly)
 {
     QTemporaryDir dir;
     ASSERT_EQ(run({"--render", "good.png", "--steps", "1000", "--size", "32x32"}, dir.path()).status, 0);
+    put(dir.filePath("victim.csv"), "kept\n");
+    plant(dir.filePath("evil.png"),
+          QStringLiteral("v1 --steps=20000 --export=%1 --skip=0 --format=csv").arg(dir.filePath("victim.csv")));
+    const QStringList before = entries(dir.path());
     for (const QStringList& line : {QStringList{"--recipe", "good.png"}, QStringList{"--recipe=good.png"},
-                                    QStringList{"--analyse", "--recipe", "good.png"},
+                                    QStringList{"--analyse", "--recipe", "evil.png"},
                                     QStringList{"--export", "points.csv", "--recipe=good.png"}}) {
         SCOPED_TRACE(line.join(' ').toStdString());
         const outcome o = run(line, dir.path());
         EXPECT_EQ(o.status, 2);
-        EXPECT_EQ(o.err, QStringLiteral("orbitplot: --recipe goes with --render (orbitplot --help tells the options)\n"));
+        EXPECT_EQ(o.err.toStdString(), "orbitplot: --recipe goes with --render (orbitplot --help tells the options)\n");
         EXPECT_TRUE(o.out.isEmpty());
-        EXPECT_EQ(entries(dir.path()), QStringList{"good.png"});
+        EXPECT_EQ(entries(dir.path()), before);
+        EXPECT_EQ(bytesof(dir.filePath("victim.csv")), "kept\n");
     }
 }
 
@@ -202,7 +208,7 @@ TEST(Recipe, SaysWhatIsWrongWithTheFile)
         const QStringList before = entries(dir.path());
         const outcome o = runas(reader, {"--render", "out.png", "--recipe", file}, dir.path());
         EXPECT_EQ(o.status, 2);
-        EXPECT_EQ(o.err, QStringLiteral("orbitplot: %1\n").arg(QString::fromLatin1(says)));
+        EXPECT_EQ(o.err.toStdString(), "orbitplot: " + std::string(says) + "\n");
         EXPECT_EQ(entries(dir.path()), before);
     }
 }
