@@ -23,7 +23,7 @@ namespace app {
 
 namespace {
 
-const QString recipename = QStringLiteral("recipe");
+constexpr QLatin1String recipename("recipe");
 
 // `arguments` read as the command line reads them, every option of the
 // program known, and nothing checked but their words.
@@ -159,12 +159,12 @@ QStringList withrecipe(const QStringList& arguments, QString& why)
     }
     // A line the command line refuses, or that draws no picture, is its to
     // answer; a recipe is read for --render and --explore alone.
-    if (!parser.isSet(recipename) || parser.values(recipename).size() > 1 ||
+    if (!parser.isSet(QString(recipename)) || parser.values(QString(recipename)).size() > 1 ||
         !parser.positionalArguments().isEmpty() || parser.isSet(QStringLiteral("help")) ||
         parser.isSet(QStringLiteral("version")) ||
         !(parser.isSet(QStringLiteral("render")) || parser.isSet(QStringLiteral("explore"))))
         return arguments;
-    const QString path = parser.value(recipename);
+    const QString path = parser.value(QString(recipename));
     if (path.isEmpty()) {
         why = QStringLiteral("--recipe needs the name of a picture that orbitplot made");
         return {};
