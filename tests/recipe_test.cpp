@@ -193,6 +193,14 @@ TEST(Recipe, SaysWhatIsWrongWithTheFile)
     ASSERT_TRUE(plain.save(dir.filePath("plain.png")));
     put(dir.filePath("notes.png"), "v1 --steps 5\n");
     plant(dir.filePath("locked.png"), "v1 --steps 5000");
+    // The recipe's chunk given twice, and changed behind its checksum.
+    const QByteArray planted = bytesof(dir.filePath("locked.png"));
+    const qsizetype chunk = planted.indexOf("tEXtorbitplot-recipe") - 4;
+    ASSERT_GT(chunk, 0);
+    const QByteArray text("orbitplot-recipe\0v1 --steps 5000", 17 + 15);
+    ASSERT_EQ(planted.mid(chunk + 8, text.size()), text);
+    put(dir.filePath("twice.png"), QByteArray(planted).insert(chunk, planted.mid(chunk, 8 + text.size() + 4)));
+    put(dir.filePath("damaged.png"), QByteArray(planted).replace(chunk + 8 + text.size() - 1, 1, "9"));
     ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("locked.png")).constData(), 0), 0);
     // Root reads any file: the unreadable one is read as nobody.
     const uid_t reader = ::geteuid() == 0 ? 65534 : ::geteuid();
@@ -203,6 +211,8 @@ TEST(Recipe, SaysWhatIsWrongWithTheFile)
              std::pair{"folder.png", "cannot read the recipe of folder.png: it is a folder"},
              std::pair{"plain.png", "plain.png holds no orbitplot recipe"},
              std::pair{"notes.png", "notes.png holds no orbitplot recipe"},
+             std::pair{"twice.png", "twice.png holds more than one orbitplot recipe"},
+             std::pair{"damaged.png", "cannot read the recipe of damaged.png: the picture is damaged"},
          }) {
         SCOPED_TRACE(file);
         const QStringList before = entries(dir.path());
