@@ -47,6 +47,7 @@ constexpr QLatin1String framerangename("frame-range");
 constexpr QLatin1String threadsname("threads");
 constexpr QLatin1String fpsname("fps");
 constexpr QLatin1String losslessname("lossless");
+constexpr QLatin1String recipename("recipe");
 
 // The colour maps' names, as --help and the refusals list them.
 QString colourmapnames()
@@ -436,9 +437,9 @@ commandline commandline::parse(const QStringList& arguments)
         QStringLiteral("n"));
     // Read before the rest of the line (recipe.h); here for --help.
     const QCommandLineOption recipeoption(
-        QStringLiteral("recipe"),
-        QStringLiteral("With --render: the options kept in <png>, a picture orbitplot made; those given beside them "
-                       "override them."),
+        recipename,
+        QStringLiteral("With --render or --explore: the picture's options kept in <png>, a picture orbitplot made; "
+                       "those given beside them override them."),
         QStringLiteral("png"));
     parser.addOptions({help, version, renderoption, exploreoption, stepsoption, viewoption, scaleoption, densityoption,
                        formatoption, sizeoption, fitoption, panoption, plainoption, framesoption, turnoption,
@@ -492,7 +493,7 @@ commandline commandline::parse(const QStringList& arguments)
         for (QLatin1String name :
              {scalename, densityname, formatname, sizename, fitname, plainname, coloursname, shadename, gammaname,
               backgroundname, colourbyname, depthname, stripsname, panname, framesname, turnname, growname,
-              framerangename, threadsname, fpsname, losslessname})
+              framerangename, threadsname, fpsname, losslessname, recipename})
             if (parser.isSet(QString(name)) && !(name == formatname && exporting))
                 return refused(QStringLiteral("--%1 goes with --render").arg(name));
     }

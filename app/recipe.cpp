@@ -1,109 +1,192 @@
 #include "recipe.h"
 
+#include "arguments.h"
+#include "commandline.h"
+#include "optiontable.h"
+#include "optiontext.h"
+
+#include "imagefile/keptext.h"
+
+#include <QCommandLineParser>
 #include <QFile>
-#include <QImageReader>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 
 namespace {
 
-// The options that take a value, as a recipe holds them.
-const QStringList& valueoptions()
+constexpr QLatin1String recipename("recipe");
+
+// `arguments` read as the command line reads them, every option of the
+// program known, and nothing checked but their words.
+bool readwords(QCommandLineParser& parser, const QStringList& arguments)
 {
-    static const QStringList names{QStringLiteral("steps"),   QStringLiteral("skip"),  QStringLiteral("view"),
-                                   QStringLiteral("scale"),   QStringLiteral("size"),  QStringLiteral("pan"),   QStringLiteral("colours"),
-                                   QStringLiteral("shade"),   QStringLiteral("gamma"), QStringLiteral("background"),
-                                   QStringLiteral("colour-by"), QStringLiteral("depth")};
-    return names;
+    for (const Option& option : options()) {
+        QStringList names{QString(option.name)};
+        if (option.shortName)
+            names.prepend(QString(QLatin1Char(option.shortName)));
+        parser.addOption(option.takesValue ? QCommandLineOption(names, QString(), QStringLiteral("value"))
+                                           : QCommandLineOption(names));
+    }
+    return parser.parse(arguments);
 }
 
-const QStringList& flagoptions()
+QString cannotread(const QString& path, const QString& why)
 {
-    static const QStringList names{QStringLiteral("fit"), QStringLiteral("plain"), QStringLiteral("density")};
-    return names;
+    return QStringLiteral("cannot read the recipe of %1: %2").arg(path, why);
 }
 
-// The name of the option that `argument` gives, or empty: "--steps=5"
-// and "--steps" are steps.
-QString optionname(const QString& argument)
+// The recipe kept in the picture at `path`; empty, with `why` said, where
+// there is none.
+QString recipetext(const QString& path, QString& why)
 {
-    if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--"))
+    // Not waiting for a pipe's writer: one without reads as empty.
+    const int fd = ::open(toargument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        why = cannotread(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
         return {};
-    return argument.mid(2).section(QLatin1Char('='), 0, 0);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        why = cannotread(path, QStringLiteral("it is a folder"));
+        return {};
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        why = cannotread(path, file.errorString());
+        return {};
+    }
+    const imagefile::KeptText kept = imagefile::keptText(file, render::recipekey);
+    if (file.error() != QFileDevice::NoError)
+        why = cannotread(path, file.errorString());
+    else if (kept.found == imagefile::KeptText::Found::Damaged)
+        why = cannotread(path, QStringLiteral("the picture is damaged"));
+    else if (kept.found == imagefile::KeptText::Found::Twice)
+        why = QStringLiteral("%1 holds more than one orbitplot recipe").arg(path);
+    else if (kept.found == imagefile::KeptText::Found::None)
+        why = QStringLiteral("%1 holds no orbitplot recipe").arg(path);
+    else if (kept.text.isEmpty())
+        why = QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path);
+    const QString text = why.isEmpty() ? kept.text : QString();
+    return text;
+}
+
+bool inrecipe(const Option& option)
+{
+    return option.inRecipe;
+}
+
+// The option as the command line gets it from a recipe: one word, so that
+// nothing beside it can be read as its value.
+QString oneword(const GivenOption& given)
+{
+    return QLatin1String("--") + given.option->name +
+           (given.option->takesValue ? QLatin1Char('=') + given.value : QString());
+}
+
+// The options of the recipe in the picture at `path`, each checked as the
+// command line checks it; nullopt, with `why` said, where they cannot be
+// followed, whole.
+std::optional<QList<GivenOption>> recipeoptions(const QString& program, const QString& path, QString& why)
+{
+    const QString text = recipetext(path, why);
+    if (text.isEmpty())
+        return std::nullopt;
+    // The form: v and its number, as the writer writes it.
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    static const QRegularExpression versioned(QStringLiteral("\\Av([1-9][0-9]*)\\z"));
+    const auto form = versioned.match(space < 0 ? text : text.left(space));
+    if (!form.hasMatch()) {
+        why = QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path);
+        return std::nullopt;
+    }
+    if (form.captured(1) != QString::number(render::recipeversion)) {
+        why = QStringLiteral("the recipe of %1 is of form %2, and this orbitplot follows form %3 only; a newer "
+                             "orbitplot made it")
+                  .arg(path, form.captured(1))
+                  .arg(render::recipeversion);
+        return std::nullopt;
+    }
+    const QString source = QStringLiteral("the recipe of %1").arg(path);
+    std::optional<QList<GivenOption>> given = QList<GivenOption>();
+    if (space >= 0)
+        given = readOptions(QStringView(text).mid(space + 1), source, inrecipe, why);
+    if (!given)
+        return std::nullopt;
+
+    // The values, checked together as the command line checks a picture's.
+    QStringList alone{program, QStringLiteral("--render"), QStringLiteral("-")};
+    for (const GivenOption& option : *given)
+        alone << oneword(option);
+    const commandline checked = commandline::parse(alone);
+    if (checked.what != commandline::action::refuse)
+        return given;
+    static const QRegularExpression named(QStringLiteral("--([a-z-]+)"));
+    for (auto match = named.globalMatch(checked.text); match.hasNext();) {
+        const QString name = match.next().captured(1);
+        for (const GivenOption& option : *given)
+            if (option.option->name == name) {
+                why = QStringLiteral("%1 holds '%2': %3").arg(source, option.written, checked.text);
+                return std::nullopt;
+            }
+    }
+    why = QStringLiteral("%1 cannot be followed: %2").arg(source, checked.text);
+    return std::nullopt;
 }
 
 } // namespace
 
 QStringList withrecipe(const QStringList& arguments, QString& why)
 {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--recipe"));
-    if (at < 0)
+    QCommandLineParser parser;
+    if (!readwords(parser, arguments)) {
+        if (parser.errorText() == QLatin1String("Missing value after '--recipe'."))
+            why = QStringLiteral("--recipe needs the name of a picture that orbitplot made");
+        return why.isEmpty() ? arguments : QStringList();
+    }
+    // A line the command line refuses, or that draws no picture, is its to
+    // answer; a recipe is read for --render and --explore alone.
+    if (!parser.isSet(QString(recipename)) || parser.values(QString(recipename)).size() > 1 ||
+        !parser.positionalArguments().isEmpty() || parser.isSet(QStringLiteral("help")) ||
+        parser.isSet(QStringLiteral("version")) ||
+        !(parser.isSet(QStringLiteral("render")) || parser.isSet(QStringLiteral("explore"))))
         return arguments;
-    if (at + 1 >= arguments.size() || arguments[at + 1].isEmpty()) {
+    const QString path = parser.value(QString(recipename));
+    if (path.isEmpty()) {
         why = QStringLiteral("--recipe needs the name of a picture that orbitplot made");
         return {};
     }
-    if (arguments.indexOf(QStringLiteral("--recipe"), at + 1) >= 0) {
-        why = QStringLiteral("--recipe is given more than once");
+    const std::optional<QList<GivenOption>> recipe = recipeoptions(arguments.value(0), path, why);
+    if (!recipe)
         return {};
-    }
-    const QString path = arguments[at + 1];
-    QImageReader reader(path);
-    const QString recipe = reader.text(QString::fromLatin1(render::recipekey));
-    if (recipe.isEmpty()) {
-        why = QFile::exists(path) ? QStringLiteral("%1 holds no orbitplot recipe").arg(path)
-                                  : QStringLiteral("cannot read the recipe of %1: no such file").arg(path);
-        return {};
-    }
-    QStringList tokens = recipe.split(QLatin1Char(' '));
-    static const QRegularExpression versioned(QStringLiteral("\\Av([0-9]+)\\z"));
-    const auto version = versioned.match(tokens.value(0));
-    if (!version.hasMatch()) {
-        why = QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path);
-        return {};
-    }
-    if (version.captured(1).toInt() != render::recipeversion) {
-        why = QStringLiteral("the recipe of %1 is of form %2, and this orbitplot follows form %3 only; a newer "
-                             "orbitplot made it")
-                  .arg(path, version.captured(1))
-                  .arg(render::recipeversion);
-        return {};
-    }
-    tokens.removeFirst();
 
-    QStringList line = arguments;
-    line.remove(at, 2);
-    QStringList given;
-    for (const QString& argument : line)
-        given << optionname(argument);
+    QStringList given = parser.optionNames();
     // --fit and --scale each stand for the scale: one given overrides the
     // recipe's other.
     if (given.contains(QStringLiteral("scale")))
         given << QStringLiteral("fit");
     if (given.contains(QStringLiteral("fit")))
         given << QStringLiteral("scale");
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const QString name = optionname(tokens[i]);
-        const bool takesvalue = valueoptions().contains(name);
-        if (!takesvalue && !flagoptions().contains(name)) {
-            why = QStringLiteral("the recipe of %1 holds '%2', which this orbitplot cannot follow").arg(path, tokens[i]);
-            return {};
-        }
-        if (takesvalue && i + 1 >= tokens.size()) {
-            why = QStringLiteral("the recipe of %1 gives no value for --%2").arg(path, name);
-            return {};
-        }
-        if (!given.contains(name)) {
-            line << tokens[i];
-            if (takesvalue)
-                line << tokens[i + 1];
-        }
-        if (takesvalue)
-            ++i;
-    }
-    return line;
+    // Ahead of the line's own words, where none of them can be taken as
+    // the value of an option of the recipe, nor end the options before it.
+    QStringList line{arguments.value(0)};
+    for (const GivenOption& option : *recipe)
+        if (!given.contains(QString(option.option->name)))
+            line << oneword(option);
+    return line + arguments.mid(1);
 }
 
 } // namespace app

@@ -7,10 +7,13 @@
 
 namespace app {
 
-// The command line with the options of the recipe that --recipe FILE names
-// added, where the line does not give them itself: the line's own options
-// override the recipe's. Without --recipe, the line as it is. Empty, with
-// `why` said, where the recipe cannot be had or followed.
+// The command line with the options of the recipe that --recipe FILE (or
+// --recipe=FILE) names put under it: the line's own options override the
+// recipe's. Without --recipe, or where the line's words are wrong or ask
+// for neither --render nor --explore, the line as it is, for the command
+// line to answer. Empty, with `why` said, where the recipe cannot be had,
+// or holds anything but the picture's own options, each once and with a
+// value the command line takes.
 QStringList withrecipe(const QStringList& arguments, QString& why);
 
 } // namespace app

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"strips_in_bmp", {"--render", "a.bmp", "--strips", "2"}, nullptr, 2,
                     "--strips writes PNG only, not bmp"},
         commandcase{"recipe_of_no_file", {"--render", "a.png", "--recipe", "none.png"}, nullptr, 2,
-                    "cannot read the recipe of none.png: no such file"},
+                    "cannot read the recipe of none.png: No such file or directory"},
         commandcase{"recipe_without_a_name", {"--render", "a.png", "--recipe"}, nullptr, 2,
                     "--recipe needs the name of a picture that orbitplot made"},
         commandcase{"icon_of_a_larger_size", {"--render", "a.ico", "--size", "300x200"}, nullptr, 2,

@@ -1,0 +1,248 @@
+// A recipe is data: the picture's own options and nothing else, read
+// strictly, and refused whole for anything more. The program run on
+// pictures crafted to make it do more.
+#include "programrun.h"
+
+#include "app/optiontable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using programrun::entries;
+using programrun::outcome;
+using programrun::run;
+
+// A small PNG that holds `recipe` where orbitplot keeps its recipe.
+void plant(const QString& path, const QString& recipe)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    picture.setText(QStringLiteral("orbitplot-recipe"), recipe);
+    QImageWriter writer(path, "png");
+    ASSERT_TRUE(writer.write(picture)) << writer.errorString().toStdString();
+}
+
+QByteArray bytesof(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+struct craftedcase {
+    const char* name;
+    const char* recipe; // DIR: the test's folder
+    const char* says;   // in the refusal, besides the picture's name
+};
+
+// Whatever a recipe holds beyond the picture's options (a file to write, a
+// format, a mode, a second recipe, a word too many, an option twice, a value
+// the command line refuses) refuses all of it: one line naming the picture
+// and the word, status 2, and nothing written or changed.
+TEST(Recipe, AnythingButThePicturesOptionsRefusesItWhole)
+{
+    for (const craftedcase& c : {
+             craftedcase{"export_after_a_value_in_one_word",
+                         "v1 --steps=20000 --export=DIR/victim.csv --skip=0 --format=csv",
+                         "'--export=DIR/victim.csv'"},
+             craftedcase{"render_elsewhere", "v1 --steps=2000 --render=DIR/chosen.png", "'--render=DIR/chosen.png'"},
+             craftedcase{"format", "v1 --steps=2000 --format=bmp", "'--format=bmp'"},
+             craftedcase{"help", "v1 --steps=2000 --help", "'--help'"},
+             craftedcase{"version", "v1 --steps=2000 --version", "'--version'"},
+             craftedcase{"frames", "v1 --steps=2000 --frames=3", "'--frames=3'"},
+             craftedcase{"analyse", "v1 --steps=2000 --analyse", "'--analyse'"},
+             craftedcase{"another_recipe", "v1 --steps=2000 --recipe=crafted.png", "'--recipe=crafted.png'"},
+             craftedcase{"a_repeat", "v1 --steps 2000 --steps=3000", "'--steps=3000'"},
+             craftedcase{"a_stray_word", "v1 --steps 2000 victim.csv", "'victim.csv'"},
+             craftedcase{"a_short_option", "v1 --steps 2000 -h", "'-h'"},
+             craftedcase{"a_value_for_a_flag", "v1 --fit=DIR/victim.csv", "'--fit=DIR/victim.csv'"},
+             craftedcase{"an_option_for_a_value", "v1 --steps --export=DIR/victim.csv", "no value for --steps"},
+             craftedcase{"a_value_the_line_refuses", "v1 --steps 0", "'--steps 0': --steps takes a whole number"},
+             craftedcase{"values_that_do_not_go_together", "v1 --steps 2000 --colours viridis",
+                         "'--colours viridis': --colours goes with --density"},
+             craftedcase{"two_spaces", "v1 --steps 2000  --fit", "two spaces together"},
+             craftedcase{"a_line_break", "v1 --steps 2000\n--fit", "'--steps 2000\\n--fit'"},
+             craftedcase{"a_form_with_leading_zeros", "v0001 --steps 2000", "is not one that orbitplot writes"},
+             craftedcase{"a_newer_form", "v2 --steps 2000", "is of form 2"},
+         }) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString recipe = QString::fromLatin1(c.recipe).replace(QLatin1String("DIR"), dir.path());
+        put(dir.filePath("victim.csv"), "kept\n");
+        plant(dir.filePath("crafted.png"), recipe);
+        const QByteArray planted = bytesof(dir.filePath("crafted.png"));
+        const QStringList before = entries(dir.path());
+
+        const outcome o = run({"--render", "out.png", "--recipe", "crafted.png"}, dir.path());
+        EXPECT_EQ(o.status, 2) << o.err.toStdString();
+        EXPECT_TRUE(o.err.startsWith(QLatin1String("orbitplot: the recipe of crafted.png ")) ||
+                    o.err.startsWith(QLatin1String("orbitplot: crafted.png ")))
+            << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QString::fromLatin1(c.says).replace(QLatin1String("DIR"), dir.path())))
+            << o.err.toStdString();
+        EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
+        EXPECT_TRUE(o.out.isEmpty());
+        EXPECT_EQ(entries(dir.path()), before);
+        EXPECT_EQ(bytesof(dir.filePath("victim.csv")), "kept\n");
+        EXPECT_EQ(bytesof(dir.filePath("crafted.png")), planted);
+    }
+}
+
+// A picture's own recipe, as the program wrote it or as a user writes it
+// with --name=value, makes the same picture; --recipe=FILE is --recipe FILE.
+TEST(Recipe, APicturesRecipeMakesItAgainHoweverItIsNamed)
+{
+    QTemporaryDir dir;
+    const outcome first = run({"--render", "first.png", "--steps", "20000", "--skip", "100", "--density", "--colours",
+                               "magma", "--colour-by", "time", "--gamma", "0.5", "--size", "120x90", "--scale", "1.5",
+                               "--pan", "-10,-5", "--view", "-30,12.5,1e-3", "--background", "#102030"},
+                              dir.path());
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    for (const QStringList& recipe : {QStringList{"--recipe", "first.png"}, QStringList{"--recipe=first.png"}}) {
+        SCOPED_TRACE(recipe.join(' ').toStdString());
+        const outcome again = run(QStringList{"--render", "again.png"} + recipe, dir.path());
+        ASSERT_EQ(again.status, 0) << again.err.toStdString();
+        EXPECT_EQ(bytesof(dir.filePath("again.png")), bytesof(dir.filePath("first.png")));
+    }
+
+    plant(dir.filePath("written.png"), "v1 --steps=5000 --skip=0 --view=10,0,0 --scale=0.25 --plain");
+    ASSERT_EQ(run({"--render", "fromrecipe.png", "--recipe=written.png"}, dir.path()).status, 0);
+    ASSERT_EQ(run({"--render", "direct.png", "--steps", "5000", "--view", "10,0,0", "--scale", "0.25", "--plain"},
+                  dir.path())
+                  .status,
+              0);
+    EXPECT_EQ(bytesof(dir.filePath("fromrecipe.png")), bytesof(dir.filePath("direct.png")));
+}
+
+// A recipe draws a picture: without --render (or --explore) it is refused
+// before its file is read, whatever the file holds.
+TEST(Recipe, GoesWithRenderOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(run({"--render", "good.png", "--steps", "1000", "--size", "32x32"}, dir.path()).status, 0);
+    put(dir.filePath("victim.csv"), "kept\n");
+    plant(dir.filePath("evil.png"),
+          QStringLiteral("v1 --steps=20000 --export=%1 --skip=0 --format=csv").arg(dir.filePath("victim.csv")));
+    const QStringList before = entries(dir.path());
+    for (const QStringList& line : {QStringList{"--recipe", "good.png"}, QStringList{"--recipe=good.png"},
+                                    QStringList{"--analyse", "--recipe", "evil.png"},
+                                    QStringList{"--export", "points.csv", "--recipe=good.png"}}) {
+        SCOPED_TRACE(line.join(' ').toStdString());
+        const outcome o = run(line, dir.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.toStdString(), "orbitplot: --recipe goes with --render (orbitplot --help tells the options)\n");
+        EXPECT_TRUE(o.out.isEmpty());
+        EXPECT_EQ(entries(dir.path()), before);
+        EXPECT_EQ(bytesof(dir.filePath("victim.csv")), "kept\n");
+    }
+}
+
+// `arguments` run as the user `uid`, which root may become.
+outcome runas(uid_t uid, const QStringList& arguments, const QString& folder)
+{
+    QProcess program;
+    program.setProcessEnvironment(programrun::plainenvironment());
+    program.setWorkingDirectory(folder);
+    program.setChildProcessModifier([uid] {
+        if (uid != ::geteuid() && (::setgid(uid) != 0 || ::setuid(uid) != 0))
+            ::_exit(111);
+    });
+    program.start(QStringLiteral(ORBITPLOT_BINARY), arguments);
+    outcome o;
+    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit) {
+        program.kill();
+        program.waitForFinished(5000);
+        return o;
+    }
+    o.status = program.exitCode();
+    o.out = program.readAllStandardOutput();
+    o.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return o;
+}
+
+// A file that holds no recipe is named with what is wrong with it.
+TEST(Recipe, SaysWhatIsWrongWithTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    QImage plain(16, 16, QImage::Format_RGB32);
+    plain.fill(Qt::black);
+    ASSERT_TRUE(plain.save(dir.filePath("plain.png")));
+    put(dir.filePath("notes.png"), "v1 --steps 5\n");
+    plant(dir.filePath("locked.png"), "v1 --steps 5000");
+    // The recipe's chunk given twice, and changed behind its checksum.
+    const QByteArray planted = bytesof(dir.filePath("locked.png"));
+    const qsizetype chunk = planted.indexOf("tEXtorbitplot-recipe") - 4;
+    ASSERT_GT(chunk, 0);
+    const QByteArray text("orbitplot-recipe\0v1 --steps 5000", 17 + 15);
+    ASSERT_EQ(planted.mid(chunk + 8, text.size()), text);
+    put(dir.filePath("twice.png"), QByteArray(planted).insert(chunk, planted.mid(chunk, 8 + text.size() + 4)));
+    put(dir.filePath("damaged.png"), QByteArray(planted).replace(chunk + 8 + text.size() - 1, 1, "9"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("locked.png")).constData(), 0), 0);
+    // Root reads any file: the unreadable one is read as nobody.
+    const uid_t reader = ::geteuid() == 0 ? 65534 : ::geteuid();
+    for (const auto& [file, says] : {
+             std::pair{"none.png", "cannot read the recipe of none.png: No such file or directory"},
+             std::pair{"plain.png/x", "cannot read the recipe of plain.png/x: Not a directory"},
+             std::pair{"locked.png", "cannot read the recipe of locked.png: Permission denied"},
+             std::pair{"folder.png", "cannot read the recipe of folder.png: it is a folder"},
+             std::pair{"plain.png", "plain.png holds no orbitplot recipe"},
+             std::pair{"notes.png", "notes.png holds no orbitplot recipe"},
+             std::pair{"twice.png", "twice.png holds more than one orbitplot recipe"},
+             std::pair{"damaged.png", "cannot read the recipe of damaged.png: the picture is damaged"},
+         }) {
+        SCOPED_TRACE(file);
+        const QStringList before = entries(dir.path());
+        const outcome o = runas(reader, {"--render", "out.png", "--recipe", file}, dir.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.toStdString(), "orbitplot: " + std::string(says) + "\n");
+        EXPECT_EQ(entries(dir.path()), before);
+    }
+}
+
+// A recipe is read through the program's table of options, which knows
+// every option of the command line as --help tells it, each with a value
+// or without: an option missing there would leave its recipe unread.
+TEST(Recipe, TheOptionTableKnowsTheCommandLine)
+{
+    const outcome help = run({"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::set<std::tuple<QString, char, bool>> told, table;
+    static const QRegularExpression option(QStringLiteral("^  (?:-(.), )?--([a-z-]+)( <)?"));
+    for (const QString& line : QString::fromUtf8(help.out).split(QLatin1Char('\n')))
+        if (const auto match = option.match(line); match.hasMatch())
+            told.emplace(match.captured(2), match.captured(1).isEmpty() ? '\0' : match.captured(1)[0].toLatin1(),
+                         match.hasCaptured(3));
+    for (const app::Option& entry : app::options())
+        table.emplace(QString(entry.name), entry.shortName, entry.takesValue);
+    ASSERT_GT(told.size(), 20u);
+    for (const auto& [name, letter, value] : told)
+        EXPECT_TRUE(table.count({name, letter, value})) << "--" << name.toStdString() << " as --help tells it";
+    for (const auto& [name, letter, value] : table)
+        EXPECT_TRUE(told.count({name, letter, value})) << "--" << name.toStdString() << " as the table has it";
+}
+
+} // namespace
