@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,18 @@ std::set<std::string> names(const QString& folder)
     }
     return found;
 }
+
+// A folder of its own for a case, emptied by the bytes of its names on
+// the way out: Qt reads them as UTF-8, and leaves behind those it cannot.
+struct scratchfolder {
+    QTemporaryDir dir;
+    ~scratchfolder()
+    {
+        const std::string folder = QFile::encodeName(dir.path()).toStdString();
+        for (const std::string& name : names(dir.path()))
+            ::unlink((folder + '/' + name).c_str());
+    }
+};
 
 struct refusalcase {
     const char* name;
@@ -105,15 +118,18 @@ class Written : public testing::TestWithParam<shellcase> {};
 TEST_P(Written, AsTheLineSays)
 {
     const shellcase& c = GetParam();
-    QTemporaryDir dir;
+    scratchfolder scratch;
+    const QTemporaryDir& dir = scratch.dir;
     QProcess shell;
     QProcessEnvironment env = plainenvironment();
     env.insert(QStringLiteral("B"), QStringLiteral(ORBITPLOT_BINARY));
     shell.setProcessEnvironment(env);
     shell.setWorkingDirectory(dir.path());
+    // A group of its own, so that a hang ends the program with the shell.
+    shell.setChildProcessModifier([] { ::setpgid(0, 0); });
     shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromUtf8(c.script)});
     if (!shell.waitForFinished(120000)) {
-        shell.kill();
+        ::kill(-pid_t(shell.processId()), SIGKILL);
         shell.waitForFinished(5000);
         FAIL() << "it hangs";
     }
