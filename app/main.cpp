@@ -125,6 +125,16 @@ void quietmessages(QtMsgType type, const QMessageLogContext& context, const QStr
     }
 }
 
+// A render's messages: quietmessages' less anything Qt says of the runtime
+// folder it falls back to ($TMPDIR/runtime-USER, where another's or one
+// open to others may stand), which a render never uses either.
+void rendermessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: ")) && message.contains(QLatin1String("runtime directory")))
+        return;
+    quietmessages(type, context, message);
+}
+
 // Says `message` on stderr, the user's own words in it as the bytes they
 // were given, and returns `status`.
 int fail(const std::string& message, int status)
@@ -328,9 +338,11 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     // A render needs no display, whatever the platform the desktop asks for.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Nor the session's runtime folder, whose every fault Qt would warn
-    // of on a successful render's stderr (unset, it says the one note
-    // that quietmessages passes over).
+    // of on a successful render's stderr, and which it would make where
+    // missing: unset, Qt looks only at the fallback, and of that a render
+    // hears nothing.
     qunsetenv("XDG_RUNTIME_DIR");
+    qInstallMessageHandler(rendermessages);
     QGuiApplication application(argc, argv);
     if (const QString refusal = app::settleformat(line); !refusal.isEmpty())
         return fail(refusal, usagefailure);

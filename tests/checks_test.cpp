@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,18 @@ std::set<std::string> names(const QString& folder)
     }
     return found;
 }
+
+// A folder of its own for a case, emptied by the bytes of its names on
+// the way out: Qt reads them as UTF-8, and leaves behind those it cannot.
+struct scratchfolder {
+    QTemporaryDir dir;
+    ~scratchfolder()
+    {
+        const std::string folder = QFile::encodeName(dir.path()).toStdString();
+        for (const std::string& name : names(dir.path()))
+            ::unlink((folder + '/' + name).c_str());
+    }
+};
 
 struct refusalcase {
     const char* name;
@@ -105,15 +119,18 @@ class Written : public testing::TestWithParam<shellcase> {};
 TEST_P(Written, AsTheLineSays)
 {
     const shellcase& c = GetParam();
-    QTemporaryDir dir;
+    scratchfolder scratch;
+    const QTemporaryDir& dir = scratch.dir;
     QProcess shell;
     QProcessEnvironment env = plainenvironment();
     env.insert(QStringLiteral("B"), QStringLiteral(ORBITPLOT_BINARY));
     shell.setProcessEnvironment(env);
     shell.setWorkingDirectory(dir.path());
+    // A group of its own, so that a hang ends the program with the shell.
+    shell.setChildProcessModifier([] { ::setpgid(0, 0); });
     shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromUtf8(c.script)});
     if (!shell.waitForFinished(120000)) {
-        shell.kill();
+        ::kill(-pid_t(shell.processId()), SIGKILL);
         shell.waitForFinished(5000);
         FAIL() << "it hangs";
     }
@@ -160,9 +177,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"figures.txt", "out.csv"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Qt's runtime folder where XDG_RUNTIME_DIR is not set: runtime-USER in
+// the temporary folder `temporary`.
+QString fallbackruntime(const QString& temporary)
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    return temporary + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user ? user->pw_name : "");
+}
+
 struct runtimefolder {
     const char* name;
-    // Makes what XDG_RUNTIME_DIR names in `folder`, and returns its path.
+    const char* variable; // XDG_RUNTIME_DIR, or TMPDIR for the folder Qt falls back to
+    // Makes what `variable` names in `folder`, and returns its path.
     QString (*make)(const QString& folder);
     bool rootonly;
     friend void PrintTo(const runtimefolder& c, std::ostream* os) { *os << c.name; }
@@ -171,8 +197,8 @@ struct runtimefolder {
 class RuntimeFolder : public testing::TestWithParam<runtimefolder> {};
 
 // A render never uses the session's runtime folder: whatever
-// XDG_RUNTIME_DIR names, a successful one says nothing on stderr, and
-// makes nothing there.
+// XDG_RUNTIME_DIR names, or Qt's fallback where it is unset, a successful
+// one says nothing on stderr, and makes nothing there.
 TEST_P(RuntimeFolder, LeavesARenderQuiet)
 {
     const runtimefolder& c = GetParam();
@@ -181,7 +207,7 @@ TEST_P(RuntimeFolder, LeavesARenderQuiet)
     QTemporaryDir dir;
     const QString runtime = c.make(dir.path());
     QProcessEnvironment env = plainenvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QString::fromLatin1(c.variable), runtime);
     const std::set<std::string> before = names(dir.path());
     const outcome o =
         run({"--render", dir.filePath(QStringLiteral("a.png")), "--size", "64x64", "--steps", "1000"}, {}, env);
@@ -194,9 +220,9 @@ TEST_P(RuntimeFolder, LeavesARenderQuiet)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RuntimeFolder,
-    testing::Values(runtimefolder{"missing", [](const QString& folder) { return folder + QStringLiteral("/run"); },
-                                  false},
-                    runtimefolder{"open_to_others",
+    testing::Values(runtimefolder{"missing", "XDG_RUNTIME_DIR",
+                                  [](const QString& folder) { return folder + QStringLiteral("/run"); }, false},
+                    runtimefolder{"open_to_others", "XDG_RUNTIME_DIR",
                                   [](const QString& folder) {
                                       const QString run = folder + QStringLiteral("/run");
                                       ::mkdir(QFile::encodeName(run).constData(), 0755);
@@ -204,19 +230,42 @@ INSTANTIATE_TEST_SUITE_P(
                                       return run;
                                   },
                                   false},
-                    runtimefolder{"a_file",
+                    runtimefolder{"a_file", "XDG_RUNTIME_DIR",
                                   [](const QString& folder) {
                                       const QString run = folder + QStringLiteral("/run");
                                       QFile(run).open(QIODevice::WriteOnly);
                                       return run;
                                   },
                                   false},
-                    runtimefolder{"another_users",
+                    runtimefolder{"another_users", "XDG_RUNTIME_DIR",
                                   [](const QString& folder) {
                                       const QString run = folder + QStringLiteral("/run");
                                       ::mkdir(QFile::encodeName(run).constData(), 0700);
                                       EXPECT_EQ(::chown(QFile::encodeName(run).constData(), 65534, 65534), 0);
                                       return run;
+                                  },
+                                  true},
+                    // Unset, Qt looks at its fallback in the temporary folder.
+                    runtimefolder{"fallback_open_to_others", "TMPDIR",
+                                  [](const QString& folder) {
+                                      const QByteArray run = QFile::encodeName(fallbackruntime(folder));
+                                      ::mkdir(run.constData(), 0755);
+                                      ::chmod(run.constData(), 0755);
+                                      return folder;
+                                  },
+                                  false},
+                    runtimefolder{"fallback_a_file", "TMPDIR",
+                                  [](const QString& folder) {
+                                      QFile(fallbackruntime(folder)).open(QIODevice::WriteOnly);
+                                      return folder;
+                                  },
+                                  false},
+                    runtimefolder{"fallback_another_users", "TMPDIR",
+                                  [](const QString& folder) {
+                                      const QByteArray run = QFile::encodeName(fallbackruntime(folder));
+                                      ::mkdir(run.constData(), 0700);
+                                      EXPECT_EQ(::chown(run.constData(), 65534, 65534), 0);
+                                      return folder;
                                   },
                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
