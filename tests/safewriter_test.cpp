@@ -191,7 +191,7 @@ TEST(PlantedLinks, AreFollowedOnlyWhenOursOrTheFolderOwners)
             EXPECT_EQ(o.status, 1);
             EXPECT_TRUE(o.err.contains(QStringLiteral("cannot write %1: ").arg(QLatin1String(c.output))))
                 << o.err.toStdString();
-            EXPECT_EQ(contents(target).toStdString(), "kept");
+            EXPECT_TRUE(contents(target) == "kept");
             EXPECT_EQ(after.st_mode & 07777, mode);
         }
         EXPECT_EQ(after.st_uid, c.target);
@@ -334,7 +334,7 @@ TEST(ReadOnlyFiles, AreKeptUnlessRootWrites)
             EXPECT_TRUE(o.err.contains(QStringLiteral("cannot write %1: Permission denied (the file is read-only)")
                                            .arg(QLatin1String(c.output))))
                 << o.err.toStdString();
-            EXPECT_EQ(contents(path).toStdString(), "old");
+            EXPECT_TRUE(contents(path) == "old");
         }
     }
 }
