@@ -14,6 +14,8 @@ namespace imagefile {
 
 namespace {
 
+constexpr char accessAcl[] = "system.posix_acl_access";
+
 bool unsupported(int error)
 {
     return error == ENOTSUP || error == EOPNOTSUPP;
@@ -54,9 +56,11 @@ void copyAttributes(const QByteArray& from, int to, const QByteArray& path)
             warn(path, "its extended attributes", errno);
         return;
     }
+    bool acl = false;
     for (const QByteArray& name : names.split('\0')) {
         if (name.isEmpty() || name == "security.capability")
             continue;
+        acl = acl || name == accessAcl;
         QByteArray value;
         const bool read = readGrowing(
             [&](char* bytes, std::size_t size) { return ::lgetxattr(from.constData(), name.constData(), bytes, size); },
@@ -66,6 +70,10 @@ void copyAttributes(const QByteArray& from, int to, const QByteArray& path)
                 warn(path, ("its extended attribute " + name).constData(), errno);
         }
     }
+    // The copy was made under its folder's default ACL, if any, which the
+    // file it replaces may not have had: its named users would gain access.
+    if (!acl && ::fremovexattr(to, accessAcl) != 0 && errno != ENODATA && !unsupported(errno))
+        warn(path, "its permissions without an ACL", errno);
 }
 
 } // namespace imagefile

@@ -16,7 +16,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -253,9 +253,15 @@ QByteArray namedUserAcl()
 
 // A folder for files with ACLs and user attributes: the temporary folder,
 // or where that holds none (a tmpfs without them), the build's own.
-bool attributesHeld(const QByteArray& path)
+std::unique_ptr<QTemporaryDir> attributesFolder()
 {
-    return ::setxattr(path.constData(), "user.probe", "1", 1, 0) == 0;
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QByteArray probe = name(*dir, "probe");
+    makeFile(probe, "", 0600);
+    if (::setxattr(probe.constData(), "user.probe", "1", 1, 0) != 0)
+        dir = std::make_unique<QTemporaryDir>(QString::fromUtf8(ORBITPLOT_SCRATCH "/attributes-XXXXXX"));
+    ::unlink(probe.constData());
+    return dir;
 }
 
 // As cp --preserve=all keeps them: the ACL with its named user and its
@@ -264,10 +270,7 @@ TEST(Rewrite, KeepsTheAclAndExtendedAttributes)
 {
     for (const char* output : {"kept.png", "kept.csv"}) {
         SCOPED_TRACE(output);
-        std::optional<QTemporaryDir> dir(std::in_place);
-        makeFile(name(*dir, "probe"), "", 0600);
-        if (!attributesHeld(name(*dir, "probe")))
-            dir.emplace(QString::fromUtf8(ORBITPLOT_SCRATCH "/attributes-XXXXXX"));
+        const std::unique_ptr<QTemporaryDir> dir = attributesFolder();
         const QByteArray path = name(*dir, output);
         makeFile(path, "old", 0640);
         const QByteArray acl = namedUserAcl();
@@ -286,6 +289,24 @@ TEST(Rewrite, KeepsTheAclAndExtendedAttributes)
         EXPECT_EQ(attribute(path, "user.note").toStdString(), "mine");
         EXPECT_EQ(statOf(path).st_mode & 07777, mode);
     }
+}
+
+// A file without an ACL gets none from its folder's default ACL, which
+// the new copy is made under: a named user there would gain access.
+TEST(Rewrite, TakesNoAclTheFileHadNot)
+{
+    const std::unique_ptr<QTemporaryDir> dir = attributesFolder();
+    const QByteArray path = name(*dir, "kept.png");
+    makeFile(path, "old", 0640);
+    const QByteArray folder = QFile::encodeName(dir->path());
+    const QByteArray acl = namedUserAcl();
+    if (::setxattr(folder.constData(), "system.posix_acl_default", acl.constData(), std::size_t(acl.size()), 0) != 0)
+        GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+
+    imagefile::writebytes("new", path, {});
+    EXPECT_EQ(contents(path).toStdString(), "new");
+    EXPECT_EQ(attribute(path, "system.posix_acl_access").toStdString(), "(none)");
+    EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
 }
 
 // A file we may not write is not replaced, as cp does not replace it
