@@ -420,8 +420,11 @@ TEST(StaleCopies, OfAKilledWriterAreGoneAfterTheNextWrite)
         writer.setWorkingDirectory(dir.path());
         writer.start(QStringLiteral(ORBITPLOT_BINARY), killed);
         ASSERT_TRUE(writer.waitForStarted());
-        // Until its copy is there; it would take hours to finish.
-        while (programrun::entries(dir.path()).isEmpty() && writer.state() == QProcess::Running)
+        // Until its copy is there (it would take hours to finish), and no
+        // longer than a hang guard.
+        for (int looks = 0; looks < 6000 && programrun::entries(dir.path()).isEmpty()
+                            && writer.state() == QProcess::Running;
+             ++looks)
             writer.waitForFinished(20);
         ::kill(pid_t(writer.processId()), SIGKILL);
         writer.waitForFinished();
