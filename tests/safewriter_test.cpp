@@ -5,7 +5,10 @@
 #include "imagefile/imagefile.h"
 #include "imagefile/safewrite.h"
 #include "imagefile/stalecopies.h"
+#include "window/explorerwindow.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -98,6 +101,16 @@ programrun::outcome runAs(uid_t user, const QStringList& arguments, const QStrin
     for (QByteArray& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    // Made before the fork: the child of a process with threads may only
+    // call what is safe in a signal handler.
+    const QStringList variables = programrun::plainenvironment().toStringList();
+    std::vector<QByteArray> settings;
+    for (const QString& variable : variables)
+        settings.push_back(QFile::encodeName(variable));
+    std::vector<char*> envp;
+    for (QByteArray& setting : settings)
+        envp.push_back(setting.data());
+    envp.push_back(nullptr);
     const QByteArray where = QFile::encodeName(folder);
     int error[2];
     if (::pipe2(error, O_CLOEXEC) != 0)
@@ -109,9 +122,7 @@ programrun::outcome runAs(uid_t user, const QStringList& arguments, const QStrin
         if (::chdir(where.constData()) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(user) != 0
             || ::setuid(user) != 0)
             ::_exit(126);
-        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
-            ::unsetenv(variable);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(error[1]);
@@ -436,6 +447,24 @@ TEST(StaleCopies, OfAKilledWriterAreGoneAfterTheNextWrite)
         ASSERT_EQ(o.status, 0) << o.err.toStdString();
         EXPECT_EQ(listing(dir.path()), "y.png");
     }
+}
+
+// The explorer's saving clears the folder as a render does.
+TEST(StaleCopies, AreRemovedByTheExplorersSave)
+{
+    QTemporaryDir dir;
+    makeFile(name(dir, ".orbitplot-Ab3xYz"), "left by a killed writer", 0644, ::geteuid(), ::getegid());
+    window::explorerwindow explorer({.steps = 20'000}, true);
+    explorer.resize(320, 240);
+    explorer.show();
+    // Until its first frame is drawn, with a hang guard.
+    QElapsedTimer guard;
+    guard.start();
+    while (explorer.framesshown() == 0 && guard.elapsed() < 30'000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GT(explorer.framesshown(), 0);
+    EXPECT_EQ(explorer.saveto(dir.filePath(QStringLiteral("saved.png"))), QString());
+    EXPECT_EQ(listing(dir.path()), "saved.png");
 }
 
 } // namespace
