@@ -6,6 +6,7 @@
 #include "stalecopies.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace imagefile {
@@ -60,21 +63,49 @@ int openedasours(const struct stat& target)
     return -1;
 }
 
+// Six letters or digits, a new copy's own part of its name: at random, or
+// where no randomness is to be had, from the time.
+QByteArray copyLetters()
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char drawn[6];
+    if (::getrandom(drawn, sizeof drawn, GRND_NONBLOCK) != ssize_t(sizeof drawn)) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t mixed = std::uint64_t(now.tv_nsec) * 0x9e3779b97f4a7c15u ^ std::uint64_t(::getpid());
+        for (unsigned char& letter : drawn) {
+            letter = static_cast<unsigned char>(mixed);
+            mixed = mixed >> 8 | mixed << 56;
+        }
+    }
+    QByteArray chosen;
+    for (const unsigned char letter : drawn)
+        chosen += letters[letter % (sizeof letters - 1)];
+    return chosen;
+}
+
 } // namespace
 
 // A file of ours, beside `path`, that becomes `path` when complete. Its
 // name is short, whatever the length of the target's, so that it fits
-// wherever the target does. It is locked while it is written, so that a
-// later writer in the folder tells it from one a killed writer left.
+// wherever the target does. It is made with `mode`, as any file is made:
+// under the umask, or the folder's default ACL where it has one. It is
+// locked while it is written, so that a later writer in the folder tells
+// it from one a killed writer left.
 class newcopy {
 public:
-    explicit newcopy(const QByteArray& path)
+    newcopy(const QByteArray& path, mode_t mode)
     {
-        for (int tries = 0; tries < 3 && fd < 0; ++tries) {
-            name = folderof(path) + '/' + copyPrefix + "XXXXXX";
-            fd = ::mkostemp(name.data(), O_CLOEXEC);
-            if (fd < 0)
+        // A name already taken, or a copy a sweep took before it was
+        // claimed, is passed over for another.
+        for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+            name = folderof(path) + '/' + copyPrefix + copyLetters();
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
                 return;
+            }
             if (!claimCopy(fd)) {
                 ::close(fd);
                 fd = -1;
@@ -119,13 +150,6 @@ private:
 };
 
 namespace {
-
-mode_t currentumask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
 
 // Gives the new copy what the file it replaces had: its mode, and its owner
 // and group where we may set them, then its extended attributes and ACL.
@@ -265,8 +289,10 @@ streamedfile::streamedfile(const QByteArray& path, inplace whenstuck) : path(pat
     }
 
     target = named.file;
+    // A copy of a file that exists is ours alone until it has that file's
+    // owner and mode; a new file is made as any other.
     if (!(named.exists && stickyforus(named)))
-        copy = std::make_unique<newcopy>(target);
+        copy = std::make_unique<newcopy>(target, named.exists ? 0600 : 0666);
     if (!copy || !copy->made()) {
         const int error = copy ? errno : EPERM;
         copy.reset();
@@ -285,8 +311,6 @@ streamedfile::streamedfile(const QByteArray& path, inplace whenstuck) : path(pat
     fd = copy->descriptor();
     if (named.exists)
         keepownership(fd, named.old, target, path);
-    else
-        ::fchmod(fd, 0666 & ~currentumask());
 }
 
 streamedfile::~streamedfile()

@@ -320,6 +320,34 @@ TEST(Rewrite, TakesNoAclTheFileHadNot)
     EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
 }
 
+// A new file is made as any program makes one: under its folder's
+// default ACL, which takes the place of the umask, or else the umask.
+TEST(NewFiles, TakeTheFoldersDefaultAclOrTheUmask)
+{
+    for (const bool defaultAcl : {true, false}) {
+        SCOPED_TRACE(defaultAcl ? "a default ACL" : "the umask");
+        const std::unique_ptr<QTemporaryDir> dir = attributesFolder();
+        const QByteArray folder = QFile::encodeName(dir->path());
+        const QByteArray acl = namedUserAcl();
+        if (defaultAcl
+            && ::setxattr(folder.constData(), "system.posix_acl_default", acl.constData(), std::size_t(acl.size()), 0)
+                   != 0)
+            GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+        const mode_t mask = ::umask(022);
+        const QByteArray made = name(*dir, "made");
+        const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ::close(fd);
+        const QByteArray path = name(*dir, "new.png");
+        imagefile::writebytes("new", path, {});
+        ::umask(mask);
+
+        EXPECT_EQ(contents(path).toStdString(), "new");
+        EXPECT_EQ(statOf(path).st_mode & 07777, statOf(made).st_mode & 07777);
+        EXPECT_EQ(attribute(path, "system.posix_acl_access").toHex().toStdString(),
+                  attribute(made, "system.posix_acl_access").toHex().toStdString());
+    }
+}
+
 // A file we may not write is not replaced, as cp does not replace it
 // without -f; root replaces it, as root's cp does, and it stays read-only.
 // Another user's file that we may write, in a sticky folder where it
