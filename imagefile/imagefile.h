@@ -22,8 +22,9 @@ public:
 // device) is written into directly, never replaced. beforecommit(), if
 // given, is called once the new file is complete, before it is put in
 // place: what it throws leaves the old file as it was and comes out here.
-// A new copy keeps the old file's mode, and its owner and group where it
-// may. Throws failure.
+// A new copy keeps the old file's mode (but no set-ID or sticky bit), its
+// owner and group where it may, its ACL and extended attributes. Throws
+// failure.
 void writeimage(const QImage& image, const QByteArray& path, const QByteArray& format,
                 const std::function<void()>& beforecommit = {});
 

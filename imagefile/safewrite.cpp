@@ -1,8 +1,12 @@
 #include "safewrite.h"
 
+#include "extendedattributes.h"
+#include "followlinks.h"
 #include "imagefile.h"
+#include "stalecopies.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +14,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace imagefile {
@@ -57,22 +63,61 @@ int openedasours(const struct stat& target)
     return -1;
 }
 
+// Six letters or digits, a new copy's own part of its name: at random, or
+// where no randomness is to be had, from the time.
+QByteArray copyLetters()
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char drawn[6];
+    if (::getrandom(drawn, sizeof drawn, GRND_NONBLOCK) != ssize_t(sizeof drawn)) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t mixed = std::uint64_t(now.tv_nsec) * 0x9e3779b97f4a7c15u ^ std::uint64_t(::getpid());
+        for (unsigned char& letter : drawn) {
+            letter = static_cast<unsigned char>(mixed);
+            mixed = mixed >> 8 | mixed << 56;
+        }
+    }
+    QByteArray chosen;
+    for (const unsigned char letter : drawn)
+        chosen += letters[letter % (sizeof letters - 1)];
+    return chosen;
+}
+
 } // namespace
 
 // A file of ours, beside `path`, that becomes `path` when complete. Its
 // name is short, whatever the length of the target's, so that it fits
-// wherever the target does.
+// wherever the target does. It is made with `mode`, as any file is made:
+// under the umask, or the folder's default ACL where it has one. It is
+// locked while it is written, so that a later writer in the folder tells
+// it from one a killed writer left.
 class newcopy {
 public:
-    explicit newcopy(const QByteArray& path) : name(folderof(path) + "/.orbitplot-XXXXXX")
+    newcopy(const QByteArray& path, mode_t mode)
     {
-        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        // A name already taken, or a copy a sweep took before it was
+        // claimed, is passed over for another.
+        for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+            name = folderof(path) + '/' + copyPrefix + copyLetters();
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return;
+            }
+            if (!claimCopy(fd)) {
+                ::close(fd);
+                fd = -1;
+                errno = EBUSY;
+            }
+        }
     }
     ~newcopy()
     {
         if (fd >= 0) {
-            ::close(fd);
             ::unlink(name.constData());
+            ::close(fd);
         }
     }
     newcopy(const newcopy&) = delete;
@@ -81,21 +126,21 @@ public:
     bool made() const { return fd >= 0; }
     int descriptor() const { return fd; }
 
-    // Puts the copy in place of `path`; errno, or 0.
+    // Puts the copy in place of `path`; errno, or 0. The lock is held
+    // until the copy has its place, so that no sweep takes it before.
     int commit(const QByteArray& path)
     {
-        if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        if (::fsync(fd) != 0 || ::rename(name.constData(), path.constData()) != 0) {
             const int error = errno;
+            ::unlink(name.constData());
+            ::close(fd);
             fd = -1;
-            ::unlink(name.constData());
             return error;
         }
+        // Once synced, a close has nothing left to fail on, and the file is
+        // in place anyway.
+        ::close(fd);
         fd = -1;
-        if (::rename(name.constData(), path.constData()) != 0) {
-            const int error = errno;
-            ::unlink(name.constData());
-            return error;
-        }
         return 0;
     }
 
@@ -106,17 +151,12 @@ private:
 
 namespace {
 
-mode_t currentumask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 // Gives the new copy what the file it replaces had: its mode, and its owner
-// and group where we may set them. Where we may not, the copy would be
-// ours alone to read: that is said, not done in silence.
-void keepownership(int fd, const struct stat& old, const QByteArray& path)
+// and group where we may set them, then its extended attributes and ACL.
+// Where we may not, the copy would be ours alone to read: that is said,
+// not done in silence. A picture is never a program: the set-user-ID,
+// set-group-ID and sticky bits are not kept.
+void keepownership(int fd, const struct stat& old, const QByteArray& from, const QByteArray& path)
 {
     if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
         // Our own group, at least, if the old one cannot be had.
@@ -124,7 +164,54 @@ void keepownership(int fd, const struct stat& old, const QByteArray& path)
             std::fprintf(stderr, "orbitplot: warning: %s keeps its mode but is now owned by the user who wrote it\n",
                          path.constData());
     }
-    ::fchmod(fd, old.st_mode & 07777);
+    ::fchmod(fd, old.st_mode & 0777);
+    copyAttributes(from, fd, path);
+}
+
+// What `path` names, once its links are followed.
+struct destination {
+    QByteArray file; // the name a new copy takes the place of
+    bool exists = false;
+    struct stat old {};
+    bool intoitself = false; // a pipe, a device or one of our own: written into
+};
+
+// Throws failure where `path` is not to be written: a folder, a link
+// planted in a folder open to all, or a file we may not write, which is
+// not replaced, as cp would not replace it without -f.
+destination destinationof(const QByteArray& path)
+{
+    destination named;
+    named.file = followLinks(path);
+    if (::stat(path.constData(), &named.old) != 0) {
+        if (errno != ENOENT)
+            fail(path, reason(errno));
+        return named;
+    }
+    named.exists = true;
+    if (S_ISDIR(named.old.st_mode))
+        fail(path, QStringLiteral("it is a folder"));
+    if (!S_ISREG(named.old.st_mode) || openedasours(named.old) >= 0) {
+        named.intoitself = true;
+        return named;
+    }
+    struct stat replaced;
+    if (::stat(named.file.constData(), &replaced) != 0 || replaced.st_dev != named.old.st_dev
+        || replaced.st_ino != named.old.st_ino)
+        fail(path, QStringLiteral("the file it leads to has no name to be replaced under"));
+    if (::access(named.file.constData(), W_OK) != 0)
+        fail(path, errno == EACCES ? reason(EACCES) + QStringLiteral(" (the file is read-only)") : reason(errno));
+    return named;
+}
+
+// Whether the file is another user's in a sticky folder not ours, where
+// only its owner, the folder's or root may replace it.
+bool stickyforus(const destination& named)
+{
+    struct stat holder;
+    const uid_t us = ::geteuid();
+    return us != 0 && named.old.st_uid != us && ::stat(folderof(named.file).constData(), &holder) == 0
+           && (holder.st_mode & S_ISVTX) && holder.st_uid != us;
 }
 
 } // namespace
@@ -161,28 +248,23 @@ void checkwritable(const QByteArray& path)
 {
     if (path == "-")
         return;
-    struct stat target;
-    if (::stat(path.constData(), &target) == 0) {
-        if (S_ISDIR(target.st_mode))
-            fail(path, QStringLiteral("it is a folder"));
-        if (!S_ISREG(target.st_mode) || openedasours(target) >= 0)
-            return; // written into as it is, once the picture is made
-    } else if (errno != ENOENT) {
-        fail(path, reason(errno));
-    }
-    const QByteArray folder = folderof(path);
+    const destination named = destinationof(path);
+    if (named.intoitself)
+        return; // written into as it is, once the picture is made
+    const QByteArray folder = folderof(named.file);
     struct stat holder;
     if (::stat(folder.constData(), &holder) != 0)
         fail(path, reason(errno));
     if (!S_ISDIR(holder.st_mode))
         fail(path, reason(ENOTDIR));
-    if (::access(folder.constData(), W_OK | X_OK) == 0)
+    if (::access(folder.constData(), W_OK | X_OK) == 0) {
+        removeStaleCopies(folder);
         return;
+    }
     // A folder not ours to write in: a file there that we may write is
     // written in place.
-    const int error = errno;
-    if (::access(path.constData(), W_OK) != 0)
-        fail(path, reason(error));
+    if (!named.exists)
+        fail(path, reason(errno));
 }
 
 streamedfile::streamedfile(const QByteArray& path, inplace whenstuck) : path(path)
@@ -192,14 +274,11 @@ streamedfile::streamedfile(const QByteArray& path, inplace whenstuck) : path(pat
         return;
     }
 
-    struct stat old;
-    const bool exists = ::stat(path.constData(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode))
-        fail(path, QStringLiteral("it is a folder"));
-    if (exists && (!S_ISREG(old.st_mode) || openedasours(old) >= 0)) {
+    const destination named = destinationof(path);
+    if (named.intoitself) {
         // A pipe, a device, or a file already open as one of ours: what
         // the user named is the destination itself.
-        fd = S_ISREG(old.st_mode) ? openedasours(old) : -1;
+        fd = S_ISREG(named.old.st_mode) ? openedasours(named.old) : -1;
         if (fd < 0) {
             fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
             if (fd < 0)
@@ -209,14 +288,18 @@ streamedfile::streamedfile(const QByteArray& path, inplace whenstuck) : path(pat
         return;
     }
 
-    copy = std::make_unique<newcopy>(path);
-    if (!copy->made()) {
-        const int error = errno;
+    target = named.file;
+    // A copy of a file that exists is ours alone until it has that file's
+    // owner and mode; a new file is made as any other.
+    if (!(named.exists && stickyforus(named)))
+        copy = std::make_unique<newcopy>(target, named.exists ? 0600 : 0666);
+    if (!copy || !copy->made()) {
+        const int error = copy ? errno : EPERM;
         copy.reset();
-        // A folder not ours to write in, as a sticky /tmp is for another
+        // A folder not ours to write in, or a sticky /tmp for another
         // user's file: a file we may write is written in place, as cp
         // would, since it cannot be replaced; but only once it is whole.
-        if (exists && (error == EACCES || error == EPERM) && ::access(path.constData(), W_OK) == 0) {
+        if (named.exists && (error == EACCES || error == EPERM)) {
             if (whenstuck == inplace::refused)
                 fail(path, QStringLiteral("its folder is not ours to write in, and the file cannot be replaced "
                                           "whole there"));
@@ -226,10 +309,8 @@ streamedfile::streamedfile(const QByteArray& path, inplace whenstuck) : path(pat
         fail(path, reason(error));
     }
     fd = copy->descriptor();
-    if (exists)
-        keepownership(fd, old, path);
-    else
-        ::fchmod(fd, 0666 & ~currentumask());
+    if (named.exists)
+        keepownership(fd, named.old, target, path);
 }
 
 streamedfile::~streamedfile()
@@ -251,7 +332,7 @@ void streamedfile::commit(const std::function<void()>& beforecommit)
     if (heldback) {
         if (beforecommit)
             beforecommit();
-        const int in = ::open(path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        const int in = ::open(target.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
         if (in < 0)
             fail(path, reason(errno));
         const int written = writeall(in, held, ::write);
@@ -270,7 +351,7 @@ void streamedfile::commit(const std::function<void()>& beforecommit)
         return;
     if (beforecommit)
         beforecommit();
-    const int error = copy->commit(path);
+    const int error = copy->commit(target);
     copy.reset();
     if (error)
         fail(path, reason(error));

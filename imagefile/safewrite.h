@@ -29,8 +29,11 @@ int writeall(int fd, const QByteArray& bytes, writefunction write);
 
 // Throws failure, naming the cause, if nothing could be written to `path`
 // as writebytes() would write it: its folder missing, not a folder or not
-// ours to write in, or `path` itself a folder. Asked before any work, so
-// that a long render does not end in a failure it could have told at once.
+// ours to write in, `path` itself a folder, a link that is not followed
+// (followlinks.h), or a file we may not write, which is not replaced. Asked
+// before any work, so that a long render does not end in a failure it
+// could have told at once; it then clears the folder of the new copies
+// that writers killed before their end left there (stalecopies.h).
 void checkwritable(const QByteArray& path);
 
 class newcopy;
@@ -38,8 +41,9 @@ class newcopy;
 // A file written piece by piece as writeimage() (imagefile.h) writes one
 // whole: standard output for "-"; a pipe, a device or a file that is one
 // of our standard descriptors written into as it stands; any other file
-// written as a new copy beside it, which takes its place only at commit()
-// and is removed if the file is dropped before. Each call throws failure.
+// written as a new copy beside the file its links lead to, which takes
+// that one's place only at commit() and is removed if the file is dropped
+// before. Each call throws failure.
 class streamedfile {
 public:
     // Where the folder is not ours to write in but the file is, it can only
@@ -68,6 +72,7 @@ public:
 
 private:
     QByteArray path;
+    QByteArray target; // `path` with its links followed: the file replaced
     int fd = -1;
     bool owned = false; // a descriptor of ours to close
     std::unique_ptr<newcopy> copy;

@@ -1223,7 +1223,7 @@ TEST(RenderCommand, RewritingAFileKeepsItsModeAndOwner)
         uid_t owner;
         gid_t group;
     };
-    for (const ownership o : {ownership{02755, 0, 0}, ownership{0640, 65534, 65534}, ownership{0, 0, 0},
+    for (const ownership o : {ownership{0755, 0, 0}, ownership{0640, 65534, 65534}, ownership{0, 0, 0},
                               ownership{0664, 65534, 50}}) {
         QFile file(dir.filePath("kept.png"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -4,6 +4,7 @@
 
 #include "imagefile/formats.h"
 #include "imagefile/imagefile.h"
+#include "imagefile/safewrite.h"
 
 #include "render/recipe.h"
 
@@ -252,6 +253,9 @@ QString explorerwindow::saveto(const QString& path) const
     kept.setText(QStringLiteral("Software"), render::software());
     kept.setText(QString::fromLatin1(render::recipekey), render::recipeof(shown));
     try {
+        // As a render does: which also clears the folder of what killed
+        // writers left there.
+        imagefile::checkwritable(QFile::encodeName(path));
         imagefile::writeimage(kept, QFile::encodeName(path), format);
     } catch (const imagefile::failure& why) {
         return QString::fromUtf8(why.what());
