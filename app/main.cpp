@@ -5,6 +5,7 @@
 #include "progressline.h"
 #include "recipe.h"
 #include "threadlimit.h"
+#include "toolkitarguments.h"
 
 #include "analysis/analyseorbit.h"
 #include "analysis/report.h"
@@ -326,7 +327,8 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     app::shareallocatorunderlimit();
     // A render needs no display, whatever the platform the desktop asks for.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    app::ToolkitArguments toolkit(argc, argv);
+    QGuiApplication application(toolkit.count(), toolkit.values());
     if (const QString refusal = app::settleformat(line); !refusal.isEmpty())
         return fail(refusal, usagefailure);
     const QByteArray path = app::toargument(line.path);
@@ -463,7 +465,8 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
                     EXIT_FAILURE);
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     const bool fallback = fallbackplatformset();
-    windowapplication application(argc, argv);
+    app::ToolkitArguments toolkit(argc, argv);
+    windowapplication application(toolkit.count(), toolkit.values());
     // The pool's threads are had now, while they can be, and kept.
     if (app::keepdrawingthreads(std::clamp(available - toolkitthreads - 1, 1, QThread::idealThreadCount())) == 0)
         return fail(QStringLiteral("Run-time error: no thread can be started for drawing the window (a limit on the "
