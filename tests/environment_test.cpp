@@ -43,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(wordscase{"platform_as_a_format",
                               {"--render", "a.png", "--format", "-platform", "--steps", "1000"},
                               2,
-                              "--format takes one of"}),
+                              "--format takes one of"},
+                    wordscase{"platform_as_the_picture", {"--render", "-platform", "--steps", "1000"}, 2,
+                              "--render needs a file name, not the option -platform"},
+                    wordscase{"option_as_the_data", {"--export", "--plain", "--steps", "20000"}, 2,
+                              "--export needs a file name, not the option --plain"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
