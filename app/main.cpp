@@ -6,6 +6,7 @@
 #include "recipe.h"
 #include "threadlimit.h"
 #include "toolkitarguments.h"
+#include "toolkitenvironment.h"
 
 #include "analysis/analyseorbit.h"
 #include "analysis/report.h"
@@ -565,8 +566,10 @@ int main(int argc, char* argv[])
     case app::commandline::action::version:
         return print(line.text, closed);
     case app::commandline::action::render:
+        app::clearToolkitEnvironment();
         return renderfile(argc, argv, line, closed);
     case app::commandline::action::analyse:
+        app::clearToolkitEnvironment();
         return numbers(line, closed);
     case app::commandline::action::explore:
         return openwindow(argc, argv, &line);

@@ -3,16 +3,39 @@
 // fonts and font library.
 #include "programrun.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
 using programrun::outcome;
 using programrun::plainenvironment;
 using programrun::run;
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A small render's file, made in `env`.
+QByteArray rendered(const QTemporaryDir& dir, const QString& name, const QProcessEnvironment& env,
+                    const QStringList& more = {})
+{
+    const QString path = dir.filePath(name);
+    const outcome o = run(QStringList{QStringLiteral("--render"), path, QStringLiteral("--steps"),
+                                      QStringLiteral("100000")} + more,
+                          dir.path(), env);
+    EXPECT_EQ(o.status, 0) << name.toStdString() << ": " << o.err.toStdString();
+    EXPECT_EQ(o.err, QString()) << name.toStdString();
+    return contents(path);
+}
 
 struct wordscase {
     const char* name;
@@ -48,6 +71,39 @@ INSTANTIATE_TEST_SUITE_P(
                               "--render needs a file name, not the option -platform"},
                     wordscase{"option_as_the_data", {"--export", "--plain", "--steps", "20000"}, 2,
                               "--export needs a file name, not the option --plain"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct settingcase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> settings;
+    friend void PrintTo(const settingcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class QtsSettings : public testing::TestWithParam<settingcase> {};
+
+// A file owes nothing to Qt's settings in the environment: the same bytes
+// as where none is set, and nothing said.
+TEST_P(QtsSettings, LeaveARenderAsItIs)
+{
+    QTemporaryDir dir;
+    const QByteArray plain = rendered(dir, QStringLiteral("plain.png"), plainenvironment());
+    ASSERT_FALSE(plain.isEmpty());
+    QProcessEnvironment env = plainenvironment();
+    for (const auto& [name, value] : GetParam().settings)
+        env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    EXPECT_EQ(rendered(dir, QStringLiteral("set.png"), env), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QtsSettings,
+    testing::Values(settingcase{"gtk_theme_without_a_display", {{"QT_QPA_PLATFORMTHEME", "gtk3"}}},
+                    settingcase{"scale_factor", {{"QT_SCALE_FACTOR", "2"}}},
+                    settingcase{"scale_factor_nan", {{"QT_SCALE_FACTOR", "nan"}}},
+                    settingcase{"font_dpi", {{"QT_FONT_DPI", "200"}}},
+                    settingcase{"screen_scale_factors", {{"QT_SCREEN_SCALE_FACTORS", "3"}}},
+                    settingcase{"several_at_once",
+                                {{"QT_SCALE_FACTOR", "1.5"}, {"QT_FONT_DPI", "144"}, {"QT_QPA_PLATFORM", "xcb"},
+                                 {"QT_FATAL_WARNINGS", "1"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
