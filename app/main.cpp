@@ -373,8 +373,6 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
                                          : "interrupted; no file written",
                           "for the picture");
     }
-    // Asked now, when the render has loaded the fonts anyway.
-    warnifnofont();
     return endwritten();
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <utility>
 #include <vector>
 
@@ -105,5 +107,71 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"QT_SCALE_FACTOR", "1.5"}, {"QT_FONT_DPI", "144"}, {"QT_QPA_PLATFORM", "xcb"},
                                  {"QT_FATAL_WARNINGS", "1"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A density render's file, made as a user with `ulimit -v` of `kib` makes
+// it.
+QByteArray renderedwithin(const QTemporaryDir& dir, const QString& name, const QProcessEnvironment& env, rlim_t kib)
+{
+    const QString path = dir.filePath(name);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir.path());
+    program.setChildProcessModifier([kib] {
+        const rlimit limit{kib * 1024, kib * 1024};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    program.start(QStringLiteral(ORBITPLOT_BINARY),
+                  {QStringLiteral("--render"), path, QStringLiteral("--density"), QStringLiteral("--steps"),
+                   QStringLiteral("100000")});
+    if (!program.waitForFinished(180000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        ADD_FAILURE() << name.toStdString() << ": hangs";
+        return {};
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << name.toStdString() << ": crashed";
+    EXPECT_EQ(program.exitCode(), 0) << name.toStdString() << ": " << program.readAllStandardError().toStdString();
+    return contents(path);
+}
+
+// Room for the picture, its counts and the program, and little else: the
+// font library, were it run, would fall short here.
+constexpr rlim_t scarce = 104000;
+
+// Memory is not wasted on fonts. The same file as with room to spare.
+TEST(FontLibrary, IsNotRunWhereMemoryIsScarce)
+{
+#ifdef ORBITPLOT_SANITIZE
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a limit of the address space";
+#endif
+    QTemporaryDir dir;
+    const QByteArray plain = rendered(dir, QStringLiteral("plain.png"), plainenvironment(), {"--density"});
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_EQ(renderedwithin(dir, QStringLiteral("scarce.png"), plainenvironment(), scarce), plain);
+}
+
+// A file owes nothing to the machine's fonts: a font configuration that
+// is junk (endless zeros), or one without any font, is never read. Under
+// a limit, that a junk one's reading would run into rather than take the
+// machine's memory.
+TEST(FontConfiguration, IsNoPartOfARender)
+{
+#ifdef ORBITPLOT_SANITIZE
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a limit of the address space";
+#endif
+    QTemporaryDir dir;
+    QFile fontless(dir.filePath("fonts.conf"));
+    ASSERT_TRUE(fontless.open(QIODevice::WriteOnly));
+    fontless.write("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + dir.filePath("cache").toUtf8() +
+                   "</cachedir></fontconfig>\n");
+    fontless.close();
+    const QByteArray plain = rendered(dir, QStringLiteral("plain.png"), plainenvironment(), {"--density"});
+    ASSERT_FALSE(plain.isEmpty());
+    for (const QString& configuration : {QStringLiteral("/dev/zero"), fontless.fileName()}) {
+        QProcessEnvironment env = plainenvironment();
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+        EXPECT_EQ(renderedwithin(dir, QStringLiteral("set.png"), env, 1 << 20), plain) << configuration.toStdString();
+    }
+}
 
 } // namespace
