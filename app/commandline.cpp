@@ -136,6 +136,20 @@ QString parsefailure(const QCommandLineParser& parser)
     return plain;
 }
 
+// A file name that reads as an option: "--render -platform --steps 1000"
+// means no file named -platform, nor "--render --plain" one named --plain.
+bool optionlike(const QString& path)
+{
+    return path.startsWith(QLatin1Char('-')) && path != QLatin1String("-");
+}
+
+QString optionasfile(QLatin1String option, const QString& path)
+{
+    return QStringLiteral("--%1 needs a file name, not the option %2 (a file whose name begins with - is named "
+                          "./%2)")
+        .arg(option, path);
+}
+
 // A finite number, written with nothing around it: Qt's own reading would
 // pass over spaces and line breaks, which no other value takes.
 bool finite(const QString& text, double& value)
@@ -176,6 +190,8 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
         line.exportpath = parser.value(QString(exportname));
         if (line.exportpath.isEmpty())
             return refused(QStringLiteral("--export needs a file name, or - for standard output"));
+        if (optionlike(line.exportpath))
+            return refused(optionasfile(exportname, line.exportpath));
         if (analysing && line.exportpath == QLatin1String("-"))
             return refused(QStringLiteral("--export - and --analyse would both write standard output; name a file "
                                           "for --export"));
@@ -509,6 +525,8 @@ commandline commandline::parse(const QStringList& arguments)
         line.path = parser.value(renderoption);
         if (line.path.isEmpty())
             return refused(QStringLiteral("--render needs a file name, or - for standard output"));
+        if (optionlike(line.path))
+            return refused(optionasfile(rendername, line.path));
     }
     if (parser.isSet(stepsoption)) {
         const QString text = parser.value(stepsoption);

@@ -5,6 +5,8 @@
 #include "progressline.h"
 #include "recipe.h"
 #include "threadlimit.h"
+#include "toolkitarguments.h"
+#include "toolkitenvironment.h"
 
 #include "analysis/analyseorbit.h"
 #include "analysis/report.h"
@@ -343,7 +345,8 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
     // hears nothing.
     qunsetenv("XDG_RUNTIME_DIR");
     qInstallMessageHandler(rendermessages);
-    QGuiApplication application(argc, argv);
+    app::ToolkitArguments toolkit(argc, argv);
+    QGuiApplication application(toolkit.count(), toolkit.values());
     if (const QString refusal = app::settleformat(line); !refusal.isEmpty())
         return fail(refusal, usagefailure);
     const QByteArray path = app::toargument(line.path);
@@ -387,8 +390,6 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
                                          : "interrupted; no file written",
                           "for the picture");
     }
-    // Asked now, when the render has loaded the fonts anyway.
-    warnifnofont();
     return endwritten();
 }
 
@@ -480,7 +481,8 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
                     EXIT_FAILURE);
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     const bool fallback = fallbackplatformset();
-    windowapplication application(argc, argv);
+    app::ToolkitArguments toolkit(argc, argv);
+    windowapplication application(toolkit.count(), toolkit.values());
     // The pool's threads are had now, while they can be, and kept.
     if (app::keepdrawingthreads(std::clamp(available - toolkitthreads - 1, 1, QThread::idealThreadCount())) == 0)
         return fail(QStringLiteral("Run-time error: no thread can be started for drawing the window (a limit on the "
@@ -579,8 +581,10 @@ int main(int argc, char* argv[])
     case app::commandline::action::version:
         return print(line.text, closed);
     case app::commandline::action::render:
+        app::clearToolkitEnvironment();
         return renderfile(argc, argv, line, closed);
     case app::commandline::action::analyse:
+        app::clearToolkitEnvironment();
         return numbers(line, closed);
     case app::commandline::action::explore:
         return openwindow(argc, argv, &line);

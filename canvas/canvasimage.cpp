@@ -1,5 +1,6 @@
 #include "canvasimage.h"
 
+#include "carriedletters.h"
 #include "colours.h"
 #include "largepageimage.h"
 
@@ -47,6 +48,15 @@ canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont fon
     : picture(blankimage(size)), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
       width(picture.width()), height(picture.height()), pixels(origin, scale), foreground(foreground),
       font(textfont(font)), dirty(size)
+{
+    clearsurface();
+    takedirty();
+}
+
+canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, double scale)
+    : picture(blankimage(size)), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
+      width(picture.width()), height(picture.height()), pixels(origin, scale), foreground(foreground),
+      dirty(size)
 {
     clearsurface();
     takedirty();
@@ -101,25 +111,25 @@ void canvasimage::printtext(std::string_view text)
     edit([&] {
         QPainter painter(&picture);
         mustpaint(painter);
-        painter.setFont(font);
-        painter.setPen(foreground);
         painter.translate(at);
         painter.scale(pixels.scale(), pixels.scale());
-        painter.drawText(QRect(0, 0, 1, 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, words, &drawn);
-        drawn = painter.transform().mapRect(drawn);
+        if (font) {
+            painter.setFont(*font);
+            painter.setPen(foreground);
+            painter.drawText(QRect(0, 0, 1, 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, words, &drawn);
+            drawn = painter.transform().mapRect(drawn);
+            return;
+        }
+        // Unsmoothed as a font's text is here, and drawn again half a
+        // pixel higher, so that the thinnest stroke (the bar of the e)
+        // covers a row of pixels wherever it falls.
+        const QPainterPath letters = carriedText(text);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillPath(letters, foreground);
+        painter.fillPath(letters.translated(0, -0.5 / pixels.scale()), foreground);
+        drawn = painter.transform().mapRect(letters.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     });
     dirty.mark(drawn);
-}
-
-void canvasimage::loadfont(const QFont& font, double scale)
-{
-    // A letter drawn on a scratch image loads the font database, the font
-    // and the way its glyphs are drawn at this size.
-    QImage scratch(8, 8, QImage::Format_RGB32);
-    QPainter painter(&scratch);
-    painter.setFont(textfont(font));
-    painter.scale(scale, scale);
-    painter.drawText(QPoint(0, 8), QStringLiteral("e"));
 }
 
 void canvasimage::clearsurface()
@@ -134,7 +144,8 @@ void canvasimage::clearsurface()
 canvasimage canvasimage::rescaled(QSize size, double scale)
 {
     writepoints();
-    canvasimage larger(size, QPoint(0, 0), foreground, font, scale);
+    canvasimage larger = font ? canvasimage(size, QPoint(0, 0), foreground, *font, scale)
+                              : canvasimage(size, QPoint(0, 0), foreground, scale);
     larger.edit([&] {
         QPainter painter(&larger.picture);
         mustpaint(painter);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace canvas {
@@ -28,16 +29,14 @@ public:
 
     // Throws orbit::runtimefault when the image cannot be had.
     canvasimage(QSize size, QPoint origin, QColor foreground, QFont font, double scale = 1);
+    // The same, its text drawn from the program's own letters
+    // (carriedletters.h) rather than from a font.
+    canvasimage(QSize size, QPoint origin, QColor foreground, double scale = 1);
 
     void drawline(float x1, float y1, float x2, float y2, orbit::colour c);
     void drawpoint(float x, float y, orbit::colour c) { plot(x, y, qRgb(c.red, c.green, c.blue)); }
     void drawpoint(float x, float y) { plot(x, y, foreground.rgb()); }
     void printtext(std::string_view text);
-    // Loads the font that printtext draws with, ahead of it. Touches
-    // nothing else: it may run while another thread draws on the canvas.
-    void loadfont() const { loadfont(font, pixels.scale()); }
-    // The same for a canvas of `font` at `scale` yet to be made.
-    static void loadfont(const QFont& font, double scale);
 
     // Erases everything to the background and moves the position to (0, 0).
     void clearsurface();
@@ -141,7 +140,7 @@ private:
     int height;
     pixelgrid pixels;
     QColor foreground;
-    QFont font;
+    std::optional<QFont> font; // none: the program's own letters
     float currentx = 0;
     float currenty = 0;
     dirtytiles dirty;

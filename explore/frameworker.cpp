@@ -5,14 +5,9 @@
 #include "render/drawwalk.h"
 #include "render/progressivepicture.h"
 
-#include "canvas/canvasimage.h"
-
 #include "orbit/runtimefault.h"
 
-#include <QGuiApplication>
-
 #include <chrono>
-#include <future>
 #include <exception>
 #include <new>
 
@@ -100,10 +95,6 @@ render::renderrequest frameworker::changed(render::renderrequest view, const std
 
 void frameworker::walk(std::chrono::steady_clock::time_point start)
 {
-    // The fonts for "end" load beside the walk: a fresh process takes tens
-    // of milliseconds for them.
-    auto fonts = std::async(std::launch::async | std::launch::deferred,
-                            [] { canvas::canvasimage::loadfont(QGuiApplication::font(), 1); });
     kept.emplace(steps, skip);
     const auto notstopped = [&](std::int64_t done) {
         if (told)
@@ -115,7 +106,6 @@ void frameworker::walk(std::chrono::steady_clock::time_point start)
     // the walk takes longer than a glance.
     const std::int64_t first = skip + std::max<std::int64_t>(1, (steps - skip) / 4);
     if (kept->walkto(first, notstopped) && !kept->complete()) {
-        fonts.get();
         std::vector<asked> changes;
         {
             const std::lock_guard lock(guard);

@@ -12,9 +12,9 @@
 
 namespace render {
 
-// A canvas for a thread of its own, with the text held back: drawing text
-// wants the fonts, which another thread loads meanwhile. "end" is drawn
-// last, so drawing it after the orbit gives the same pixels.
+// A canvas with the text held back until the picture's points are on it
+// (a density's counts are painted after the walk). "end" is drawn last, so
+// drawing it after the orbit gives the same pixels.
 class textheldback {
 public:
     explicit textheldback(canvas::canvasimage& picture) : picture(picture) {}

@@ -8,8 +8,6 @@
 
 #include "orbit/plotrun.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <array>
 
@@ -60,7 +58,7 @@ QImage progressivepicture::picture()
     // Drawn afresh as renderorbit draws it: the axes, the orbit, the end.
     const QSize size = picturesize(request);
     const placement place = centred(request, size);
-    canvas::canvasimage canvas(size, place.origin, canvas::foregroundcolour, QGuiApplication::font(), place.scale);
+    canvas::canvasimage canvas(size, place.origin, canvas::foregroundcolour, place.scale);
     if (!request.plain)
         orbit::drawaxes(canvas, viewof(request));
     maps.paintonto(canvas, request);

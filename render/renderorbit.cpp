@@ -16,11 +16,8 @@
 #include "orbit/runtimefault.h"
 #include "orbit/standardview.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,9 +28,6 @@ namespace {
 
 constexpr int framewidth = windowframe.width;
 constexpr int frameheight = windowframe.height;
-
-// Pixels beyond which a picture's memory, and its counts', are large.
-constexpr qint64 largepicture = qint64(16) << 20;
 
 int scaled(int pixels, double scale)
 {
@@ -110,24 +104,12 @@ namespace {
 QImage drawwhole(const renderrequest& request, QSize size, const placement& place, const orbit::viewfields& view,
                  const renderprogress& progress)
 {
-    // A large picture's memory is had after the fonts: a font library that
-    // runs out of memory while loading may not say so, but crash. A plain
-    // picture has no text.
-    const bool large = qint64(size.width()) * size.height() > largepicture;
-    if (large && !request.plain)
-        canvas::canvasimage::loadfont(QGuiApplication::font(), place.scale);
-    canvas::canvasimage picture(size, place.origin, canvas::foregroundcolour, QGuiApplication::font(), place.scale);
+    // Its text is drawn from the program's own letters: no font is loaded,
+    // and no setting of the machine's changes its pixels.
+    canvas::canvasimage picture(size, place.origin, canvas::foregroundcolour, place.scale);
     textheldback surface(picture);
-    // The orbit is drawn on a thread of its own while the fonts for "end"
-    // load (about 10 ms in a fresh process, a tenth of the window's
-    // picture). Where no thread can be had, it is drawn by get(), after the
-    // fonts.
     visitmaps maps;
-    auto drawn = std::async(std::launch::async | std::launch::deferred,
-                            [&] { drawrequested(surface, picture, request, view, maps, progress); });
-    if (!large && !request.plain)
-        picture.loadfont();
-    drawn.get(); // what the drawing threw comes out here
+    drawrequested(surface, picture, request, view, maps, progress);
     surface.printheldback();
     return finishpicture(std::move(picture).takeimage(), request,
                          {.visits = maps.visits ? &*maps.visits : nullptr, .means = maps.means ? &*maps.means : nullptr});

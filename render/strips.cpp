@@ -9,6 +9,7 @@
 #include "workcrew.h"
 
 #include "canvas/canvasimage.h"
+#include "canvas/carriedletters.h"
 #include "canvas/colours.h"
 #include "canvas/pixelgrid.h"
 
@@ -17,8 +18,6 @@
 #include "orbit/runtimefault.h"
 #include "orbit/standardview.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -91,14 +90,14 @@ class band {
 public:
     // `withtext`: "end" may reach into its rows.
     band(const renderrequest& request, const orbit::viewfields& view, QSize size, const placement& place, int top,
-         int rows, bool drawing, const QFont& font, bool withtext)
+         int rows, bool drawing, bool withtext)
         : request(request), withtext(withtext)
     {
         const QSize extent(size.width(), rows);
         const QPoint origin(place.origin.x(), place.origin.y() - top);
         const canvas::pixelgrid grid(origin, place.scale);
         if (drawing) {
-            picture.emplace(extent, origin, canvas::foregroundcolour, font, place.scale);
+            picture.emplace(extent, origin, canvas::foregroundcolour, place.scale);
             surface.emplace(*picture);
             if (!request.plain)
                 orbit::drawaxes(*surface, view);
@@ -274,11 +273,6 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, wo
     };
     const placement place = request.fit ? fittedto(points.bounds(nextwalk()), request, size) : centred(request, size);
 
-    // The fonts are loaded before the bands' memory is had (a font library
-    // out of memory may crash rather than say so), and on this thread.
-    const QFont font = QGuiApplication::font();
-    if (!request.plain)
-        canvas::canvasimage::loadfont(font, place.scale);
     // Kept, the points are sorted into the bands once: each band then
     // takes only its own.
     std::optional<bandedpoints> banded;
@@ -291,7 +285,7 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, wo
     // The rows that "end" may reach: from the marker, a line of its text
     // down, with as much again either way to spare.
     const int markerrow = canvas::pixelgrid(place.origin, place.scale).pixely(orbit::endmarkerat.y);
-    const int textrows = int(std::ceil(QFontMetricsF(font).height() * place.scale)) + 2;
+    const int textrows = int(std::ceil(canvas::carriedLineHeight() * place.scale)) + 2;
     const auto withtext = [&](int top, int rows) {
         return !request.plain && top < markerrow + 2 * textrows && top + rows > markerrow - textrows;
     };
@@ -320,7 +314,7 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, wo
             const auto makeband = [&](std::optional<band>& into, int i) -> band& {
                 const int top = bandtop(first + i);
                 const int rows = bandtop(first + i + 1) - top;
-                return into.emplace(request, view, size, place, top, rows, drawing, font, withtext(top, rows));
+                return into.emplace(request, view, size, place, top, rows, drawing, withtext(top, rows));
             };
             if (banded && !drawing) {
                 crew.run(count, [&](int i) {

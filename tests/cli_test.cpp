@@ -282,19 +282,22 @@ TEST(RenderCommand, WritesThePictureAndNothingOnStderr)
     EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
 }
 
-// On a system without fonts the picture is still made, and the user is
-// told why its "end" is a row of boxes.
-TEST(RenderCommand, WithoutAnyFontWarnsAndStillWritesThePicture)
+// On a system without fonts the picture is made as anywhere else: its
+// "end" is drawn from letters the program carries, and nothing is said.
+TEST(RenderCommand, WithoutAnyFontDrawsThePictureAsAnywhere)
 {
     QTemporaryDir dir;
     const QString fontless = writenofontsconfig(dir);
     ASSERT_FALSE(fontless.isEmpty());
+    ASSERT_EQ(run({QStringLiteral("--render"), dir.filePath("fonts.png")}).status, 0);
     QProcessEnvironment env = plainenvironment();
     env.insert(QStringLiteral("FONTCONFIG_FILE"), fontless);
     const outcome o = run({QStringLiteral("--render"), dir.filePath("orbit.png")}, {}, env);
     EXPECT_EQ(o.status, 0);
-    EXPECT_TRUE(o.err.contains(QStringLiteral("warning: no font here can show \"end\""))) << o.err.toStdString();
-    EXPECT_EQ(QImage(dir.filePath("orbit.png")).size(), geometry::renderframe);
+    EXPECT_EQ(o.err, QString());
+    const QImage picture(dir.filePath("orbit.png"));
+    EXPECT_EQ(picture.size(), geometry::renderframe);
+    EXPECT_EQ(picture, QImage(dir.filePath("fonts.png")));
 }
 
 // The picture in each format that Qt offers here, by its suffix; the
