@@ -248,10 +248,10 @@ struct Asked {
 Command commandFor(std::uint64_t seed, std::uint64_t index, const std::string& recipes)
 {
     Dice dice(seed * 1000003 + index);
-    enum { picture, frames, stream, video, analyse, exportdata, both } mode;
+    enum { picture, frames, stream, video, analyse, exportdata, both, explore } mode;
     const std::size_t roll = dice.below(100);
-    mode = roll < 38 ? picture : roll < 53 ? frames : roll < 56 ? stream : roll < 66 ? video : roll < 78 ? analyse
-         : roll < 94 ? exportdata : both;
+    mode = roll < 38 ? picture : roll < 53 ? frames : roll < 56 ? stream : roll < 65 ? video : roll < 77 ? analyse
+         : roll < 92 ? exportdata : roll < 96 ? both : explore;
     const auto valued = [&](const std::string& option, const std::string& value) {
         return dice.chance(12) ? Strings{"--" + option + "=" + value} : Strings{"--" + option, value};
     };
@@ -265,6 +265,11 @@ Command commandFor(std::uint64_t seed, std::uint64_t index, const std::string& r
     switch (mode) {
     case picture:
         head = valued("render", dice.pick(picturePaths()));
+        options = pictureOptions(false);
+        break;
+    case explore:
+        // No window can open here: each is refused or fails, in a line.
+        head = {"--explore"};
         options = pictureOptions(false);
         break;
     case frames:
@@ -315,7 +320,7 @@ Command commandFor(std::uint64_t seed, std::uint64_t index, const std::string& r
             chosen.erase(std::remove_if(chosen.begin(), chosen.end(), [&](const Option& c) { return c.name == name; }),
                          chosen.end());
     };
-    if (!animated && mode != picture) {
+    if (!animated && mode != picture && mode != explore) {
         dropUnless("json", mode != exportdata);
         dropUnless("format", mode != analyse);
     }
@@ -905,8 +910,6 @@ TEST(CommandLineFuzz, EveryRunEndsByItselfAndLeavesWhatItSays)
         workers.emplace_back(work);
     for (std::thread& w : workers)
         w.join();
-    removeTree(base);
-
     std::printf("%llu runs from seed %llu: %ld done, %ld run-time errors, %ld refused\n",
                 static_cast<unsigned long long>(runs), static_cast<unsigned long long>(seed),
                 long(std::count(statuses.begin(), statuses.end(), 0)), long(std::count(statuses.begin(), statuses.end(), 1)),
@@ -917,10 +920,13 @@ TEST(CommandLineFuzz, EveryRunEndsByItselfAndLeavesWhatItSays)
             ADD_FAILURE() << fault;
         else if (!fault.empty())
             std::printf("%s\n", fault.c_str());
+    // The recipes' pictures stay for the replays.
+    if (found == 0)
+        removeTree(base);
     EXPECT_EQ(found, 0u) << "of " << runs << " runs from seed " << seed
-                         << "; a pipe named in a replay wants a reader (cat pipe.png >/dev/null &); --recipe's files: "
-                            "made.png is orbitplot's own picture, the others PNGs whose orbitplot-recipe is given in "
-                            "tests/fuzz_test.cpp";
+                         << "; a pipe named in a replay wants a reader (cat pipe.png >/dev/null &); --recipe's files "
+                            "are kept in " << recipes << ": made.png is orbitplot's own picture, the others PNGs "
+                            "whose orbitplot-recipe is given in tests/fuzz_test.cpp";
 }
 
 } // namespace
