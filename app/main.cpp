@@ -351,7 +351,7 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
         // How it was made, in the picture: a PNG keeps both as text.
         const QString software = render::software();
         const QString recipe = render::recipeof(line.picture);
-        const render::stripbudget budget = render::stripbudgetwithin(app::memorylimit());
+        const render::stripbudget budget = render::stripbudgetwithin(app::memoryLeft());
         const int strips =
             line.strips ? line.strips : line.format == "png" ? render::stripsfor(line.picture, budget) : 1;
         if (line.strips || strips > 1) {
