@@ -169,8 +169,8 @@ TEST(FramesRun, AnInterruptLeavesTheFirstFramesWithNoGap)
         ASSERT_TRUE(program.waitForStarted());
         QElapsedTimer clock;
         clock.start();
-        while (entries(dir.path()).size() < qsizetype(3 + 5 * attempt) && clock.elapsed() < 60000 &&
-               program.state() == QProcess::Running)
+        while (framesin(dir.path(), QStringLiteral("f-"), QStringLiteral(".png")).size() < std::size_t(3 + 5 * attempt) &&
+               clock.elapsed() < 60000 && program.state() == QProcess::Running)
             QThread::msleep(5);
         ::kill(pid_t(program.processId()), SIGINT);
         const bool ended = program.waitForFinished(30000);
