@@ -323,19 +323,22 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
                 return;
             }
             const QByteArray path = app::toargument(app::framenumbered(line.path, k));
-            writing.push_back(std::async(std::launch::async | std::launch::deferred,
-                                         [picture = std::move(picture), path, format = line.format, k, &order] {
-                                             try {
-                                                 imagefile::writeimage(picture, path, format, [&] {
-                                                     order.waitTurn(k, app::endsignals::throwifcaught);
-                                                     app::endsignals::throwifcaught();
-                                                 });
-                                             } catch (...) {
-                                                 order.giveUp();
-                                                 throw;
-                                             }
-                                             order.placed(k);
-                                         }));
+            const auto write = [picture = std::move(picture), path, format = line.format, k, &order] {
+                try {
+                    imagefile::writeimage(picture, path, format, [&] {
+                        order.waitTurn(k, app::endsignals::throwifcaught);
+                        app::endsignals::throwifcaught();
+                    });
+                } catch (...) {
+                    order.giveUp();
+                    throw;
+                }
+                order.placed(k);
+            };
+            // Given as a copy: where no thread can be had, std::async makes
+            // its deferred job from the job it was given, which a job moved
+            // into the thread that failed would have left empty.
+            writing.push_back(std::async(std::launch::async | std::launch::deferred, write));
             while (writing.size() > writers)
                 written();
         },

@@ -105,6 +105,34 @@ TEST(FramesRun, ManyThreadsStayWithinTheMemory)
     }
 }
 
+// With threads that cannot be started, as under a limit on the user's
+// processes, the frames are made and written by the threads there are.
+// The limit does not bind root, so the program runs as nobody.
+TEST(FramesRun, FewThreadsStillMakeEveryFrame)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run the program as another user";
+    if (sanitized())
+        GTEST_SKIP() << "the leak checker needs a thread of its own at exit";
+    if (!QFile::exists(QStringLiteral("/usr/bin/setpriv")))
+        GTEST_SKIP() << "no setpriv here (Debian's util-linux has it)";
+    for (const char* threads : {"2", "16"}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                          QFileDevice::WriteOther | QFileDevice::ExeOther));
+        const shellrun done = runshell(
+            QStringLiteral("exec setpriv --reuid=65534 --regid=65534 --clear-groups bash -c 'ulimit -u 3; exec \"$B\" "
+                           "--render f-%02d.png --frames 20 --steps 200000 --size 400x300 --turn theta:90 "
+                           "--threads %1'")
+                .arg(QString::fromLatin1(threads)),
+            dir.path());
+        EXPECT_EQ(done.status, 0) << threads << " threads: " << done.err.toStdString();
+        EXPECT_EQ(framesin(dir.path(), QStringLiteral("f-"), QStringLiteral(".png")).size(), 20u) << threads;
+        EXPECT_EQ(QImage(dir.filePath(QStringLiteral("f-20.png"))).size(), QSize(400, 300)) << threads;
+    }
+}
+
 struct signalcase {
     const char* name;
     int signal;
