@@ -191,7 +191,7 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
 {
     const render::renderrequest& start = animation.start;
     // Before any other thread and any large allocation.
-    makers crew(framesAtOnce(animation), [&] { return makerfor(start); });
+    makers crew(framesAtOnce(animation), [&] { return makerfor(start); }, check);
     std::optional<explore::keptstates> kept;
     if (keepable(start)) {
         kept.emplace(start.steps, start.skip);

@@ -30,25 +30,27 @@ public:
     // Up to `threads` threads, each making its maker on its own thread as
     // it starts, one after another: what a maker loads there (a font) is
     // loaded by one thread at a time, before any frame is made. The
-    // caller's own maker is made first, on its thread.
-    FrameCrew(int threads, const MakerFactory& makeMaker) : m_own(makeMaker())
+    // caller's own maker is made first, on its thread. check() is called
+    // after each thread has started; what it throws ends the crew's
+    // threads and comes out here.
+    FrameCrew(int threads, const MakerFactory& makeMaker, const std::function<void()>& check = {})
+        : m_own(makeMaker())
     {
         m_threads.reserve(std::size_t(std::max(threads, 0)));
-        for (int i = 0; i < threads; ++i)
-            if (!startOne(makeMaker))
-                break;
+        try {
+            for (int i = 0; i < threads; ++i) {
+                if (!startOne(makeMaker))
+                    break;
+                if (check)
+                    check();
+            }
+        } catch (...) {
+            end();
+            throw;
+        }
     }
 
-    ~FrameCrew()
-    {
-        {
-            const std::lock_guard lock(m_guard);
-            m_ending = true;
-        }
-        m_changed.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
-    }
+    ~FrameCrew() { end(); }
 
     FrameCrew(const FrameCrew&) = delete;
     FrameCrew& operator=(const FrameCrew&) = delete;
@@ -103,6 +105,18 @@ public:
     }
 
 private:
+    void end()
+    {
+        {
+            const std::lock_guard lock(m_guard);
+            m_ending = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
     bool startOne(const MakerFactory& makeMaker)
     {
         // Told by the new thread whether its maker could be made.
