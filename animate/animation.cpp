@@ -251,7 +251,7 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
     }
     crew.run<QImage>(
         animation.first, animation.last,
-        [&](explore::framemaker& maker, int k) { return maker.frame(requestof(k), *kept); },
+        [&](explore::framemaker& maker, int k) { return maker.frame(requestof(k), *kept, check); },
         [&](int k, QImage picture) {
             take(k, requestof(k), std::move(picture));
             if (progress)

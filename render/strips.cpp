@@ -467,12 +467,13 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
     return whole;
 }
 
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew)
+QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew,
+                        const renderprogress& progress)
 {
     orbitpoints points(request.steps, request.skip, viewof(request), carriedby(request), states);
     QImage whole;
     drawbands(
-        request, 1, points, crew, [&](const QImage& strip) { whole = strip; }, {}, {});
+        request, 1, points, crew, [&](const QImage& strip) { whole = strip; }, progress, {});
     return whole;
 }
 

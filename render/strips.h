@@ -73,7 +73,9 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes
 // it: for a picture drawn by one thread of many side by side, which reads
-// each state once and keeps no points.
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew);
+// each state once and keeps no points. progress() is told every million
+// states; what it throws comes out here.
+QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew,
+                        const renderprogress& progress = {});
 
 } // namespace render
