@@ -1,23 +1,24 @@
 #include "animation.h"
+#include "framecrew.h"
 
 #include "explore/framemaker.h"
 #include "explore/keptstates.h"
 #include "explore/navigation.h"
 
 #include "render/drawwalk.h"
+#include "render/strips.h"
 #include "render/progressivepicture.h"
 #include "render/workcrew.h"
 
 #include "orbit/resumablewalk.h"
+#include "orbit/runtimefault.h"
 #include "orbit/standardview.h"
 
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
-#include <deque>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -60,73 +61,47 @@ render::renderrequest frameof(const animationrequest& animation, int k)
 
 namespace {
 
-// Frames made side by side, a thread each, each with a frame maker of its
-// own (one thread, no crew): a frame is too small a job to share out
-// well over every core, and the frames are many.
-class framepool {
-public:
-    explicit framepool(int threads) : threads(threads)
-    {
-        for (int i = 0; i < threads; ++i)
-            idle.push_back(std::make_unique<explore::framemaker>(1));
-    }
+// Each frame's thread has a frame maker of its own (one thread, no crew):
+// a frame is too small a job to share out well over every core, and the
+// frames are many.
+using makers = FrameCrew<explore::framemaker>;
 
-    // What job(maker) returns, made on a thread of its own with a maker
-    // of the pool's.
-    template <class result, class jobtype>
-    std::future<result> run(jobtype job)
-    {
-        return std::async(std::launch::async | std::launch::deferred, [this, job = std::move(job)] {
-            std::unique_ptr<explore::framemaker> maker = take();
-            struct giveback {
-                framepool& pool;
-                std::unique_ptr<explore::framemaker>& maker;
-                ~giveback() { pool.give(std::move(maker)); }
-            } back{*this, maker};
-            return job(*maker);
-        });
-    }
-
-    int size() const { return threads; }
-
-private:
-    std::unique_ptr<explore::framemaker> take()
-    {
-        const std::lock_guard lock(guard);
-        std::unique_ptr<explore::framemaker> maker = std::move(idle.back());
-        idle.pop_back();
-        return maker;
-    }
-    void give(std::unique_ptr<explore::framemaker> maker)
-    {
-        const std::lock_guard lock(guard);
-        idle.push_back(std::move(maker));
-    }
-
-    int threads;
-    std::mutex guard;
-    std::vector<std::unique_ptr<explore::framemaker>> idle;
-};
-
-// Runs make(k) for k from first to last, as many at once as the pool has
-// makers, and hands each result to use(k, result) in order, on this
-// thread.
-template <class result, class making, class using_>
-void inorder(framepool& pool, int first, int last, making make, using_ use)
+std::unique_ptr<explore::framemaker> makerfor()
 {
-    std::deque<std::pair<int, std::future<result>>> inflight;
-    const auto oldest = [&] {
-        auto [k, made] = std::move(inflight.front());
-        inflight.pop_front();
-        use(k, made.get());
-    };
-    for (int k = first; k <= last; ++k) {
-        inflight.emplace_back(k, pool.run<result>([&make, k](explore::framemaker& maker) { return make(maker, k); }));
-        while (int(inflight.size()) >= pool.size())
-            oldest();
-    }
-    while (!inflight.empty())
-        oldest();
+    return std::make_unique<explore::framemaker>(1);
+}
+
+// The states walked a chunk at a time, when the orbit is too long to keep.
+constexpr std::int64_t longchunk = std::int64_t(1) << 20;
+
+// Whether the orbit's states are kept whole, and the bytes they take.
+bool keepable(const render::renderrequest& start)
+{
+    return start.steps - std::min(start.skip, start.steps) <= explore::keptstates::mostkept;
+}
+
+std::size_t statesbytes(const render::renderrequest& start)
+{
+    const std::int64_t drawn = start.steps - std::min(start.skip, start.steps);
+    return std::size_t(keepable(start) ? drawn : longchunk) * sizeof(orbit::point3);
+}
+
+// The strip renderer's budget for the frames, from what the memory leaves
+// beside the orbit's states.
+// What the memory leaves the frames beside the orbit's states: 0, no
+// limit.
+std::size_t framememory(const animationrequest& animation)
+{
+    const std::size_t memory = animation.memory;
+    if (memory == 0)
+        return 0;
+    const std::size_t states = statesbytes(animation.start);
+    return memory > states ? memory - states : 1;
+}
+
+render::stripbudget framebudget(const animationrequest& animation)
+{
+    return render::stripbudgetwithin(framememory(animation));
 }
 
 // The frames of an orbit too long to keep: a crew of frames at a time,
@@ -135,13 +110,11 @@ void inorder(framepool& pool, int first, int last, making make, using_ use)
 // crew, the frames side by side.
 template <class requests>
 void drawnlong(const animationrequest& animation, const requests& requestof, const frametaker& take,
-               const frameprogress& progress, int threads)
+               const frameprogress& progress, const framecheck& check, int threads)
 {
     const render::renderrequest sample = requestof(animation.first);
-    const QSize size = render::picturesize(sample);
-    const std::size_t perframe = std::size_t(size.width()) * std::size_t(size.height()) *
-                                 (sample.density && sample.style.by != render::colouring::visits ? 12 : 4);
-    const int atonce = int(std::clamp<std::size_t>((std::size_t(512) << 20) / std::max<std::size_t>(perframe, 1), 1,
+    const std::size_t perframe = std::max<std::size_t>(render::drawingBytes(sample), 1);
+    const int atonce = int(std::clamp<std::size_t>(framebudget(animation).bandbytes / perframe, 1,
                                                    std::size_t(animation.last - animation.first + 1)));
     render::workcrew crew(threads);
     const int frames = animation.last - animation.first + 1;
@@ -156,7 +129,7 @@ void drawnlong(const animationrequest& animation, const requests& requestof, con
         }
         // The walk's states a chunk at a time, handed to every frame.
         std::vector<orbit::point3> states;
-        constexpr std::int64_t chunk = std::int64_t(1) << 20;
+        constexpr std::int64_t chunk = longchunk;
         states.reserve(std::size_t(chunk));
         std::int64_t chunkfirst = 1;
         orbit::resumablewalk walk(orbit::standardview);
@@ -166,6 +139,8 @@ void drawnlong(const animationrequest& animation, const requests& requestof, con
                 crew.run(count, [&](int i) { pictures[std::size_t(i)]->takestates(states, chunkfirst); });
                 states.clear();
                 chunkfirst = done + 1;
+                if (check)
+                    check();
                 if (progress)
                     progress(first - animation.first, frames);
                 return true;
@@ -182,16 +157,49 @@ void drawnlong(const animationrequest& animation, const requests& requestof, con
 
 } // namespace
 
-void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress)
+int framesAtOnce(const animationrequest& animation)
 {
     const render::renderrequest& start = animation.start;
-    const std::int64_t drawn = start.steps - std::min(start.skip, start.steps);
+    const render::stripbudget budget = framebudget(animation);
+    // A frame is drawn, then kept until its turn to be written, and
+    // written from a copy of its picture into its encoded bytes.
+    const QSize size = render::picturesize(start);
+    const std::size_t picture = std::size_t(size.width()) * std::size_t(size.height()) * (start.depth == 16 ? 8 : 4);
+    const std::size_t perframe = render::drawingBytes(start) + 3 * picture;
+    // Under a limit, one frame at least, with a stack for its thread and
+    // one for its writer's, and room for the writer's own; else the
+    // animation is not begun.
+    constexpr std::size_t mib = std::size_t(1) << 20;
+    if (const std::size_t memory = framememory(animation); memory > 0 && perframe + 32 * mib > memory)
+        throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for frames of %1 x %2 pixels")
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .toStdString());
+    int threads = animation.threads > 0 ? animation.threads : std::max(1, QThread::idealThreadCount());
+    // Under a limit, no more threads than their stacks leave room for.
+    if (budget.threads > 0)
+        threads = std::min(threads, budget.threads);
+    const std::size_t held = budget.bandbytes / std::max<std::size_t>(perframe, 1);
+    const int frames = animation.last - animation.first + 1;
+    return int(std::clamp<std::size_t>(std::min({std::size_t(threads), held, std::size_t(frames)}), 1,
+                                       std::size_t(frames)));
+}
+
+void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress,
+                   const framecheck& check)
+{
+    const render::renderrequest& start = animation.start;
+    // Before any other thread and any large allocation.
+    makers crew(framesAtOnce(animation), [] { return makerfor(); }, check);
     std::optional<explore::keptstates> kept;
-    if (drawn <= explore::keptstates::mostkept) {
+    if (keepable(start)) {
         kept.emplace(start.steps, start.skip);
-        kept->walkto(start.steps, [](std::int64_t) { return true; });
+        kept->walkto(start.steps, [&](std::int64_t) {
+            if (check)
+                check();
+            return true;
+        });
     }
-    framepool pool(animation.threads > 0 ? animation.threads : std::max(1, QThread::idealThreadCount()));
     // One fit for all frames: the union of their bounds.
     std::optional<render::renderrequest> fitted;
     if (start.fit) {
@@ -210,14 +218,18 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
         };
         // A growing orbit's last frame holds all the others' points.
         const bool turning = animation.theta != 0 || animation.phi != 0 || animation.rho != 0;
-        inorder<render::twipsbounds>(
-            pool, animation.grow && !turning ? animation.frames : 1, animation.frames,
+        crew.run<render::twipsbounds>(
+            animation.grow && !turning ? animation.frames : 1, animation.frames,
             [&](explore::framemaker& maker, int k) {
                 const render::renderrequest frame = frameof(animation, k);
                 return kept ? maker.bounds(frame, *kept)
-                            : render::boundswalk(frame.steps, frame.skip, render::viewof(frame));
+                            : render::boundswalk(frame.steps, frame.skip, render::viewof(frame),
+                                                 [&](std::int64_t, std::int64_t) {
+                                                     if (check)
+                                                         check();
+                                                 });
             },
-            add);
+            add, check);
         render::renderrequest place = start;
         place.fit = false;
         fitted = explore::fittedto(place, all);
@@ -233,20 +245,18 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
         return frame;
     };
     if (!kept) {
-        drawnlong(animation, requestof, take, progress, pool.size());
+        drawnlong(animation, requestof, take, progress, check, crew.size());
         return;
     }
-    inorder<QImage>(
-        pool, animation.first, animation.last,
-        [&](explore::framemaker& maker, int k) {
-            const render::renderrequest frame = requestof(k);
-            return kept ? maker.frame(frame, *kept) : render::renderorbit(frame);
-        },
+    crew.run<QImage>(
+        animation.first, animation.last,
+        [&](explore::framemaker& maker, int k) { return maker.frame(requestof(k), *kept, check); },
         [&](int k, QImage picture) {
             take(k, requestof(k), std::move(picture));
             if (progress)
                 progress(k - animation.first + 1, animation.last - animation.first + 1);
-        });
+        },
+        check);
 }
 
 } // namespace animate

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -25,6 +26,9 @@ struct animationrequest {
     int first = 1;
     int last = 2;
     int threads = 0; // 0: one for each core
+    // The memory the frames may take: 0, no limit (then as much as the
+    // strip renderer gives its bands).
+    std::size_t memory = 0;
 
     static constexpr int mostframes = 100'000;
 };
@@ -42,12 +46,24 @@ using frametaker = std::function<void(int k, const render::renderrequest& reques
 // Told how many frames are made, of how many.
 using frameprogress = std::function<void(int done, int frames)>;
 
+// Called now and then on any thread while the animation is made, at least
+// every million steps of every walk; what it throws calls the animation
+// off and comes out of makeanimation.
+using framecheck = std::function<void()>;
+
+// How many frames are in hand at once, each made on a thread of its own:
+// the threads asked for (or the cores), as many as the memory holds while
+// each is drawn and then written, and no more than the frames. Throws
+// orbit::runtimefault where not even one frame fits the memory.
+int framesAtOnce(const animationrequest& animation);
+
 // Makes the frames from `first` to `last`: the orbit walked once, its
 // states kept, each frame projected from them on every core. With --fit,
 // one fit for the whole animation: the union of all its frames' bounds
 // (of every frame, not only those made, so that a split animation's parts
-// fit alike). An orbit too long to keep is walked for each frame. Throws
-// orbit::runtimefault.
-void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress = {});
+// fit alike). An orbit too long to keep is walked for each frame.
+// Throws orbit::runtimefault.
+void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress = {},
+                   const framecheck& check = {});
 
 } // namespace animate

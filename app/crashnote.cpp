@@ -68,6 +68,32 @@ std::size_t memorylimit()
     return lowest;
 }
 
+std::size_t memoryLeft()
+{
+    // The pages mapped, and those of data and stack, as the kernel counts
+    // them against the two limits.
+    unsigned long long mapped = 0, resident = 0, shared = 0, text = 0, library = 0, data = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%llu %llu %llu %llu %llu %llu", &mapped, &resident, &shared, &text, &library,
+                        &data) != 6)
+            mapped = data = 0;
+        std::fclose(statm);
+    }
+    const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
+    std::size_t left = 0;
+    const auto within = [&](int resource, unsigned long long pages) {
+        rlim_t limit = 0;
+        if (!limited(resource, limit))
+            return;
+        const std::size_t used = std::size_t(pages) * page;
+        const std::size_t room = std::max<std::size_t>(std::size_t(limit) > used ? std::size_t(limit) - used : 0, 1);
+        left = left == 0 ? room : std::min(left, room);
+    };
+    within(RLIMIT_AS, mapped);
+    within(RLIMIT_DATA, data);
+    return left;
+}
+
 void notecrashesundermemorylimit()
 {
     rlim_t limit = 0;

@@ -18,6 +18,11 @@ bool memoryislimited();
 // neither is set.
 std::size_t memorylimit();
 
+// What those limits leave now, beyond the address space mapped (ulimit -v)
+// and the data had (ulimit -d): what a render may still take. 0 where
+// neither is set; at least 1 where one is.
+std::size_t memoryLeft();
+
 // Under a limit on address space, the allocator's threads share its
 // arenas: each arena of its own reserves 64 MiB, and a few threads would
 // take most of a limit of some hundred MiB before any picture.

@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "commandline.h"
+#include "commitorder.h"
 #include "crashnote.h"
 #include "endsignals.h"
 #include "progressline.h"
@@ -253,14 +254,41 @@ void writestrips(const app::commandline& line, const QByteArray& path, int strip
     file.commit(app::endsignals::throwifcaught);
 }
 
+// Throws failure, as checkwritable does, where any frame from `first` to
+// `last` could not be written: the longest name (the last frame's) too
+// long, or a frame's folder missing or not ours to write in. Asked before
+// any work, so that an animation does not stop half made.
+void checkframenames(const QString& pattern, int first, int last)
+{
+    const auto named = [&](int k) { return app::toargument(app::framenumbered(pattern, k)); };
+    const auto folderof = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
+    imagefile::checkwritable(named(first));
+    imagefile::checkwritable(named(last));
+    // A frame number in a folder's name: each frame's folder.
+    if (first == last || folderof(named(first)) == folderof(named(first + 1)))
+        return;
+    QByteArray folder;
+    for (int k = first + 1; k < last; ++k) {
+        const QByteArray path = named(k);
+        if (folderof(path) == folder)
+            continue;
+        folder = folderof(path);
+        imagefile::checkwritable(path);
+    }
+}
+
 // The frames of an animation: each numbered file written whole, as --render
 // writes one picture, on threads of their own as they come (as many at
-// once as there are threads to draw on); or one after another on standard
-// output. A caught signal stops the frames at the next; those written are
-// whole, and one being written is called off whole.
+// once as there are frames in hand); or one after another on standard
+// output. Each file is put in place only after those of the frames before
+// it. A caught signal stops the frames at the next; those written are
+// whole, the first ones with no gap, and one being written is called off
+// whole.
 void writeanimation(const app::commandline& line, app::progressline& progress)
 {
-    const animate::animationrequest& animation = *line.animation;
+    animate::animationrequest animation = *line.animation;
+    animation.memory = app::memoryLeft();
+    const auto check = [] { app::endsignals::throwifcaught(); };
     if (line.video) {
         const QByteArray path = app::toargument(line.path);
         imagefile::checkwritable(path);
@@ -273,7 +301,7 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
                 app::endsignals::throwifcaught();
                 film.add(picture);
             },
-            progressandsignals(progress));
+            progressandsignals(progress), check);
         film.finish(app::endsignals::throwifcaught);
         return;
     }
@@ -282,12 +310,19 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
     if (streaming)
         stream.emplace("-", imagefile::streamedfile::inplace::refused);
     else
-        imagefile::checkwritable(app::toargument(app::framenumbered(line.path, animation.first)));
-    const std::size_t writers = std::size_t(animation.threads > 0 ? animation.threads : QThread::idealThreadCount());
+        checkframenames(line.path, animation.first, animation.last);
+    const std::size_t writers = std::size_t(animate::framesAtOnce(animation));
+    app::CommitOrder order(animation.first);
     std::deque<std::future<void>> writing;
+    // However the writing ends, no writer waits for its turn after it.
+    struct givingup {
+        app::CommitOrder& order;
+        ~givingup() { order.giveUp(); }
+    } giveup{order};
     const auto written = [&] {
-        writing.front().get();
+        std::future<void> oldest = std::move(writing.front());
         writing.pop_front();
+        oldest.get();
     };
     animate::makeanimation(
         animation,
@@ -301,15 +336,26 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
                 return;
             }
             const QByteArray path = app::toargument(app::framenumbered(line.path, k));
-            writing.push_back(std::async(std::launch::async | std::launch::deferred,
-                                         [picture = std::move(picture), path, format = line.format] {
-                                             imagefile::writeimage(picture, path, format,
-                                                                   app::endsignals::throwifcaught);
-                                         }));
+            const auto write = [picture = std::move(picture), path, format = line.format, k, &order] {
+                try {
+                    imagefile::writeimage(picture, path, format, [&] {
+                        order.waitTurn(k, app::endsignals::throwifcaught);
+                        app::endsignals::throwifcaught();
+                    });
+                } catch (...) {
+                    order.giveUp();
+                    throw;
+                }
+                order.placed(k);
+            };
+            // Given as a copy: where no thread can be had, std::async makes
+            // its deferred job from the job it was given, which a job moved
+            // into the thread that failed would have left empty.
+            writing.push_back(std::async(std::launch::async | std::launch::deferred, write));
             while (writing.size() > writers)
                 written();
         },
-        progressandsignals(progress));
+        progressandsignals(progress), check);
     while (!writing.empty())
         written();
     if (stream)
@@ -371,7 +417,7 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
         // How it was made, in the picture: a PNG keeps both as text.
         const QString software = render::software();
         const QString recipe = render::recipeof(line.picture);
-        const render::stripbudget budget = render::stripbudgetwithin(app::memorylimit());
+        const render::stripbudget budget = render::stripbudgetwithin(app::memoryLeft());
         const int strips =
             line.strips ? line.strips : line.format == "png" ? render::stripsfor(line.picture, budget) : 1;
         if (line.strips || strips > 1) {

@@ -45,11 +45,16 @@ void framemaker::project(const render::renderrequest& request, const keptstates&
     });
 }
 
-QImage framemaker::frame(const render::renderrequest& request, const keptstates& kept)
+QImage framemaker::frame(const render::renderrequest& request, const keptstates& kept,
+                        const std::function<void()>& check)
 {
     // One thread: the states projected as the picture takes them.
-    if (crew.size() == 1)
-        return render::renderfromstates(request, prefix(request, kept), crew);
+    if (crew.size() == 1) {
+        render::renderprogress checking;
+        if (check)
+            checking = [&check](std::int64_t, std::int64_t) { check(); };
+        return render::renderfromstates(request, prefix(request, kept), crew, checking);
+    }
     project(request, kept);
     // The points' memory comes back for the next frame: no new pages for
     // each.

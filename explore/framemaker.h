@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 namespace explore {
 
 // The explorer's pictures, made from the orbit's kept states on every
@@ -22,8 +24,10 @@ public:
 
     // The picture of `request`, whose skip is the one `kept` holds and
     // whose steps are at most those it holds (fewer: the first of them).
-    // Throws orbit::runtimefault.
-    QImage frame(const render::renderrequest& request, const keptstates& kept);
+    // Made on one thread, it calls check() every million states, and what
+    // that throws comes out here. Throws orbit::runtimefault.
+    QImage frame(const render::renderrequest& request, const keptstates& kept,
+                 const std::function<void()>& check = {});
 
     // The bounds of the kept states' points from the view of `request`.
     render::twipsbounds bounds(const render::renderrequest& request, const keptstates& kept);

@@ -104,6 +104,9 @@ void orbitpoints::each(const chunktaker& take, const renderprogress& progress) c
         std::array<orbit::twipspoint, slice> points;
         std::array<double, slice> carriedvalues;
         for (std::size_t first = 0; first < states.size(); first += slice) {
+            // A long orbit's frame may be called off as it is drawn.
+            if (progress && first % (std::size_t(1) << 20) == 0 && first > 0)
+                progress(std::int64_t(first), std::int64_t(states.size()));
             const std::size_t count = std::min(slice, states.size() - first);
             for (std::size_t i = 0; i < count; ++i) {
                 const orbit::point3& state = states[first + i];

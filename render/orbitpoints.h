@@ -69,8 +69,9 @@ public:
 
     // Every point, in the order walked, handed to take() in chunks: the
     // kept ones in one, or walked anew (progress told), in chunks of a
-    // million; the next chunk is walked while take() has the last. What
-    // the walk or take() throws comes out here.
+    // million; the next chunk is walked while take() has the last. Kept
+    // states are told as progress every million. What the walk, take() or
+    // progress() throws comes out here.
     void each(const chunktaker& take, const renderprogress& progress) const;
 
     // The bounds of the points, walked anew where they are not kept.

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <mutex>
 #include <optional>
@@ -211,6 +212,7 @@ stripbudget stripbudgetwithin(std::size_t limit)
     stripbudget budget;
     if (limit == 0)
         return budget;
+    budget.limit = limit;
     budget.bandbytes = std::min(budget.bandbytes, limit / 4);
     budget.keptbytes = std::min(budget.keptbytes, limit / 8);
     // A thread's stack is 8 MiB of address space, and its allocator's arena
@@ -232,6 +234,12 @@ int stripsfor(const renderrequest& request, const stripbudget& budget)
                            size.width(), wholepixels);
     const qint64 rows = std::max<qint64>(1, bandpixels / size.width());
     return int(std::min<qint64>(size.height(), (size.height() + rows - 1) / rows));
+}
+
+std::size_t drawingBytes(const renderrequest& request)
+{
+    const QSize size = picturesize(request);
+    return std::size_t(size.width()) * std::size_t(size.height()) * bytesperpixel(request, true);
 }
 
 namespace {
@@ -285,7 +293,7 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, wo
     // The rows that "end" may reach: from the marker, a line of its text
     // down, with as much again either way to spare.
     const int markerrow = canvas::pixelgrid(place.origin, place.scale).pixely(orbit::endmarkerat.y);
-    const int textrows = int(std::ceil(canvas::carriedLineHeight() * place.scale)) + 2;
+    const int textrows = request.plain ? 0 : int(std::ceil(canvas::carriedLineHeight() * place.scale)) + 2;
     const auto withtext = [&](int top, int rows) {
         return !request.plain && top < markerrow + 2 * textrows && top + rows > markerrow - textrows;
     };
@@ -373,15 +381,36 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, wo
         *giveback = std::move(banded->at);
 }
 
+// What a render in `strips` takes at once, at most, beside the program:
+// the bands drawn at once, each finished into its strip and written from
+// that; the points kept (`kept` of them), or a walk's two chunks of them;
+// a stack for each thread and the walk's; and the writer's own.
+std::size_t leastbytes(const renderrequest& request, int strips, const stripbudget& budget, std::size_t kept)
+{
+    constexpr std::size_t mib = std::size_t(1) << 20;
+    const QSize size = picturesize(request);
+    const std::size_t perrow = std::size_t(size.width()) * bytesperpixel(request, true);
+    const int rows = (size.height() + std::max(strips, 1) - 1) / std::max(strips, 1);
+    const std::size_t bands =
+        std::max(std::min(budget.bandbytes, drawingBytes(request)), perrow * std::size_t(std::max(rows, 1)));
+    const std::size_t pointbytes = sizeof(orbit::twipspoint) + (bymeans(request) ? sizeof(double) : 0);
+    const std::size_t points = kept > 0 ? kept * orbitpoints::bytesapoint(carriedby(request)) : 2 * mib * pointbytes;
+    return 3 * bands + points + 8 * mib * std::size_t(threadsof(budget) + 1) + 16 * mib;
+}
+
 } // namespace
 
 void renderinstrips(const renderrequest& request, int strips, const striptaker& take, const renderprogress& progress,
                     const stripbudget& budget)
 {
     const carrying carried = carriedby(request);
-    workcrew crew(threadsof(budget));
     const std::int64_t drawn = request.steps - std::min(request.skip, request.steps);
     const bool keepable = std::size_t(drawn) <= budget.keptbytes / orbitpoints::bytesapoint(carried);
+    // Told at once, not after the walks: under a limit, the least this
+    // render takes at its height must fit it.
+    if (budget.limit > 0 && leastbytes(request, strips, budget, keepable ? std::size_t(drawn) : 0) > budget.limit)
+        throw std::bad_alloc();
+    workcrew crew(threadsof(budget));
     // Where they are kept, the points' walk is the first half of the
     // progress, and the bands the second.
     orbitpoints points(request.steps, request.skip, viewof(request), carried, budget.keptbytes,
@@ -425,12 +454,13 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
     return whole;
 }
 
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew)
+QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew,
+                        const renderprogress& progress)
 {
     orbitpoints points(request.steps, request.skip, viewof(request), carriedby(request), states);
     QImage whole;
     drawbands(
-        request, 1, points, crew, [&](const QImage& strip) { whole = strip; }, {}, {});
+        request, 1, points, crew, [&](const QImage& strip) { whole = strip; }, progress, {});
     return whole;
 }
 

@@ -19,6 +19,9 @@ struct stripbudget {
     std::size_t bandbytes = std::size_t(512) << 20;
     std::size_t keptbytes = std::size_t(768) << 20;
     int threads = 0; // 0: one for each of the machine's cores
+    // All that the render may take, beside what the program has: 0, no
+    // limit.
+    std::size_t limit = 0;
 };
 
 // The budget under a limit on memory of `limit` bytes (0: none): a share
@@ -31,6 +34,10 @@ stripbudget stripbudgetwithin(std::size_t limit);
 // million pixels).
 int stripsfor(const renderrequest& request, const stripbudget& budget = {});
 
+// The bytes a whole picture of `request` takes while it is drawn: its
+// canvas, and its counts or sums.
+std::size_t drawingBytes(const renderrequest& request);
+
 // Told each strip of a picture drawn in strips, top to bottom; each as
 // wide as the picture.
 using striptaker = std::function<void(const QImage& strip)>;
@@ -41,7 +48,9 @@ using striptaker = std::function<void(const QImage& strip)>;
 // where they fit the budget, and the strips are drawn from them on every
 // thread at once; where they do not fit, the orbit is walked again for
 // each crew's worth of strips. A density picture's strips are counted
-// once beforehand, for the shades of the whole.
+// once beforehand, for the shades of the whole. Where what the bands, the
+// points and the threads take at once would pass the budget's limit,
+// throws std::bad_alloc before any walk.
 void renderinstrips(const renderrequest& request, int strips, const striptaker& take,
                     const renderprogress& progress = {}, const stripbudget& budget = {});
 
@@ -59,7 +68,9 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes
 // it: for a picture drawn by one thread of many side by side, which reads
-// each state once and keeps no points.
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew);
+// each state once and keeps no points. progress() is told every million
+// states; what it throws comes out here.
+QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew,
+                        const renderprogress& progress = {});
 
 } // namespace render
