@@ -1,4 +1,5 @@
 #include "explorerwindow.h"
+#include "shellquote.h"
 
 #include "explore/navigation.h"
 
@@ -99,7 +100,10 @@ QString explorerwindow::controls()
 
 QString explorerwindow::command() const
 {
-    return QStringLiteral("orbitplot --render orbit.png ") + render::optionsof(shown).join(QLatin1Char(' '));
+    // As a shell reads it: a colour's # would start a comment.
+    return shellCommand(QStringList{QStringLiteral("orbitplot"), QStringLiteral("--render"),
+                                    QStringLiteral("orbit.png")} +
+                        render::optionsof(shown));
 }
 
 void explorerwindow::ask(explore::frameworker::change change)

@@ -27,7 +27,8 @@ public:
     explorerwindow(const render::renderrequest& start, bool fitted, QWidget* parent = nullptr);
     ~explorerwindow() override;
 
-    // The view of the picture shown, and the command that renders it.
+    // The view of the picture shown, and the command that renders it, as a
+    // shell takes it.
     const render::renderrequest& shownrequest() const { return shown; }
     QString command() const;
     const QImage& frame() const { return view->frame(); }
