@@ -440,6 +440,10 @@ public:
 int runwindow(int argc, char* argv[], const app::commandline* explore)
 {
     app::notecrashesundermemorylimit();
+    // Before any thread allocates: else each of them, as it first does,
+    // reserves an arena of 64 MiB while there is room, or not, as the
+    // threads happen to come, and what is left for the window varies.
+    app::shareallocatorunderlimit();
     // Qt takes any scale factor, and a picture of minus 1,500 pixels, or
     // none, is all it can make of one that is not a size.
     if (const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR"); !factor.isEmpty()) {
@@ -454,7 +458,9 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
     // the work of large drawing operations, waiting for it. A thread that
     // cannot be started would leave the toolkit waiting for ever.
     constexpr int toolkitthreads = 2;
-    const int available = app::threadsavailable(QThread::idealThreadCount() + toolkitthreads + 1);
+    const int cores = QThread::idealThreadCount();
+    // The explorer's pictures want a thread for each core besides.
+    const int available = app::threadsavailable(cores + toolkitthreads + 1 + (explore ? cores : 0));
     if (available < toolkitthreads + 1)
         return fail(QStringLiteral("Run-time error: the window needs %1 threads besides its own, and only %2 can be "
                                    "started (a limit on the user's processes or on memory?)")
@@ -464,8 +470,13 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     const bool fallback = fallbackplatformset();
     windowapplication application(argc, argv);
+    // Where threads are few, the explorer's pictures take those beyond one
+    // for drawing and one to spare; with none, the window's own thread
+    // makes them.
+    const int spare = available - toolkitthreads;
+    const int picturethreads = explore ? std::clamp(spare - 2, 0, cores) : 0;
     // The pool's threads are had now, while they can be, and kept.
-    if (app::keepdrawingthreads(std::clamp(available - toolkitthreads - 1, 1, QThread::idealThreadCount())) == 0)
+    if (app::keepdrawingthreads(std::clamp(spare - 1 - picturethreads, 1, cores)) == 0)
         return fail(QStringLiteral("Run-time error: no thread can be started for drawing the window (a limit on the "
                                    "user's processes or on memory?)"),
                     EXIT_FAILURE);
@@ -512,9 +523,10 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
         app::endsignalnotifier outside;
         if (explore) {
             const render::renderrequest& start = explore->picture;
-            window::explorerwindow explorer(start, start.fit || !explore->scalegiven);
+            window::explorerwindow explorer(start, start.fit || !explore->scalegiven, nullptr,
+                                            std::max(1, picturethreads));
             QObject::connect(&outside, &app::endsignalnotifier::caught, &explorer,
-                             [](int signalnumber) { QCoreApplication::exit(128 + signalnumber); });
+                             [&explorer](int signalnumber) { explorer.endProgram(128 + signalnumber); });
             app::endsignals::catchall();
             explorer.showMaximized();
             warnifnofont();

@@ -671,6 +671,81 @@ TEST(Explorer, ClosingItDuringALongDrawingEndsItAtOnce)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
+// As a user who may start only a few threads (ulimit -u) or have little
+// memory (ulimit -v): the explorer makes its pictures on the threads it can
+// have, or the window's own, answers a key and ends with status 0 when
+// closed; or it says why it cannot, in a line of its own, with a status
+// that is not 0. (Root is under no limit on threads: the program runs as
+// nobody.)
+TEST(Explorer, UnderLimitsWorksOrSaysWhy)
+{
+#ifdef ORBITPLOT_SANITIZE
+    GTEST_SKIP() << "the sanitizers need threads and address space of their own";
+#endif
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can become another user to be limited";
+    ASSERT_TRUE(shared && shared->session->ok()) << "no X session";
+    const xsession& x = *shared->session;
+    const QStringList asnobody{"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c"};
+    for (const char* limit : {"-u 4", "-u 5", "-u 8", "-u 12", "-u 16", "-u 20", "-v 1000000"}) {
+        QProcess program;
+        program.setProcessEnvironment(x.environment());
+        program.start(QStringLiteral("setpriv"),
+                      asnobody + QStringList{QStringLiteral("ulimit %1; exec \"$0\" --explore --steps 300000").arg(limit),
+                                             ORBITPLOT_BINARY});
+        ASSERT_TRUE(program.waitForStarted());
+        qulonglong window = 0;
+        for (int tries = 0; tries < 300 && !window && !program.waitForFinished(1); ++tries)
+            window = x.waitforwindow(QStringLiteral("orbitplot explorer"), 100);
+        if (!window) {
+            ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(10000))
+                << "no window, and no end, at ulimit " << limit;
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "at ulimit " << limit;
+            EXPECT_NE(program.exitCode(), 0) << "at ulimit " << limit;
+            const QList<QByteArray> lines = program.readAllStandardError().trimmed().split('\n');
+            EXPECT_TRUE(lines.last().startsWith("orbitplot: ")) << "at ulimit " << limit << ", it ended saying only: "
+                                                                << lines.last().toStdString();
+            continue;
+        }
+        const QString id = QString::number(window);
+        // The picture above the status line, once something is drawn.
+        const auto picture = [&] {
+            const QImage shot = grabwindow(window);
+            const QImage above = shot.copy(0, 0, shot.width(), shot.height() * 3 / 4);
+            for (int y = 0; y < above.height(); y += 2)
+                for (int x = 0; x < above.width(); x += 2)
+                    if ((above.pixel(x, y) & 0xffffff) != 0)
+                        return above;
+            return QImage();
+        };
+        QImage first;
+        QElapsedTimer clock;
+        for (clock.start(); (first.isNull() || first.width() < 1800) && clock.elapsed() < 30000 &&
+                            program.state() == QProcess::Running;
+             QThread::msleep(100))
+            first = picture();
+        ASSERT_FALSE(first.isNull()) << "no picture at ulimit " << limit << ": "
+                                     << program.readAllStandardError().toStdString();
+        x.xdotool({"windowactivate", "--sync", id, "key", "--clearmodifiers", "Right", "Right", "Right"});
+        QImage turned = first;
+        for (clock.restart(); (turned.isNull() || turned == first) && clock.elapsed() < 30000 && program.state() == QProcess::Running;
+             QThread::msleep(100))
+            turned = picture();
+        EXPECT_FALSE(turned.isNull() || turned == first) << "the turn was not shown at ulimit " << limit;
+        ASSERT_EQ(program.state(), QProcess::Running)
+            << "ended at ulimit " << limit << ": " << program.readAllStandardError().toStdString();
+        x.wmctrl({"-i", "-c", id});
+        const bool ended = program.waitForFinished(15000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "closing the explorer did not end it at ulimit " << limit;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "at ulimit " << limit;
+        EXPECT_EQ(program.exitCode(), 0) << "at ulimit " << limit << ": " << program.readAllStandardError().toStdString();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
