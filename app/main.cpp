@@ -467,19 +467,21 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
                         .arg(toolkitthreads + 1)
                         .arg(available),
                     EXIT_FAILURE);
-    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
-    const bool fallback = fallbackplatformset();
-    windowapplication application(argc, argv);
     // Where threads are few, the explorer's pictures take those beyond one
     // for drawing and one to spare; with none, the window's own thread
     // makes them.
     const int spare = available - toolkitthreads;
     const int picturethreads = explore ? std::clamp(spare - 2, 0, cores) : 0;
-    // The pool's threads are had now, while they can be, and kept.
+    // The pool's threads are had now, while they can be, and kept: before
+    // the toolkit starts threads of its own, which would take what is
+    // left as they happen to come.
     if (app::keepdrawingthreads(std::clamp(spare - 1 - picturethreads, 1, cores)) == 0)
         return fail(QStringLiteral("Run-time error: no thread can be started for drawing the window (a limit on the "
                                    "user's processes or on memory?)"),
                     EXIT_FAILURE);
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    const bool fallback = fallbackplatformset();
+    windowapplication application(argc, argv);
     // Tied to its menu entry and icon, so that a dock shows them for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orbitplot.orbitplot"));
     QIcon bundled;
@@ -502,8 +504,15 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
                              .arg(platform);
             else if (display.isEmpty() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
                 cannot = QStringLiteral("no display to open a window on");
-            return fail(cannot + QStringLiteral("; orbitplot --render FILE.png draws the orbit into a file instead"),
-                        EXIT_FAILURE);
+            fail(cannot + QStringLiteral("; orbitplot --render FILE.png draws the orbit into a file instead"),
+                 EXIT_FAILURE);
+            // Short of memory, the toolkit's own end would complain of it
+            // after this line, which says it all.
+            if (app::memoryislimited()) {
+                std::fflush(stderr);
+                std::_Exit(EXIT_FAILURE);
+            }
+            return EXIT_FAILURE;
         }
     }
     // Qt's raster painting cannot draw into a window of a screen of few
@@ -540,7 +549,10 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
         warnifnofont();
         return application.exec();
     } catch (const orbit::runtimefault& fault) {
-        window::reportfatal(nullptr, QString::fromStdString(fault.what()));
+        // Before any window: short of memory, a box could not be drawn
+        // either, and one unseen would wait for ever.
+        window::reportfatal(nullptr, QString::fromStdString(fault.what()),
+                            app::memoryislimited() ? window::messagebox::cannotbeshown : window::messagebox::shown);
         return EXIT_FAILURE;
     }
 }
