@@ -504,6 +504,10 @@ public:
 int runwindow(int argc, char* argv[], const app::commandline* explore)
 {
     app::notecrashesundermemorylimit();
+    // Before any thread allocates: else each of them, as it first does,
+    // reserves an arena of 64 MiB while there is room, or not, as the
+    // threads happen to come, and what is left for the window varies.
+    app::shareallocatorunderlimit();
     // Qt takes any scale factor, and a picture of minus 1,500 pixels, or
     // none, is all it can make of one that is not a size.
     if (const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR"); !factor.isEmpty()) {
@@ -518,22 +522,31 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
     // the work of large drawing operations, waiting for it. A thread that
     // cannot be started would leave the toolkit waiting for ever.
     constexpr int toolkitthreads = 2;
-    const int available = app::threadsavailable(QThread::idealThreadCount() + toolkitthreads + 1);
+    const int cores = QThread::idealThreadCount();
+    // The explorer's pictures want a thread for each core besides.
+    const int available = app::threadsavailable(cores + toolkitthreads + 1 + (explore ? cores : 0));
     if (available < toolkitthreads + 1)
         return fail(QStringLiteral("Run-time error: the window needs %1 threads besides its own, and only %2 can be "
                                    "started (a limit on the user's processes or on memory?)")
                         .arg(toolkitthreads + 1)
                         .arg(available),
                     EXIT_FAILURE);
+    // Where threads are few, the explorer's pictures take those beyond one
+    // for drawing and one to spare; with none, the window's own thread
+    // makes them.
+    const int spare = available - toolkitthreads;
+    const int picturethreads = explore ? std::clamp(spare - 2, 0, cores) : 0;
+    // The pool's threads are had now, while they can be, and kept: before
+    // the toolkit starts threads of its own, which would take what is
+    // left as they happen to come.
+    if (app::keepdrawingthreads(std::clamp(spare - 1 - picturethreads, 1, cores)) == 0)
+        return fail(QStringLiteral("Run-time error: no thread can be started for drawing the window (a limit on the "
+                                   "user's processes or on memory?)"),
+                    EXIT_FAILURE);
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     const bool fallback = fallbackplatformset();
     app::ToolkitArguments toolkit(argc, argv);
     windowapplication application(toolkit.count(), toolkit.values());
-    // The pool's threads are had now, while they can be, and kept.
-    if (app::keepdrawingthreads(std::clamp(available - toolkitthreads - 1, 1, QThread::idealThreadCount())) == 0)
-        return fail(QStringLiteral("Run-time error: no thread can be started for drawing the window (a limit on the "
-                                   "user's processes or on memory?)"),
-                    EXIT_FAILURE);
     // Tied to its menu entry and icon, so that a dock shows them for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orbitplot.orbitplot"));
     QIcon bundled;
@@ -556,8 +569,15 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
                              .arg(platform);
             else if (display.isEmpty() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
                 cannot = QStringLiteral("no display to open a window on");
-            return fail(cannot + QStringLiteral("; orbitplot --render FILE.png draws the orbit into a file instead"),
-                        EXIT_FAILURE);
+            fail(cannot + QStringLiteral("; orbitplot --render FILE.png draws the orbit into a file instead"),
+                 EXIT_FAILURE);
+            // Short of memory, the toolkit's own end would complain of it
+            // after this line, which says it all.
+            if (app::memoryislimited()) {
+                std::fflush(stderr);
+                std::_Exit(EXIT_FAILURE);
+            }
+            return EXIT_FAILURE;
         }
     }
     // Qt's raster painting cannot draw into a window of a screen of few
@@ -577,9 +597,10 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
         app::endsignalnotifier outside;
         if (explore) {
             const render::renderrequest& start = explore->picture;
-            window::explorerwindow explorer(start, start.fit || !explore->scalegiven);
+            window::explorerwindow explorer(start, start.fit || !explore->scalegiven, nullptr,
+                                            std::max(1, picturethreads));
             QObject::connect(&outside, &app::endsignalnotifier::caught, &explorer,
-                             [](int signalnumber) { QCoreApplication::exit(128 + signalnumber); });
+                             [&explorer](int signalnumber) { explorer.endProgram(128 + signalnumber); });
             app::endsignals::catchall();
             explorer.showMaximized();
             warnifnofont();
@@ -593,7 +614,10 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
         warnifnofont();
         return application.exec();
     } catch (const orbit::runtimefault& fault) {
-        window::reportfatal(nullptr, QString::fromStdString(fault.what()));
+        // Before any window: short of memory, a box could not be drawn
+        // either, and one unseen would wait for ever.
+        window::reportfatal(nullptr, QString::fromStdString(fault.what()),
+                            app::memoryislimited() ? window::messagebox::cannotbeshown : window::messagebox::shown);
         return EXIT_FAILURE;
     }
 }

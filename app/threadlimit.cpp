@@ -1,14 +1,17 @@
 #include "threadlimit.h"
 
-#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 namespace app {
 
@@ -41,28 +44,54 @@ int threadsavailable(int most)
     return int(started.size());
 }
 
+namespace {
+
+constexpr std::size_t drawingstack = 512 * 1024;
+
+void* endsatonce(void*)
+{
+    return nullptr;
+}
+
+// Whether a thread with a stack of `bytes` can be started now. One that
+// started and ended leaves its stack to the next thread of that size.
+bool threadcanstart(std::size_t bytes)
+{
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0)
+        return false;
+    pthread_t thread;
+    const bool started = ::pthread_attr_setstacksize(&attributes, bytes) == 0 &&
+                         ::pthread_create(&thread, &attributes, endsatonce, nullptr) == 0;
+    ::pthread_attr_destroy(&attributes);
+    if (started)
+        ::pthread_join(thread, nullptr);
+    return started;
+}
+
+} // namespace
+
 int keepdrawingthreads(int most)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setStackSize(512 * 1024);
+    pool->setStackSize(uint(drawingstack));
     pool->setExpiryTimeout(-1);
-    pool->setMaxThreadCount(most);
-    // A task each, which waits until all have been handed out, so that
-    // each takes a thread of its own. A task given to a thread that could
-    // not start never runs; the wait for it gives up.
-    QSemaphore running, released, finished;
-    for (int i = 0; i < most; ++i)
-        pool->start([&] {
-            running.release();
-            released.acquire();
-            finished.release();
-        });
+    pool->setMaxThreadCount(std::max(1, most));
+    // The pool cannot tell a thread that failed to start: it would count
+    // it as busy for ever, never run what it was given, and the pool's end
+    // would wait for it. So each is handed out only once a thread of its
+    // size has just started. Each waits until all are handed out, so that
+    // each takes a thread of its own; the wait is shared, and outlives
+    // this call, for a thread that comes late.
+    const auto allhandedout = std::make_shared<QSemaphore>();
     int started = 0;
-    QDeadlineTimer deadline(2000);
-    while (started < most && running.tryAcquire(1, int(deadline.remainingTime())))
+    while (started < most && threadcanstart(drawingstack)) {
+        pool->start([allhandedout] { allhandedout->acquire(); });
         ++started;
-    released.release(started);
-    finished.acquire(started);
+    }
+    allhandedout->release(started);
+    // No more are started later, when they might not be had.
+    pool->setMaxThreadCount(std::max(1, started));
     return started;
 }
 

@@ -7,11 +7,12 @@ namespace app {
 // their stacks (ulimit -v), few or none can be.
 int threadsavailable(int most);
 
-// Starts the threads of Qt's global pool now, up to `most`, and keeps them:
-// Qt's raster engine hands the parts of a large drawing to that pool and
-// waits for them, and a part given to a thread that cannot be started
-// later (a limit on threads or on memory) would be waited for for ever.
-// Their stacks are small, as the drawing needs. How many started.
+// Starts the threads of Qt's global pool now, up to `most`, and keeps them,
+// and no more are started later: Qt's raster engine hands the parts of a
+// large drawing to that pool and waits for them, and a part given to a
+// thread that cannot be started (a limit on threads or on memory) would be
+// waited for for ever, as would the pool at the program's end. Their
+// stacks are small, as the drawing needs. How many started.
 int keepdrawingthreads(int most);
 
 } // namespace app

@@ -7,9 +7,14 @@
 
 #include "orbit/runtimefault.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
+
 #include <chrono>
 #include <exception>
 #include <new>
+#include <system_error>
 
 namespace explore {
 
@@ -29,7 +34,11 @@ frameworker::frameworker(const render::renderrequest& first, bool fit, delivery 
         pending.push_back({});
     else
         pending.push_back({[](const render::renderrequest& now) { return now; }});
-    worker = std::thread([this] { work(); });
+    try {
+        worker = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+        scheduleHere();
+    }
 }
 
 frameworker::~frameworker()
@@ -39,7 +48,8 @@ frameworker::~frameworker()
         stopping = true;
     }
     wake.notify_all();
-    worker.join();
+    if (worker.joinable())
+        worker.join();
 }
 
 void frameworker::ask(change changed)
@@ -49,6 +59,8 @@ void frameworker::ask(change changed)
         pending.push_back({std::move(changed)});
     }
     wake.notify_all();
+    if (onCallersThread())
+        scheduleHere();
 }
 
 void frameworker::askfit()
@@ -58,6 +70,59 @@ void frameworker::askfit()
         pending.push_back({});
     }
     wake.notify_all();
+    if (onCallersThread())
+        scheduleHere();
+}
+
+void frameworker::stop()
+{
+    {
+        const std::lock_guard lock(guard);
+        stopping = true;
+    }
+    wake.notify_all();
+}
+
+void frameworker::scheduleHere()
+{
+    QMetaObject::invokeMethod(&here, [this] { workHere(); }, Qt::QueuedConnection);
+}
+
+void frameworker::workHere()
+{
+    // A change asked while a picture is made calls that one off; the
+    // loop below then makes the next.
+    if (makingHere)
+        return;
+    makingHere = true;
+    const struct done {
+        bool& making;
+        ~done() { making = false; }
+    } ending{makingHere};
+    for (;;) {
+        {
+            const std::lock_guard lock(guard);
+            if (stopping || pending.empty())
+                return;
+        }
+        try {
+            deliver(make());
+        } catch (const calledoff&) {
+        }
+    }
+}
+
+void frameworker::dispatchEvents()
+{
+    // The crew's other threads tell how far they have come too.
+    if (!onCallersThread() || QThread::currentThread() != here.thread())
+        return;
+    // As often as a window's frames, so that it answers while it waits.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDispatch < std::chrono::milliseconds(20))
+        return;
+    QCoreApplication::processEvents();
+    lastDispatch = std::chrono::steady_clock::now();
 }
 
 void frameworker::work()
@@ -73,6 +138,9 @@ void frameworker::work()
             deliver(make());
         } catch (const calledoff&) {
             // Stopped, or a newer change asked for: the loop takes it.
+        } catch (const std::bad_alloc&) {
+            // Not even the picture's delivery could be had: the next
+            // change tries again.
         }
     }
 }
@@ -99,6 +167,7 @@ void frameworker::walk(std::chrono::steady_clock::time_point start)
     const auto notstopped = [&](std::int64_t done) {
         if (told)
             told(done, steps);
+        dispatchEvents();
         const std::lock_guard lock(guard);
         return !stopping;
     };
@@ -161,6 +230,7 @@ frameworker::made frameworker::make()
     const auto drawing = [&](std::int64_t done, std::int64_t all) {
         if (told)
             told(done, all);
+        dispatchEvents();
         if (!keepgoing())
             throw calledoff{};
     };

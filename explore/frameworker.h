@@ -6,6 +6,7 @@
 #include "render/renderorbit.h"
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -28,6 +29,10 @@ namespace explore {
 // waiting at once, and then only the picture of the view they lead to is
 // made. An orbit too long to keep is drawn afresh for each picture, and a
 // newer change calls the drawing off at once.
+//
+// Where no thread can be started for it (a limit on the user's processes
+// or on memory), the caller's thread makes the pictures itself, from its
+// event loop, and dispatches that loop's events as it walks and draws.
 class frameworker {
 public:
     struct made {
@@ -42,7 +47,8 @@ public:
     // worker's thread.
     using progress = std::function<void(std::int64_t done, std::int64_t steps)>;
 
-    // Starts with the picture of `first`, fitted where `fit`.
+    // Starts with the picture of `first`, fitted where `fit`, on up to
+    // `threads` threads (0: one for each core).
     frameworker(const render::renderrequest& first, bool fit, delivery deliver, progress told, int threads = 0);
     // Ends at once: the picture being made is called off where it can be.
     ~frameworker();
@@ -55,12 +61,21 @@ public:
     void ask(change changed);
     // The scale and pan that fill the picture with the orbit.
     void askfit();
+    // Calls off the picture being made, and makes no other.
+    void stop();
+    // Whether the pictures are made on the caller's thread.
+    bool onCallersThread() const { return !worker.joinable(); }
 
 private:
     struct asked {
         change changed; // or, empty, a fit
     };
     void work();
+    // Makes what is asked on the caller's thread, until nothing is.
+    void workHere();
+    void scheduleHere();
+    // On the caller's thread, its events now and then.
+    void dispatchEvents();
     made make();
     // The picture of an orbit too long to keep, shown as it grows.
     QImage growing(const render::renderrequest& view, std::chrono::steady_clock::time_point start,
@@ -82,6 +97,11 @@ private:
     std::condition_variable wake;
     std::vector<asked> pending; // guarded
     bool stopping = false;        // guarded
+    // Without a thread of its own: whether a picture is being made, and
+    // when events were last dispatched.
+    bool makingHere = false;
+    std::chrono::steady_clock::time_point lastDispatch;
+    QObject here; // the caller's thread, for what it is asked to make
     std::thread worker;           // last: it uses all of the above
 };
 

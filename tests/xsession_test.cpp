@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -422,19 +423,25 @@ TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
 // Under memory limits from too little to enough, the window either draws
 // and answers Stop, or ends with a status that is not 0 and, last on
 // stderr, a line of its own; never in silence, whatever fails inside Qt.
+// The limits go up in small steps: each part of the toolkit, the pool of
+// drawing threads among them, fails in a narrow band of its own.
 TEST(MemoryLimit, TheWindowWorksOrSaysWhy)
 {
 #ifdef ORBITPLOT_SANITIZE
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit would leave";
 #endif
-    for (const int kib : {105000, 110000, 120000, 130000, 140000, 240000}) {
+    std::vector<int> limits;
+    for (int kib = 100000; kib <= 160000; kib += 1000)
+        limits.push_back(kib);
+    limits.push_back(240000);
+    for (const int kib : limits) {
         QProcess program;
         program.setProcessEnvironment(shared->session->environment());
         program.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("ulimit -v %1; exec \"$0\"").arg(kib),
                                                QStringLiteral(ORBITPLOT_BINARY)});
         ASSERT_TRUE(program.waitForStarted());
         qulonglong window = 0;
-        for (int tries = 0; tries < 50 && !window && !program.waitForFinished(1); ++tries)
+        for (int tries = 0; tries < 150 && !window && !program.waitForFinished(1); ++tries)
             window = shared->session->waitforwindow(QStringLiteral("Form1"), 200);
         if (window) {
             shared->session->click(window, start.x(), start.y());
@@ -443,8 +450,10 @@ TEST(MemoryLimit, TheWindowWorksOrSaysWhy)
                 shared->session->click(window, stop.x(), stop.y());
         }
         const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(15000);
-        if (!ended)
+        if (!ended) {
             program.kill();
+            program.waitForFinished();
+        }
         ASSERT_TRUE(ended) << "hangs at ulimit -v " << kib;
         const QList<QByteArray> lines = program.readAllStandardError().trimmed().split('\n');
         if (program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0)
@@ -568,22 +577,69 @@ TEST(FewColours, AnEightBitScreenIsNamedAsTheCause)
 
 // On a screen far larger than the memory the program may have, the
 // window's own image cannot be had: that is said, not shown as a blank.
-TEST(MemoryStarved, AWindowThatCannotBeDrawnSaysSoAndEndsWithStatusOne)
-{
+// With room for it, the window draws and answers Stop: the toolkit's
+// threads take no more of the limit than they need, however they happen to
+// come. Each is tried a few times.
+class MemoryStarved : public testing::Test {
+protected:
+    static void SetUpTestSuite() { huge = std::make_unique<xsession>(QStringLiteral("8000x8000x24")); }
+    static void TearDownTestSuite() { huge.reset(); }
+
+    void SetUp() override
+    {
 #ifdef ORBITPLOT_SANITIZE
-    GTEST_SKIP() << "the sanitizers reserve more address space than any limit would leave";
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit would leave";
 #endif
-    xsession huge(QStringLiteral("8000x8000x24"));
-    ASSERT_TRUE(huge.ok());
-    QProcess program;
-    program.setProcessEnvironment(huge.environment());
-    program.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -v 400000; exec \"$0\""),
-                                              QStringLiteral(ORBITPLOT_BINARY)});
-    ASSERT_TRUE(program.waitForFinished(30000)) << "the program goes on with a blank window";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 1);
-    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_TRUE(err.contains("orbitplot: Run-time error: the window cannot be drawn on")) << err.toStdString();
+        ASSERT_TRUE(huge && huge->ok());
+    }
+
+    void startunder(QProcess& program, int kib)
+    {
+        program.setProcessEnvironment(huge->environment());
+        program.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -v %1; exec \"$0\"").arg(kib),
+                                                  QStringLiteral(ORBITPLOT_BINARY)});
+        ASSERT_TRUE(program.waitForStarted());
+    }
+
+    static inline std::unique_ptr<xsession> huge;
+};
+
+TEST_F(MemoryStarved, AWindowThatCannotBeDrawnSaysSoAndEndsWithStatusOne)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess program;
+        startunder(program, 300000);
+        ASSERT_TRUE(program.waitForFinished(30000)) << "the program goes on with a blank window";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(err.contains("orbitplot: Run-time error: the window cannot be drawn on")) << err.toStdString();
+    }
+}
+
+TEST_F(MemoryStarved, WithRoomForItsImageTheWindowDrawsAndAnswersStop)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess program;
+        startunder(program, 600000);
+        const qulonglong window = huge->waitforwindow(QStringLiteral("Form1"), 30000);
+        ASSERT_NE(window, 0u) << "no window: " << program.readAllStandardError().toStdString();
+        // Until it has come: the first clicks would land beside it.
+        QThread::msleep(1000);
+        huge->click(window, start.x(), start.y());
+        QThread::msleep(1500);
+        ASSERT_EQ(program.state(), QProcess::Running)
+            << "ended with " << program.exitCode() << ": " << program.readAllStandardError().toStdString();
+        huge->click(window, stop.x(), stop.y());
+        const bool ended = program.waitForFinished(15000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "Stop did not end it";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    }
 }
 
 // The explorer under real input: a drag and a burst of wheel turns from
@@ -669,6 +725,81 @@ TEST(Explorer, ClosingItDuringALongDrawingEndsItAtOnce)
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// As a user who may start only a few threads (ulimit -u) or have little
+// memory (ulimit -v): the explorer makes its pictures on the threads it can
+// have, or the window's own, answers a key and ends with status 0 when
+// closed; or it says why it cannot, in a line of its own, with a status
+// that is not 0. (Root is under no limit on threads: the program runs as
+// nobody.)
+TEST(Explorer, UnderLimitsWorksOrSaysWhy)
+{
+#ifdef ORBITPLOT_SANITIZE
+    GTEST_SKIP() << "the sanitizers need threads and address space of their own";
+#endif
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can become another user to be limited";
+    ASSERT_TRUE(shared && shared->session->ok()) << "no X session";
+    const xsession& x = *shared->session;
+    const QStringList asnobody{"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c"};
+    for (const char* limit : {"-u 4", "-u 5", "-u 8", "-u 12", "-u 16", "-u 20", "-v 1000000"}) {
+        QProcess program;
+        program.setProcessEnvironment(x.environment());
+        program.start(QStringLiteral("setpriv"),
+                      asnobody + QStringList{QStringLiteral("ulimit %1; exec \"$0\" --explore --steps 300000").arg(limit),
+                                             ORBITPLOT_BINARY});
+        ASSERT_TRUE(program.waitForStarted());
+        qulonglong window = 0;
+        for (int tries = 0; tries < 300 && !window && !program.waitForFinished(1); ++tries)
+            window = x.waitforwindow(QStringLiteral("orbitplot explorer"), 100);
+        if (!window) {
+            ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(10000))
+                << "no window, and no end, at ulimit " << limit;
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "at ulimit " << limit;
+            EXPECT_NE(program.exitCode(), 0) << "at ulimit " << limit;
+            const QList<QByteArray> lines = program.readAllStandardError().trimmed().split('\n');
+            EXPECT_TRUE(lines.last().startsWith("orbitplot: ")) << "at ulimit " << limit << ", it ended saying only: "
+                                                                << lines.last().toStdString();
+            continue;
+        }
+        const QString id = QString::number(window);
+        // The picture above the status line, once something is drawn.
+        const auto picture = [&] {
+            const QImage shot = grabwindow(window);
+            const QImage above = shot.copy(0, 0, shot.width(), shot.height() * 3 / 4);
+            for (int y = 0; y < above.height(); y += 2)
+                for (int x = 0; x < above.width(); x += 2)
+                    if ((above.pixel(x, y) & 0xffffff) != 0)
+                        return above;
+            return QImage();
+        };
+        QImage first;
+        QElapsedTimer clock;
+        for (clock.start(); (first.isNull() || first.width() < 1800) && clock.elapsed() < 30000 &&
+                            program.state() == QProcess::Running;
+             QThread::msleep(100))
+            first = picture();
+        ASSERT_FALSE(first.isNull()) << "no picture at ulimit " << limit << ": "
+                                     << program.readAllStandardError().toStdString();
+        x.xdotool({"windowactivate", "--sync", id, "key", "--clearmodifiers", "Right", "Right", "Right"});
+        QImage turned = first;
+        for (clock.restart(); (turned.isNull() || turned == first) && clock.elapsed() < 30000 && program.state() == QProcess::Running;
+             QThread::msleep(100))
+            turned = picture();
+        EXPECT_FALSE(turned.isNull() || turned == first) << "the turn was not shown at ulimit " << limit;
+        ASSERT_EQ(program.state(), QProcess::Running)
+            << "ended at ulimit " << limit << ": " << program.readAllStandardError().toStdString();
+        x.wmctrl({"-i", "-c", id});
+        const bool ended = program.waitForFinished(15000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "closing the explorer did not end it at ulimit " << limit;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "at ulimit " << limit;
+        EXPECT_EQ(program.exitCode(), 0) << "at ulimit " << limit << ": " << program.readAllStandardError().toStdString();
+    }
 }
 
 } // namespace

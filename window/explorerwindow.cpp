@@ -1,4 +1,5 @@
 #include "explorerwindow.h"
+#include "shellquote.h"
 
 #include "explore/navigation.h"
 
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -30,7 +32,7 @@ constexpr double keyzoom = 1.25;
 
 } // namespace
 
-explorerwindow::explorerwindow(const render::renderrequest& start, bool fitted, QWidget* parent)
+explorerwindow::explorerwindow(const render::renderrequest& start, bool fitted, QWidget* parent, int threads)
     : QMainWindow(parent), start(start), startfitted(fitted), shown(start), view(new explorerview(this)),
       status(new QLabel(this))
 {
@@ -71,7 +73,8 @@ explorerwindow::explorerwindow(const render::renderrequest& start, bool fitted, 
             if (walkshown.exchange(false))
                 QMetaObject::invokeMethod(this, [this, done, steps] { showwalked(done, steps); },
                                           Qt::QueuedConnection);
-        });
+        },
+        threads);
     view->setFocus();
 }
 
@@ -79,6 +82,20 @@ explorerwindow::~explorerwindow()
 {
     // The worker ends first: it calls into this window.
     worker.reset();
+}
+
+void explorerwindow::endProgram(int status)
+{
+    // Where this thread makes the pictures, one is perhaps being made
+    // below this very call.
+    worker->stop();
+    QCoreApplication::exit(status);
+}
+
+void explorerwindow::closeEvent(QCloseEvent* event)
+{
+    worker->stop();
+    QMainWindow::closeEvent(event);
 }
 
 QString explorerwindow::controls()
@@ -100,7 +117,10 @@ QString explorerwindow::controls()
 
 QString explorerwindow::command() const
 {
-    return QStringLiteral("orbitplot --render orbit.png ") + render::optionsof(shown).join(QLatin1Char(' '));
+    // As a shell reads it: a colour's # would start a comment.
+    return shellCommand(QStringList{QStringLiteral("orbitplot"), QStringLiteral("--render"),
+                                    QStringLiteral("orbit.png")} +
+                        render::optionsof(shown));
 }
 
 void explorerwindow::ask(explore::frameworker::change change)

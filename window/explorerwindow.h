@@ -23,11 +23,13 @@ class explorerwindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Starts from `start`, fitted to the window unless it gives a scale.
-    explorerwindow(const render::renderrequest& start, bool fitted, QWidget* parent = nullptr);
+    // Starts from `start`, fitted to the window unless it gives a scale;
+    // its pictures made on up to `threads` threads (0: one for each core).
+    explorerwindow(const render::renderrequest& start, bool fitted, QWidget* parent = nullptr, int threads = 0);
     ~explorerwindow() override;
 
-    // The view of the picture shown, and the command that renders it.
+    // The view of the picture shown, and the command that renders it, as a
+    // shell takes it.
     const render::renderrequest& shownrequest() const { return shown; }
     QString command() const;
     const QImage& frame() const { return view->frame(); }
@@ -37,6 +39,10 @@ public:
     // Frames shown so far.
     int framesshown() const { return frames; }
 
+    // The picture being made is called off, then the event loop ends with
+    // `status`.
+    void endProgram(int status);
+
     // The controls, as the help shows them.
     static QString controls();
 
@@ -45,6 +51,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showmade(const explore::frameworker::made& made);
