@@ -1128,9 +1128,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "ulimit -v 112640; \"$B\" --render x.png --density --steps 100000 && rm x.png", 0, "", {}},
         // As a user who may start no further thread or process: counted on
         // the walking thread. (Root is under no such limit, so the test
-        // becomes nobody, where it may.)
+        // becomes a user no other process runs as, where it may.)
         shellcase{"density_under_a_thread_limit",
-                  "[ \"$(id -u)\" = 0 ] || exit 0; chmod 777 .; setpriv --reuid=65534 --regid=65534 --clear-groups "
+                  "[ \"$(id -u)\" = 0 ] || exit 0; chmod 777 .; setpriv --reuid=65532 --regid=65532 --clear-groups "
                   "bash -c 'ulimit -u 1; exec \"$B\" --render x.png --density --steps 100000' && rm x.png",
                   0, "", {}},
         // The fonts load before the large picture's memory is had: a font

@@ -122,7 +122,7 @@ TEST(FramesRun, FewThreadsStillMakeEveryFrame)
                                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                           QFileDevice::WriteOther | QFileDevice::ExeOther));
         const shellrun done = runshell(
-            QStringLiteral("exec setpriv --reuid=65534 --regid=65534 --clear-groups bash -c 'ulimit -u 3; exec \"$B\" "
+            QStringLiteral("exec setpriv --reuid=65531 --regid=65531 --clear-groups bash -c 'ulimit -u 3; exec \"$B\" "
                            "--render f-%02d.png --frames 20 --steps 200000 --size 400x300 --turn theta:90 "
                            "--threads %1'")
                 .arg(QString::fromLatin1(threads)),

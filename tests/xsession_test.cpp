@@ -387,7 +387,9 @@ TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
 #endif
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can become another user to be limited";
-    const QStringList asnobody{"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c"};
+    // A user no other process runs as: a limit on processes counts the
+    // user's every one, and other tests, or the system, run as nobody.
+    const QStringList asnobody{"--reuid=65530", "--regid=65530", "--clear-groups", "bash", "-c"};
     {
         // Too few for the toolkit: said at once, before any window.
         QProcess program;
@@ -742,7 +744,9 @@ TEST(Explorer, UnderLimitsWorksOrSaysWhy)
         GTEST_SKIP() << "only root can become another user to be limited";
     ASSERT_TRUE(shared && shared->session->ok()) << "no X session";
     const xsession& x = *shared->session;
-    const QStringList asnobody{"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c"};
+    // A user no other process runs as: a limit on processes counts the
+    // user's every one, and other tests, or the system, run as nobody.
+    const QStringList asnobody{"--reuid=65530", "--regid=65530", "--clear-groups", "bash", "-c"};
     for (const char* limit : {"-u 4", "-u 5", "-u 8", "-u 12", "-u 16", "-u 20", "-v 1000000"}) {
         QProcess program;
         program.setProcessEnvironment(x.environment());
