@@ -736,6 +736,14 @@ QString settleformat(commandline& line)
             .arg(QString::fromLatin1(line.format.toUpper()))
             .arg(size.width())
             .arg(size.height());
+    // libjpeg's own bound; Qt's writer would fail only after the walk, with
+    // a warning of its own.
+    constexpr int mostjpeg = 65500;
+    if ((line.format == "jpg" || line.format == "jpeg") && (size.width() > mostjpeg || size.height() > mostjpeg))
+        return QStringLiteral("JPEG holds pictures of at most %1 pixels each way, and this one is %2 x %3")
+            .arg(mostjpeg)
+            .arg(size.width())
+            .arg(size.height());
     return {};
 }
 
