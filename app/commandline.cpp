@@ -5,6 +5,7 @@
 
 #include "imagefile/formats.h"
 #include "render/colourmaps.h"
+#include "video/videobuild.h"
 #include "video/videoformat.h"
 
 #include <QColor>
@@ -383,7 +384,7 @@ commandline commandline::parse(const QStringList& arguments)
     const QCommandLineOption framesoption(
         framesname, QStringLiteral("With --render: an animation of <n> frames, 2 to 100000, written to <file> with a "
                                    "frame number in its name (frame-%04d.png), to - one after another, or to a "
-                                   "video (.mp4, .webm, .mkv)."),
+                                   "video (.mp4, .webm, .mkv) where orbitplot is built with FFmpeg."),
         QStringLiteral("n"));
     const QCommandLineOption turnoption(
         turnname, QStringLiteral("With --frames: turn the view angle <axis> (theta, phi or rho) by <degrees> over the "
@@ -698,7 +699,7 @@ QString settleformat(commandline& line)
             return QStringLiteral("--depth 16 needs PNG frames, not a video");
         if (line.picture.background.alpha() < 255)
             return QStringLiteral("--background transparent needs PNG frames, not a video");
-        return {};
+        return video::unavailable();
     }
     const QString formatoption = line.formatasked;
     const QStringList offered = imagefile::writableformats();

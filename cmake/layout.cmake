@@ -5,7 +5,8 @@
 #   render     pictures made without a window (canvas, orbit)
 #   explore    the explorer's pictures from the kept orbit (render, canvas, orbit)
 #   animate    turntables and growing orbits (explore, render)
-#   video      videos, through a module of its own that links FFmpeg (imagefile)
+#   video      videos, through a module of its own that links FFmpeg, or where
+#              built without it their refusal (imagefile)
 #   window     Form1, the explorer's window and their widgets (explore,
 #              render, imagefile, canvas, orbit, Qt Widgets)
 #   analysis   the orbit in numbers (render's frame, canvas's pixels, orbit)

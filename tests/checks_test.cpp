@@ -119,6 +119,8 @@ class Written : public testing::TestWithParam<shellcase> {};
 TEST_P(Written, AsTheLineSays)
 {
     const shellcase& c = GetParam();
+    if (!ORBITPLOT_WITH_VIDEO && std::string(c.name).rfind("video", 0) == 0)
+        GTEST_SKIP() << "orbitplot is built without videos";
     scratchfolder scratch;
     const QTemporaryDir& dir = scratch.dir;
     QProcess shell;

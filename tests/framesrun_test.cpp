@@ -148,6 +148,8 @@ class FramesSignalled : public testing::TestWithParam<signalcase> {};
 TEST_P(FramesSignalled, DuringTheFitEndsAndLeavesNothing)
 {
     const signalcase& c = GetParam();
+    if (!ORBITPLOT_WITH_VIDEO && std::string(c.name).rfind("video", 0) == 0)
+        GTEST_SKIP() << "orbitplot is built without videos";
     QTemporaryDir dir;
     QProcess program;
     program.setProcessEnvironment(plainenvironment());

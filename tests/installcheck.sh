@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs orbitplot from the build folder $1 into a scratch folder $2 as a
 # desktop would have it, checks what a desktop reads, runs the installed
-# program, then makes the Debian package and lists it.
+# program, then makes the Debian package and lists it. $3 says whether the
+# build writes videos: video or novideo.
 set -eu
 build=$1
 scratch=$2
+videos=${3:-video}
 appid=org.orbitplot.orbitplot
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -45,10 +47,19 @@ fi
 
 env -u DISPLAY -u QT_QPA_PLATFORM "$usr/bin/orbitplot" --render "$scratch/installed.png"
 head -c 8 "$scratch/installed.png" | od -c | grep -q 'P   N   G' || { echo "the installed program wrote no PNG"; exit 1; }
-# A video, through the module that the installed program finds beside it.
-env -u DISPLAY -u QT_QPA_PLATFORM "$usr/bin/orbitplot" --render "$scratch/installed.mp4" --frames 2 --steps 1000 \
-    --size 64x48
-test -s "$scratch/installed.mp4" || { echo "the installed program wrote no video"; exit 1; }
+# A video, through the module that the installed program finds beside it;
+# or, built without it, refused.
+if [ "$videos" = video ]; then
+    env -u DISPLAY -u QT_QPA_PLATFORM "$usr/bin/orbitplot" --render "$scratch/installed.mp4" --frames 2 --steps 1000 \
+        --size 64x48
+    test -s "$scratch/installed.mp4" || { echo "the installed program wrote no video"; exit 1; }
+else
+    status=0
+    env -u DISPLAY -u QT_QPA_PLATFORM "$usr/bin/orbitplot" --render "$scratch/installed.mp4" --frames 2 --steps 1000 \
+        --size 64x48 2>/dev/null || status=$?
+    [ "$status" = 2 ] && [ ! -e "$scratch/installed.mp4" ] || { echo "the installed program did not refuse a video"; exit 1; }
+    [ -z "$(find "$usr" -name 'orbitplot-video*')" ] || { echo "a video module installed without videos"; exit 1; }
+fi
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >/dev/null
 deb=$(ls "$scratch"/package/*.deb)

@@ -1,0 +1,23 @@
+// The video file of a build without FFmpeg: it writes nothing and says
+// why. The command line refuses videos before this is ever reached.
+#include "videofile.h"
+
+#include "imagefile/imagefile.h"
+#include "imagefile/safewrite.h"
+
+#include "videobuild.h"
+
+namespace video {
+
+videofile::videofile(const QByteArray& path, codec, QSize, int) : path(path)
+{
+    throw imagefile::failure(imagefile::cannotwrite(path, unavailable()));
+}
+
+videofile::~videofile() = default;
+
+void videofile::add(const QImage&) {}
+
+void videofile::finish(const std::function<void()>&) {}
+
+} // namespace video

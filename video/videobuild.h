@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace video {
+
+// Why this build of orbitplot writes no videos, in one line, or empty
+// where it writes them.
+QString unavailable();
+
+} // namespace video
