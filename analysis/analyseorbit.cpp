@@ -11,6 +11,7 @@
 #include "orbit/jacobian.h"
 #include "orbit/orbitstep.h"
 #include "orbit/runtimefault.h"
+#include "orbit/walkloop.h"
 #include "orbit/weighttable.h"
 
 #include <algorithm>
@@ -185,26 +186,27 @@ orbitanalysis analyseorbit(const analysisrequest& request, const analysisprogres
     };
     const orbit::viewturns turns = orbit::turnsof(request.view);
     try {
-        for (std::int64_t done = 0; done < request.steps;) {
-            const std::int64_t end = std::min(request.steps, done + chunk);
-            std::int64_t step = done + 1;
-            for (; step <= std::min(end, request.skip); ++step) {
+        std::int64_t done = 0;
+        orbit::walkloop(
+            done, request.steps, request.skip, chunk,
+            [&](std::int64_t step) {
                 advance(step);
                 // No figure takes the skipped points: they are projected
                 // here, to watch their arithmetic.
                 faults.check(step, state, orbit::projectpoint(state, request.view, turns));
                 if (step == request.skip)
                     spectrum.restartsums();
-            }
-            for (; step <= end; ++step) {
+            },
+            [&](std::int64_t step) {
                 advance(step);
                 states.add(state);
-            }
-            done = end;
-            figures.throwiffault();
-            if (progress)
-                progress(done, request.steps);
-        }
+            },
+            [&](std::int64_t stepsdone) {
+                figures.throwiffault();
+                if (progress)
+                    progress(stepsdone, request.steps);
+                return true;
+            });
     } catch (const orbit::runtimefault&) {
         // A projection's fault, of an earlier step, is named first.
         states.takeall();

@@ -4,11 +4,7 @@
 
 #include "imagefile/safewrite.h"
 
-#include "orbit/faultwatch.h"
-#include "orbit/orbitstep.h"
-#include "orbit/weighttable.h"
-
-#include <algorithm>
+#include "orbit/walkorbit.h"
 
 namespace datafile {
 
@@ -32,26 +28,20 @@ void exportorbit(const exportrequest& request, dataformat format, const QByteArr
     else if (format == dataformat::npy)
         rows += npyheader(request.steps - request.skip);
 
-    const orbit::weighttable weight = orbit::butterflyweights();
-    const orbit::viewturns turns = orbit::turnsof(request.view);
-    orbit::faultwatch faults;
-    orbit::point3 state;
     const auto append = format == dataformat::csv ? appendcsvrow : appendbinaryrow;
-    for (std::int64_t done = 0; done < request.steps;) {
-        const std::int64_t end = std::min(request.steps, done + chunk);
-        for (std::int64_t step = done + 1; step <= end; ++step) {
-            const orbit::twipspoint at =
-                orbit::orbitstep<orbit::fwithoneexp>(state, weight, request.view, turns, faults, step);
-            if (step <= request.skip)
-                continue;
+    orbit::walkorbitafter(
+        request.skip, request.steps, request.view,
+        [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
             append(rows, step, state, at);
             if (rows.size() >= flushsize)
                 writing.write(rows);
-        }
-        done = end;
-        if (progress)
-            progress(done, request.steps);
-    }
+        },
+        [&](std::int64_t done) {
+            if (progress)
+                progress(done, request.steps);
+            return true;
+        },
+        chunk);
     writing.write(rows);
     writing.finish();
     file.commit(beforecommit);

@@ -1,5 +1,6 @@
 #include "framemaker.h"
 
+#include "render/projection.h"
 #include "render/strips.h"
 
 #include "orbit/view.h"
@@ -27,21 +28,18 @@ void framemaker::project(const render::renderrequest& request, const keptstates&
     const std::span<const orbit::point3> states = prefix(request, kept);
     const orbit::viewfields view = render::viewof(request);
     const orbit::viewturns turns = orbit::turnsof(view);
-    const bool bydepth = request.density && request.style.by == render::colouring::depth;
-    const bool bytime = request.density && request.style.by == render::colouring::time;
+    const render::carrying carried = !request.density                                   ? render::carrying::nothing
+                                     : request.style.by == render::colouring::depth ? render::carrying::depth
+                                     : request.style.by == render::colouring::time  ? render::carrying::step
+                                                                                    : render::carrying::nothing;
     at.resize(states.size());
-    values.resize(bydepth || bytime ? states.size() : 0);
+    values.resize(carried != render::carrying::nothing ? states.size() : 0);
     const int slices = std::max(1, std::min(4 * crew.size(), int(states.size() >> 14)));
     crew.run(slices, [&](int slice) {
         const std::size_t first = states.size() * std::size_t(slice) / std::size_t(slices);
         const std::size_t end = states.size() * std::size_t(slice + 1) / std::size_t(slices);
-        for (std::size_t i = first; i < end; ++i) {
-            at[i] = orbit::projectpoint(states[i], view, turns);
-            if (bydepth)
-                values[i] = orbit::depthof(states[i], turns);
-            else if (bytime)
-                values[i] = double(kept.skip() + 1 + std::int64_t(i));
-        }
+        render::projectstates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first), view, turns,
+                              carried, at.data() + first, values.empty() ? nullptr : values.data() + first);
     });
 }
 
@@ -64,14 +62,8 @@ QImage framemaker::frame(const render::renderrequest& request, const keptstates&
 
 render::twipsbounds framemaker::bounds(const render::renderrequest& request, const keptstates& kept)
 {
-    if (crew.size() == 1) {
-        const orbit::viewfields view = render::viewof(request);
-        const orbit::viewturns turns = orbit::turnsof(view);
-        render::boundsfinder finder;
-        for (const orbit::point3& state : prefix(request, kept))
-            finder.add(orbit::projectpoint(state, view, turns));
-        return finder.bounds();
-    }
+    if (crew.size() == 1)
+        return render::boundsofstates(prefix(request, kept), render::viewof(request));
     render::renderrequest plain = request;
     plain.density = false;
     project(plain, kept);

@@ -4,29 +4,33 @@
 #include "orbitstep.h"
 #include "point3.h"
 #include "view.h"
+#include "walkloop.h"
 #include "weighttable.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace orbit {
 
-// The walk of a picture (walkorbit.h), taken in parts: it stops where it
-// is asked to, and goes on from there when asked again, the same steps of
-// the same bits as one walk. Work of another kind may run on its thread
-// between the parts.
+// The walk of a picture, from the origin through the window's map and
+// projection, taken in parts: it stops where it is asked to, and goes on
+// from there when asked again, the same steps of the same bits as one walk.
+// Work of another kind may run on its thread between the parts. The points
+// of the steps after the first `skip` are plotted.
 class resumablewalk {
 public:
-    explicit resumablewalk(const viewfields& view)
-        : view(view), weight(butterflyweights()), turns(turnsof(view))
+    explicit resumablewalk(const viewfields& fields, std::int64_t skipped = 0)
+        : view(fields), weight(butterflyweights()), turns(turnsof(fields)), skip(skipped)
     {
     }
 
     std::int64_t stepsdone() const { return done; }
 
-    // Walks on to step `upto`, each step's point to plot(twipspoint,
-    // state, step), asking keepgoing(stepsdone) after each `chunk` steps
-    // whether to go on; false where it said no. Throws runtimefault on a
+    // Walks on to step `upto`, each plotted step's point to plot(twipspoint),
+    // or to plot(twipspoint, state, step) where the plotter takes them,
+    // asking keepgoing(stepsdone) after each `chunk` steps whether to go
+    // on; false where it said no. Throws runtimefault on an arithmetic
     // fault, before the faulty step's point is plotted.
     template <class plotter, class progress>
     bool walkto(std::int64_t upto, plotter&& plot, progress&& keepgoing, std::int64_t chunk = std::int64_t(1) << 20)
@@ -34,25 +38,50 @@ public:
         // The flags were checked at every step before; what ran since is
         // not the walk's.
         faults.resume();
-        while (done < upto) {
-            const std::int64_t end = std::min(upto, done + chunk);
-            for (std::int64_t step = done + 1; step <= end; ++step) {
-                const twipspoint at = orbitstep<fwithoneexp>(state, weight, view, turns, faults, step);
-                plot(at, state, step);
-            }
-            done = end;
-            if (!keepgoing(done))
-                return false;
-        }
-        return true;
+        // The walk's own copies, which no plotter's store can reach, so
+        // that they stay in registers through the steps.
+        const viewfields fields = view;
+        const weighttable weights = weight;
+        const viewturns angles = turns;
+        point3 now = state;
+        faultwatch watch = faults;
+        std::int64_t walked = done;
+        const keeper kept{*this, now, watch, walked};
+        return walkloop(
+            walked, upto, skip, chunk,
+            [&](std::int64_t step) { orbitstep<fwithoneexp>(now, weights, fields, angles, watch, step); },
+            [&](std::int64_t step) {
+                const twipspoint at = orbitstep<fwithoneexp>(now, weights, fields, angles, watch, step);
+                if constexpr (std::is_invocable_v<plotter, twipspoint, const point3&, std::int64_t>)
+                    plot(at, std::as_const(now), step);
+                else
+                    plot(at);
+            },
+            keepgoing);
     }
 
 private:
+    // Puts the copies back where the walk stops, by a no or by a fault.
+    struct keeper {
+        resumablewalk& walk;
+        const point3& now;
+        const faultwatch& watch;
+        const std::int64_t& walked;
+        ~keeper()
+        {
+            walk.state = now;
+            walk.faults = watch;
+            walk.done = walked;
+        }
+    };
+
     viewfields view;
     weighttable weight;
+    // Nothing can change the view during a walk: its angles are turned once.
     viewturns turns;
     faultwatch faults;
     point3 state;
+    std::int64_t skip;
     std::int64_t done = 0;
 };
 

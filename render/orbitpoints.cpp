@@ -108,14 +108,8 @@ void orbitpoints::each(const chunktaker& take, const renderprogress& progress) c
             if (progress && first % (std::size_t(1) << 20) == 0 && first > 0)
                 progress(std::int64_t(first), std::int64_t(states.size()));
             const std::size_t count = std::min(slice, states.size() - first);
-            for (std::size_t i = 0; i < count; ++i) {
-                const orbit::point3& state = states[first + i];
-                points[i] = orbit::projectpoint(state, view, turns);
-                if (carried == carrying::depth)
-                    carriedvalues[i] = orbit::depthof(state, turns);
-                else if (carried == carrying::step)
-                    carriedvalues[i] = double(skip + 1 + std::int64_t(first + i));
-            }
+            projectstates(states.subspan(first, count), skip + 1 + std::int64_t(first), view, turns, carried,
+                          points.data(), carriedvalues.data());
             take({std::span<const orbit::twipspoint>(points.data(), count),
                   carried == carrying::nothing ? std::span<const double>()
                                                : std::span<const double>(carriedvalues.data(), count)});
@@ -150,13 +144,8 @@ void orbitpoints::each(const chunktaker& take, const renderprogress& progress) c
 
 twipsbounds orbitpoints::bounds(const renderprogress& progress) const
 {
-    if (fromstates) {
-        const orbit::viewturns turns = orbit::turnsof(view);
-        boundsfinder finder;
-        for (const orbit::point3& state : states)
-            finder.add(orbit::projectpoint(state, view, turns));
-        return finder.bounds();
-    }
+    if (fromstates)
+        return boundsofstates(states, view);
     if (!keeping)
         return boundswalk(steps, skip, view, progress);
     boundsfinder finder;

@@ -5,6 +5,8 @@
 #include "renderorbit.h"
 #include "workcrew.h"
 
+#include "projection.h"
+
 #include "canvas/pixelgrid.h"
 
 #include "orbit/view.h"
@@ -16,9 +18,6 @@
 #include <vector>
 
 namespace render {
-
-// What each point carries beside its twips.
-enum class carrying { nothing, depth, step };
 
 // The points of a walk sorted into bands of a picture's rows, each band's
 // in the order walked: a band then takes only its own points.

@@ -2,6 +2,7 @@
 
 #include "finishing.h"
 #include "placement.h"
+#include "projection.h"
 
 #include "canvas/canvasimage.h"
 #include "canvas/colours.h"
@@ -32,7 +33,8 @@ progressivepicture::progressivepicture(const renderrequest& request, bool relaye
 void progressivepicture::takestates(std::span<const orbit::point3> states, std::int64_t firststep)
 {
     const orbit::viewfields view = viewof(request);
-    const bool bydepth = request.style.by == colouring::depth;
+    const carrying carried =
+        !maps.means ? carrying::nothing : request.style.by == colouring::depth ? carrying::depth : carrying::step;
     // A slice at a time, in the nearest caches.
     constexpr std::size_t slice = 4096;
     std::array<orbit::twipspoint, slice> points;
@@ -41,12 +43,8 @@ void progressivepicture::takestates(std::span<const orbit::point3> states, std::
     const std::int64_t to = std::min<std::int64_t>(std::int64_t(states.size()), request.steps + 1 - firststep);
     for (std::int64_t first = from; first < to; first += std::int64_t(slice)) {
         const std::size_t count = std::size_t(std::min<std::int64_t>(std::int64_t(slice), to - first));
-        for (std::size_t i = 0; i < count; ++i) {
-            const orbit::point3& state = states[std::size_t(first) + i];
-            points[i] = orbit::projectpoint(state, view, turns);
-            if (maps.means)
-                values[i] = bydepth ? orbit::depthof(state, turns) : double(firststep + first + std::int64_t(i));
-        }
+        projectstates(states.subspan(std::size_t(first), count), firststep + first, view, turns, carried,
+                      points.data(), values.data());
         const pointchunk chunk{std::span<const orbit::twipspoint>(points.data(), count),
                                std::span<const double>(values.data(), count)};
         maps.addall(chunk);

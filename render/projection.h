@@ -1,0 +1,44 @@
+#pragma once
+
+#include "placement.h"
+
+#include "orbit/point3.h"
+#include "orbit/view.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace render {
+
+// What each point carries beside its twips.
+enum class carrying { nothing, depth, step };
+
+// The states of an orbit as a view shows them: each state's point into
+// `points`, and where carried, its depth or its step number into `values`;
+// states[0] is step `firststep`. Both hold as many as there are states.
+inline void projectstates(std::span<const orbit::point3> states, std::int64_t firststep,
+                          const orbit::viewfields& view, const orbit::viewturns& turns, carrying carried,
+                          orbit::twipspoint* points, double* values)
+{
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const orbit::point3& state = states[i];
+        points[i] = orbit::projectpoint(state, view, turns);
+        if (carried == carrying::depth)
+            values[i] = orbit::depthof(state, turns);
+        else if (carried == carrying::step)
+            values[i] = double(firststep + std::int64_t(i));
+    }
+}
+
+// The bounds of the states' points in a view.
+inline twipsbounds boundsofstates(std::span<const orbit::point3> states, const orbit::viewfields& view)
+{
+    const orbit::viewturns turns = orbit::turnsof(view);
+    boundsfinder finder;
+    for (const orbit::point3& state : states)
+        finder.add(orbit::projectpoint(state, view, turns));
+    return finder.bounds();
+}
+
+} // namespace render
