@@ -28,10 +28,7 @@ void framemaker::project(const render::renderrequest& request, const keptstates&
     const std::span<const orbit::point3> states = prefix(request, kept);
     const orbit::viewfields view = render::viewof(request);
     const orbit::viewturns turns = orbit::turnsof(view);
-    const render::carrying carried = !request.density                                   ? render::carrying::nothing
-                                     : request.style.by == render::colouring::depth ? render::carrying::depth
-                                     : request.style.by == render::colouring::time  ? render::carrying::step
-                                                                                    : render::carrying::nothing;
+    const render::carrying carried = render::carriedby(request);
     at.resize(states.size());
     values.resize(carried != render::carrying::nothing ? states.size() : 0);
     const int slices = std::max(1, std::min(4 * crew.size(), int(states.size() >> 14)));

@@ -1,4 +1,5 @@
 #include "pointmaps.h"
+#include "projection.h"
 
 #include "orbit/colour.h"
 
@@ -6,7 +7,7 @@ namespace render {
 
 pointmaps::pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid grid, bool relayed)
 {
-    if (request.density && request.style.by != colouring::visits)
+    if (bymeans(request))
         means.emplace(size, grid, relayed);
     else if (request.density)
         visits.emplace(size, grid, relayed);

@@ -33,8 +33,7 @@ progressivepicture::progressivepicture(const renderrequest& request, bool relaye
 void progressivepicture::takestates(std::span<const orbit::point3> states, std::int64_t firststep)
 {
     const orbit::viewfields view = viewof(request);
-    const carrying carried =
-        !maps.means ? carrying::nothing : request.style.by == colouring::depth ? carrying::depth : carrying::step;
+    const carrying carried = carriedby(request);
     // A slice at a time, in the nearest caches.
     constexpr std::size_t slice = 4096;
     std::array<orbit::twipspoint, slice> points;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "densitystyle.h"
 #include "placement.h"
+#include "renderorbit.h"
 
 #include "orbit/point3.h"
 #include "orbit/view.h"
@@ -13,6 +15,21 @@ namespace render {
 
 // What each point carries beside its twips.
 enum class carrying { nothing, depth, step };
+
+// Whether a density picture is coloured by the mean of what its points
+// carry, their depth or their step, rather than by their visits.
+inline bool bymeans(const renderrequest& request)
+{
+    return request.density && request.style.by != colouring::visits;
+}
+
+// What each point of a request's walk carries.
+inline carrying carriedby(const renderrequest& request)
+{
+    return !bymeans(request)                        ? carrying::nothing
+           : request.style.by == colouring::depth ? carrying::depth
+                                                   : carrying::step;
+}
 
 // The states of an orbit as a view shows them: each state's point into
 // `points`, and where carried, its depth or its step number into `values`;

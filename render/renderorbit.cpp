@@ -6,6 +6,7 @@
 #include "finishing.h"
 #include "frame.h"
 #include "placement.h"
+#include "projection.h"
 
 #include "canvas/canvasimage.h"
 #include "canvas/colours.h"
@@ -50,7 +51,7 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const re
 {
     if (!request.plain)
         orbit::drawaxes(surface, view);
-    if (request.density && request.style.by != colouring::visits) {
+    if (bymeans(request)) {
         meanmap& means = maps.means.emplace(picture.image().size(), picture.grid());
         meanwalk(means, request.style.by == colouring::depth, request.steps, request.skip, view, progress);
         means.paintonto(picture, *request.style.colours, request.style.gamma);

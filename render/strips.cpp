@@ -6,6 +6,7 @@
 #include "orbitpoints.h"
 #include "placement.h"
 #include "pointmaps.h"
+#include "projection.h"
 #include "workcrew.h"
 
 #include "canvas/canvasimage.h"
@@ -41,11 +42,6 @@ int threadsof(const stripbudget& budget)
 {
     // The cores this process may run on, as its affinity says.
     return budget.threads > 0 ? budget.threads : std::max(1, QThread::idealThreadCount());
-}
-
-bool bymeans(const renderrequest& request)
-{
-    return request.density && request.style.by != colouring::visits;
 }
 
 // The bytes a pixel of a band takes while it is drawn (its canvas, and
@@ -243,14 +239,6 @@ std::size_t drawingBytes(const renderrequest& request)
 }
 
 namespace {
-
-// What each point of a request's walk carries.
-carrying carriedby(const renderrequest& request)
-{
-    return !bymeans(request)                        ? carrying::nothing
-           : request.style.by == colouring::depth ? carrying::depth
-                                                   : carrying::step;
-}
 
 // The picture of `request` from `points`, in `strips` bands, drawn by
 // `crew` and handed to take() top to bottom. Where the points are kept,
