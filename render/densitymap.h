@@ -3,9 +3,10 @@
 #include "densityramp.h"
 #include "densitystyle.h"
 #include "pointchunk.h"
-#include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
+
+#include "parallel/blockrelay.h"
 
 #include "orbit/view.h"
 
@@ -69,7 +70,7 @@ private:
     int height;
     canvas::pixelgrid grid;
     std::vector<std::uint32_t> counts;
-    pointrelay points; // last: it counts into all of the above
+    parallel::pointrelay points; // last: it counts into all of the above
 };
 
 } // namespace render

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
+
+#include "parallel/blockrelay.h"
 
 #include "orbit/colour.h"
 #include "orbit/view.h"
@@ -60,7 +61,7 @@ private:
     int wordsperline;
     canvas::pixelgrid grid;
     std::vector<std::uint64_t> words;
-    pointrelay points; // last: it marks into all of the above
+    parallel::pointrelay points; // last: it marks into all of the above
 };
 
 } // namespace render

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-namespace render {
+namespace parallel {
 
 // The items of a walk (its points, or its states), handed to a thread of
 // their own: the walk only notes them, in blocks, and the other thread does
@@ -129,4 +129,4 @@ private:
 // The points of a picture's walk.
 using pointrelay = blockrelay<orbit::twipspoint>;
 
-} // namespace render
+} // namespace parallel
