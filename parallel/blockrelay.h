@@ -1,7 +1,5 @@
 #pragma once
 
-#include "orbit/view.h"
-
 #include <array>
 #include <condition_variable>
 #include <functional>
@@ -125,8 +123,5 @@ private:
     bool ending = false;     // likewise
     std::thread relay;       // not joinable where none could be had
 };
-
-// The points of a picture's walk.
-using pointrelay = blockrelay<orbit::twipspoint>;
 
 } // namespace parallel

@@ -3,10 +3,9 @@
 #include "densityramp.h"
 #include "densitystyle.h"
 #include "pointchunk.h"
+#include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
-
-#include "parallel/blockrelay.h"
 
 #include "orbit/view.h"
 
@@ -70,7 +69,7 @@ private:
     int height;
     canvas::pixelgrid grid;
     std::vector<std::uint32_t> counts;
-    parallel::pointrelay points; // last: it counts into all of the above
+    pointrelay points; // last: it counts into all of the above
 };
 
 } // namespace render

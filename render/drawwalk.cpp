@@ -2,10 +2,9 @@
 
 #include "densitymap.h"
 #include "meanmap.h"
+#include "pointrelay.h"
 
 #include "canvas/canvasimage.h"
-
-#include "parallel/blockrelay.h"
 
 #include "orbit/colour.h"
 #include "orbit/walkorbit.h"
@@ -35,7 +34,7 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t ski
     // Finding each point's pixel and setting it is left to a thread of its
     // own: the walk's step is a chain of dependent operations, and the
     // canvas's work beside it lengthened it by a tenth.
-    parallel::pointrelay points([&](std::span<const orbit::twipspoint> noted) {
+    pointrelay points([&](std::span<const orbit::twipspoint> noted) {
         for (const orbit::twipspoint at : noted)
             picture.drawpoint(at.x, at.y, orbit::orbitcolour);
     });

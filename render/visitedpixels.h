@@ -1,9 +1,8 @@
 #pragma once
 
+#include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
-
-#include "parallel/blockrelay.h"
 
 #include "orbit/colour.h"
 #include "orbit/view.h"
@@ -61,7 +60,7 @@ private:
     int wordsperline;
     canvas::pixelgrid grid;
     std::vector<std::uint64_t> words;
-    parallel::pointrelay points; // last: it marks into all of the above
+    pointrelay points; // last: it marks into all of the above
 };
 
 } // namespace render

@@ -1,4 +1,4 @@
-#include "parallel/blockrelay.h"
+#include "render/pointrelay.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ TEST(PointRelay, TakesEveryPointInTheOrderNoted)
     std::vector<orbit::twipspoint> taken;
     constexpr int points = 100'003;
     {
-        parallel::pointrelay relay([&](std::span<const orbit::twipspoint> block) {
+        render::pointrelay relay([&](std::span<const orbit::twipspoint> block) {
             taken.insert(taken.end(), block.begin(), block.end());
         });
         for (int i = 0; i < points; ++i)

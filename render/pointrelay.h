@@ -1,0 +1,12 @@
+#pragma once
+
+#include "parallel/blockrelay.h"
+
+#include "orbit/view.h"
+
+namespace render {
+
+// The points of a picture's walk.
+using pointrelay = parallel::blockrelay<orbit::twipspoint>;
+
+} // namespace render
