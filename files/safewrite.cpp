@@ -1,8 +1,8 @@
 #include "safewrite.h"
 
 #include "extendedattributes.h"
+#include "failure.h"
 #include "followlinks.h"
-#include "imagefile.h"
 #include "stalecopies.h"
 
 #include <cerrno>
@@ -19,7 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace imagefile {
+namespace files {
 
 namespace {
 
@@ -379,4 +379,4 @@ void writebytes(const QByteArray& bytes, const QByteArray& path, const std::func
     file.commit(beforecommit);
 }
 
-} // namespace imagefile
+} // namespace files

@@ -1,6 +1,6 @@
 #include "followlinks.h"
 
-#include "imagefile.h"
+#include "failure.h"
 #include "safewrite.h"
 
 #include <QList>
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace imagefile {
+namespace files {
 
 namespace {
 
@@ -105,4 +105,4 @@ QByteArray followLinks(const QByteArray& path)
     return whole.isEmpty() ? QByteArray(".") : whole;
 }
 
-} // namespace imagefile
+} // namespace files
