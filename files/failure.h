@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 #include <stdexcept>
+#include <string>
 
 namespace files {
 
@@ -11,5 +15,9 @@ class failure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// "cannot write PATH: WHY", with standard output named as such for "-".
+// The path stays the bytes it was given.
+std::string cannotwrite(const QByteArray& path, const QString& why);
 
 } // namespace files

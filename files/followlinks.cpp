@@ -1,7 +1,6 @@
 #include "followlinks.h"
 
 #include "failure.h"
-#include "safewrite.h"
 
 #include <QList>
 

@@ -216,12 +216,6 @@ bool stickyforus(const destination& named)
 
 } // namespace
 
-std::string cannotwrite(const QByteArray& path, const QString& why)
-{
-    const QByteArray name = path == "-" ? QByteArray("standard output") : path;
-    return "cannot write " + name.toStdString() + ": " + why.toStdString();
-}
-
 int writeall(int fd, const QByteArray& bytes, writefunction write)
 {
     const char* next = bytes.constData();

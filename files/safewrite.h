@@ -13,10 +13,6 @@
 
 namespace files {
 
-// "cannot write PATH: WHY", with standard output named as such for "-".
-// The path stays the bytes it was given.
-std::string cannotwrite(const QByteArray& path, const QString& why);
-
 // How bytes reach a descriptor: ::write, or a stand-in of a test's.
 using writefunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 

@@ -1,7 +1,6 @@
 #include "pngstream.h"
 
 #include "files/failure.h"
-#include "files/safewrite.h"
 
 #include <png.h>
 

@@ -3,7 +3,6 @@
 #include "videofile.h"
 
 #include "files/failure.h"
-#include "files/safewrite.h"
 
 #include "videobuild.h"
 

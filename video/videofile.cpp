@@ -1,7 +1,6 @@
 #include "videofile.h"
 
 #include "files/failure.h"
-#include "files/safewrite.h"
 
 #include "moduleplace.h"
 #include "trustedmodule.h"
