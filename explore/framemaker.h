@@ -3,7 +3,7 @@
 #include "keptstates.h"
 
 #include "render/placement.h"
-#include "render/renderorbit.h"
+#include "render/request.h"
 
 #include "parallel/workcrew.h"
 

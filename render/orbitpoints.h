@@ -2,7 +2,7 @@
 
 #include "placement.h"
 #include "pointchunk.h"
-#include "renderorbit.h"
+#include "request.h"
 
 #include "canvas/pixelgrid.h"
 
