@@ -5,7 +5,8 @@
 
 #include "canvas/pixelgrid.h"
 #include "render/frame.h"
-#include "render/pointrelay.h"
+
+#include "parallel/blockrelay.h"
 
 #include "orbit/faultwatch.h"
 #include "orbit/jacobian.h"
@@ -173,7 +174,7 @@ orbitanalysis analyseorbit(const analysisrequest& request, const analysisprogres
     statesfigures figures(request);
     // The walk carries the tangent vectors, the slowest chain of a step;
     // everything else is done beside it.
-    render::blockrelay<orbit::point3> states([&](std::span<const orbit::point3> noted) { figures.take(noted); });
+    parallel::blockrelay<orbit::point3> states([&](std::span<const orbit::point3> noted) { figures.take(noted); });
 
     orbit::point3 state;
     // One step of the map and its tangent vectors; the map's faults are

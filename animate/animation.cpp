@@ -1,5 +1,4 @@
 #include "animation.h"
-#include "framecrew.h"
 
 #include "explore/framemaker.h"
 #include "explore/keptstates.h"
@@ -8,7 +7,9 @@
 #include "render/drawwalk.h"
 #include "render/strips.h"
 #include "render/progressivepicture.h"
-#include "render/workcrew.h"
+
+#include "parallel/framecrew.h"
+#include "parallel/workcrew.h"
 
 #include "orbit/resumablewalk.h"
 #include "orbit/runtimefault.h"
@@ -64,7 +65,7 @@ namespace {
 // Each frame's thread has a frame maker of its own (one thread, no crew):
 // a frame is too small a job to share out well over every core, and the
 // frames are many.
-using makers = FrameCrew<explore::framemaker>;
+using makers = parallel::FrameCrew<explore::framemaker>;
 
 std::unique_ptr<explore::framemaker> makerfor()
 {
@@ -116,7 +117,7 @@ void drawnlong(const animationrequest& animation, const requests& requestof, con
     const std::size_t perframe = std::max<std::size_t>(render::drawingBytes(sample), 1);
     const int atonce = int(std::clamp<std::size_t>(framebudget(animation).bandbytes / perframe, 1,
                                                    std::size_t(animation.last - animation.first + 1)));
-    render::workcrew crew(threads);
+    parallel::workcrew crew(threads);
     const int frames = animation.last - animation.first + 1;
     for (int first = animation.first; first <= animation.last; first += atonce) {
         const int count = std::min(atonce, animation.last - first + 1);

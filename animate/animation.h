@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/renderorbit.h"
+#include "render/request.h"
 
 #include <QImage>
 

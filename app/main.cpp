@@ -13,12 +13,13 @@
 #include "analysis/report.h"
 #include "canvas/fontcheck.h"
 #include "datafile/exportorbit.h"
+#include "files/failure.h"
+#include "files/safewrite.h"
 #include "imagefile/imagefile.h"
 #include "animate/animation.h"
 #include "imagefile/formats.h"
 #include "imagefile/palettestrips.h"
 #include "imagefile/pngstream.h"
-#include "imagefile/safewrite.h"
 #include "render/renderorbit.h"
 #include "render/strips.h"
 #include "video/videofile.h"
@@ -197,7 +198,7 @@ int failedwork(const std::exception_ptr& failed, const char* interrupted, const 
         return fail(std::string(interrupted), 128 + app::endsignals::caught());
     } catch (const orbit::runtimefault& fault) {
         return fail(std::string(fault.what()), EXIT_FAILURE);
-    } catch (const imagefile::failure& failure) {
+    } catch (const files::failure& failure) {
         // A write that a signal cut short (an open that waited for a
         // pipe's reader) is the signal's doing.
         if (app::endsignals::caught())
@@ -225,7 +226,7 @@ auto progressandsignals(app::progressline& progress)
 void writestrips(const app::commandline& line, const QByteArray& path, int strips,
                  const render::stripbudget& budget, const imagefile::textchunks& text, app::progressline& progress)
 {
-    imagefile::streamedfile file(path, imagefile::streamedfile::inplace::refused);
+    files::streamedfile file(path, files::streamedfile::inplace::refused);
     const auto tofile = [&](const QByteArray& bytes) { file.write(bytes); };
     const QSize size = render::picturesize(line.picture);
     bool written = false;
@@ -262,8 +263,8 @@ void checkframenames(const QString& pattern, int first, int last)
 {
     const auto named = [&](int k) { return app::toargument(app::framenumbered(pattern, k)); };
     const auto folderof = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
-    imagefile::checkwritable(named(first));
-    imagefile::checkwritable(named(last));
+    files::checkwritable(named(first));
+    files::checkwritable(named(last));
     // A frame number in a folder's name: each frame's folder.
     if (first == last || folderof(named(first)) == folderof(named(first + 1)))
         return;
@@ -273,7 +274,7 @@ void checkframenames(const QString& pattern, int first, int last)
         if (folderof(path) == folder)
             continue;
         folder = folderof(path);
-        imagefile::checkwritable(path);
+        files::checkwritable(path);
     }
 }
 
@@ -291,7 +292,7 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
     const auto check = [] { app::endsignals::throwifcaught(); };
     if (line.video) {
         const QByteArray path = app::toargument(line.path);
-        imagefile::checkwritable(path);
+        files::checkwritable(path);
         // Written as a picture is: a new copy put in place once finished,
         // or into a pipe or a device.
         video::videofile film(path, *line.video, render::picturesize(animation.start), int(line.fps));
@@ -306,9 +307,9 @@ void writeanimation(const app::commandline& line, app::progressline& progress)
         return;
     }
     const bool streaming = line.path == QLatin1String("-");
-    std::optional<imagefile::streamedfile> stream;
+    std::optional<files::streamedfile> stream;
     if (streaming)
-        stream.emplace("-", imagefile::streamedfile::inplace::refused);
+        stream.emplace("-", files::streamedfile::inplace::refused);
     else
         checkframenames(line.path, animation.first, animation.last);
     const std::size_t writers = std::size_t(animate::framesAtOnce(animation));
@@ -397,7 +398,7 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
         return fail(refusal, usagefailure);
     const QByteArray path = app::toargument(line.path);
     if (path == "-" && closed.output)
-        return fail(imagefile::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
+        return fail(files::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
 
     // A closed pipe, or a file grown past its limit, is a write error to
     // report, not a signal to die of.
@@ -412,7 +413,7 @@ int renderfile(int argc, char* argv[], app::commandline line, closedatstart clos
             }
             return endwritten();
         }
-        imagefile::checkwritable(path);
+        files::checkwritable(path);
         app::progressline progress(stderr);
         // How it was made, in the picture: a PNG keeps both as text.
         const QString software = render::software();
@@ -446,7 +447,7 @@ int numbers(const app::commandline& line, closedatstart closed)
 {
     const QByteArray path = app::toargument(line.exportpath);
     if (path == "-" && closed.output)
-        return fail(imagefile::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
+        return fail(files::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     app::endsignals::catchall();
@@ -454,7 +455,7 @@ int numbers(const app::commandline& line, closedatstart closed)
     std::string report;
     try {
         if (!path.isEmpty()) {
-            imagefile::checkwritable(path);
+            files::checkwritable(path);
             app::progressline progress(stderr);
             datafile::exportorbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportformat,
                                   path, progressandsignals(progress), app::endsignals::throwifcaught);

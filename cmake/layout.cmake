@@ -1,34 +1,44 @@
 # The house, one folder a target, each linking only what lies below it:
 #   orbit      the map, view, plot run and walk; pure C++, no Qt
-#   canvas     the picture kept in memory (Qt Gui)
-#   imagefile  image formats and safe writing (Qt Gui, libpng)
-#   render     pictures made without a window (canvas, orbit)
-#   explore    the explorer's pictures from the kept orbit (render, canvas, orbit)
-#   animate    turntables and growing orbits (explore, render)
+#   parallel   crews of threads and the relay of a walk's items; pure C++,
+#              no Qt (the system's threads)
+#   canvas     the picture kept in memory (orbit, Qt Gui)
+#   files      safe writing: a new copy put in place whole, links, owners,
+#              ACLs, stale copies, and bytes written behind (Qt Core, the
+#              system's threads)
+#   imagefile  image formats, the palette PNG and a picture's kept text
+#              (files, Qt Gui, libpng, zlib)
+#   render     pictures made without a window (canvas, parallel, orbit)
+#   explore    the explorer's pictures from the kept orbit (render, canvas,
+#              parallel, orbit)
+#   animate    turntables and growing orbits (explore, render, parallel)
 #   video      videos, through a module of its own that links FFmpeg, or where
-#              built without it their refusal (imagefile)
+#              built without it their refusal (files)
 #   window     Form1, the explorer's window and their widgets (explore,
-#              render, imagefile, canvas, orbit, Qt Widgets)
-#   analysis   the orbit in numbers (render's frame, canvas's pixels, orbit)
-#   datafile   the orbit's points as data (imagefile's safe writing, orbit)
-#   orbitplot  the program in app/, over all of them
+#              render, imagefile, files, canvas, orbit, Qt Widgets)
+#   analysis   the orbit in numbers (render's frame, canvas's pixels, the
+#              relay of parallel, orbit)
+#   datafile   the orbit's points as data (files, orbit)
+#   orbitplot  the program in app/, over all of them but parallel
 # Only window and the program use Qt Widgets.
 set(orbitplot_layout_orbit "")
+set(orbitplot_layout_parallel Threads::Threads)
 set(orbitplot_layout_canvas orbit Qt6::Gui)
-set(orbitplot_layout_imagefile Qt6::Gui PNG::PNG ZLIB::ZLIB)
-set(orbitplot_layout_render canvas orbit Qt6::Gui)
-set(orbitplot_layout_explore render canvas orbit Qt6::Gui)
-set(orbitplot_layout_animate explore render Qt6::Gui)
-set(orbitplot_layout_video imagefile Qt6::Gui dl)
-set(orbitplot_layout_window explore render imagefile canvas orbit Qt6::Widgets)
-set(orbitplot_layout_analysis render canvas orbit Qt6::Gui)
-set(orbitplot_layout_datafile imagefile orbit Qt6::Core)
-set(orbitplot_layout_orbitplot window animate video explore analysis datafile render imagefile canvas orbit Qt6::Widgets)
+set(orbitplot_layout_files Qt6::Core Threads::Threads)
+set(orbitplot_layout_imagefile files Qt6::Gui PNG::PNG ZLIB::ZLIB)
+set(orbitplot_layout_render canvas parallel orbit Qt6::Gui)
+set(orbitplot_layout_explore render canvas parallel orbit Qt6::Gui)
+set(orbitplot_layout_animate explore render parallel Qt6::Gui)
+set(orbitplot_layout_video files Qt6::Gui dl)
+set(orbitplot_layout_window explore render imagefile files canvas orbit Qt6::Widgets)
+set(orbitplot_layout_analysis render canvas parallel orbit Qt6::Gui)
+set(orbitplot_layout_datafile files orbit Qt6::Core)
+set(orbitplot_layout_orbitplot window animate video explore analysis datafile render imagefile files canvas orbit Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target orbit canvas imagefile render explore animate video window analysis datafile orbitplot)
+  foreach(target orbit parallel canvas files imagefile render explore animate video window analysis datafile orbitplot)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

@@ -1,8 +1,7 @@
 #include "exportorbit.h"
 
-#include "writebehind.h"
-
-#include "imagefile/safewrite.h"
+#include "files/safewrite.h"
+#include "files/writebehind.h"
 
 #include "orbit/walkorbit.h"
 
@@ -19,8 +18,8 @@ constexpr std::int64_t chunk = std::int64_t(1) << 20;
 void exportorbit(const exportrequest& request, dataformat format, const QByteArray& path,
                  const exportprogress& progress, const std::function<void()>& beforecommit)
 {
-    imagefile::streamedfile file(path, imagefile::streamedfile::inplace::refused);
-    writebehind writing(file);
+    files::streamedfile file(path, files::streamedfile::inplace::refused);
+    files::writebehind writing(file);
     std::string rows;
     rows.reserve(flushsize + 4096);
     if (format == dataformat::csv)

@@ -3,8 +3,9 @@
 #include "keptstates.h"
 
 #include "render/placement.h"
-#include "render/renderorbit.h"
-#include "render/workcrew.h"
+#include "render/request.h"
+
+#include "parallel/workcrew.h"
 
 #include <QImage>
 
@@ -39,7 +40,7 @@ private:
     // or step.
     void project(const render::renderrequest& request, const keptstates& kept);
 
-    render::workcrew crew;
+    parallel::workcrew crew;
     std::vector<orbit::twipspoint> at;
     std::vector<double> values;
 };

@@ -3,7 +3,7 @@
 #include "framemaker.h"
 #include "keptstates.h"
 
-#include "render/renderorbit.h"
+#include "render/request.h"
 
 #include <QImage>
 #include <QObject>

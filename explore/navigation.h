@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/placement.h"
-#include "render/renderorbit.h"
+#include "render/request.h"
 
 #include <QPoint>
 #include <QPointF>

@@ -1,7 +1,9 @@
 #include "imagefile.h"
 
 #include "formats.h"
-#include "safewrite.h"
+
+#include "files/failure.h"
+#include "files/safewrite.h"
 
 namespace imagefile {
 
@@ -11,10 +13,10 @@ void writeimage(const QImage& image, const QByteArray& path, const QByteArray& f
     QByteArray bytes;
     try {
         bytes = encode(image, format);
-    } catch (const failure& why) {
-        throw failure(cannotwrite(path, QString::fromUtf8(why.what())));
+    } catch (const files::failure& why) {
+        throw files::failure(files::cannotwrite(path, QString::fromUtf8(why.what())));
     }
-    writebytes(bytes, path, beforecommit);
+    files::writebytes(bytes, path, beforecommit);
 }
 
 } // namespace imagefile

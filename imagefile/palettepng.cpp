@@ -1,8 +1,9 @@
 #include "palettepng.h"
 
-#include "imagefile.h"
 #include "palettecolours.h"
 #include "palettewriter.h"
+
+#include "files/failure.h"
 
 #include <QString>
 
@@ -99,7 +100,7 @@ std::optional<QByteArray> palettepng(const QImage& image)
     // Opaque colours, one 32-bit word a pixel.
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
-        throw failure("the PNG image could not be encoded (out of memory)");
+        throw files::failure("the PNG image could not be encoded (out of memory)");
     colourlist colours;
     if (!gathercolours(rgb, colours))
         return std::nullopt;

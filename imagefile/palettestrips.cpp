@@ -1,6 +1,6 @@
 #include "palettestrips.h"
 
-#include "imagefile.h"
+#include "files/failure.h"
 
 #include <zlib.h>
 
@@ -157,7 +157,7 @@ bool palettestrips::write(const textchunks& text, const bytesink& sink)
             in->stream.avail_out = uInt(narrow.size());
             const int result = inflate(&in->stream, Z_SYNC_FLUSH);
             if ((result != Z_OK && result != Z_STREAM_END) || in->stream.avail_out != 0)
-                throw failure("the PNG image could not be encoded (its kept rows are damaged)");
+                throw files::failure("the PNG image could not be encoded (its kept rows are damaged)");
             const std::array<std::uint32_t, 256>& places = placeof[strip];
             for (int x = 0; x < size.width(); ++x)
                 index[x] = places[narrow[std::size_t(x)]];

@@ -1,6 +1,6 @@
 #include "palettewriter.h"
 
-#include "imagefile.h"
+#include "files/failure.h"
 
 #include <QString>
 
@@ -146,7 +146,7 @@ void writepalettepng(QSize size, const colourlist& colours, const textchunks& te
         // Where the bytes made had no room to go.
     }
     if (!written)
-        throw failure(QStringLiteral("the PNG image could not be encoded (%1)")
+        throw files::failure(QStringLiteral("the PNG image could not be encoded (%1)")
                           .arg(writer.failure.isEmpty() ? QStringLiteral("out of memory") : writer.failure)
                           .toStdString());
 }

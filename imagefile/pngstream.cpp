@@ -1,7 +1,6 @@
 #include "pngstream.h"
 
-#include "imagefile.h"
-#include "safewrite.h"
+#include "files/failure.h"
 
 #include <png.h>
 
@@ -35,7 +34,7 @@ constexpr qsizetype flushsize = qsizetype(1) << 20;
 [[noreturn]] void cannotencode(const QByteArray& path, const QString& why)
 {
     const QString said = QStringLiteral("the PNG image could not be encoded (%1)").arg(why);
-    throw failure(path.isEmpty() ? said.toStdString() : cannotwrite(path, said));
+    throw files::failure(path.isEmpty() ? said.toStdString() : files::cannotwrite(path, said));
 }
 
 // Row `y` of `rows` as libpng takes it, 8 bits a channel, with alpha or
@@ -189,7 +188,7 @@ QByteArray fullcolourpng(const QImage& image)
         png.writerows(image);
         png.finish();
     } catch (const std::bad_alloc&) {
-        throw failure("the PNG image could not be encoded (out of memory)");
+        throw files::failure("the PNG image could not be encoded (out of memory)");
     }
     return bytes;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "placement.h"
-#include "renderorbit.h"
+#include "request.h"
 
 #include "orbit/view.h"
 

@@ -2,7 +2,7 @@
 
 #include "densitymap.h"
 #include "meanmap.h"
-#include "renderorbit.h"
+#include "request.h"
 
 #include "orbit/runtimefault.h"
 

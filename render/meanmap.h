@@ -2,9 +2,10 @@
 
 #include "colourmaps.h"
 #include "pointchunk.h"
-#include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
+
+#include "parallel/blockrelay.h"
 
 #include "orbit/view.h"
 
@@ -79,7 +80,7 @@ private:
     canvas::pixelgrid grid;
     std::vector<std::uint32_t> counts;
     std::vector<double> sums;
-    blockrelay<valuedpoint> points; // last: it sums into all of the above
+    parallel::blockrelay<valuedpoint> points; // last: it sums into all of the above
 };
 
 } // namespace render

@@ -2,12 +2,13 @@
 
 #include "placement.h"
 #include "pointchunk.h"
-#include "renderorbit.h"
-#include "workcrew.h"
+#include "request.h"
 
 #include "projection.h"
 
 #include "canvas/pixelgrid.h"
+
+#include "parallel/workcrew.h"
 
 #include "orbit/view.h"
 
@@ -81,7 +82,7 @@ public:
     // band of row y. They are no longer kept here after.
     // The crew sorts them.
     bandedpoints sortintobands(const canvas::pixelgrid& grid, int width, const std::vector<int>& bandofrow, int bands,
-                               workcrew& crew);
+                               parallel::workcrew& crew);
 
 private:
     std::int64_t steps;

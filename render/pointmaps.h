@@ -4,7 +4,7 @@
 #include "finishing.h"
 #include "meanmap.h"
 #include "pointchunk.h"
-#include "renderorbit.h"
+#include "request.h"
 #include "visitedpixels.h"
 
 #include "canvas/pixelgrid.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pointmaps.h"
-#include "renderorbit.h"
+#include "request.h"
 
 #include "orbit/resumablewalk.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderorbit.h"
+#include "request.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,6 @@
 #include "drawwalk.h"
 #include "meanmap.h"
 #include "finishing.h"
-#include "frame.h"
 #include "placement.h"
 #include "projection.h"
 
@@ -15,10 +14,7 @@
 #include "orbit/drawingsurface.h"
 #include "orbit/plotrun.h"
 #include "orbit/runtimefault.h"
-#include "orbit/standardview.h"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,14 +22,6 @@
 namespace render {
 
 namespace {
-
-constexpr int framewidth = windowframe.width;
-constexpr int frameheight = windowframe.height;
-
-int scaled(int pixels, double scale)
-{
-    return std::max(1, int(std::floor(pixels * scale)));
-}
 
 // The maps of a density picture's visits, kept until it is finished.
 struct visitmaps {
@@ -77,29 +65,6 @@ placement fitted(const renderrequest& request, QSize size, const orbit::viewfiel
     });
     return fittedto(bounds, request, size);
 }
-
-} // namespace
-
-orbit::viewfields viewof(const renderrequest& request)
-{
-    orbit::viewfields view = orbit::standardview;
-    view.theta = request.theta;
-    view.phi = request.phi;
-    view.rho = request.rho;
-    return view;
-}
-
-QSize framesize(double scale)
-{
-    return {scaled(framewidth, scale), scaled(frameheight, scale)};
-}
-
-QSize picturesize(const renderrequest& request)
-{
-    return request.size.isEmpty() ? framesize(request.scale) : request.size;
-}
-
-namespace {
 
 // The picture, drawn as a plot run draws it, its twips placed at `place`.
 QImage drawwhole(const renderrequest& request, QSize size, const placement& place, const orbit::viewfields& view,

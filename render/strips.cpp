@@ -7,7 +7,6 @@
 #include "placement.h"
 #include "pointmaps.h"
 #include "projection.h"
-#include "workcrew.h"
 
 #include "canvas/canvasimage.h"
 #include "canvas/carriedletters.h"
@@ -243,7 +242,7 @@ namespace {
 // The picture of `request` from `points`, in `strips` bands, drawn by
 // `crew` and handed to take() top to bottom. Where the points are kept,
 // their walk was the first half of the progress.
-void drawbands(const renderrequest& request, int strips, orbitpoints& points, workcrew& crew, const striptaker& take,
+void drawbands(const renderrequest& request, int strips, orbitpoints& points, parallel::workcrew& crew, const striptaker& take,
                const renderprogress& progress, const stripbudget& budget,
                std::vector<orbit::twipspoint>* giveback = nullptr)
 {
@@ -398,7 +397,7 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
     // render takes at its height must fit it.
     if (budget.limit > 0 && leastbytes(request, strips, budget, keepable ? std::size_t(drawn) : 0) > budget.limit)
         throw std::bad_alloc();
-    workcrew crew(threadsof(budget));
+    parallel::workcrew crew(threadsof(budget));
     // Where they are kept, the points' walk is the first half of the
     // progress, and the bands the second.
     orbitpoints points(request.steps, request.skip, viewof(request), carried, budget.keptbytes,
@@ -407,7 +406,7 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
 }
 
 QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        workcrew& crew, std::vector<orbit::twipspoint>* giveback)
+                        parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback)
 {
     orbitpoints points(request.steps, request.skip, viewof(request), carriedby(request), std::move(at),
                        std::move(values));
@@ -442,7 +441,7 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
     return whole;
 }
 
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew,
+QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::workcrew& crew,
                         const renderprogress& progress)
 {
     orbitpoints points(request.steps, request.skip, viewof(request), carriedby(request), states);

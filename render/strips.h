@@ -1,8 +1,10 @@
 #pragma once
 
-#include "renderorbit.h"
+#include "request.h"
 
 #include "orbit/point3.h"
+
+#include "parallel/workcrew.h"
 
 #include <QImage>
 
@@ -54,8 +56,6 @@ using striptaker = std::function<void(const QImage& strip)>;
 void renderinstrips(const renderrequest& request, int strips, const striptaker& take,
                     const renderprogress& progress = {}, const stripbudget& budget = {});
 
-class workcrew;
-
 // The picture that renderorbit draws, pixel for pixel, from the points of
 // its walk given: their twips for the request's view, and where it colours
 // by depth or by time, the value each carries (its depth, or its step).
@@ -63,14 +63,14 @@ class workcrew;
 // orbit's kept states. The memory of `at` may come back through
 // `giveback`, for the next picture's points. Throws orbit::runtimefault.
 QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        workcrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
+                        parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
 
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes
 // it: for a picture drawn by one thread of many side by side, which reads
 // each state once and keeps no points. progress() is told every million
 // states; what it throws comes out here.
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, workcrew& crew,
+QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::workcrew& crew,
                         const renderprogress& progress = {});
 
 } // namespace render

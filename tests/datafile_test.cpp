@@ -3,7 +3,7 @@
 #include "referenceorbit.h"
 
 #include "datafile/exportorbit.h"
-#include "imagefile/imagefile.h"
+#include "files/failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,7 +176,7 @@ TEST(Export, AFolderThatIsMissingIsAFailure)
     QTemporaryDir dir;
     EXPECT_THROW(datafile::exportorbit({.steps = 100, .skip = 0}, datafile::dataformat::bin,
                                        QFile::encodeName(dir.filePath(QStringLiteral("none/orbit.bin")))),
-                 imagefile::failure);
+                 files::failure);
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 // in a folder: through the safe writer itself and through the program.
 #include "programrun.h"
 
-#include "imagefile/imagefile.h"
-#include "imagefile/safewrite.h"
-#include "imagefile/stalecopies.h"
+#include "files/safewrite.h"
+#include "files/stalecopies.h"
 #include "window/explorerwindow.h"
 
 #include <QApplication>
@@ -227,7 +226,7 @@ TEST(Rewrite, TakesOwnerGroupAndModeButNoSpecialBits)
         QTemporaryDir dir;
         const QByteArray path = name(dir, "kept.png");
         makeFile(path, "old", c.before, c.owner, c.group);
-        imagefile::writebytes("new", path, {});
+        files::writebytes("new", path, {});
         const struct stat info = statOf(path);
         EXPECT_EQ(info.st_mode & 07777, c.after);
         EXPECT_EQ(info.st_uid, c.owner);
@@ -314,7 +313,7 @@ TEST(Rewrite, TakesNoAclTheFileHadNot)
     if (::setxattr(folder.constData(), "system.posix_acl_default", acl.constData(), std::size_t(acl.size()), 0) != 0)
         GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
 
-    imagefile::writebytes("new", path, {});
+    files::writebytes("new", path, {});
     EXPECT_EQ(contents(path).toStdString(), "new");
     EXPECT_EQ(attribute(path, "system.posix_acl_access").toStdString(), "(none)");
     EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
@@ -338,7 +337,7 @@ TEST(NewFiles, TakeTheFoldersDefaultAclOrTheUmask)
         const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         ::close(fd);
         const QByteArray path = name(*dir, "new.png");
-        imagefile::writebytes("new", path, {});
+        files::writebytes("new", path, {});
         ::umask(mask);
 
         EXPECT_EQ(contents(path).toStdString(), "new");
@@ -424,10 +423,10 @@ TEST(StaleCopies, AreRemovedByTheNextWriterUnlessHeld)
 
     // A copy of the writer's own, still being written, is held too.
     const QByteArray path = name(dir, "x.csv");
-    imagefile::streamedfile writing(path, imagefile::streamedfile::inplace::refused);
+    files::streamedfile writing(path, files::streamedfile::inplace::refused);
     writing.write(std::string_view("half"));
     EXPECT_EQ(programrun::entries(dir.path()).size(), kept.size() + 2);
-    imagefile::checkwritable(name(dir, "another.png"));
+    files::checkwritable(name(dir, "another.png"));
     writing.write(std::string_view(" and the rest"));
     writing.commit();
     EXPECT_EQ(contents(path).toStdString(), "half and the rest");
@@ -469,7 +468,7 @@ TEST(StaleCopies, OfAKilledWriterAreGoneAfterTheNextWrite)
         writer.waitForFinished();
         const QStringList left = programrun::entries(dir.path());
         ASSERT_EQ(left.size(), 1);
-        EXPECT_TRUE(left.front().startsWith(QLatin1String(imagefile::copyPrefix))) << left.front().toStdString();
+        EXPECT_TRUE(left.front().startsWith(QLatin1String(files::copyPrefix))) << left.front().toStdString();
 
         const programrun::outcome o = programrun::run({"--render", "y.png", "--steps", "1000"}, dir.path());
         ASSERT_EQ(o.status, 0) << o.err.toStdString();

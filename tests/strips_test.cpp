@@ -1,6 +1,7 @@
 #include "render/renderorbit.h"
 #include "render/strips.h"
-#include "render/workcrew.h"
+
+#include "parallel/workcrew.h"
 
 #include "orbit/standardview.h"
 #include "orbit/walkorbit.h"
@@ -59,7 +60,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
         {.keptbytes = 0},
         {.bandbytes = 1, .keptbytes = 0, .threads = 2},
     };
-    render::workcrew one(1);
+    parallel::workcrew one(1);
     for (const render::renderrequest& request : requests) {
         const QImage whole = render::renderorbit(request);
         for (const render::stripbudget& budget : budgets) {

@@ -2,8 +2,7 @@
 // why. The command line refuses videos before this is ever reached.
 #include "videofile.h"
 
-#include "imagefile/imagefile.h"
-#include "imagefile/safewrite.h"
+#include "files/failure.h"
 
 #include "videobuild.h"
 
@@ -11,7 +10,7 @@ namespace video {
 
 videofile::videofile(const QByteArray& path, codec, QSize, int) : path(path)
 {
-    throw imagefile::failure(imagefile::cannotwrite(path, unavailable()));
+    throw files::failure(files::cannotwrite(path, unavailable()));
 }
 
 videofile::~videofile() = default;

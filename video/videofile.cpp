@@ -1,7 +1,6 @@
 #include "videofile.h"
 
-#include "imagefile/imagefile.h"
-#include "imagefile/safewrite.h"
+#include "files/failure.h"
 
 #include "moduleplace.h"
 #include "trustedmodule.h"
@@ -17,11 +16,11 @@ videofile::videofile(const QByteArray& path, codec which, QSize size, int fps) :
     if (!place.isEmpty())
         module = openTrustedModule(place, why);
     if (!module)
-        throw imagefile::failure(imagefile::cannotwrite(path, why));
+        throw files::failure(files::cannotwrite(path, why));
     const auto open = reinterpret_cast<opensink>(::dlsym(module, opensinkname));
     videosink* opened = open ? open(path.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
     if (!opened) {
-        throw imagefile::failure(why.isEmpty() ? imagefile::cannotwrite(path, QStringLiteral("no video module entry"))
+        throw files::failure(why.isEmpty() ? files::cannotwrite(path, QStringLiteral("no video module entry"))
                                                : why.toStdString());
     }
     sink.reset(opened);
@@ -37,18 +36,18 @@ videofile::~videofile()
 void videofile::add(const QImage& frame)
 {
     if (QString why; !sink->add(frame, why))
-        throw imagefile::failure(why.toStdString());
+        throw files::failure(why.toStdString());
 }
 
 void videofile::finish(const std::function<void()>& beforecommit)
 {
     QString why;
     if (!sink->finish(why))
-        throw imagefile::failure(why.toStdString());
+        throw files::failure(why.toStdString());
     if (beforecommit)
         beforecommit();
     if (!sink->commit(why))
-        throw imagefile::failure(why.toStdString());
+        throw files::failure(why.toStdString());
 }
 
 } // namespace video

@@ -13,9 +13,9 @@
 namespace video {
 
 // A video written through the video module, loaded for it: each call
-// throws imagefile::failure, naming the file and the cause (the module not
+// throws files::failure, naming the file and the cause (the module not
 // to be found or not to be trusted, this machine's FFmpeg without the
-// encoder, a full disk). Written as a picture is (imagefile/safewrite.h):
+// encoder, a full disk). Written as a picture is (files/safewrite.h):
 // a new copy put in place by finish(), which, dropped before, leaves
 // nothing; or into a pipe or a device as it stands.
 class videofile {

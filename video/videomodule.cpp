@@ -3,7 +3,7 @@
 #include "videoplugin.h"
 #include "videowriter.h"
 
-#include "imagefile/imagefile.h"
+#include "files/failure.h"
 
 #include <memory>
 #include <new>
@@ -16,7 +16,7 @@ bool said(QString& why, work&& doing)
     try {
         doing();
         return true;
-    } catch (const imagefile::failure& failure) {
+    } catch (const files::failure& failure) {
         why = QString::fromUtf8(failure.what());
     } catch (const std::bad_alloc&) {
         why = QStringLiteral("not enough memory for the video");

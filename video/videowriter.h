@@ -16,11 +16,11 @@ namespace video {
 // A video written frame by frame through FFmpeg's libraries (libavformat
 // and libavcodec), which do what no code of ours should: the codecs and
 // their containers. It is written as every file of ours is
-// (imagefile/safewrite.h): a pipe or a device written into, in fragments
+// (files/safewrite.h): a pipe or a device written into, in fragments
 // where the container would go back over what it wrote; any other file
 // as a new copy beside it, put in place only when finished, so that a
 // failure or an interruption leaves nothing. Each call
-// throws imagefile::failure, naming the file and the cause, where FFmpeg
+// throws files::failure, naming the file and the cause, where FFmpeg
 // fails or this machine's FFmpeg lacks the encoder.
 class videowriter {
 public:

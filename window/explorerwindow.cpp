@@ -5,7 +5,9 @@
 
 #include "imagefile/formats.h"
 #include "imagefile/imagefile.h"
-#include "imagefile/safewrite.h"
+
+#include "files/failure.h"
+#include "files/safewrite.h"
 
 #include "render/recipe.h"
 
@@ -275,9 +277,9 @@ QString explorerwindow::saveto(const QString& path) const
     try {
         // As a render does: which also clears the folder of what killed
         // writers left there.
-        imagefile::checkwritable(QFile::encodeName(path));
+        files::checkwritable(QFile::encodeName(path));
         imagefile::writeimage(kept, QFile::encodeName(path), format);
-    } catch (const imagefile::failure& why) {
+    } catch (const files::failure& why) {
         return QString::fromUtf8(why.what());
     }
     return {};

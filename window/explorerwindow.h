@@ -4,7 +4,7 @@
 
 #include "explore/frameworker.h"
 
-#include "render/renderorbit.h"
+#include "render/request.h"
 
 #include <QMainWindow>
 

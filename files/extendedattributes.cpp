@@ -10,7 +10,7 @@
 #include <sys/types.h>
 #include <sys/xattr.h>
 
-namespace imagefile {
+namespace files {
 
 namespace {
 
@@ -76,4 +76,4 @@ void copyAttributes(const QByteArray& from, int to, const QByteArray& path)
         warn(path, "its permissions without an ACL", errno);
 }
 
-} // namespace imagefile
+} // namespace files

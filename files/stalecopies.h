@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace imagefile {
+namespace files {
 
 // A new copy's name in its folder: this, then six letters or digits.
 inline constexpr char copyPrefix[] = ".orbitplot-";
@@ -17,4 +17,4 @@ bool claimCopy(int fd);
 // live writer holds. Links are never followed, nothing else is touched.
 void removeStaleCopies(const QByteArray& folder);
 
-} // namespace imagefile
+} // namespace files

@@ -1,8 +1,8 @@
 #include "safewrite.h"
 
 #include "extendedattributes.h"
+#include "failure.h"
 #include "followlinks.h"
-#include "imagefile.h"
 #include "stalecopies.h"
 
 #include <cerrno>
@@ -19,7 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace imagefile {
+namespace files {
 
 namespace {
 
@@ -216,12 +216,6 @@ bool stickyforus(const destination& named)
 
 } // namespace
 
-std::string cannotwrite(const QByteArray& path, const QString& why)
-{
-    const QByteArray name = path == "-" ? QByteArray("standard output") : path;
-    return "cannot write " + name.toStdString() + ": " + why.toStdString();
-}
-
 int writeall(int fd, const QByteArray& bytes, writefunction write)
 {
     const char* next = bytes.constData();
@@ -379,4 +373,4 @@ void writebytes(const QByteArray& bytes, const QByteArray& path, const std::func
     file.commit(beforecommit);
 }
 
-} // namespace imagefile
+} // namespace files

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace imagefile {
+namespace files {
 
 // Gives the open file `to` the extended attributes of the file at `from`,
 // as cp --preserve=all does: its access ACL among them, which is to be set
@@ -13,4 +13,4 @@ namespace imagefile {
 // copied is a warning naming `path`.
 void copyAttributes(const QByteArray& from, int to, const QByteArray& path);
 
-} // namespace imagefile
+} // namespace files

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace imagefile {
+namespace files {
 
 // Where `path` leads once its symbolic links are followed, each as the
 // kernel's protected_symlinks rule would have it: in a folder that is
@@ -13,4 +13,4 @@ namespace imagefile {
 // missing folder) comes back as it stands, for the writing to tell why.
 QByteArray followLinks(const QByteArray& path);
 
-} // namespace imagefile
+} // namespace files

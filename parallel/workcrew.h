@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace render {
+namespace parallel {
 
 // A crew of threads that share out the tasks of one job at a time, the
 // caller's thread among them: for work that splits into independent parts
@@ -47,4 +47,4 @@ private:
     std::exception_ptr thrown;
 };
 
-} // namespace render
+} // namespace parallel

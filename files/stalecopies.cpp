@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace imagefile {
+namespace files {
 
 namespace {
 
@@ -82,4 +82,4 @@ void removeStaleCopies(const QByteArray& folder)
     ::closedir(listing);
 }
 
-} // namespace imagefile
+} // namespace files

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace animate {
+namespace parallel {
 
 // Frames made side by side by a crew of threads that stay for the whole
 // animation, each with a maker of its own, and handed on in their order on
@@ -232,4 +232,4 @@ private:
     std::exception_ptr m_thrown;
 };
 
-} // namespace animate
+} // namespace parallel

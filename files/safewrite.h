@@ -11,11 +11,7 @@
 
 #include <sys/types.h>
 
-namespace imagefile {
-
-// "cannot write PATH: WHY", with standard output named as such for "-".
-// The path stays the bytes it was given.
-std::string cannotwrite(const QByteArray& path, const QString& why);
+namespace files {
 
 // How bytes reach a descriptor: ::write, or a stand-in of a test's.
 using writefunction = ssize_t (*)(int fd, const void* data, std::size_t size);
@@ -38,7 +34,7 @@ void checkwritable(const QByteArray& path);
 
 class newcopy;
 
-// A file written piece by piece as writeimage() (imagefile.h) writes one
+// A file written piece by piece as writebytes() (below) writes one
 // whole: standard output for "-"; a pipe, a device or a file that is one
 // of our standard descriptors written into as it stands; any other file
 // written as a new copy beside the file its links lead to, which takes
@@ -80,8 +76,15 @@ private:
     QByteArray held;
 };
 
-// Writes `bytes` to `path` as writeimage() (imagefile.h) says. Throws
-// failure.
+// Writes `bytes` to `path`, the bytes of a file's name, or to standard
+// output for "-". A regular file (or a new one) is written beside it and
+// renamed over it only when complete, so a failure leaves it as it was and
+// nothing else behind. Anything else that exists there (a pipe, a device)
+// is written into directly, never replaced. beforecommit(), if given, is
+// called once the new file is complete, before it is put in place: what it
+// throws leaves the old file as it was and comes out here. A new copy
+// keeps the old file's mode (but no set-ID or sticky bit), its owner and
+// group where it may, its ACL and extended attributes. Throws failure.
 void writebytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforecommit);
 
-} // namespace imagefile
+} // namespace files

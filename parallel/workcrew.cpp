@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-namespace render {
+namespace parallel {
 
 workcrew::workcrew(int threads)
 {
@@ -87,4 +87,4 @@ void workcrew::help()
     }
 }
 
-} // namespace render
+} // namespace parallel

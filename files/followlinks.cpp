@@ -1,7 +1,6 @@
 #include "followlinks.h"
 
-#include "imagefile.h"
-#include "safewrite.h"
+#include "failure.h"
 
 #include <QList>
 
@@ -13,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace imagefile {
+namespace files {
 
 namespace {
 
@@ -105,4 +104,4 @@ QByteArray followLinks(const QByteArray& path)
     return whole.isEmpty() ? QByteArray(".") : whole;
 }
 
-} // namespace imagefile
+} // namespace files

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imagefile/safewrite.h"
+#include "safewrite.h"
 
 #include <condition_variable>
 #include <exception>
@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace datafile {
+namespace files {
 
 // Bytes written to a file on a thread of their own, while the caller makes
 // the next ones: the walk and the formatting go on while the disk takes
@@ -16,7 +16,7 @@ namespace datafile {
 // Where no thread can be had, each write is made at once.
 class writebehind {
 public:
-    explicit writebehind(imagefile::streamedfile& file);
+    explicit writebehind(streamedfile& file);
     ~writebehind();
     writebehind(const writebehind&) = delete;
     writebehind& operator=(const writebehind&) = delete;
@@ -30,7 +30,7 @@ private:
     void writeloop();
     void rethrowfailure();
 
-    imagefile::streamedfile& file;
+    streamedfile& file;
     std::mutex handing;
     std::condition_variable handed;
     std::string pending;   // guarded by `handing`
@@ -40,4 +40,4 @@ private:
     std::thread writer; // not joinable where none could be had
 };
 
-} // namespace datafile
+} // namespace files

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-namespace datafile {
+namespace files {
 
-writebehind::writebehind(imagefile::streamedfile& file) : file(file)
+writebehind::writebehind(streamedfile& file) : file(file)
 {
     try {
         writer = std::thread([this] { writeloop(); });
@@ -83,4 +83,4 @@ void writebehind::writeloop()
     }
 }
 
-} // namespace datafile
+} // namespace files

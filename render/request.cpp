@@ -1,0 +1,43 @@
+#include "request.h"
+
+#include "frame.h"
+
+#include "orbit/standardview.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+constexpr int framewidth = windowframe.width;
+constexpr int frameheight = windowframe.height;
+
+int scaled(int pixels, double scale)
+{
+    return std::max(1, int(std::floor(pixels * scale)));
+}
+
+} // namespace
+
+orbit::viewfields viewof(const renderrequest& request)
+{
+    orbit::viewfields view = orbit::standardview;
+    view.theta = request.theta;
+    view.phi = request.phi;
+    view.rho = request.rho;
+    return view;
+}
+
+QSize framesize(double scale)
+{
+    return {scaled(framewidth, scale), scaled(frameheight, scale)};
+}
+
+QSize picturesize(const renderrequest& request)
+{
+    return request.size.isEmpty() ? framesize(request.scale) : request.size;
+}
+
+} // namespace render
