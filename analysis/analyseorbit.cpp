@@ -4,7 +4,7 @@
 #include "repeatcheck.h"
 
 #include "canvas/pixelgrid.h"
-#include "render/frame.h"
+#include "canvas/windowframe.h"
 
 #include "parallel/blockrelay.h"
 
@@ -42,7 +42,7 @@ public:
     std::int64_t count() const { return std::count(lit.begin(), lit.end(), 1); }
 
 private:
-    static constexpr render::frame frame = render::windowframe;
+    static constexpr canvas::frame frame = canvas::windowframe;
     canvas::pixelgrid grid{QPoint(0, frame.top)};
     // A byte a pixel: a plain store, where a bit would be read, changed and
     // written back.

@@ -1,8 +1,8 @@
 #include "animation.h"
 
-#include "explore/framemaker.h"
-#include "explore/keptstates.h"
-#include "explore/navigation.h"
+#include "render/framemaker.h"
+#include "render/keptstates.h"
+#include "render/navigation.h"
 
 #include "render/drawwalk.h"
 #include "render/strips.h"
@@ -65,11 +65,11 @@ namespace {
 // Each frame's thread has a frame maker of its own (one thread, no crew):
 // a frame is too small a job to share out well over every core, and the
 // frames are many.
-using makers = parallel::FrameCrew<explore::framemaker>;
+using makers = parallel::FrameCrew<render::framemaker>;
 
-std::unique_ptr<explore::framemaker> makerfor()
+std::unique_ptr<render::framemaker> makerfor()
 {
-    return std::make_unique<explore::framemaker>(1);
+    return std::make_unique<render::framemaker>(1);
 }
 
 // The states walked a chunk at a time, when the orbit is too long to keep.
@@ -78,7 +78,7 @@ constexpr std::int64_t longchunk = std::int64_t(1) << 20;
 // Whether the orbit's states are kept whole, and the bytes they take.
 bool keepable(const render::renderrequest& start)
 {
-    return start.steps - std::min(start.skip, start.steps) <= explore::keptstates::mostkept;
+    return start.steps - std::min(start.skip, start.steps) <= render::keptstates::mostkept;
 }
 
 std::size_t statesbytes(const render::renderrequest& start)
@@ -192,7 +192,7 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
     const render::renderrequest& start = animation.start;
     // Before any other thread and any large allocation.
     makers crew(framesAtOnce(animation), [] { return makerfor(); }, check);
-    std::optional<explore::keptstates> kept;
+    std::optional<render::keptstates> kept;
     if (keepable(start)) {
         kept.emplace(start.steps, start.skip);
         kept->walkto(start.steps, [&](std::int64_t) {
@@ -221,7 +221,7 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
         const bool turning = animation.theta != 0 || animation.phi != 0 || animation.rho != 0;
         crew.run<render::twipsbounds>(
             animation.grow && !turning ? animation.frames : 1, animation.frames,
-            [&](explore::framemaker& maker, int k) {
+            [&](render::framemaker& maker, int k) {
                 const render::renderrequest frame = frameof(animation, k);
                 return kept ? maker.bounds(frame, *kept)
                             : render::boundswalk(frame.steps, frame.skip, render::viewof(frame),
@@ -233,7 +233,7 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
             add, check);
         render::renderrequest place = start;
         place.fit = false;
-        fitted = explore::fittedto(place, all);
+        fitted = render::fittedto(place, all);
     }
     const auto requestof = [&](int k) {
         render::renderrequest frame = frameof(animation, k);
@@ -251,7 +251,7 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
     }
     crew.run<QImage>(
         animation.first, animation.last,
-        [&](explore::framemaker& maker, int k) { return maker.frame(requestof(k), *kept, check); },
+        [&](render::framemaker& maker, int k) { return maker.frame(requestof(k), *kept, check); },
         [&](int k, QImage picture) {
             take(k, requestof(k), std::move(picture));
             if (progress)

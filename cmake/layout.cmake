@@ -8,16 +8,18 @@
 #              system's threads)
 #   imagefile  image formats, the palette PNG and a picture's kept text
 #              (files, Qt Gui, libpng, zlib)
-#   render     pictures made without a window (canvas, parallel, orbit)
-#   explore    the explorer's pictures from the kept orbit (render, canvas,
+#   render     pictures made without a window, from a walk or from kept
+#              states, and how a view is turned, zoomed and panned (canvas,
 #              parallel, orbit)
-#   animate    turntables and growing orbits (explore, render, parallel)
+#   explore    the explorer's pictures on a worker thread that owns the view
+#              (render, canvas, parallel, orbit)
+#   animate    turntables and growing orbits (render, parallel)
 #   video      videos, through a module of its own that links FFmpeg, or where
 #              built without it their refusal (files)
 #   window     Form1, the explorer's window and their widgets (explore,
 #              render, imagefile, files, canvas, orbit, Qt Widgets)
-#   analysis   the orbit in numbers (render's frame, canvas's pixels, the
-#              relay of parallel, orbit)
+#   analysis   the orbit in numbers (canvas's frame and pixels, the relay of
+#              parallel, orbit)
 #   datafile   the orbit's points as data (files, orbit)
 #   orbitplot  the program in app/, over all of them but parallel
 # Only window and the program use Qt Widgets.
@@ -28,10 +30,10 @@ set(orbitplot_layout_files Qt6::Core Threads::Threads)
 set(orbitplot_layout_imagefile files Qt6::Gui PNG::PNG ZLIB::ZLIB)
 set(orbitplot_layout_render canvas parallel orbit Qt6::Gui)
 set(orbitplot_layout_explore render canvas parallel orbit Qt6::Gui)
-set(orbitplot_layout_animate explore render parallel Qt6::Gui)
+set(orbitplot_layout_animate render parallel Qt6::Gui)
 set(orbitplot_layout_video files Qt6::Gui dl)
 set(orbitplot_layout_window explore render imagefile files canvas orbit Qt6::Widgets)
-set(orbitplot_layout_analysis render canvas parallel orbit Qt6::Gui)
+set(orbitplot_layout_analysis canvas parallel orbit Qt6::Gui)
 set(orbitplot_layout_datafile files orbit Qt6::Core)
 set(orbitplot_layout_orbitplot window animate video explore analysis datafile render imagefile files canvas orbit Qt6::Widgets)
 

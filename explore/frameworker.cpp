@@ -1,6 +1,6 @@
 #include "frameworker.h"
 
-#include "navigation.h"
+#include "render/navigation.h"
 
 #include "render/drawwalk.h"
 #include "render/progressivepicture.h"
@@ -152,7 +152,7 @@ render::renderrequest frameworker::changed(render::renderrequest view, const std
         if (each.changed)
             view = each.changed(view);
         else
-            view = fittedto(view, kept ? maker.bounds(view, *kept)
+            view = render::fittedto(view, kept ? maker.bounds(view, *kept)
                                        : render::boundswalk(upto, skip, render::viewof(view), drawing));
         view.steps = upto;
         view.skip = skip;
@@ -236,7 +236,7 @@ frameworker::made frameworker::make()
     };
     made result;
     try {
-        if (!kept && steps - skip <= keptstates::mostkept)
+        if (!kept && steps - skip <= render::keptstates::mostkept)
             walk(start);
         std::vector<asked> changes;
         {

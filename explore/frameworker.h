@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framemaker.h"
-#include "keptstates.h"
+#include "render/framemaker.h"
+#include "render/keptstates.h"
 
 #include "render/request.h"
 
@@ -90,8 +90,8 @@ private:
     std::int64_t skip;
     delivery deliver;
     progress told;
-    framemaker maker;
-    std::optional<keptstates> kept;
+    render::framemaker maker;
+    std::optional<render::keptstates> kept;
     render::renderrequest current; // the worker's
     std::mutex guard;
     std::condition_variable wake;

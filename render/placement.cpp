@@ -1,6 +1,6 @@
 #include "placement.h"
 
-#include "frame.h"
+#include "canvas/windowframe.h"
 
 #include "canvas/pixelgrid.h"
 
@@ -25,7 +25,7 @@ placement centred(const renderrequest& request, QSize size)
 {
     const QSize frame = framesize(request.scale);
     return {QPoint((size.width() - frame.width()) / 2,
-                   int(std::floor(windowframe.top * request.scale)) + (size.height() - frame.height()) / 2) +
+                   int(std::floor(canvas::windowframe.top * request.scale)) + (size.height() - frame.height()) / 2) +
                 request.pan,
             request.scale};
 }

@@ -2,7 +2,7 @@
 
 #include "densitystyle.h"
 #include "placement.h"
-#include "renderorbit.h"
+#include "request.h"
 
 #include "orbit/point3.h"
 #include "orbit/view.h"

@@ -1,6 +1,6 @@
 #include "request.h"
 
-#include "frame.h"
+#include "canvas/windowframe.h"
 
 #include "orbit/standardview.h"
 
@@ -11,8 +11,8 @@ namespace render {
 
 namespace {
 
-constexpr int framewidth = windowframe.width;
-constexpr int frameheight = windowframe.height;
+constexpr int framewidth = canvas::windowframe.width;
+constexpr int frameheight = canvas::windowframe.height;
 
 int scaled(int pixels, double scale)
 {

@@ -1,6 +1,6 @@
 #include "window/explorerwindow.h"
 
-#include "explore/navigation.h"
+#include "render/navigation.h"
 
 #include "imagefile/formats.h"
 #include "render/recipe.h"
@@ -207,7 +207,7 @@ TEST(Explorer, ZoomsAboutThePointer)
     const render::renderrequest before{.steps = 1000, .scale = 1.5, .size = {800, 600}, .pan = {13, -7}};
     for (const double factor : {1.25, 0.8, 3.0}) {
         const QPointF at(250, 410);
-        const render::renderrequest after = explore::zoomed(before, factor, at);
+        const render::renderrequest after = render::zoomed(before, factor, at);
         const render::placement was = render::centred(before, before.size);
         const render::placement now = render::centred(after, after.size);
         // The twips under the pointer, before and after.

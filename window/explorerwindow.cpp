@@ -1,7 +1,7 @@
 #include "explorerwindow.h"
 #include "shellquote.h"
 
-#include "explore/navigation.h"
+#include "render/navigation.h"
 
 #include "imagefile/formats.h"
 #include "imagefile/imagefile.h"
@@ -50,7 +50,7 @@ explorerwindow::explorerwindow(const render::renderrequest& start, bool fitted, 
     connect(view, &explorerview::turnasked, this, &explorerwindow::turn);
     connect(view, &explorerview::zoomasked, this, &explorerwindow::zoomabout);
     connect(view, &explorerview::panasked, this,
-            [this](QPoint by) { ask([by](const render::renderrequest& now) { return explore::panned(now, by); }); });
+            [this](QPoint by) { ask([by](const render::renderrequest& now) { return render::panned(now, by); }); });
     connect(view, &explorerview::fitasked, this, [this] { fit(); });
     connect(view, &explorerview::resized, this, &explorerwindow::resized);
 
@@ -139,12 +139,12 @@ void explorerwindow::fit()
 
 void explorerwindow::turn(double theta, double phi, double rho)
 {
-    ask([=](const render::renderrequest& now) { return explore::turned(now, theta, phi, rho); });
+    ask([=](const render::renderrequest& now) { return render::turned(now, theta, phi, rho); });
 }
 
 void explorerwindow::zoomabout(double factor, QPointF at)
 {
-    ask([=](const render::renderrequest& now) { return explore::zoomed(now, factor, at); });
+    ask([=](const render::renderrequest& now) { return render::zoomed(now, factor, at); });
 }
 
 void explorerwindow::resized()

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace render {
+namespace canvas {
 
 // The window's picture as a render draws it, at scale 1: room for the upper
 // end of the vertical axis, 500 twips above the top of the window, for the
@@ -14,4 +14,4 @@ struct frame {
 
 inline constexpr frame windowframe{.width = 1520, .height = 1080, .top = 40};
 
-} // namespace render
+} // namespace canvas

@@ -2,8 +2,8 @@
 
 #include "keptstates.h"
 
-#include "render/placement.h"
-#include "render/request.h"
+#include "placement.h"
+#include "request.h"
 
 #include "parallel/workcrew.h"
 
@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace explore {
+namespace render {
 
 // The explorer's pictures, made from the orbit's kept states on every
 // thread: each state projected for the picture's view (the same function
@@ -27,22 +27,22 @@ public:
     // whose steps are at most those it holds (fewer: the first of them).
     // Made on one thread, it calls check() every million states, and what
     // that throws comes out here. Throws orbit::runtimefault.
-    QImage frame(const render::renderrequest& request, const keptstates& kept,
+    QImage frame(const renderrequest& request, const keptstates& kept,
                  const std::function<void()>& check = {});
 
     // The bounds of the kept states' points from the view of `request`.
-    render::twipsbounds bounds(const render::renderrequest& request, const keptstates& kept);
+    twipsbounds bounds(const renderrequest& request, const keptstates& kept);
 
 private:
     // The kept states of the request's steps.
-    static std::span<const orbit::point3> prefix(const render::renderrequest& request, const keptstates& kept);
+    static std::span<const orbit::point3> prefix(const renderrequest& request, const keptstates& kept);
     // Each state's point, and where the request colours by them, its depth
     // or step.
-    void project(const render::renderrequest& request, const keptstates& kept);
+    void project(const renderrequest& request, const keptstates& kept);
 
     parallel::workcrew crew;
     std::vector<orbit::twipspoint> at;
     std::vector<double> values;
 };
 
-} // namespace explore
+} // namespace render

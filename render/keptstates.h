@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace explore {
+namespace render {
 
 // The states of the orbit's steps after the first `skip`, walked once and
 // kept: they do not depend on the view, so a new view is a projection of
@@ -42,4 +42,4 @@ private:
     orbit::resumablewalk walk;
 };
 
-} // namespace explore
+} // namespace render

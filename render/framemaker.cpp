@@ -1,7 +1,7 @@
 #include "framemaker.h"
 
-#include "render/projection.h"
-#include "render/strips.h"
+#include "projection.h"
+#include "strips.h"
 
 #include "orbit/view.h"
 
@@ -9,65 +9,65 @@
 
 #include <algorithm>
 
-namespace explore {
+namespace render {
 
 framemaker::framemaker(int threads)
     : crew(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()))
 {
 }
 
-std::span<const orbit::point3> framemaker::prefix(const render::renderrequest& request, const keptstates& kept)
+std::span<const orbit::point3> framemaker::prefix(const renderrequest& request, const keptstates& kept)
 {
     // The first of them, where the request asks for fewer steps.
     const std::int64_t wanted = std::max<std::int64_t>(0, request.steps - kept.skip());
     return kept.states().first(std::size_t(std::min<std::int64_t>(wanted, std::int64_t(kept.states().size()))));
 }
 
-void framemaker::project(const render::renderrequest& request, const keptstates& kept)
+void framemaker::project(const renderrequest& request, const keptstates& kept)
 {
     const std::span<const orbit::point3> states = prefix(request, kept);
-    const orbit::viewfields view = render::viewof(request);
+    const orbit::viewfields view = viewof(request);
     const orbit::viewturns turns = orbit::turnsof(view);
-    const render::carrying carried = render::carriedby(request);
+    const carrying carried = carriedby(request);
     at.resize(states.size());
-    values.resize(carried != render::carrying::nothing ? states.size() : 0);
+    values.resize(carried != carrying::nothing ? states.size() : 0);
     const int slices = std::max(1, std::min(4 * crew.size(), int(states.size() >> 14)));
     crew.run(slices, [&](int slice) {
         const std::size_t first = states.size() * std::size_t(slice) / std::size_t(slices);
         const std::size_t end = states.size() * std::size_t(slice + 1) / std::size_t(slices);
-        render::projectstates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first), view, turns,
+        projectstates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first), view, turns,
                               carried, at.data() + first, values.empty() ? nullptr : values.data() + first);
     });
 }
 
-QImage framemaker::frame(const render::renderrequest& request, const keptstates& kept,
+QImage framemaker::frame(const renderrequest& request, const keptstates& kept,
                         const std::function<void()>& check)
 {
     // One thread: the states projected as the picture takes them.
     if (crew.size() == 1) {
-        render::renderprogress checking;
+        renderprogress checking;
         if (check)
             checking = [&check](std::int64_t, std::int64_t) { check(); };
-        return render::renderfromstates(request, prefix(request, kept), crew, checking);
+        return renderfromstates(request, prefix(request, kept), crew, checking);
     }
     project(request, kept);
     // The points' memory comes back for the next frame: no new pages for
     // each.
     std::vector<orbit::twipspoint> points = std::move(at);
-    return render::renderfrompoints(request, std::move(points), std::move(values), crew, &at);
+    return renderfrompoints(request, std::move(points), std::move(values), crew, &at);
 }
 
-render::twipsbounds framemaker::bounds(const render::renderrequest& request, const keptstates& kept)
+twipsbounds framemaker::bounds(const renderrequest& request, const keptstates& kept)
 {
     if (crew.size() == 1)
-        return render::boundsofstates(prefix(request, kept), render::viewof(request));
-    render::renderrequest plain = request;
+        return boundsofstates(prefix(request, kept), viewof(request));
+    renderrequest plain = request;
     plain.density = false;
     project(plain, kept);
-    render::boundsfinder finder;
+    boundsfinder finder;
     for (const orbit::twipspoint point : at)
         finder.add(point);
     return finder.bounds();
 }
 
-} // namespace explore
+} // namespace render

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "render/placement.h"
-#include "render/request.h"
+#include "placement.h"
+#include "request.h"
 
 #include <QPoint>
 #include <QPointF>
 
-namespace explore {
+namespace render {
 
 // How the explorer's view changes with the user's hand, each a request of
 // a picture that --render makes as it stands: the scale and the pan say
@@ -14,17 +14,17 @@ namespace explore {
 // did not move.
 
 // The view angles turned by so many degrees.
-render::renderrequest turned(render::renderrequest request, double theta, double phi, double rho);
+renderrequest turned(renderrequest request, double theta, double phi, double rho);
 
 // The scale and pan at which the orbit's points, of `bounds`, fill the
 // picture as --fit fills it.
-render::renderrequest fittedto(render::renderrequest request, const render::twipsbounds& bounds);
+renderrequest fittedto(renderrequest request, const twipsbounds& bounds);
 
 // Zoomed by `factor`, the point under pixel `at` staying where it is (to
 // the nearest pixel); the scale kept from 1/1000 to 256.
-render::renderrequest zoomed(render::renderrequest request, double factor, QPointF at);
+renderrequest zoomed(renderrequest request, double factor, QPointF at);
 
 // The orbit moved by `by` pixels.
-render::renderrequest panned(render::renderrequest request, QPoint by);
+renderrequest panned(renderrequest request, QPoint by);
 
-} // namespace explore
+} // namespace render

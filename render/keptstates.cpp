@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace explore {
+namespace render {
 
 keptstates::keptstates(std::int64_t steps, std::int64_t skip)
     : steps(steps), skipped(std::min(skip, steps)), walk(orbit::standardview)
@@ -23,4 +23,4 @@ bool keptstates::walkto(std::int64_t upto, const std::function<bool(std::int64_t
         keepgoing);
 }
 
-} // namespace explore
+} // namespace render

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace explore {
+namespace render {
 
 namespace {
 
@@ -12,15 +12,15 @@ constexpr double leastscale = 1e-3;
 // A pan that --pan takes.
 QPoint withinreach(QPoint pan)
 {
-    const int far = render::renderrequest::farthestpan;
+    const int far = renderrequest::farthestpan;
     return {std::clamp(pan.x(), -far, far), std::clamp(pan.y(), -far, far)};
 }
 
 // The pan that puts twips (0, 0) at `origin` at the request's scale.
-QPoint panfor(render::renderrequest request, QPoint origin)
+QPoint panfor(renderrequest request, QPoint origin)
 {
     request.pan = {};
-    return withinreach(origin - render::centred(request, render::picturesize(request)).origin);
+    return withinreach(origin - centred(request, picturesize(request)).origin);
 }
 
 // An angle kept in (-360, 360), as the user would write it.
@@ -31,7 +31,7 @@ double wrapped(double degrees)
 
 } // namespace
 
-render::renderrequest turned(render::renderrequest request, double theta, double phi, double rho)
+renderrequest turned(renderrequest request, double theta, double phi, double rho)
 {
     request.theta = wrapped(request.theta + theta);
     request.phi = wrapped(request.phi + phi);
@@ -39,25 +39,25 @@ render::renderrequest turned(render::renderrequest request, double theta, double
     return request;
 }
 
-render::renderrequest fittedto(render::renderrequest request, const render::twipsbounds& bounds)
+renderrequest fittedto(renderrequest request, const twipsbounds& bounds)
 {
     // The picture keeps its size whatever the scale becomes.
-    request.size = render::picturesize(request);
+    request.size = picturesize(request);
     request.fit = false;
     request.pan = {};
-    const render::placement place = render::fittedto(bounds, request, render::picturesize(request));
+    const placement place = fittedto(bounds, request, picturesize(request));
     request.scale = place.scale;
     request.pan = panfor(request, place.origin);
     return request;
 }
 
-render::renderrequest zoomed(render::renderrequest request, double factor, QPointF at)
+renderrequest zoomed(renderrequest request, double factor, QPointF at)
 {
-    const QSize size = render::picturesize(request);
+    const QSize size = picturesize(request);
     request.size = size;
-    const render::placement before = render::centred(request, size);
+    const placement before = centred(request, size);
     const double scale =
-        std::clamp(request.scale * factor, leastscale, render::renderrequest::largestsizedscale);
+        std::clamp(request.scale * factor, leastscale, renderrequest::largestsizedscale);
     // Pixel `at` shows the same twips before and after.
     const double kept = scale / request.scale;
     const QPoint origin(int(std::lround(at.x() - (at.x() - before.origin.x()) * kept)),
@@ -67,10 +67,10 @@ render::renderrequest zoomed(render::renderrequest request, double factor, QPoin
     return request;
 }
 
-render::renderrequest panned(render::renderrequest request, QPoint by)
+renderrequest panned(renderrequest request, QPoint by)
 {
     request.pan = withinreach(request.pan + by);
     return request;
 }
 
-} // namespace explore
+} // namespace render
