@@ -1,26 +1,29 @@
 # cmake -DTOP=<source folder> -P layoutcheck.cmake
 cmake_minimum_required(VERSION 3.25)
 # Each folder of the program includes only what lies beside it and in the
-# folders below it: orbit nothing of ours and no Qt, canvas orbit, render
-# canvas and orbit, imagefile nothing of ours, explore render, canvas and
-# orbit, animate explore, render, canvas and orbit, video imagefile, window explore, render, imagefile, canvas and orbit, analysis
-# render, canvas and orbit, datafile imagefile and orbit, app all.
+# folders below it: errors nothing of ours and no Qt; every other folder
+# errors, and besides: orbit nothing else and no Qt, canvas orbit, render
+# canvas and orbit, imagefile nothing else, explore render, canvas and
+# orbit, animate explore, render, canvas and orbit, video imagefile, window
+# explore, render, imagefile, canvas and orbit, analysis render, canvas and
+# orbit, datafile imagefile and orbit, app all.
 # Qt's widgets only in window and app.
-set(below_orbit "")
-set(below_canvas orbit)
-set(below_imagefile "")
-set(below_render canvas orbit)
-set(below_explore render canvas orbit)
-set(below_animate explore render canvas orbit)
-set(below_video imagefile)
-set(below_window explore render imagefile canvas orbit)
-set(below_analysis render canvas orbit)
-set(below_datafile imagefile orbit)
-set(below_app orbit canvas imagefile render explore animate video window analysis datafile)
+set(below_errors "")
+set(below_orbit errors)
+set(below_canvas orbit errors)
+set(below_imagefile errors)
+set(below_render canvas orbit errors)
+set(below_explore render canvas orbit errors)
+set(below_animate explore render canvas orbit errors)
+set(below_video imagefile errors)
+set(below_window explore render imagefile canvas orbit errors)
+set(below_analysis render canvas orbit errors)
+set(below_datafile imagefile orbit errors)
+set(below_app orbit canvas imagefile render explore animate video window analysis datafile errors)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder orbit canvas imagefile render explore animate video window analysis datafile app)
+foreach(folder errors orbit canvas imagefile render explore animate video window analysis datafile app)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
@@ -35,8 +38,8 @@ foreach(folder orbit canvas imagefile render explore animate video window analys
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder STREQUAL "orbit" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
-        list(APPEND faults "orbit/${name} includes ${CMAKE_MATCH_0}: the orbit is pure C++")
+      elseif(folder MATCHES "^(errors|orbit)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
+        list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|app)$" AND line MATCHES "${widgets}")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: only window and app use Qt Widgets")
       endif()
