@@ -12,7 +12,7 @@ void writeimage(const QImage& image, const QByteArray& path, const QByteArray& f
     try {
         bytes = encode(image, format);
     } catch (const failure& why) {
-        throw failure(cannotwrite(path, QString::fromUtf8(why.what())));
+        throw failure(path.toStdString(), why.what());
     }
     writebytes(bytes, path, beforecommit);
 }

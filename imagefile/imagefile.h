@@ -1,18 +1,21 @@
 #pragma once
 
+#include "errors/errors.h"
+
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 namespace imagefile {
 
 // A picture that could not be encoded or written; what() says why, naming
 // the file, as the bytes of its name, and the cause.
-class failure : public std::runtime_error {
+class failure : public orbitplot::WriteFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using orbitplot::WriteFailure::WriteFailure;
+    failure(const QByteArray& path, const QString& why) : WriteFailure(path.toStdString(), why.toStdString()) {}
 };
 
 // Writes `image` to `path`, the bytes of a file's name, in `format` (as

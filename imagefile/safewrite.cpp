@@ -5,6 +5,8 @@
 #include "imagefile.h"
 #include "stalecopies.h"
 
+#include "errors/errors.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +32,7 @@ QString reason(int error)
 
 [[noreturn]] void fail(const QByteArray& path, const QString& why)
 {
-    throw failure(cannotwrite(path, why));
+    throw failure(path, why);
 }
 
 void mustwriteall(int fd, const QByteArray& bytes, const QByteArray& path)
@@ -218,8 +220,7 @@ bool stickyforus(const destination& named)
 
 std::string cannotwrite(const QByteArray& path, const QString& why)
 {
-    const QByteArray name = path == "-" ? QByteArray("standard output") : path;
-    return "cannot write " + name.toStdString() + ": " + why.toStdString();
+    return orbitplot::WriteFailure::message(path.toStdString(), why.toStdString());
 }
 
 int writeall(int fd, const QByteArray& bytes, writefunction write)

@@ -11,7 +11,7 @@ namespace video {
 
 videofile::videofile(const QByteArray& path, codec, QSize, int) : path(path)
 {
-    throw imagefile::failure(imagefile::cannotwrite(path, unavailable()));
+    throw imagefile::failure(path, unavailable());
 }
 
 videofile::~videofile() = default;

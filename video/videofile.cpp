@@ -17,12 +17,13 @@ videofile::videofile(const QByteArray& path, codec which, QSize size, int fps) :
     if (!place.isEmpty())
         module = openTrustedModule(place, why);
     if (!module)
-        throw imagefile::failure(imagefile::cannotwrite(path, why));
+        throw imagefile::failure(path, why);
     const auto open = reinterpret_cast<opensink>(::dlsym(module, opensinkname));
     videosink* opened = open ? open(path.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
     if (!opened) {
-        throw imagefile::failure(why.isEmpty() ? imagefile::cannotwrite(path, QStringLiteral("no video module entry"))
-                                               : why.toStdString());
+        if (why.isEmpty())
+            throw imagefile::failure(path, QStringLiteral("no video module entry"));
+        throw imagefile::failure(why.toStdString());
     }
     sink.reset(opened);
 }

@@ -71,7 +71,7 @@ struct videowriter::state {
 
     [[noreturn]] void fail(const QString& why) const
     {
-        throw imagefile::failure(imagefile::cannotwrite(path, why));
+        throw imagefile::failure(path, why);
     }
     void check(int result, const char* doing) const
     {
