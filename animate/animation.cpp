@@ -12,8 +12,9 @@
 #include "parallel/workcrew.h"
 
 #include "orbit/resumablewalk.h"
-#include "orbit/runtimefault.h"
 #include "orbit/standardview.h"
+
+#include "errors/errors.h"
 
 #include <QThread>
 
@@ -172,10 +173,11 @@ int framesAtOnce(const animationrequest& animation)
     // animation is not begun.
     constexpr std::size_t mib = std::size_t(1) << 20;
     if (const std::size_t memory = framememory(animation); memory > 0 && perframe + 32 * mib > memory)
-        throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for frames of %1 x %2 pixels")
-                                      .arg(size.width())
-                                      .arg(size.height())
-                                      .toStdString());
+        throw orbitplot::OutOfMemory(QStringLiteral("for frames of %1 x %2 pixels")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .toStdString(),
+                                     perframe + 32 * mib);
     int threads = animation.threads > 0 ? animation.threads : std::max(1, QThread::idealThreadCount());
     // Under a limit, no more threads than their stacks leave room for.
     if (budget.threads > 0)

@@ -54,7 +54,7 @@ using framecheck = std::function<void()>;
 // How many frames are in hand at once, each made on a thread of its own:
 // the threads asked for (or the cores), as many as the memory holds while
 // each is drawn and then written, and no more than the frames. Throws
-// orbit::runtimefault where not even one frame fits the memory.
+// orbitplot::OutOfMemory where not even one frame fits the memory.
 int framesAtOnce(const animationrequest& animation);
 
 // Makes the frames from `first` to `last`: the orbit walked once, its
@@ -62,7 +62,7 @@ int framesAtOnce(const animationrequest& animation);
 // one fit for the whole animation: the union of all its frames' bounds
 // (of every frame, not only those made, so that a split animation's parts
 // fit alike). An orbit too long to keep is walked for each frame.
-// Throws orbit::runtimefault.
+// Throws orbit::runtimefault or orbitplot::OutOfMemory.
 void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress = {},
                    const framecheck& check = {});
 

@@ -18,7 +18,7 @@ void CommitOrder::waitTurn(int k, const std::function<void()>& check)
         }
     }
     if (m_givenUp)
-        throw endsignals::interrupted{};
+        throw endsignals::interrupted(endsignals::caught());
 }
 
 void CommitOrder::placed(int k)

@@ -73,7 +73,7 @@ int caught()
 void throwifcaught()
 {
     if (caughtsignal != 0)
-        throw interrupted{};
+        throw interrupted(caughtsignal);
 }
 
 } // namespace endsignals

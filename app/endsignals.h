@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/errors.h"
+
 #include <QObject>
 
 class QSocketNotifier;
@@ -18,8 +20,9 @@ void catchall();
 // The signal caught first, or 0.
 int caught();
 
-// Thrown by work that looks for a caught signal and finds one.
-struct interrupted {};
+// Thrown by work that looks for a caught signal and finds one, or that is
+// given up for one, with the signal's number.
+using interrupted = orbitplot::Interrupted;
 // Throws interrupted once a signal has been caught.
 void throwifcaught();
 

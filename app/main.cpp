@@ -28,7 +28,7 @@
 #include "window/form1.h"
 
 #include "orbit/plotrun.h"
-#include "orbit/runtimefault.h"
+#include "errors/errors.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -194,18 +194,18 @@ int failedwork(const std::exception_ptr& failed, const char* interrupted, const 
 {
     try {
         std::rethrow_exception(failed);
-    } catch (const app::endsignals::interrupted&) {
+    } catch (const orbitplot::Interrupted&) {
         return fail(std::string(interrupted), 128 + app::endsignals::caught());
-    } catch (const orbit::runtimefault& fault) {
-        return fail(std::string(fault.what()), EXIT_FAILURE);
-    } catch (const files::failure& failure) {
+    } catch (const orbitplot::WriteFailure& failure) {
         // A write that a signal cut short (an open that waited for a
         // pipe's reader) is the signal's doing.
         if (app::endsignals::caught())
             return fail(std::string(interrupted), 128 + app::endsignals::caught());
         return fail(std::string(failure.what()), EXIT_FAILURE);
+    } catch (const orbitplot::Error& error) {
+        return fail(std::string(error.what()), EXIT_FAILURE);
     } catch (const std::bad_alloc&) {
-        return fail("Run-time error: not enough memory " + std::string(what), EXIT_FAILURE);
+        return fail(orbitplot::OutOfMemory::message(what), EXIT_FAILURE);
     }
 }
 
@@ -614,7 +614,7 @@ int runwindow(int argc, char* argv[], const app::commandline* explore)
         form.showMaximized();
         warnifnofont();
         return application.exec();
-    } catch (const orbit::runtimefault& fault) {
+    } catch (const orbitplot::Error& fault) {
         // Before any window: short of memory, a box could not be drawn
         // either, and one unseen would wait for ever.
         window::reportfatal(nullptr, QString::fromStdString(fault.what()),

@@ -5,7 +5,8 @@
 #include "largepageimage.h"
 
 #include "orbit/drawingsurface.h"
-#include "orbit/runtimefault.h"
+
+#include "errors/errors.h"
 
 #include <QPainter>
 
@@ -19,10 +20,11 @@ QImage blankimage(QSize size)
 {
     QImage image = largepageimage(size, QImage::Format_RGB32);
     if (image.isNull())
-        throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for a picture of %1 x %2 pixels")
-                                      .arg(size.width())
-                                      .arg(size.height())
-                                      .toStdString());
+        throw orbitplot::OutOfMemory(QStringLiteral("for a picture of %1 x %2 pixels")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .toStdString(),
+                                     std::size_t(size.width()) * std::size_t(size.height()) * sizeof(QRgb));
     return image;
 }
 
@@ -31,7 +33,7 @@ QImage blankimage(QSize size)
 void mustpaint(const QPainter& painter)
 {
     if (!painter.isActive())
-        throw orbit::runtimefault("Run-time error: the picture cannot be drawn on");
+        throw orbitplot::Error("Run-time error: the picture cannot be drawn on");
 }
 
 // Unsmoothed text, like the single-pixel points: drawing "end" twice in one

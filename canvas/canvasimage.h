@@ -27,7 +27,7 @@ class canvasimage {
 public:
     static constexpr int twipsperpixel = pixelgrid::twipsperpixel;
 
-    // Throws orbit::runtimefault when the image cannot be had.
+    // Throws orbitplot::OutOfMemory when the image cannot be had.
     canvasimage(QSize size, QPoint origin, QColor foreground, QFont font, double scale = 1);
     // The same, its text drawn from the program's own letters
     // (carriedletters.h) rather than from a font.

@@ -1,4 +1,6 @@
 # The house, one folder a target, each linking only what lies below it:
+#   errors     the program's errors, one family; pure C++, no Qt, linked by
+#              every other target
 #   orbit      the map, view, plot run and walk; pure C++, no Qt
 #   parallel   crews of threads and the relay of a walk's items; pure C++,
 #              no Qt (the system's threads)
@@ -23,24 +25,25 @@
 #   datafile   the orbit's points as data (files, orbit)
 #   orbitplot  the program in app/, over all of them but parallel
 # Only window and the program use Qt Widgets.
-set(orbitplot_layout_orbit "")
-set(orbitplot_layout_parallel Threads::Threads)
-set(orbitplot_layout_canvas orbit Qt6::Gui)
-set(orbitplot_layout_files Qt6::Core Threads::Threads)
-set(orbitplot_layout_imagefile files Qt6::Gui PNG::PNG ZLIB::ZLIB)
-set(orbitplot_layout_render canvas parallel orbit Qt6::Gui)
-set(orbitplot_layout_explore render canvas parallel orbit Qt6::Gui)
-set(orbitplot_layout_animate render parallel Qt6::Gui)
-set(orbitplot_layout_video files Qt6::Gui dl)
-set(orbitplot_layout_window explore render imagefile files canvas orbit Qt6::Widgets)
-set(orbitplot_layout_analysis canvas parallel orbit Qt6::Gui)
-set(orbitplot_layout_datafile files orbit Qt6::Core)
-set(orbitplot_layout_orbitplot window animate video explore analysis datafile render imagefile files canvas orbit Qt6::Widgets)
+set(orbitplot_layout_errors "")
+set(orbitplot_layout_orbit errors)
+set(orbitplot_layout_parallel errors Threads::Threads)
+set(orbitplot_layout_canvas orbit errors Qt6::Gui)
+set(orbitplot_layout_files errors Qt6::Core Threads::Threads)
+set(orbitplot_layout_imagefile files errors Qt6::Gui PNG::PNG ZLIB::ZLIB)
+set(orbitplot_layout_render canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_animate render parallel errors Qt6::Gui)
+set(orbitplot_layout_video files errors Qt6::Gui dl)
+set(orbitplot_layout_window explore render imagefile files canvas orbit errors Qt6::Widgets)
+set(orbitplot_layout_analysis canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_datafile files orbit errors Qt6::Core)
+set(orbitplot_layout_orbitplot window animate video explore analysis datafile render imagefile files canvas orbit errors Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target orbit parallel canvas files imagefile render explore animate video window analysis datafile orbitplot)
+  foreach(target errors orbit parallel canvas files imagefile render explore animate video window analysis datafile orbitplot)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

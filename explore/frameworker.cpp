@@ -5,7 +5,7 @@
 #include "render/drawwalk.h"
 #include "render/progressivepicture.h"
 
-#include "orbit/runtimefault.h"
+#include "errors/errors.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -21,7 +21,9 @@ namespace explore {
 namespace {
 
 // Thrown through a drawing to call it off.
-struct calledoff {};
+struct calledoff : orbitplot::Interrupted {
+    calledoff() : Interrupted(0) {}
+};
 
 } // namespace
 
@@ -246,12 +248,14 @@ frameworker::made frameworker::make()
         current = changed(current, changes, steps, drawing);
         result.request = current;
         result.picture = kept ? maker.frame(current, *kept) : growing(current, start, drawing);
-    } catch (const orbit::runtimefault& fault) {
+    } catch (const calledoff&) {
+        throw;
+    } catch (const orbitplot::Error& fault) {
         result.request = current;
         result.failure = QString::fromStdString(fault.what());
     } catch (const std::bad_alloc&) {
         result.request = current;
-        result.failure = QStringLiteral("Run-time error: not enough memory for the picture");
+        result.failure = QString::fromStdString(orbitplot::OutOfMemory::message("for the picture"));
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;

@@ -4,8 +4,7 @@ namespace files {
 
 std::string cannotwrite(const QByteArray& path, const QString& why)
 {
-    const QByteArray name = path == "-" ? QByteArray("standard output") : path;
-    return "cannot write " + name.toStdString() + ": " + why.toStdString();
+    return orbitplot::WriteFailure::message(path.toStdString(), why.toStdString());
 }
 
 } // namespace files

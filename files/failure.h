@@ -1,9 +1,10 @@
 #pragma once
 
+#include "errors/errors.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <stdexcept>
 #include <string>
 
 namespace files {
@@ -11,9 +12,10 @@ namespace files {
 // A file that could not be written, or whose bytes could not be made (a
 // picture that could not be encoded); what() says why, naming the file, as
 // the bytes of its name, and the cause.
-class failure : public std::runtime_error {
+class failure : public orbitplot::WriteFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using orbitplot::WriteFailure::WriteFailure;
+    failure(const QByteArray& path, const QString& why) : WriteFailure(path.toStdString(), why.toStdString()) {}
 };
 
 // "cannot write PATH: WHY", with standard output named as such for "-".

@@ -5,6 +5,8 @@
 #include "followlinks.h"
 #include "stalecopies.h"
 
+#include "errors/errors.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +32,7 @@ QString reason(int error)
 
 [[noreturn]] void fail(const QByteArray& path, const QString& why)
 {
-    throw failure(cannotwrite(path, why));
+    throw failure(path, why);
 }
 
 void mustwriteall(int fd, const QByteArray& bytes, const QByteArray& path)

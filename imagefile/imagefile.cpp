@@ -14,7 +14,7 @@ void writeimage(const QImage& image, const QByteArray& path, const QByteArray& f
     try {
         bytes = encode(image, format);
     } catch (const files::failure& why) {
-        throw files::failure(files::cannotwrite(path, QString::fromUtf8(why.what())));
+        throw files::failure(path.toStdString(), why.what());
     }
     files::writebytes(bytes, path, beforecommit);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "errors/errors.h"
+
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <functional>
 

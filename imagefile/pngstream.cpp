@@ -34,7 +34,9 @@ constexpr qsizetype flushsize = qsizetype(1) << 20;
 [[noreturn]] void cannotencode(const QByteArray& path, const QString& why)
 {
     const QString said = QStringLiteral("the PNG image could not be encoded (%1)").arg(why);
-    throw files::failure(path.isEmpty() ? said.toStdString() : files::cannotwrite(path, said));
+    if (path.isEmpty())
+        throw files::failure(said.toStdString());
+    throw files::failure(path, said);
 }
 
 // Row `y` of `rows` as libpng takes it, 8 bits a channel, with alpha or

@@ -35,7 +35,7 @@ constexpr std::uint32_t onemorevisit(std::uint32_t visits)
 // one's pixel and counts it while the walk goes on.
 class densitymap {
 public:
-    // Throws orbit::runtimefault when the counts cannot be had. Unrelayed,
+    // Throws orbitplot::OutOfMemory when the counts cannot be had. Unrelayed,
     // the map counts on the thread that adds.
     densitymap(QSize size, canvas::pixelgrid grid, bool relayed = true);
 

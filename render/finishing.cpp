@@ -4,7 +4,7 @@
 #include "meanmap.h"
 #include "request.h"
 
-#include "orbit/runtimefault.h"
+#include "errors/errors.h"
 
 #include <QString>
 
@@ -35,11 +35,11 @@ QImage sixteenbits(const QImage& painted)
 {
     QImage fine = painted.convertToFormat(painted.hasAlphaChannel() ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
     if (fine.isNull())
-        throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for a picture of %1 x %2 pixels "
-                                                 "at 16 bits a channel")
-                                      .arg(painted.width())
-                                      .arg(painted.height())
-                                      .toStdString());
+        throw orbitplot::OutOfMemory(QStringLiteral("for a picture of %1 x %2 pixels at 16 bits a channel")
+                                         .arg(painted.width())
+                                         .arg(painted.height())
+                                         .toStdString(),
+                                     std::size_t(painted.width()) * std::size_t(painted.height()) * 8);
     return fine;
 }
 

@@ -57,7 +57,7 @@ struct shadedfrom {
 // The painted picture (taken from its canvas, so that this writes into
 // the one copy of its pixels) finished as every picture is: the background
 // put in, and at 16 bits a channel where asked for, each shade then at its
-// very place in the map. Throws orbit::runtimefault where the 16-bit
+// very place in the map. Throws orbitplot::OutOfMemory where the 16-bit
 // picture cannot be had.
 QImage finishpicture(QImage painted, const renderrequest& request, const shadedfrom& maps);
 

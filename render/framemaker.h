@@ -26,7 +26,8 @@ public:
     // The picture of `request`, whose skip is the one `kept` holds and
     // whose steps are at most those it holds (fewer: the first of them).
     // Made on one thread, it calls check() every million states, and what
-    // that throws comes out here. Throws orbit::runtimefault.
+    // that throws comes out here. Throws orbit::runtimefault or
+    // orbitplot::OutOfMemory.
     QImage frame(const renderrequest& request, const keptstates& kept,
                  const std::function<void()>& check = {});
 

@@ -42,7 +42,7 @@ struct valuedpoint {
 // one's pixel and adds its value.
 class meanmap {
 public:
-    // Throws orbit::runtimefault when the sums cannot be had. Unrelayed,
+    // Throws orbitplot::OutOfMemory when the sums cannot be had. Unrelayed,
     // the map sums on the thread that adds.
     meanmap(QSize size, canvas::pixelgrid grid, bool relayed = true);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orbit/runtimefault.h"
+#include "errors/errors.h"
 
 #include <QSize>
 #include <QString>
@@ -11,18 +11,18 @@
 namespace render {
 
 // One cell a pixel of a picture of `size`, each 0. Throws
-// orbit::runtimefault, naming the size, when they cannot be had.
+// orbitplot::OutOfMemory, naming the size, when they cannot be had.
 template <class cell>
 std::vector<cell> pixelcells(QSize size)
 {
     try {
         return std::vector<cell>(std::size_t(size.width()) * std::size_t(size.height()), cell(0));
     } catch (const std::bad_alloc&) {
-        throw orbit::runtimefault(
-            QStringLiteral("Run-time error: not enough memory to count the visits of %1 x %2 pixels")
-                .arg(size.width())
-                .arg(size.height())
-                .toStdString());
+        throw orbitplot::OutOfMemory(QStringLiteral("to count the visits of %1 x %2 pixels")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .toStdString(),
+                                     std::size_t(size.width()) * std::size_t(size.height()) * sizeof(cell));
     }
 }
 

@@ -24,7 +24,7 @@ namespace render {
 // or time), their visits (coloured by visits), or the pixels they fall on
 // (a plain picture).
 struct pointmaps {
-    // Throws orbit::runtimefault where the map cannot be had. Relayed,
+    // Throws orbitplot::OutOfMemory where the map cannot be had. Relayed,
     // points added one at a time are taken on a thread of the map's own.
     pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid grid, bool relayed);
 

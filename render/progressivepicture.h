@@ -20,7 +20,7 @@ namespace render {
 // scale and pan (not fitted).
 class progressivepicture {
 public:
-    // Throws orbit::runtimefault where the maps cannot be had. Unrelayed,
+    // Throws orbitplot::OutOfMemory where the maps cannot be had. Unrelayed,
     // the maps count on the thread that hands them the points.
     explicit progressivepicture(const renderrequest& request, bool relayed = true);
 
@@ -33,7 +33,8 @@ public:
     std::int64_t stepsdone() const { return walk.stepsdone(); }
 
     // Walks on to step `upto`, asking keepgoing(stepsdone) every million
-    // steps; false where it said no. Throws orbit::runtimefault.
+    // steps; false where it said no. Throws orbit::runtimefault, or
+    // orbitplot::OutOfMemory.
     template <class progress>
     bool walkto(std::int64_t upto, progress&& keepgoing);
 

@@ -8,8 +8,8 @@ namespace render {
 
 // Draws the picture that `request` asks for: both axes whole, the orbit,
 // the marker and "end" (or the orbit alone, plain). With fit, the orbit is
-// walked twice: once for its bounds, once to draw it. Throws orbit::runtimefault on a fault of the run
-// or a picture that cannot be had.
+// walked twice: once for its bounds, once to draw it. Throws orbit::runtimefault on a fault of the run,
+// orbitplot::OutOfMemory for a picture that cannot be had.
 QImage renderorbit(const renderrequest& request, const renderprogress& progress = {});
 
 } // namespace render

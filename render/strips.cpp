@@ -15,8 +15,9 @@
 
 #include "orbit/colour.h"
 #include "orbit/plotrun.h"
-#include "orbit/runtimefault.h"
 #include "orbit/standardview.h"
+
+#include "errors/errors.h"
 
 #include <QThread>
 
@@ -427,11 +428,11 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
             if (whole.isNull()) {
                 whole = QImage(size, strip.format());
                 if (whole.isNull())
-                    throw orbit::runtimefault(QStringLiteral("Run-time error: not enough memory for a picture of %1 x "
-                                                             "%2 pixels")
-                                                  .arg(size.width())
-                                                  .arg(size.height())
-                                                  .toStdString());
+                    throw orbitplot::OutOfMemory(QStringLiteral("for a picture of %1 x %2 pixels")
+                                                     .arg(size.width())
+                                                     .arg(size.height())
+                                                     .toStdString(),
+                                                 std::size_t(strip.bytesPerLine()) * std::size_t(size.height()));
             }
             for (int y = 0; y < strip.height(); ++y)
                 std::memcpy(whole.scanLine(top + y), strip.constScanLine(y), std::size_t(strip.bytesPerLine()));

@@ -61,7 +61,8 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
 // by depth or by time, the value each carries (its depth, or its step).
 // Drawn in bands by `crew`: for a picture drawn again and again from the
 // orbit's kept states. The memory of `at` may come back through
-// `giveback`, for the next picture's points. Throws orbit::runtimefault.
+// `giveback`, for the next picture's points. Throws orbit::runtimefault or
+// orbitplot::OutOfMemory.
 QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
                         parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
 

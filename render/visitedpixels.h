@@ -26,7 +26,7 @@ namespace render {
 // the orbit's wandering order, would not.
 class visitedpixels {
 public:
-    // Throws orbit::runtimefault when the bits cannot be had. Relayed, the
+    // Throws orbitplot::OutOfMemory when the bits cannot be had. Relayed, the
     // points added one at a time are marked on a thread of the map's own,
     // as a density map counts them.
     visitedpixels(QSize size, canvas::pixelgrid grid, bool relayed = false);

@@ -1,7 +1,8 @@
 #include "canvas/canvasimage.h"
 
-#include "orbit/runtimefault.h"
 #include "testgeometry.h"
+
+#include "errors/errors.h"
 
 #include <QGuiApplication>
 
@@ -28,8 +29,9 @@ TEST(CanvasMemory, AnImageThatCannotBeHadIsAFatalError)
     try {
         canvas::canvasimage huge(QSize(1 << 20, 1 << 20), QPoint(0, 0), Qt::white, QGuiApplication::font());
         FAIL() << "four terabytes were had";
-    } catch (const orbit::runtimefault& fault) {
+    } catch (const orbitplot::OutOfMemory& fault) {
         EXPECT_STREQ(fault.what(), "Run-time error: not enough memory for a picture of 1048576 x 1048576 pixels");
+        EXPECT_EQ(fault.bytes(), std::size_t(4) << 40);
     }
 }
 

@@ -1,30 +1,32 @@
 # cmake -DTOP=<source folder> -P layoutcheck.cmake
 cmake_minimum_required(VERSION 3.25)
 # Each folder of the program includes only what lies beside it and in the
-# folders below it: orbit and parallel nothing of ours and no Qt, canvas
-# orbit, files nothing of ours, imagefile files, render canvas, parallel
-# and orbit, explore render, canvas, parallel and orbit, animate explore,
-# render, canvas, parallel and orbit, video files, window explore, render,
-# imagefile, files, canvas and orbit, analysis render, canvas, parallel and
-# orbit, datafile files and orbit, app all.
+# folders below it: errors nothing of ours and no Qt; every other folder
+# errors, and besides: orbit and parallel nothing else and no Qt, canvas
+# orbit, files nothing else, imagefile files, render canvas, parallel and
+# orbit, explore render, canvas, parallel and orbit, animate render,
+# canvas, parallel and orbit, video files, window explore, render,
+# imagefile, files, canvas and orbit, analysis canvas, parallel and orbit,
+# datafile files and orbit, app all.
 # Qt's widgets only in window and app.
-set(below_orbit "")
-set(below_parallel "")
-set(below_canvas orbit)
-set(below_files "")
-set(below_imagefile files)
-set(below_render canvas parallel orbit)
-set(below_explore render canvas parallel orbit)
-set(below_animate explore render canvas parallel orbit)
-set(below_video files)
-set(below_window explore render imagefile files canvas orbit)
-set(below_analysis render canvas parallel orbit)
-set(below_datafile files orbit)
-set(below_app orbit parallel canvas files imagefile render explore animate video window analysis datafile)
+set(below_errors "")
+set(below_orbit errors)
+set(below_parallel errors)
+set(below_canvas orbit errors)
+set(below_files errors)
+set(below_imagefile files errors)
+set(below_render canvas parallel orbit errors)
+set(below_explore render canvas parallel orbit errors)
+set(below_animate render canvas parallel orbit errors)
+set(below_video files errors)
+set(below_window explore render imagefile files canvas orbit errors)
+set(below_analysis canvas parallel orbit errors)
+set(below_datafile files orbit errors)
+set(below_app errors orbit parallel canvas files imagefile render explore animate video window analysis datafile)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder orbit parallel canvas files imagefile render explore animate video window analysis datafile app)
+foreach(folder errors orbit parallel canvas files imagefile render explore animate video window analysis datafile app)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
@@ -39,7 +41,7 @@ foreach(folder orbit parallel canvas files imagefile render explore animate vide
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(orbit|parallel)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
+      elseif(folder MATCHES "^(errors|orbit|parallel)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|app)$" AND line MATCHES "${widgets}")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: only window and app use Qt Widgets")

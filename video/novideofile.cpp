@@ -10,7 +10,7 @@ namespace video {
 
 videofile::videofile(const QByteArray& path, codec, QSize, int) : path(path)
 {
-    throw files::failure(files::cannotwrite(path, unavailable()));
+    throw files::failure(path, unavailable());
 }
 
 videofile::~videofile() = default;

@@ -16,12 +16,13 @@ videofile::videofile(const QByteArray& path, codec which, QSize size, int fps) :
     if (!place.isEmpty())
         module = openTrustedModule(place, why);
     if (!module)
-        throw files::failure(files::cannotwrite(path, why));
+        throw files::failure(path, why);
     const auto open = reinterpret_cast<opensink>(::dlsym(module, opensinkname));
     videosink* opened = open ? open(path.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
     if (!opened) {
-        throw files::failure(why.isEmpty() ? files::cannotwrite(path, QStringLiteral("no video module entry"))
-                                               : why.toStdString());
+        if (why.isEmpty())
+            throw files::failure(path, QStringLiteral("no video module entry"));
+        throw files::failure(why.toStdString());
     }
     sink.reset(opened);
 }

@@ -5,6 +5,8 @@
 
 #include "files/failure.h"
 
+#include "errors/errors.h"
+
 #include <memory>
 #include <new>
 
@@ -19,7 +21,7 @@ bool said(QString& why, work&& doing)
     } catch (const files::failure& failure) {
         why = QString::fromUtf8(failure.what());
     } catch (const std::bad_alloc&) {
-        why = QStringLiteral("not enough memory for the video");
+        why = QString::fromStdString(orbitplot::OutOfMemory::shortage("for the video"));
     }
     return false;
 }

@@ -71,7 +71,7 @@ struct videowriter::state {
 
     [[noreturn]] void fail(const QString& why) const
     {
-        throw files::failure(files::cannotwrite(path, why));
+        throw files::failure(path, why);
     }
     void check(int result, const char* doing) const
     {

@@ -2,7 +2,7 @@
 
 #include "canvas/colours.h"
 
-#include "orbit/runtimefault.h"
+#include "errors/errors.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -88,7 +88,7 @@ void Form1::command1click()
 {
     try {
         runs.plotrun();
-    } catch (const orbit::runtimefault& fault) {
+    } catch (const orbitplot::Error& fault) {
         surface->present();
         fatal(QString::fromStdString(fault.what()));
         return;
