@@ -237,7 +237,7 @@ TEST(Recipe, TheOptionTableKnowsTheCommandLine)
             told.emplace(match.captured(2), match.captured(1).isEmpty() ? '\0' : match.captured(1)[0].toLatin1(),
                          match.hasCaptured(3));
     for (const app::Option& entry : app::options())
-        table.emplace(QString(entry.name), entry.shortName, entry.takesValue);
+        table.emplace(QString(entry.name), entry.shortName, entry.takesValue());
     ASSERT_GT(told.size(), 20u);
     for (const auto& [name, letter, value] : told)
         EXPECT_TRUE(table.count({name, letter, value})) << "--" << name.toStdString() << " as --help tells it";
