@@ -1,46 +1,171 @@
 #include "optiontable.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace app {
 
 namespace {
 
+constexpr unsigned anyMode = Render | Explore | Analyse | Export;
+constexpr unsigned picture = Render | Explore;
+
 // A recipe gives only what the picture is: never a file to write, a
-// format, a mode or another file to read.
+// format, a mode or another file to read. The explorer writes what it
+// shows as --render would, by the name the user picks in it, so it takes
+// no format, strips or frames.
 constexpr Option table[] = {
-    {QLatin1String("help"), 'h', false, false},
-    {QLatin1String("version"), 'v', false, false},
-    {QLatin1String("render"), '\0', true, false},
-    {QLatin1String("explore"), '\0', false, false},
-    {QLatin1String("analyse"), '\0', false, false},
-    {QLatin1String("export"), '\0', true, false},
-    {QLatin1String("json"), '\0', false, false},
-    {QLatin1String("format"), '\0', true, false},
-    {QLatin1String("recipe"), '\0', true, false},
-    {QLatin1String("strips"), '\0', true, false},
-    {QLatin1String("frames"), '\0', true, false},
-    {QLatin1String("turn"), '\0', true, false},
-    {QLatin1String("grow"), '\0', false, false},
-    {QLatin1String("frame-range"), '\0', true, false},
-    {QLatin1String("threads"), '\0', true, false},
-    {QLatin1String("fps"), '\0', true, false},
-    {QLatin1String("lossless"), '\0', false, false},
-    {QLatin1String("steps"), '\0', true, true},
-    {QLatin1String("skip"), '\0', true, true},
-    {QLatin1String("view"), '\0', true, true},
-    {QLatin1String("scale"), '\0', true, true},
-    {QLatin1String("fit"), '\0', false, true},
-    {QLatin1String("size"), '\0', true, true},
-    {QLatin1String("pan"), '\0', true, true},
-    {QLatin1String("plain"), '\0', false, true},
-    {QLatin1String("background"), '\0', true, true},
-    {QLatin1String("density"), '\0', false, true},
-    {QLatin1String("colours"), '\0', true, true},
-    {QLatin1String("shade"), '\0', true, true},
-    {QLatin1String("colour-by"), '\0', true, true},
-    {QLatin1String("gamma"), '\0', true, true},
-    {QLatin1String("depth"), '\0', true, true},
+    {.name = optionnames::help, .shortName = 'h', .help = QLatin1String("Show this help.")},
+    {.name = optionnames::version, .shortName = 'v', .help = QLatin1String("Show the version.")},
+    {.name = optionnames::render,
+     .valueName = QLatin1String("file"),
+     .help = QLatin1String("Draw the orbit into <file>, without a window.")},
+    {.name = optionnames::explore,
+     .help = QLatin1String("Open the explorer: turn, zoom and pan the orbit with the mouse. Takes the picture options "
+                           "of --render as its start.")},
+    {.name = optionnames::steps,
+     .valueName = QLatin1String("n"),
+     .help = QLatin1String("With --render, --analyse or --export: the orbit of <n> steps from the origin, 1 to 10^12 "
+                           "(2000000)."),
+     .inRecipe = true,
+     .modes = anyMode},
+    {.name = optionnames::view,
+     .valueName = QLatin1String("theta,phi,rho"),
+     .help = QLatin1String("With --render, --analyse or --export: the view angles in degrees (0,0,0)."),
+     .inRecipe = true,
+     .modes = anyMode},
+    {.name = optionnames::scale,
+     .valueName = QLatin1String("k"),
+     .help = QLatin1String("With --render: the picture <k> times larger each way, above 0 and at most 8, or 256 with "
+                           "--size (1)."),
+     .inRecipe = true,
+     .modes = picture},
+    {.name = optionnames::density,
+     .help = QLatin1String("With --render: shade each pixel by how often the orbit visits it."),
+     .inRecipe = true,
+     .modes = picture},
+    {.name = optionnames::format,
+     .valueName = QLatin1String("name"),
+     .help = QLatin1String("With --render or --export: the format, whatever the file's suffix."),
+     .modes = Render | Export},
+    {.name = optionnames::size,
+     .valueName = QLatin1String("WxH"),
+     .help = QLatin1String("With --render: the picture's size, 16 to 65535 pixels each way, the window's frame at its "
+                           "centre (1520x1080 times --scale)."),
+     .inRecipe = true,
+     .modes = picture},
+    {.name = optionnames::fit,
+     .help = QLatin1String("With --render: the scale and place at which the orbit fills the picture."),
+     .inRecipe = true,
+     .modes = picture},
+    {.name = optionnames::pan,
+     .valueName = QLatin1String("x,y"),
+     .help = QLatin1String("With --render: the orbit moved <x> pixels right and <y> down from its place (0,0)."),
+     .inRecipe = true,
+     .modes = picture},
+    {.name = optionnames::plain,
+     .help = QLatin1String("With --render: no axes and no end marker."),
+     .inRecipe = true,
+     .modes = picture},
+    {.name = optionnames::frames,
+     .valueName = QLatin1String("n"),
+     .help = QLatin1String("With --render: an animation of <n> frames, 2 to 100000, written to <file> with a frame "
+                           "number in its name (frame-%04d.png), to - one after another, or to a video (.mp4, .webm, "
+                           ".mkv) where orbitplot is built with FFmpeg."),
+     .modes = Render},
+    {.name = optionnames::turn,
+     .valueName = QLatin1String("axis:degrees"),
+     .help = QLatin1String("With --frames: turn the view angle <axis> (theta, phi or rho) by <degrees> over the "
+                           "animation; may be given for each axis."),
+     .modes = Render,
+     .needs = Frames,
+     .repeats = true},
+    {.name = optionnames::grow,
+     .help = QLatin1String("With --frames: frame k shows the orbit's first k/n of the steps."),
+     .modes = Render,
+     .needs = Frames},
+    {.name = optionnames::frameRange,
+     .valueName = QLatin1String("a:b"),
+     .help = QLatin1String("With --frames: make only frames <a> to <b> of them, to split an animation over machines."),
+     .modes = Render,
+     .needs = Frames},
+    {.name = optionnames::threads,
+     .valueName = QLatin1String("n"),
+     .help = QLatin1String("With --frames: threads to draw and write on, 1 to 1024 (the cores)."),
+     .modes = Render,
+     .needs = Frames},
+    {.name = optionnames::fps,
+     .valueName = QLatin1String("f"),
+     .help = QLatin1String("With --frames and a video: <f> frames a second, 1 to 240 (30)."),
+     .modes = Render,
+     .needs = Frames | Video},
+    {.name = optionnames::lossless,
+     .help = QLatin1String("With --frames and a .mkv video: FFV1, each frame's colours kept exactly, rather than "
+                           "H.264."),
+     .modes = Render,
+     .needs = Frames | Video},
+    {.name = optionnames::colours,
+     .valueName = QLatin1String("name"),
+     .help = QLatin1String("With --density: the colour map, one of %1 (ember)."),
+     .inRecipe = true,
+     .modes = picture,
+     .needs = Density},
+    {.name = optionnames::shade,
+     .valueName = QLatin1String("how"),
+     .help = QLatin1String("With --density: how visits become shades: log, linear, sqrt or eqhist (log)."),
+     .inRecipe = true,
+     .modes = picture,
+     .needs = Density},
+    {.name = optionnames::gamma,
+     .valueName = QLatin1String("g"),
+     .help = QLatin1String("With --density: each shade t becomes t^(1/g), g from 0.1 to 10 (1)."),
+     .inRecipe = true,
+     .modes = picture,
+     .needs = Density},
+    {.name = optionnames::colourBy,
+     .valueName = QLatin1String("what"),
+     .help = QLatin1String("With --density: colour each visited pixel by the mean depth or the mean step of its "
+                           "visits, depth or time, instead of by their count."),
+     .inRecipe = true,
+     .modes = picture,
+     .needs = Density},
+    {.name = optionnames::depth,
+     .valueName = QLatin1String("bits"),
+     .help = QLatin1String("With --density: bits a channel of the PNG, 8 or 16, its shades then at their very places "
+                           "in the map (8)."),
+     .inRecipe = true,
+     .modes = picture,
+     .needs = Density},
+    {.name = optionnames::background,
+     .valueName = QLatin1String("colour"),
+     .help = QLatin1String("With --render: what is not drawn on, #rrggbb, a colour's name, or transparent (for PNG) "
+                           "(black)."),
+     .inRecipe = true,
+     .modes = picture},
+    {.name = optionnames::strips,
+     .valueName = QLatin1String("n"),
+     .help = QLatin1String("With --render: draw the PNG in <n> horizontal strips, written as they come; chosen by "
+                           "itself above 32 million pixels."),
+     .modes = Render},
+    // Read before the rest of the line (recipe.h).
+    {.name = optionnames::recipe,
+     .valueName = QLatin1String("png"),
+     .help = QLatin1String("With --render or --explore: the picture's options kept in <png>, a picture orbitplot "
+                           "made; those given beside them override them."),
+     .modes = picture},
+    {.name = optionnames::analyse,
+     .help = QLatin1String("Print the orbit's Lyapunov exponents, dimensions and figures.")},
+    {.name = optionnames::exportData,
+     .valueName = QLatin1String("file"),
+     .help = QLatin1String("Write the orbit's points to <file> as data, a row a step.")},
+    {.name = optionnames::skip,
+     .valueName = QLatin1String("n"),
+     .help = QLatin1String("With --render, --analyse or --export: leave out the first <n> steps (0 for --render, "
+                           "10000 for the others)."),
+     .inRecipe = true,
+     .modes = anyMode},
+    {.name = optionnames::json, .help = QLatin1String("With --analyse: print one JSON object."), .modes = Analyse},
 };
 
 } // namespace
@@ -55,6 +180,22 @@ const Option* optionNamed(QStringView name)
     const auto found = std::find_if(std::begin(table), std::end(table),
                                     [name](const Option& option) { return option.name == name; });
     return found == std::end(table) ? nullptr : found;
+}
+
+QLatin1String modeName(unsigned modes)
+{
+    return modes & Render    ? optionnames::render
+           : modes & Explore ? optionnames::explore
+           : modes & Analyse ? optionnames::analyse
+                             : optionnames::exportData;
+}
+
+QCommandLineOption parserOption(const Option& option, const QString& help)
+{
+    QStringList names{QString(option.name)};
+    if (option.shortName)
+        names.prepend(QString(QLatin1Char(option.shortName)));
+    return QCommandLineOption(names, help, QString(option.valueName));
 }
 
 } // namespace app

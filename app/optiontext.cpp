@@ -28,9 +28,9 @@ std::optional<QList<GivenOption>> readOptions(QStringView text, const QString& s
             why = QStringLiteral("%1 holds '%2', an option that it may not give").arg(source, word);
             return std::nullopt;
         }
-        if (option.option->takesValue && equals >= 0) {
+        if (option.option->takesValue() && equals >= 0) {
             option.value = word.mid(equals + 1).toString();
-        } else if (option.option->takesValue) {
+        } else if (option.option->takesValue()) {
             // A value never begins as an option does: "--steps --export=x"
             // gives steps no value, rather than one that is an option.
             if (i + 1 < words.size() && words[i + 1].isEmpty()) {

@@ -23,19 +23,12 @@ namespace app {
 
 namespace {
 
-constexpr QLatin1String recipename("recipe");
-
 // `arguments` read as the command line reads them, every option of the
 // program known, and nothing checked but their words.
 bool readwords(QCommandLineParser& parser, const QStringList& arguments)
 {
-    for (const Option& option : options()) {
-        QStringList names{QString(option.name)};
-        if (option.shortName)
-            names.prepend(QString(QLatin1Char(option.shortName)));
-        parser.addOption(option.takesValue ? QCommandLineOption(names, QString(), QStringLiteral("value"))
-                                           : QCommandLineOption(names));
-    }
+    for (const Option& option : options())
+        parser.addOption(parserOption(option));
     return parser.parse(arguments);
 }
 
@@ -94,7 +87,7 @@ bool inrecipe(const Option& option)
 QString oneword(const GivenOption& given)
 {
     return QLatin1String("--") + given.option->name +
-           (given.option->takesValue ? QLatin1Char('=') + given.value : QString());
+           (given.option->takesValue() ? QLatin1Char('=') + given.value : QString());
 }
 
 // The options of the recipe in the picture at `path`, each checked as the
@@ -128,7 +121,7 @@ std::optional<QList<GivenOption>> recipeoptions(const QString& program, const QS
         return std::nullopt;
 
     // The values, checked together as the command line checks a picture's.
-    QStringList alone{program, QStringLiteral("--render"), QStringLiteral("-")};
+    QStringList alone{program, QStringLiteral("--") + optionnames::render, QStringLiteral("-")};
     for (const GivenOption& option : *given)
         alone << oneword(option);
     const commandline checked = commandline::parse(alone);
@@ -159,12 +152,12 @@ QStringList withrecipe(const QStringList& arguments, QString& why)
     }
     // A line the command line refuses, or that draws no picture, is its to
     // answer; a recipe is read for --render and --explore alone.
-    if (!parser.isSet(QString(recipename)) || parser.values(QString(recipename)).size() > 1 ||
-        !parser.positionalArguments().isEmpty() || parser.isSet(QStringLiteral("help")) ||
-        parser.isSet(QStringLiteral("version")) ||
-        !(parser.isSet(QStringLiteral("render")) || parser.isSet(QStringLiteral("explore"))))
+    namespace named = optionnames;
+    if (!parser.isSet(named::recipe) || parser.values(named::recipe).size() > 1 ||
+        !parser.positionalArguments().isEmpty() || parser.isSet(named::help) || parser.isSet(named::version) ||
+        !(parser.isSet(named::render) || parser.isSet(named::explore)))
         return arguments;
-    const QString path = parser.value(QString(recipename));
+    const QString path = parser.value(named::recipe);
     if (path.isEmpty()) {
         why = QStringLiteral("--recipe needs the name of a picture that orbitplot made");
         return {};
@@ -176,10 +169,10 @@ QStringList withrecipe(const QStringList& arguments, QString& why)
     QStringList given = parser.optionNames();
     // --fit and --scale each stand for the scale: one given overrides the
     // recipe's other.
-    if (given.contains(QStringLiteral("scale")))
-        given << QStringLiteral("fit");
-    if (given.contains(QStringLiteral("fit")))
-        given << QStringLiteral("scale");
+    if (given.contains(named::scale))
+        given << named::fit;
+    if (given.contains(named::fit))
+        given << named::scale;
     // Ahead of the line's own words, where none of them can be taken as
     // the value of an option of the recipe, nor end the options before it.
     QStringList line{arguments.value(0)};

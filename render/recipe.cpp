@@ -15,44 +15,51 @@ QString exactly(double value)
     return QString::fromLatin1(text, written.ptr - text);
 }
 
+// The option as the recipe writes it: --steps.
+QString dashed(QLatin1String name)
+{
+    return QStringLiteral("--") + name;
+}
+
 } // namespace
 
 QStringList optionsof(const renderrequest& request)
 {
+    namespace option = optionnames;
     static constexpr const char* shadings[] = {"log", "linear", "sqrt", "eqhist"};
-    QStringList options{QStringLiteral("--steps"),
+    QStringList options{dashed(option::steps),
                         QString::number(request.steps),
-                        QStringLiteral("--skip"),
+                        dashed(option::skip),
                         QString::number(request.skip),
-                        QStringLiteral("--view"),
+                        dashed(option::view),
                         exactly(request.theta) + QLatin1Char(',') + exactly(request.phi) + QLatin1Char(',') +
                             exactly(request.rho)};
     if (request.fit)
-        options << QStringLiteral("--fit");
+        options << dashed(option::fit);
     else
-        options << QStringLiteral("--scale") << exactly(request.scale);
+        options << dashed(option::scale) << exactly(request.scale);
     if (!request.size.isEmpty())
-        options << QStringLiteral("--size")
+        options << dashed(option::size)
                 << QStringLiteral("%1x%2").arg(request.size.width()).arg(request.size.height());
     if (!request.pan.isNull())
-        options << QStringLiteral("--pan") << QStringLiteral("%1,%2").arg(request.pan.x()).arg(request.pan.y());
+        options << dashed(option::pan) << QStringLiteral("%1,%2").arg(request.pan.x()).arg(request.pan.y());
     if (request.plain)
-        options << QStringLiteral("--plain");
+        options << dashed(option::plain);
     if (request.background != QColor(Qt::black))
-        options << QStringLiteral("--background")
+        options << dashed(option::background)
                 << (request.background.alpha() < 255 ? QStringLiteral("transparent") : request.background.name());
     if (request.density) {
         const std::string_view map = request.style.colours->name;
-        options << QStringLiteral("--density") << QStringLiteral("--colours")
+        options << dashed(option::density) << dashed(option::colours)
                 << QString::fromLatin1(map.data(), qsizetype(map.size()));
         if (request.style.by == colouring::visits)
-            options << QStringLiteral("--shade") << QString::fromLatin1(shadings[int(request.style.shade)]);
+            options << dashed(option::shade) << QString::fromLatin1(shadings[int(request.style.shade)]);
         else
-            options << QStringLiteral("--colour-by")
+            options << dashed(option::colourBy)
                     << QString::fromLatin1(request.style.by == colouring::depth ? "depth" : "time");
-        options << QStringLiteral("--gamma") << exactly(request.style.gamma);
+        options << dashed(option::gamma) << exactly(request.style.gamma);
         if (request.depth != 8)
-            options << QStringLiteral("--depth") << QString::number(request.depth);
+            options << dashed(option::depth) << QString::number(request.depth);
     }
     return options;
 }
@@ -66,6 +73,5 @@ QString recipeof(const renderrequest& request)
 {
     return QStringLiteral("v%1 ").arg(recipeversion) + optionsof(request).join(QLatin1Char(' '));
 }
-
 
 } // namespace render

@@ -2,6 +2,7 @@
 
 #include "request.h"
 
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,26 @@ namespace render {
 // ("v1 --steps 2000000 --skip 0 --view 0,0,0 --scale 1").
 inline constexpr char recipekey[] = "orbitplot-recipe";
 inline constexpr int recipeversion = 1;
+
+// The names, without their dashes, of the options a recipe gives: the
+// program's table of options has them from here.
+namespace optionnames {
+inline constexpr QLatin1String steps("steps");
+inline constexpr QLatin1String skip("skip");
+inline constexpr QLatin1String view("view");
+inline constexpr QLatin1String scale("scale");
+inline constexpr QLatin1String fit("fit");
+inline constexpr QLatin1String size("size");
+inline constexpr QLatin1String pan("pan");
+inline constexpr QLatin1String plain("plain");
+inline constexpr QLatin1String background("background");
+inline constexpr QLatin1String density("density");
+inline constexpr QLatin1String colours("colours");
+inline constexpr QLatin1String shade("shade");
+inline constexpr QLatin1String colourBy("colour-by");
+inline constexpr QLatin1String gamma("gamma");
+inline constexpr QLatin1String depth("depth");
+} // namespace optionnames
 
 // The options that make the picture of `request`, in the recipe's order,
 // each number written so that it reads back as the same.

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,7 +77,7 @@ TEST(Recipe, AnythingButThePicturesOptionsRefusesItWhole)
              craftedcase{"another_recipe", "v1 --steps=2000 --recipe=crafted.png", "'--recipe=crafted.png'"},
              craftedcase{"a_repeat", "v1 --steps 2000 --steps=3000", "'--steps=3000'"},
              craftedcase{"a_stray_word", "v1 --steps 2000 victim.csv", "'victim.csv'"},
-             craftedcase{"a_short_option", "v1 --steps 2000 -h", "'-h'"},
+             craftedcase{"a_givenLetteroption", "v1 --steps 2000 -h", "'-h'"},
              craftedcase{"a_value_for_a_flag", "v1 --fit=DIR/victim.csv", "'--fit=DIR/victim.csv'"},
              craftedcase{"an_option_for_a_value", "v1 --steps --export=DIR/victim.csv", "no value for --steps"},
              craftedcase{"a_value_the_line_refuses", "v1 --steps 0", "'--steps 0': --steps takes a whole number"},
@@ -237,12 +238,46 @@ TEST(Recipe, TheOptionTableKnowsTheCommandLine)
             told.emplace(match.captured(2), match.captured(1).isEmpty() ? '\0' : match.captured(1)[0].toLatin1(),
                          match.hasCaptured(3));
     for (const app::Option& entry : app::options())
-        table.emplace(QString(entry.name), entry.shortName, entry.takesValue);
+        table.emplace(QString(entry.name), entry.shortName, entry.takesValue());
     ASSERT_GT(told.size(), 20u);
     for (const auto& [name, letter, value] : told)
         EXPECT_TRUE(table.count({name, letter, value})) << "--" << name.toStdString() << " as --help tells it";
     for (const auto& [name, letter, value] : table)
         EXPECT_TRUE(told.count({name, letter, value})) << "--" << name.toStdString() << " as the table has it";
+}
+
+// The manual's OPTIONS lists every option of the table, each the tag of a
+// paragraph of its own with its letter beside it, and no option besides.
+TEST(Recipe, TheManualListsTheOptionTable)
+{
+    QFile manual(QStringLiteral(ORBITPLOT_DATA_DIR "/orbitplot.1.in"));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(manual.readAll()).split(QLatin1Char('\n'));
+    const qsizetype section = lines.indexOf(QStringLiteral(".SH OPTIONS"));
+    ASSERT_GE(section, 0);
+    static const QRegularExpression longName(QStringLiteral(R"(\\-\\-([a-z]+(?:\\-[a-z]+)*))"));
+    static const QRegularExpression letter(QStringLiteral(R"((?:^|[ "])\\-([a-z])(?=[ "]|$))"));
+    std::set<std::pair<QString, char>> listed, table;
+    for (qsizetype i = section + 1; i + 1 < lines.size() && !lines[i].startsWith(QLatin1String(".SH ")); ++i) {
+        if (lines[i] != QLatin1String(".TP"))
+            continue;
+        const QString tag = lines[i + 1];
+        const auto givenLetter = letter.match(tag);
+        for (auto match = longName.globalMatch(tag); match.hasNext();)
+            listed.emplace(match.next().captured(1).replace(QLatin1String("\\-"), QLatin1String("-")),
+                           givenLetter.hasMatch() ? givenLetter.captured(1)[0].toLatin1() : '\0');
+    }
+    for (const app::Option& entry : app::options())
+        table.emplace(QString(entry.name), entry.shortName);
+    // An option as the manual tags it: --fit, or -v, --version.
+    const auto told = [](const QString& name, char shortName) {
+        return (shortName ? std::string("-") + shortName + ", " : std::string()) + "--" + name.toStdString();
+    };
+    for (const auto& [name, shortName] : table)
+        EXPECT_TRUE(listed.count({name, shortName})) << told(name, shortName) << " is not in the manual's OPTIONS";
+    for (const auto& [name, shortName] : listed)
+        EXPECT_TRUE(table.count({name, shortName}))
+            << "the manual's OPTIONS lists " << told(name, shortName) << ", which the table has not";
 }
 
 } // namespace
