@@ -1,0 +1,27 @@
+#pragma once
+
+// How a job fails: one line on stderr, and the status the program ends
+// with.
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace app {
+
+// The status of a command line that cannot be run as given.
+inline constexpr int usagefailure = 2;
+
+// Says `message` on stderr, the user's own words in it as the bytes they
+// were given, and returns `status`.
+int fail(const std::string& message, int status);
+int fail(const QString& message, int status);
+
+// The message and status of work that `failed` ended: a caught signal
+// (`interrupted` says what became of the file), a fault of the orbit, a
+// file that could not be written, or memory that could not be had (`what`
+// it was for). Anything else goes on as it came.
+int failedwork(const std::exception_ptr& failed, const char* interrupted, const char* what);
+
+} // namespace app

@@ -1,0 +1,56 @@
+#include "numbersjob.h"
+
+#include "arguments.h"
+#include "endsignals.h"
+#include "failure.h"
+#include "printout.h"
+#include "progressandsignals.h"
+#include "progressline.h"
+
+#include "analysis/analyseorbit.h"
+#include "analysis/report.h"
+#include "datafile/exportorbit.h"
+#include "files/failure.h"
+#include "files/safewrite.h"
+#include "render/renderorbit.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace app {
+
+int runNumbersJob(const commandline& line, closedatstart closed)
+{
+    const QByteArray path = toargument(line.exportpath);
+    if (path == "-" && closed.output)
+        return fail(files::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    endsignals::catchall();
+    const orbit::viewfields view = render::viewof(line.picture);
+    std::string report;
+    try {
+        if (!path.isEmpty()) {
+            files::checkwritable(path);
+            progressline progress(stderr);
+            datafile::exportorbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportformat,
+                                  path, progressandsignals(progress), endsignals::throwifcaught);
+        }
+        if (line.analyse) {
+            progressline progress(stderr);
+            const analysis::orbitanalysis figures = analysis::analyseorbit(
+                {.steps = line.picture.steps, .skip = line.skip, .view = view}, progressandsignals(progress));
+            report = line.json ? analysis::jsonreport(figures) : analysis::plainreport(figures);
+        }
+    } catch (...) {
+        return failedwork(std::current_exception(), path.isEmpty() ? "interrupted" : "interrupted; no file written",
+                          "for the analysis");
+    }
+    return report.empty() ? EXIT_SUCCESS : print(QString::fromStdString(report), closed);
+}
+
+} // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+
+// Text the program prints on standard output: help, its version, an
+// analysis's figures.
+
+#include "standarddescriptors.h"
+
+#include <QString>
+
+namespace app {
+
+// Writes `text` on standard output, and makes sure that it got there.
+int print(const QString& text, closedatstart closed);
+
+} // namespace app

@@ -1,0 +1,106 @@
+#include "renderjob.h"
+
+#include "arguments.h"
+#include "crashnote.h"
+#include "endsignals.h"
+#include "failure.h"
+#include "progressandsignals.h"
+#include "progressline.h"
+#include "renderrun.h"
+#include "toolkitarguments.h"
+
+#include "imagefile/imagefile.h"
+#include "imagefile/palettestrips.h"
+#include "imagefile/pngstream.h"
+#include "files/safewrite.h"
+#include "render/recipe.h"
+#include "render/renderorbit.h"
+#include "render/strips.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QThread>
+
+#include <exception>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+// A picture too large to hold whole, drawn in strips and written into its
+// PNG: row by row as they come, or for a picture of few colours, kept as
+// the indices of its palette until the palette is known. Either way the
+// bytes of the picture written whole.
+void writestrips(const commandline& line, const QByteArray& path, int strips, const render::stripbudget& budget,
+                 const imagefile::textchunks& text, progressline& progress)
+{
+    files::streamedfile file(path, files::streamedfile::inplace::refused);
+    const auto tofile = [&](const QByteArray& bytes) { file.write(bytes); };
+    const QSize size = render::picturesize(line.picture);
+    bool written = false;
+    if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
+        imagefile::palettestrips gathered(size, budget.threads > 0 ? budget.threads : QThread::idealThreadCount());
+        bool fits = true;
+        render::renderinstrips(
+            line.picture, strips, [&](const QImage& strip) { fits = fits && gathered.add(strip); },
+            progressandsignals(progress), budget);
+        written = fits && gathered.write(text, tofile);
+    }
+    // Transparency, 16 bits a channel, or more colours than a palette
+    // holds: in full colour.
+    if (!written) {
+        std::optional<imagefile::pngstream> png;
+        render::renderinstrips(
+            line.picture, strips,
+            [&](const QImage& strip) {
+                if (!png)
+                    png.emplace(tofile, path, size, strip.hasAlphaChannel(), strip.depth() > 32, text);
+                png->writerows(strip);
+            },
+            progressandsignals(progress), budget);
+        png->finish();
+    }
+    file.commit(endsignals::throwifcaught);
+}
+
+// Draws the picture into `path`, in strips where it is too large to hold
+// whole (or the command line asks for strips), else whole.
+void writePicture(const commandline& line, const QByteArray& path)
+{
+    files::checkwritable(path);
+    progressline progress(stderr);
+    // How it was made, in the picture: a PNG keeps both as text.
+    const QString software = render::software();
+    const QString recipe = render::recipeof(line.picture);
+    const render::stripbudget budget = render::stripbudgetwithin(memoryLeft());
+    const int strips = line.strips ? line.strips : line.format == "png" ? render::stripsfor(line.picture, budget) : 1;
+    if (line.strips || strips > 1) {
+        writestrips(line, path, strips, budget,
+                    {{"Software", software.toLatin1()}, {render::recipekey, recipe.toLatin1()}}, progress);
+    } else {
+        QImage picture = render::renderorbit(line.picture, progressandsignals(progress));
+        picture.setText(QStringLiteral("Software"), software);
+        picture.setText(QString::fromLatin1(render::recipekey), recipe);
+        imagefile::writeimage(picture, path, line.format, endsignals::throwifcaught);
+    }
+}
+
+} // namespace
+
+int runRenderJob(int argc, char* argv[], commandline line, closedatstart closed)
+{
+    prepareRenderToolkit();
+    ToolkitArguments toolkit(argc, argv);
+    QGuiApplication application(toolkit.count(), toolkit.values());
+    if (const std::optional<int> refused = settleRender(line, closed))
+        return *refused;
+    try {
+        writePicture(line, toargument(line.path));
+    } catch (...) {
+        return failedwork(std::current_exception(), "interrupted; no file written", "for the picture");
+    }
+    return endwritten();
+}
+
+} // namespace app

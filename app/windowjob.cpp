@@ -1,0 +1,164 @@
+#include "windowjob.h"
+
+#include "crashnote.h"
+#include "displayfallback.h"
+#include "endsignals.h"
+#include "failure.h"
+#include "toolkitarguments.h"
+#include "windowapplication.h"
+#include "windowthreads.h"
+
+#include "canvas/fontcheck.h"
+#include "orbit/plotrun.h"
+#include "errors/errors.h"
+#include "window/explorerwindow.h"
+#include "window/fatalerror.h"
+#include "window/form1.h"
+
+#include <QIcon>
+#include <QScreen>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+// Qt takes any scale factor, and a picture of minus 1,500 pixels, or
+// none, is all it can make of one that is not a size. Whether the factor
+// set, if any, is one; said on stderr where not.
+bool scaleFactorUsable()
+{
+    if (const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR"); !factor.isEmpty()) {
+        bool number = false;
+        const double value = factor.toDouble(&number);
+        if (!number || !std::isfinite(value) || !(value > 0)) {
+            fail(QStringLiteral("QT_SCALE_FACTOR takes a number above 0, not '%1'").arg(factor), EXIT_FAILURE);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Tied to its menu entry and icon, so that a dock shows them for it.
+void setDesktopIdentity()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orbitplot.orbitplot"));
+    QIcon bundled;
+    for (const int size : {16, 24, 32, 48})
+        bundled.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.orbitplot.orbitplot"), bundled));
+}
+
+// Qt's raster painting cannot draw into a window of a screen of few
+// colours (an 8-bit PseudoColor display): it would fail at the first
+// paint and look like memory running out. Whether the screen has enough;
+// said on stderr where not.
+bool screenHasColours()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 16) {
+        fail(QStringLiteral("Run-time error: the screen has %1 bits a pixel, and the window needs a screen of 16 "
+                            "or more")
+                 .arg(screen->depth()),
+             EXIT_FAILURE);
+        return false;
+    }
+    return true;
+}
+
+// A system without a font that has the letters of "end" would have them
+// drawn as empty boxes, and say nothing.
+void warnifnofont()
+{
+    if (!canvas::fontcanshow(QGuiApplication::font(), orbit::endtext))
+        std::fprintf(stderr, "orbitplot: warning: no font here can show \"%.*s\"; it is drawn as empty boxes. "
+                             "Installing a font, such as Debian's fonts-dejavu-core, mends it.\n",
+                     int(orbit::endtext.size()), orbit::endtext.data());
+}
+
+// The explorer of `explore`'s picture, ended as Stop would by a signal
+// `outside` tells of, until it ends.
+int runExplorer(endsignalnotifier& outside, const commandline& explore, int picturethreads)
+{
+    const render::renderrequest& start = explore.picture;
+    window::explorerwindow explorer(start, start.fit || !explore.scalegiven, nullptr, std::max(1, picturethreads));
+    QObject::connect(&outside, &endsignalnotifier::caught, &explorer,
+                     [&explorer](int signalnumber) { explorer.endProgram(128 + signalnumber); });
+    endsignals::catchall();
+    explorer.showMaximized();
+    warnifnofont();
+    return QApplication::exec();
+}
+
+// The window Form1, ended as Stop would by a signal `outside` tells of,
+// until it ends.
+int runForm1(endsignalnotifier& outside)
+{
+    window::Form1 form;
+    QObject::connect(&outside, &endsignalnotifier::caught, &form,
+                     [&form](int signalnumber) { form.endprogram(128 + signalnumber); });
+    endsignals::catchall();
+    form.showMaximized();
+    warnifnofont();
+    return QApplication::exec();
+}
+
+int runWindow(int argc, char* argv[], const commandline* explore)
+{
+    notecrashesundermemorylimit();
+    // Before any thread allocates: else each of them, as it first does,
+    // reserves an arena of 64 MiB while there is room, or not, as the
+    // threads happen to come, and what is left for the window varies.
+    shareallocatorunderlimit();
+    if (!scaleFactorUsable())
+        return EXIT_FAILURE;
+    const std::optional<int> picturethreads = reserveWindowThreads(explore != nullptr);
+    if (!picturethreads)
+        return EXIT_FAILURE;
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    const bool fallback = fallbackplatformset();
+    ToolkitArguments toolkit(argc, argv);
+    windowapplication application(toolkit.count(), toolkit.values());
+    setDesktopIdentity();
+    if (fallback && !windowCanBeShown(chosen))
+        return EXIT_FAILURE;
+    if (!screenHasColours())
+        return EXIT_FAILURE;
+    // A warning to a stderr whose reader has gone must not end the window.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        // Ended from outside (Ctrl+C, kill, a closed terminal): promptly,
+        // also in the middle of a run, as Stop would.
+        endsignalnotifier outside;
+        if (explore)
+            return runExplorer(outside, *explore, *picturethreads);
+        return runForm1(outside);
+    } catch (const orbitplot::Error& fault) {
+        // Before any window: short of memory, a box could not be drawn
+        // either, and one unseen would wait for ever.
+        window::reportfatal(nullptr, QString::fromStdString(fault.what()),
+                            memoryislimited() ? window::messagebox::cannotbeshown : window::messagebox::shown);
+        return EXIT_FAILURE;
+    }
+}
+
+} // namespace
+
+int runWindowJob(int argc, char* argv[], const commandline* explore)
+{
+    try {
+        return runWindow(argc, argv, explore);
+    } catch (const std::bad_alloc&) {
+        windowoutofmemory();
+    }
+}
+
+} // namespace app

@@ -1,0 +1,16 @@
+#pragma once
+
+// The window job: the window Form1, or the explorer, run on the program's
+// own thread until it ends.
+
+#include "commandline.h"
+
+namespace app {
+
+// Opens the window, or with `explore` the explorer that it asks for, and
+// runs its event loop until it ends. Memory running out anywhere in it
+// (while Qt starts, the window is made, or its fatal error is shown) ends
+// the program with a message.
+int runWindowJob(int argc, char* argv[], const commandline* explore = nullptr);
+
+} // namespace app
