@@ -17,8 +17,8 @@ namespace orbit {
 // between the parts.
 class resumablewalk {
 public:
-    explicit resumablewalk(const viewfields& view)
-        : view(view), weight(butterflyweights()), turns(turnsof(view))
+    explicit resumablewalk(const viewfields& walkView)
+        : view(walkView), weight(butterflyweights()), turns(turnsof(walkView))
     {
     }
 
