@@ -4,7 +4,7 @@
 
 namespace datafile {
 
-writebehind::writebehind(imagefile::streamedfile& file) : file(file)
+writebehind::writebehind(imagefile::streamedfile& target) : file(target)
 {
     try {
         writer = std::thread([this] { writeloop(); });

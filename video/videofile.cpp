@@ -10,19 +10,21 @@
 
 namespace video {
 
-videofile::videofile(const QByteArray& path, codec which, QSize size, int fps) : path(path)
+videofile::videofile(const QByteArray& givenPath, codec which, QSize size, int fps) : path(givenPath)
 {
     QString why;
     const QByteArray place = modulePlace(why);
     if (!place.isEmpty())
         module = openTrustedModule(place, why);
     if (!module)
-        throw imagefile::failure(imagefile::cannotwrite(path, why));
+        throw imagefile::failure(imagefile::cannotwrite(givenPath, why));
     const auto open = reinterpret_cast<opensink>(::dlsym(module, opensinkname));
-    videosink* opened = open ? open(path.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
+    videosink* opened =
+        open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
     if (!opened) {
-        throw imagefile::failure(why.isEmpty() ? imagefile::cannotwrite(path, QStringLiteral("no video module entry"))
-                                               : why.toStdString());
+        throw imagefile::failure(why.isEmpty()
+                                     ? imagefile::cannotwrite(givenPath, QStringLiteral("no video module entry"))
+                                     : why.toStdString());
     }
     sink.reset(opened);
 }
