@@ -9,9 +9,9 @@
 
 namespace video {
 
-videofile::videofile(const QByteArray& path, codec, QSize, int) : path(path)
+videofile::videofile(const QByteArray& givenPath, codec, QSize, int) : path(givenPath)
 {
-    throw imagefile::failure(imagefile::cannotwrite(path, unavailable()));
+    throw imagefile::failure(imagefile::cannotwrite(givenPath, unavailable()));
 }
 
 videofile::~videofile() = default;
