@@ -35,6 +35,9 @@ double shareat(const animationrequest& animation, int k)
     return double(k) / double(animation.frames);
 }
 
+// GCC's and Clang's 128-bit integer, which ISO C++ does not have.
+__extension__ typedef __int128 wideint;
+
 // The steps frame k draws: all of them, or growing, ceil(k x steps / frames),
 // in integers.
 std::int64_t stepsat(const animationrequest& animation, int k)
@@ -43,7 +46,7 @@ std::int64_t stepsat(const animationrequest& animation, int k)
     if (!animation.grow)
         return steps;
     // k x steps may pass 2^63 only for k and steps beyond what is taken.
-    const __int128 product = __int128(k) * steps;
+    const wideint product = wideint(k) * steps;
     return std::int64_t((product + animation.frames - 1) / animation.frames);
 }
 

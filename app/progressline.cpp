@@ -4,8 +4,8 @@
 
 namespace app {
 
-progressline::progressline(std::FILE* terminal, counting what)
-    : out(isatty(fileno(terminal)) ? terminal : nullptr), what(what)
+progressline::progressline(std::FILE* terminal, counting counted)
+    : out(isatty(fileno(terminal)) ? terminal : nullptr), what(counted)
 {
 }
 

@@ -49,7 +49,7 @@ double residentmib()
 // Notes when each frame of the explorer is first painted.
 class paintclock : public QObject {
 public:
-    explicit paintclock(const window::explorerwindow& explorer) : explorer(explorer) {}
+    explicit paintclock(const window::explorerwindow& watched) : explorer(watched) {}
 
     clocktype::time_point last; // when the frame `painted` was first painted
     int painted = 0;
@@ -78,7 +78,7 @@ private:
 class timedevent : public QEvent {
 public:
     static const QEvent::Type kind;
-    explicit timedevent(clocktype::time_point posted) : QEvent(kind), posted(posted) {}
+    explicit timedevent(clocktype::time_point postedAt) : QEvent(kind), posted(postedAt) {}
     clocktype::time_point posted;
 };
 const QEvent::Type timedevent::kind = QEvent::Type(QEvent::registerEventType());

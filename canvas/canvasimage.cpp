@@ -46,18 +46,18 @@ QFont textfont(QFont font)
 
 } // namespace
 
-canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, QFont font, double scale)
+canvasimage::canvasimage(QSize size, QPoint origin, QColor foregroundColour, QFont pictureFont, double scale)
     : picture(blankimage(size)), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
-      width(picture.width()), height(picture.height()), pixels(origin, scale), foreground(foreground),
-      font(textfont(font)), dirty(size)
+      width(picture.width()), height(picture.height()), pixels(origin, scale), foreground(foregroundColour),
+      font(textfont(pictureFont)), dirty(size)
 {
     clearsurface();
     takedirty();
 }
 
-canvasimage::canvasimage(QSize size, QPoint origin, QColor foreground, double scale)
+canvasimage::canvasimage(QSize size, QPoint origin, QColor foregroundColour, double scale)
     : picture(blankimage(size)), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
-      width(picture.width()), height(picture.height()), pixels(origin, scale), foreground(foreground),
+      width(picture.width()), height(picture.height()), pixels(origin, scale), foreground(foregroundColour),
       dirty(size)
 {
     clearsurface();

@@ -16,7 +16,10 @@ class pixelgrid {
 public:
     static constexpr int twipsperpixel = 15;
 
-    explicit pixelgrid(QPoint origin = {}, double scale = 1) : origin(origin), factor(scale), unitscale(scale == 1) {}
+    explicit pixelgrid(QPoint originPixel = {}, double scale = 1)
+        : origin(originPixel), factor(scale), unitscale(scale == 1)
+    {
+    }
 
     QPoint pixelat(float x, float y) const { return {topixel(x, origin.x()), topixel(y, origin.y())}; }
     int pixelx(float x) const { return topixel(x, origin.x()); }

@@ -16,7 +16,8 @@ void appenddouble(std::string& out, double value)
     out.append(text, written.ptr);
 }
 
-void appendlittleendian(std::string& out, double value)
+// Only a big-endian machine calls this.
+[[maybe_unused]] void appendlittleendian(std::string& out, double value)
 {
     auto bits = std::bit_cast<std::uint64_t>(value);
     char bytes[8];

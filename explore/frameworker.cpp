@@ -27,8 +27,10 @@ struct calledoff : orbitplot::Interrupted {
 
 } // namespace
 
-frameworker::frameworker(const render::renderrequest& first, bool fit, delivery deliver, progress told, int threads)
-    : steps(first.steps), skip(std::min(first.skip, first.steps)), deliver(std::move(deliver)), told(std::move(told)),
+frameworker::frameworker(const render::renderrequest& first, bool fit, delivery onFrame, progress onProgress,
+                         int threads)
+    : steps(first.steps), skip(std::min(first.skip, first.steps)), deliver(std::move(onFrame)),
+      told(std::move(onProgress)),
       maker(threads), current(first)
 {
     current.fit = false;

@@ -263,22 +263,22 @@ void checkwritable(const QByteArray& path)
         fail(path, reason(errno));
 }
 
-streamedfile::streamedfile(const QByteArray& path, inplace whenstuck) : path(path)
+streamedfile::streamedfile(const QByteArray& givenPath, inplace whenstuck) : path(givenPath)
 {
-    if (path == "-") {
+    if (givenPath == "-") {
         fd = STDOUT_FILENO;
         return;
     }
 
-    const destination named = destinationof(path);
+    const destination named = destinationof(givenPath);
     if (named.intoitself) {
         // A pipe, a device, or a file already open as one of ours: what
         // the user named is the destination itself.
         fd = S_ISREG(named.old.st_mode) ? openedasours(named.old) : -1;
         if (fd < 0) {
-            fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+            fd = ::open(givenPath.constData(), O_WRONLY | O_CLOEXEC);
             if (fd < 0)
-                fail(path, reason(errno));
+                fail(givenPath, reason(errno));
             owned = true;
         }
         return;
@@ -297,16 +297,16 @@ streamedfile::streamedfile(const QByteArray& path, inplace whenstuck) : path(pat
         // would, since it cannot be replaced; but only once it is whole.
         if (named.exists && (error == EACCES || error == EPERM)) {
             if (whenstuck == inplace::refused)
-                fail(path, QStringLiteral("its folder is not ours to write in, and the file cannot be replaced "
-                                          "whole there"));
+                fail(givenPath, QStringLiteral("its folder is not ours to write in, and the file cannot be "
+                                               "replaced whole there"));
             heldback = true;
             return;
         }
-        fail(path, reason(error));
+        fail(givenPath, reason(error));
     }
     fd = copy->descriptor();
     if (named.exists)
-        keepownership(fd, named.old, target, path);
+        keepownership(fd, named.old, target, givenPath);
 }
 
 streamedfile::~streamedfile()

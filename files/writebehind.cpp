@@ -4,7 +4,7 @@
 
 namespace files {
 
-writebehind::writebehind(streamedfile& file) : file(file)
+writebehind::writebehind(streamedfile& target) : file(target)
 {
     try {
         writer = std::thread([this] { writeloop(); });

@@ -79,7 +79,10 @@ std::optional<palettestrips::keptstrip> keep(const QImage& strip)
 
 } // namespace
 
-palettestrips::palettestrips(QSize size, int threads) : size(size), threads(std::max(1, threads)) {}
+palettestrips::palettestrips(QSize pictureSize, int threadCount)
+    : size(pictureSize), threads(std::max(1, threadCount))
+{
+}
 
 palettestrips::~palettestrips()
 {

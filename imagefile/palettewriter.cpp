@@ -46,11 +46,12 @@ struct palettewriter {
     png_structp png = nullptr;
     png_infop info = nullptr;
 
-    palettewriter(QSize size, const colourlist& colours, const textchunks& text)
-        : size(size), colours(colours), bits(bitsfor(colours.size())), index(std::size_t(size.width()) + 8),
-          row((std::size_t(size.width()) * std::size_t(bits) + 7) / 8)
+    palettewriter(QSize pictureSize, const colourlist& pictureColours, const textchunks& text)
+        : size(pictureSize), colours(pictureColours), bits(bitsfor(pictureColours.size())),
+          index(std::size_t(pictureSize.width()) + 8),
+          row((std::size_t(pictureSize.width()) * std::size_t(bits) + 7) / 8)
     {
-        for (const QRgb colour : colours.colours())
+        for (const QRgb colour : pictureColours.colours())
             palette.push_back({png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
         for (const auto& [key, value] : text) {
             keys.push_back(key);

@@ -81,9 +81,9 @@ void nowarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-pngstream::pngstream(bytesink sink, const QByteArray& path, QSize size, bool alpha, bool sixteen,
+pngstream::pngstream(bytesink output, const QByteArray& path, QSize size, bool alpha, bool sixteen,
                      const textchunks& text)
-    : sink(std::move(sink)), png(std::make_unique<state>())
+    : sink(std::move(output)), png(std::make_unique<state>())
 {
     state& s = *png;
     s.path = path;

@@ -83,8 +83,8 @@ void drawendmarker(surfacetype& surface)
 template <drawingsurface surfacetype, eventpump pumptype>
 class plotter {
 public:
-    plotter(plotfields& fields, surfacetype& surface, pumptype& pump)
-        : fields(fields), surface(surface), pump(pump), cachedturns(fields.view)
+    plotter(plotfields& plotFields, surfacetype& plotSurface, pumptype& plotPump)
+        : fields(plotFields), surface(plotSurface), pump(plotPump), cachedturns(plotFields.view)
     {
     }
 

@@ -25,7 +25,7 @@ public:
 
     // Unthreaded, each block is taken on the noting thread as it fills:
     // for a walk whose points are taken on several threads already.
-    explicit blockrelay(taker take, bool threaded = true) : take(std::move(take))
+    explicit blockrelay(taker onBlock, bool threaded = true) : take(std::move(onBlock))
     {
         if (!threaded)
             return;

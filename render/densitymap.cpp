@@ -15,8 +15,8 @@
 namespace render {
 
 
-densitymap::densitymap(QSize size, canvas::pixelgrid grid, bool relayed)
-    : width(size.width()), height(size.height()), grid(grid), counts(pixelcells<std::uint32_t>(size)),
+densitymap::densitymap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+    : width(size.width()), height(size.height()), grid(pixelGrid), counts(pixelcells<std::uint32_t>(size)),
       points([this](std::span<const orbit::twipspoint> noted) { count(noted); }, relayed)
 {
 }

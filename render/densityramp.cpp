@@ -28,17 +28,18 @@ visittally tallyof(std::uint32_t most, const densitystyle& style, std::span<cons
 
 } // namespace
 
-densityshades::densityshades(std::uint32_t most, const densitystyle& style, std::span<const std::uint32_t> counts)
-    : densityshades(tallyof(most, style, counts), style)
+densityshades::densityshades(std::uint32_t mostVisits, const densitystyle& shadeStyle,
+                             std::span<const std::uint32_t> counts)
+    : densityshades(tallyof(mostVisits, shadeStyle, counts), shadeStyle)
 {
 }
 
-densityshades::densityshades(const visittally& tally, const densitystyle& style)
-    : style(style), most(tally.most), logmost(std::log(double(tally.most))), single(tally.most <= 1)
+densityshades::densityshades(const visittally& tally, const densitystyle& shadeStyle)
+    : style(shadeStyle), most(tally.most), logmost(std::log(double(tally.most))), single(tally.most <= 1)
 {
     for (int i = 0; i < shades; ++i)
-        shade[std::size_t(i)] = style.colours->colourat(double(i) / (shades - 1));
-    if (style.shade != shading::eqhist)
+        shade[std::size_t(i)] = shadeStyle.colours->colourat(double(i) / (shades - 1));
+    if (shadeStyle.shade != shading::eqhist)
         return;
     for (const auto& [count, pixels] : tally.pixelsbycount) {
         countsfound.push_back(count);

@@ -17,7 +17,7 @@ namespace render {
 // drawing it after the orbit gives the same pixels.
 class textheldback {
 public:
-    explicit textheldback(canvas::canvasimage& picture) : picture(picture) {}
+    explicit textheldback(canvas::canvasimage& target) : picture(target) {}
 
     void drawline(float x1, float y1, float x2, float y2, orbit::colour c) { picture.drawline(x1, y1, x2, y2, c); }
     void drawpoint(float x, float y, orbit::colour c) { picture.drawpoint(x, y, c); }

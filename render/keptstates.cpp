@@ -6,10 +6,10 @@
 
 namespace render {
 
-keptstates::keptstates(std::int64_t steps, std::int64_t skip)
-    : steps(steps), skipped(std::min(skip, steps)), walk(orbit::standardview)
+keptstates::keptstates(std::int64_t stepCount, std::int64_t skip)
+    : steps(stepCount), skipped(std::min(skip, stepCount)), walk(orbit::standardview)
 {
-    kept.reserve(std::size_t(steps - skipped));
+    kept.reserve(std::size_t(stepCount - skipped));
 }
 
 bool keptstates::walkto(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing)

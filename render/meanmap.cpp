@@ -18,8 +18,8 @@
 namespace render {
 
 
-meanmap::meanmap(QSize size, canvas::pixelgrid grid, bool relayed)
-    : width(size.width()), height(size.height()), grid(grid), counts(pixelcells<std::uint32_t>(size)),
+meanmap::meanmap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+    : width(size.width()), height(size.height()), grid(pixelGrid), counts(pixelcells<std::uint32_t>(size)),
       sums(pixelcells<double>(size)), points([this](std::span<const valuedpoint> noted) { sum(noted); }, relayed)
 {
 }

@@ -66,25 +66,25 @@ std::size_t orbitpoints::bytesapoint(carrying carried)
     return 2 * (sizeof(orbit::twipspoint) + (carried == carrying::nothing ? 0 : sizeof(double))) + sizeof(int);
 }
 
-orbitpoints::orbitpoints(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, carrying carried,
-                         std::size_t keepbytes, const renderprogress& progress)
-    : steps(steps), skip(std::min(skip, steps)), view(view), carried(carried)
+orbitpoints::orbitpoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+                         carrying carriedKind, std::size_t keepbytes, const renderprogress& progress)
+    : steps(stepCount), skip(std::min(skipCount, stepCount)), view(walkView), carried(carriedKind)
 {
-    const std::size_t points = std::size_t(steps - this->skip);
-    if (points > keepbytes / bytesapoint(carried))
+    const std::size_t points = std::size_t(stepCount - skip);
+    if (points > keepbytes / bytesapoint(carriedKind))
         return;
     chunkpoints all;
     try {
         all.at.reserve(points);
-        if (carried != carrying::nothing)
+        if (carriedKind != carrying::nothing)
             all.values.reserve(points);
     } catch (const std::bad_alloc&) {
         return; // walked in chunks instead, as often as wanted
     }
     chunkpoints* into = &all;
-    walkinto(steps, skip, view, carried, std::int64_t(1) << 20, into, [&](std::int64_t done) {
+    walkinto(stepCount, skipCount, walkView, carriedKind, std::int64_t(1) << 20, into, [&](std::int64_t done) {
         if (progress)
-            progress(done, steps);
+            progress(done, stepCount);
     });
     at = std::move(all.at);
     values = std::move(all.values);

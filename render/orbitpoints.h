@@ -39,24 +39,25 @@ class orbitpoints {
 public:
     // Walks the orbit now where its points are kept, telling progress.
     // Throws what the walk throws.
-    orbitpoints(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, carrying carried,
-                std::size_t keepbytes, const renderprogress& progress);
+    orbitpoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+                carrying carriedKind, std::size_t keepbytes, const renderprogress& progress);
 
     // The points given, kept: walked already.
-    orbitpoints(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, carrying carried,
-                std::vector<orbit::twipspoint> at, std::vector<double> values)
-        : steps(steps), skip(skip), view(view), carried(carried), keeping(true), at(std::move(at)),
-          values(std::move(values))
+    orbitpoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+                carrying carriedKind, std::vector<orbit::twipspoint> points, std::vector<double> pointValues)
+        : steps(stepCount), skip(skipCount), view(walkView), carried(carriedKind), keeping(true), at(std::move(points)),
+          values(std::move(pointValues))
     {
     }
 
     // The points of kept states, projected a few thousand at a time as
     // they are wanted, never all at once: for a picture drawn by one
     // thread, which then reads each state once and writes no points.
-    // `states` are those of the steps after the skip, and outlive this.
-    orbitpoints(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, carrying carried,
-                std::span<const orbit::point3> states)
-        : steps(steps), skip(skip), view(view), carried(carried), states(states), fromstates(true)
+    // `keptStates` are those of the steps after the skip, and outlive this.
+    orbitpoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+                carrying carriedKind, std::span<const orbit::point3> keptStates)
+        : steps(stepCount), skip(skipCount), view(walkView), carried(carriedKind), states(keptStates),
+          fromstates(true)
     {
     }
 

@@ -24,9 +24,9 @@ canvas::pixelgrid gridof(const renderrequest& request)
 
 } // namespace
 
-progressivepicture::progressivepicture(const renderrequest& request, bool relayed)
-    : request(request), walk(viewof(request)), turns(orbit::turnsof(viewof(request))),
-      maps(request, picturesize(request), gridof(request), relayed)
+progressivepicture::progressivepicture(const renderrequest& wanted, bool relayed)
+    : request(wanted), walk(viewof(wanted)), turns(orbit::turnsof(viewof(wanted))),
+      maps(wanted, picturesize(wanted), gridof(wanted), relayed)
 {
 }
 

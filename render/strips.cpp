@@ -85,10 +85,10 @@ struct wholepicture {
 // whole.
 class band {
 public:
-    // `withtext`: "end" may reach into its rows.
-    band(const renderrequest& request, const orbit::viewfields& view, QSize size, const placement& place, int top,
-         int rows, bool drawing, bool withtext)
-        : request(request), withtext(withtext)
+    // `reachedByText`: "end" may reach into its rows.
+    band(const renderrequest& wanted, const orbit::viewfields& view, QSize size, const placement& place, int top,
+         int rows, bool drawing, bool reachedByText)
+        : request(wanted), withtext(reachedByText)
     {
         const QSize extent(size.width(), rows);
         const QPoint origin(place.origin.x(), place.origin.y() - top);
@@ -96,10 +96,10 @@ public:
         if (drawing) {
             picture.emplace(extent, origin, canvas::foregroundcolour, place.scale);
             surface.emplace(*picture);
-            if (!request.plain)
+            if (!wanted.plain)
                 orbit::drawaxes(*surface, view);
         }
-        maps.emplace(request, extent, grid, false);
+        maps.emplace(wanted, extent, grid, false);
     }
 
     void take(const pointchunk& chunk) { maps->addall(chunk); }

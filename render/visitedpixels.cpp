@@ -8,8 +8,8 @@
 
 namespace render {
 
-visitedpixels::visitedpixels(QSize size, canvas::pixelgrid grid, bool relayed)
-    : width(size.width()), height(size.height()), wordsperline((size.width() + 63) / 64), grid(grid),
+visitedpixels::visitedpixels(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+    : width(size.width()), height(size.height()), wordsperline((size.width() + 63) / 64), grid(pixelGrid),
       words(pixelcells<std::uint64_t>(QSize(wordsperline, size.height()))),
       points([this](std::span<const orbit::twipspoint> noted) { mark(noted); }, relayed)
 {

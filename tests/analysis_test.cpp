@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the exponents.
         linearcase{"smallest_along_the_first_axis", {{{{0.5, 0, 0}, {0, 2, 0}, {0, 0, 1}}}},
                    {std::log(2.0), 0, std::log(0.5)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct dimensioncase {
     std::array<double, 3> exponents;
@@ -172,9 +172,9 @@ TEST_P(ShortOrbit, ReportsItsExponentsLargestFirst)
 INSTANTIATE_TEST_SUITE_P(Cases, ShortOrbit,
                          testing::Values(shortorbit{10'002, 10'000}, shortorbit{10'010, 10'000},
                                          shortorbit{12'000, 10'000}, shortorbit{12'000, 11'990}),
-                         [](const auto& info) {
-                             return "steps" + std::to_string(info.param.steps) + "_skip" +
-                                    std::to_string(info.param.skip);
+                         [](const auto& testCase) {
+                             return "steps" + std::to_string(testCase.param.steps) + "_skip" +
+                                    std::to_string(testCase.param.skip);
                          });
 
 // Sets of known dimension: a segment, a square, a cube.

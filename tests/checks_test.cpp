@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--export '/proc/self/fd/1' is standard output"},
         refusalcase{"export_to_dev_fd_1_beside_the_figures", {"--analyse", "--steps", "20000", "--export", "/dev/fd/1"},
                     "--export '/dev/fd/1' is standard output"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct shellcase {
     const char* name;
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         shellcase{"export_beside_the_figures", "\"$B\" --analyse --steps 20000 --export out.csv >figures.txt", 0, "",
                   {"figures.txt", "out.csv"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Qt's runtime folder where XDG_RUNTIME_DIR is not set: runtime-USER in
 // the temporary folder `temporary`.
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       return folder;
                                   },
                                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A .cur is a cursor: type 2 in its header, and its hotspot at 0,0 where
 // an icon keeps its planes and bits a pixel.

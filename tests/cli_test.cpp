@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"export_without_a_file", {"--export", ""}, nullptr, 2, "--export needs a file name"},
         commandcase{"export_and_analyse_both_to_standard_output", {"--export", "-", "--analyse"}, nullptr, 2,
                     "--export - and --analyse would both write standard output"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RenderCommand, WritesThePictureAndNothingOnStderr)
 {
@@ -584,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"--steps", "300000", "--size", "900x700", "--scale", "11", "--pan", "-3000,-1500",
                                  "--plain"},
                                 300000, {}, 11, false, 0, {900, 700}, true, {-3000, -1500}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // --fit: the orbit's pixels fill the picture but for a margin of 2% on the
 // side that bounds them, with equal room either side the other way, and
@@ -779,8 +779,9 @@ TEST(RenderCommand, SixteenBitsKeepTheShadesPlaces)
         // As many colours as places: the counts' distinct values, or the
         // means', which are nearly all distinct.
         EXPECT_GT(fine.size(), coarse.size()) << options.join(' ').toStdString();
-        if (options.contains("time"))
+        if (options.contains("time")) {
             EXPECT_GT(fine.size(), 250u);
+        }
     }
 }
 
@@ -1038,7 +1039,7 @@ INSTANTIATE_TEST_SUITE_P(
         signalcase{"export_and_analyse_TERM", SIGTERM, {"--analyse", "--export", "long.npy"},
                    "orbitplot: interrupted; no file written\n"},
         signalcase{"analyse_INT", SIGINT, {"--analyse"}, "orbitplot: interrupted\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The npy file as NumPy itself reads it: its shape, and its last row the
 // orbit's last state.
@@ -1189,7 +1190,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot write fs.csv: File too large", {}},
         shellcase{"analyse_to_a_full_device", "\"$B\" --analyse --steps 20000 >/dev/full", 1,
                   "cannot write standard output: No space left on device", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A name of bytes that are not UTF-8 is written under those very bytes,
 // and two such names stay two files.

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                     exportcase{"npy_of_many_writes", datafile::dataformat::npy, 100'000, 1, {10, -20, 5}},
                     exportcase{"bin", datafile::dataformat::bin, 30'000, 10'000, {0, 0, 90}},
                     exportcase{"one_row", datafile::dataformat::bin, 10, 9, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Called off by its progress, as by Ctrl+C: the old file stays as it was,
 // and nothing else is left.

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "--render needs a file name, not the option -platform"},
                     wordscase{"option_as_the_data", {"--export", "--plain", "--steps", "20000"}, 2,
                               "--export needs a file name, not the option --plain"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct settingcase {
     const char* name;
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     settingcase{"several_at_once",
                                 {{"QT_SCALE_FACTOR", "1.5"}, {"QT_FONT_DPI", "144"}, {"QT_QPA_PLATFORM", "xcb"},
                                  {"QT_FATAL_WARNINGS", "1"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A density render's file, made as a user with `ulimit -v` of `kib` makes
 // it.

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         errorcase{"called_off", [] { throw orbitplot::Interrupted(); }, "interrupted", "called off"},
         errorcase{"of_no_kind", [] { throw orbitplot::Error("Run-time error: the picture cannot be drawn on"); },
                   "error", "Run-time error: the picture cannot be drawn on"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(OutOfMemory, BuildsItsMessageInOnePlaceAndKeepsWhatWasMade)
 {

@@ -247,7 +247,7 @@ TEST_P(Nesting, StartsDuringARunLeaveTheOnePicture)
 INSTANTIATE_TEST_SUITE_P(Clicks, Nesting,
                          testing::Values(nestingcase{"one", 1, 1, false}, nestingcase{"four_hundred", 400, 1, false},
                                          nestingcase{"four_thousand_and_a_clear", 4000, 2, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Window, StopDuringARunEndsTheProgramAndDrawsNothingMore)
 {

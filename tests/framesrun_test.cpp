@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     signalcase{"frames_TERM", SIGTERM, {"--render", "f-%d.png", "--frames", "3", "--turn", "theta:90"}},
                     signalcase{"frames_HUP", SIGHUP, {"--render", "f-%d.png", "--frames", "3", "--grow"}},
                     signalcase{"video_TERM", SIGTERM, {"--render", "v.mkv", "--frames", "3", "--size", "320x240"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Interrupted at any moment, an animation leaves its first frames, each
 // whole, with none missing among them: it can be taken up again after the
@@ -269,6 +269,6 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("ulimit -v 150000; exec \"$B\" --render in-1/x.png --size 40000x30000 --density "
                                 "--steps 1000000000000"),
                  "not enough memory"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

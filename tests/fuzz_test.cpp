@@ -256,8 +256,9 @@ Command commandFor(std::uint64_t seed, std::uint64_t index, const std::string& r
         return dice.chance(12) ? Strings{"--" + option + "=" + value} : Strings{"--" + option, value};
     };
     const auto valueOf = [&](const Option& o) {
-        const std::size_t roll = dice.below(100);
-        return roll < 85 ? dice.pick(o.good) : roll < 95 && !o.edge.empty() ? dice.pick(o.edge) : dice.pick(anyValue());
+        const std::size_t valueRoll = dice.below(100);
+        return valueRoll < 85 ? dice.pick(o.good)
+             : valueRoll < 95 && !o.edge.empty() ? dice.pick(o.edge) : dice.pick(anyValue());
     };
     Strings head;
     std::vector<Option> options;

@@ -28,7 +28,7 @@ TEST_P(NoVideo, IsRefusedInOneLineBeforeAnyWork)
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, NoVideo, testing::Values("mp4", "webm", "mkv"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& testCase) { return std::string(testCase.param); });
 
 // Everything else still renders.
 TEST(NoVideo, FramesAsPicturesAreWritten)

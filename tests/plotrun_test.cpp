@@ -274,6 +274,6 @@ INSTANTIATE_TEST_SUITE_P(
         faultcase{"infinite_field", [](orbit::plotfields& f) { f.view.yoff = INFINITY; }, "step 100: floating-point overflow", 99},
         faultcase{"not_a_number_field", [](orbit::plotfields& f) { f.view.xoff = NAN; }, "step 100: invalid", 99},
         faultcase{"step_counter_overflows", [](orbit::plotfields& f) { f.nstep = INT32_MAX; }, "counter nstep", 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

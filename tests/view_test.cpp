@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         transformcase{"z_at_90_turns_x_to_minus_y", orbit::rotateaboutz, 90, {1, 0, 0}, {0, -1, 0}, 1e-11},
         transformcase{"y_at_90_turns_x_to_minus_z", orbit::rotateabouty, 90, {1, 0, 0}, {0, 0, -1}, 1e-11},
         transformcase{"x_at_90_is_a_reflection", orbit::rotateaboutx, 90, {0, 1, 0}, {0, 1, 0}, 1e-11}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Transforms, ElevenDecimalPiLeavesAResidue)
 {

@@ -243,7 +243,7 @@ TEST_P(Signalled, DuringARunEndsTheProgramPromptly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Signalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& testCase) { return std::string(sigabbrev_np(testCase.param)); });
 
 // A disturbance of the desktop that begins just after Start and is undone
 // once the run is over.
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const xsession& x, qulonglong w) {
                         x.wmctrl({"-i", "-r", QString::number(w), "-b", "add,maximized_vert,maximized_horz"});
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Started under nohup, or with a reader of its stderr that has gone: the
 // window carries on, and Stop still ends it with 0.
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Else the display's socket takes descriptor 2, and the
                     // first warning goes into it.
                     startcase{"stderr_closed", "exec \"$0\" 2>&-", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A display that stops answering holds the window's event loop inside the
 // toolkit: a signal still ends the program, in a few seconds, saying so.
@@ -557,7 +557,9 @@ TEST_P(Density, ADenserScreenDrawsTheRenderAtItsScale)
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, Density, testing::Values(2.0, 1.75),
-                         [](const auto& info) { return info.param == 2.0 ? std::string("twice") : std::string("seven_quarters"); });
+                         [](const auto& testCase) {
+                             return testCase.param == 2.0 ? std::string("twice") : std::string("seven_quarters");
+                         });
 
 // A screen of 256 colours, which Qt cannot paint a window on: said so,
 // not taken for memory running out.
@@ -772,9 +774,9 @@ TEST(Explorer, UnderLimitsWorksOrSaysWhy)
         const auto picture = [&] {
             const QImage shot = grabwindow(window);
             const QImage above = shot.copy(0, 0, shot.width(), shot.height() * 3 / 4);
-            for (int y = 0; y < above.height(); y += 2)
-                for (int x = 0; x < above.width(); x += 2)
-                    if ((above.pixel(x, y) & 0xffffff) != 0)
+            for (int row = 0; row < above.height(); row += 2)
+                for (int column = 0; column < above.width(); column += 2)
+                    if ((above.pixel(column, row) & 0xffffff) != 0)
                         return above;
             return QImage();
         };

@@ -8,9 +8,9 @@
 
 namespace video {
 
-videofile::videofile(const QByteArray& path, codec, QSize, int) : path(path)
+videofile::videofile(const QByteArray& givenPath, codec, QSize, int) : path(givenPath)
 {
-    throw files::failure(path, unavailable());
+    throw files::failure(givenPath, unavailable());
 }
 
 videofile::~videofile() = default;

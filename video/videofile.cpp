@@ -9,19 +9,20 @@
 
 namespace video {
 
-videofile::videofile(const QByteArray& path, codec which, QSize size, int fps) : path(path)
+videofile::videofile(const QByteArray& givenPath, codec which, QSize size, int fps) : path(givenPath)
 {
     QString why;
     const QByteArray place = modulePlace(why);
     if (!place.isEmpty())
         module = openTrustedModule(place, why);
     if (!module)
-        throw files::failure(path, why);
+        throw files::failure(givenPath, why);
     const auto open = reinterpret_cast<opensink>(::dlsym(module, opensinkname));
-    videosink* opened = open ? open(path.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
+    videosink* opened =
+        open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
     if (!opened) {
         if (why.isEmpty())
-            throw files::failure(path, QStringLiteral("no video module entry"));
+            throw files::failure(givenPath, QStringLiteral("no video module entry"));
         throw files::failure(why.toStdString());
     }
     sink.reset(opened);

@@ -28,7 +28,7 @@ bool said(QString& why, work&& doing)
 
 class writersink : public video::videosink {
 public:
-    explicit writersink(std::unique_ptr<video::videowriter> writer) : writer(std::move(writer)) {}
+    explicit writersink(std::unique_ptr<video::videowriter> made) : writer(std::move(made)) {}
     bool add(const QImage& frame, QString& why) override { return said(why, [&] { writer->add(frame); }); }
     bool finish(QString& why) override { return said(why, [&] { writer->finish(); }); }
     bool commit(QString& why) override { return said(why, [&] { writer->commit(); }); }

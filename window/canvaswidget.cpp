@@ -9,17 +9,19 @@
 
 namespace window {
 
-canvaswidget::canvaswidget(QSize extent, QColor foreground, QWidget* parent)
-    : QWidget(parent), extent(extent), ratio(devicePixelRatioF()),
+canvaswidget::canvaswidget(QSize twipsExtent, QColor foreground, QWidget* parent)
+    : QWidget(parent), extent(twipsExtent), ratio(devicePixelRatioF()),
       picture(imagesize(ratio), QPoint(0, 0), foreground, parent ? parent->font() : font(), ratio)
 {
     // Every pixel comes from the image: no background to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QSize canvaswidget::imagesize(double ratio) const
+QSize canvaswidget::imagesize(double pixelRatio) const
 {
-    const auto pixels = [ratio](int twips) { return int(std::floor(twips * ratio / canvas::canvasimage::twipsperpixel)) + 2; };
+    const auto pixels = [pixelRatio](int twips) {
+        return int(std::floor(twips * pixelRatio / canvas::canvasimage::twipsperpixel)) + 2;
+    };
     return {pixels(extent.width()), pixels(extent.height())};
 }
 

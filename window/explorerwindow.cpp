@@ -34,8 +34,8 @@ constexpr double keyzoom = 1.25;
 
 } // namespace
 
-explorerwindow::explorerwindow(const render::renderrequest& start, bool fitted, QWidget* parent, int threads)
-    : QMainWindow(parent), start(start), startfitted(fitted), shown(start), view(new explorerview(this)),
+explorerwindow::explorerwindow(const render::renderrequest& startRequest, bool fitted, QWidget* parent, int threads)
+    : QMainWindow(parent), start(startRequest), startfitted(fitted), shown(startRequest), view(new explorerview(this)),
       status(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("orbitplot explorer"));
@@ -62,7 +62,7 @@ explorerwindow::explorerwindow(const render::renderrequest& start, bool fitted, 
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
     shortcut(QKeySequence(Qt::Key_F1), [this] { showhelp(); });
 
-    render::renderrequest first = start;
+    render::renderrequest first = startRequest;
     first.size = view->devicesize();
     worker = std::make_unique<explore::frameworker>(
         first, fitted,
@@ -86,12 +86,12 @@ explorerwindow::~explorerwindow()
     worker.reset();
 }
 
-void explorerwindow::endProgram(int status)
+void explorerwindow::endProgram(int exitCode)
 {
     // Where this thread makes the pictures, one is perhaps being made
     // below this very call.
     worker->stop();
-    QCoreApplication::exit(status);
+    QCoreApplication::exit(exitCode);
 }
 
 void explorerwindow::closeEvent(QCloseEvent* event)

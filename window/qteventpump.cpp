@@ -10,7 +10,7 @@ namespace window {
 
 static_assert(orbit::eventpump<qteventpump>);
 
-qteventpump::qteventpump(canvaswidget& canvas) : canvas(canvas)
+qteventpump::qteventpump(canvaswidget& widget) : canvas(widget)
 {
     clock.start();
 }
