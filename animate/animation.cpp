@@ -60,7 +60,7 @@ render::renderrequest frameof(const animationrequest& animation, int k)
     frame.phi = animation.start.phi + animation.phi * share;
     frame.rho = animation.start.rho + animation.rho * share;
     frame.steps = stepsat(animation, k);
-    frame.skip = std::min(frame.skip, frame.steps);
+    frame.skip = render::skippedsteps(frame);
     return frame;
 }
 
@@ -82,12 +82,12 @@ constexpr std::int64_t longchunk = std::int64_t(1) << 20;
 // Whether the orbit's states are kept whole, and the bytes they take.
 bool keepable(const render::renderrequest& start)
 {
-    return start.steps - std::min(start.skip, start.steps) <= render::keptstates::mostkept;
+    return render::drawnsteps(start) <= render::keptstates::mostkept;
 }
 
 std::size_t statesbytes(const render::renderrequest& start)
 {
-    const std::int64_t drawn = start.steps - std::min(start.skip, start.steps);
+    const std::int64_t drawn = render::drawnsteps(start);
     return std::size_t(keepable(start) ? drawn : longchunk) * sizeof(orbit::point3);
 }
 

@@ -29,7 +29,7 @@ struct calledoff : orbitplot::Interrupted {
 
 frameworker::frameworker(const render::renderrequest& first, bool fit, delivery onFrame, progress onProgress,
                          int threads)
-    : steps(first.steps), skip(std::min(first.skip, first.steps)), deliver(std::move(onFrame)),
+    : steps(first.steps), skip(render::skippedsteps(first)), deliver(std::move(onFrame)),
       told(std::move(onProgress)),
       maker(threads), current(first)
 {

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QSize>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -48,6 +49,18 @@ struct renderrequest {
     // their very places in the map.
     int depth = 8;
 };
+
+// The steps a request skips: never more than it walks.
+inline std::int64_t skippedsteps(const renderrequest& request)
+{
+    return std::min(request.skip, request.steps);
+}
+
+// The steps whose points a request draws.
+inline std::int64_t drawnsteps(const renderrequest& request)
+{
+    return request.steps - skippedsteps(request);
+}
 
 // The view of a request: the window's standard view, turned by its angles.
 orbit::viewfields viewof(const renderrequest& request);

@@ -392,7 +392,7 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
                     const stripbudget& budget)
 {
     const carrying carried = carriedby(request);
-    const std::int64_t drawn = request.steps - std::min(request.skip, request.steps);
+    const std::int64_t drawn = drawnsteps(request);
     const bool keepable = std::size_t(drawn) <= budget.keptbytes / orbitpoints::bytesapoint(carried);
     // Told at once, not after the walks: under a limit, the least this
     // render takes at its height must fit it.

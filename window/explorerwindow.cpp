@@ -229,7 +229,7 @@ void explorerwindow::showwalked(std::int64_t done, std::int64_t steps)
 void explorerwindow::showstatus()
 {
     const QLocale locale;
-    const std::int64_t drawn = shown.steps - std::min(shown.skip, shown.steps);
+    const std::int64_t drawn = render::drawnsteps(shown);
     status->setText(QStringLiteral("theta %1  phi %2  rho %3   zoom %4   %5 steps   %6 million steps a second   "
                                    "F1: controls")
                         .arg(shown.theta, 0, 'g', 6)
