@@ -3,13 +3,13 @@
 // The animation job: numbered frames, frames on standard output, or a
 // video.
 
-#include "commandline.h"
+#include "cli/commandline.h"
 #include "standarddescriptors.h"
 
 namespace app {
 
 // Draws the animation the command line asks for and writes it. A caught
 // signal stops it at the next frame; the frames written are whole.
-int runAnimationJob(int argc, char* argv[], commandline line, closedatstart closed);
+int runAnimationJob(int argc, char* argv[], cli::commandline line, closedatstart closed);
 
 } // namespace app

@@ -1,6 +1,6 @@
 #include "failure.h"
 
-#include "arguments.h"
+#include "cli/arguments.h"
 #include "endsignals.h"
 
 #include "errors/errors.h"
@@ -32,7 +32,7 @@ int fail(const std::string& message, int status)
 
 int fail(const QString& message, int status)
 {
-    return fail(toargument(message).toStdString(), status);
+    return fail(cli::toargument(message).toStdString(), status);
 }
 
 int failedwork(const std::exception_ptr& failed, const char* interrupted, const char* what)

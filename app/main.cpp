@@ -2,13 +2,13 @@
 // asks for.
 
 #include "animationjob.h"
-#include "arguments.h"
-#include "commandline.h"
+#include "cli/arguments.h"
+#include "cli/commandline.h"
 #include "failure.h"
 #include "numbersjob.h"
 #include "printout.h"
 #include "qtmessages.h"
-#include "recipe.h"
+#include "cli/recipe.h"
 #include "renderjob.h"
 #include "standarddescriptors.h"
 #include "toolkitenvironment.h"
@@ -22,27 +22,27 @@ int main(int argc, char* argv[])
     const app::closedatstart closed = app::openstandarddescriptors();
     app::installQuietMessages();
     QString recipefailure;
-    const QStringList arguments = app::withrecipe(app::argumentsof(argc, argv), recipefailure);
+    const QStringList arguments = cli::withrecipe(cli::argumentsof(argc, argv), recipefailure);
     if (!recipefailure.isEmpty())
         return app::fail(recipefailure, app::usagefailure);
-    const app::commandline line = app::commandline::parse(arguments);
+    const cli::commandline line = cli::commandline::parse(arguments);
     switch (line.what) {
-    case app::commandline::action::refuse:
+    case cli::commandline::action::refuse:
         return app::fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), app::usagefailure);
-    case app::commandline::action::help:
-    case app::commandline::action::version:
+    case cli::commandline::action::help:
+    case cli::commandline::action::version:
         return app::print(line.text, closed);
-    case app::commandline::action::render:
+    case cli::commandline::action::render:
         app::clearToolkitEnvironment();
         if (line.animation)
             return app::runAnimationJob(argc, argv, line, closed);
         return app::runRenderJob(argc, argv, line, closed);
-    case app::commandline::action::analyse:
+    case cli::commandline::action::analyse:
         app::clearToolkitEnvironment();
         return app::runNumbersJob(line, closed);
-    case app::commandline::action::explore:
+    case cli::commandline::action::explore:
         return app::runWindowJob(argc, argv, &line);
-    case app::commandline::action::window:
+    case cli::commandline::action::window:
         break;
     }
     return app::runWindowJob(argc, argv);

@@ -1,6 +1,6 @@
 #include "numbersjob.h"
 
-#include "arguments.h"
+#include "cli/arguments.h"
 #include "endsignals.h"
 #include "failure.h"
 #include "printout.h"
@@ -23,9 +23,9 @@
 
 namespace app {
 
-int runNumbersJob(const commandline& line, closedatstart closed)
+int runNumbersJob(const cli::commandline& line, closedatstart closed)
 {
-    const QByteArray path = toargument(line.exportpath);
+    const QByteArray path = cli::toargument(line.exportpath);
     if (path == "-" && closed.output)
         return fail(files::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);

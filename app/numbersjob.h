@@ -3,7 +3,7 @@
 // The numbers job (--export, --analyse): the orbit's points written as
 // data, its figures printed, or both.
 
-#include "commandline.h"
+#include "cli/commandline.h"
 #include "standarddescriptors.h"
 
 namespace app {
@@ -11,6 +11,6 @@ namespace app {
 // Writes the orbit's points as data, or prints its figures, or both: the
 // file first, the figures once it is in place. Needs no display and no
 // toolkit but Qt's core.
-int runNumbersJob(const commandline& line, closedatstart closed);
+int runNumbersJob(const cli::commandline& line, closedatstart closed);
 
 } // namespace app

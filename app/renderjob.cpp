@@ -1,6 +1,6 @@
 #include "renderjob.h"
 
-#include "arguments.h"
+#include "cli/arguments.h"
 #include "crashnote.h"
 #include "endsignals.h"
 #include "failure.h"
@@ -32,7 +32,7 @@ namespace {
 // PNG: row by row as they come, or for a picture of few colours, kept as
 // the indices of its palette until the palette is known. Either way the
 // bytes of the picture written whole.
-void writestrips(const commandline& line, const QByteArray& path, int strips, const render::stripbudget& budget,
+void writestrips(const cli::commandline& line, const QByteArray& path, int strips, const render::stripbudget& budget,
                  const imagefile::textchunks& text, progressline& progress)
 {
     files::streamedfile file(path, files::streamedfile::inplace::refused);
@@ -66,7 +66,7 @@ void writestrips(const commandline& line, const QByteArray& path, int strips, co
 
 // Draws the picture into `path`, in strips where it is too large to hold
 // whole (or the command line asks for strips), else whole.
-void writePicture(const commandline& line, const QByteArray& path)
+void writePicture(const cli::commandline& line, const QByteArray& path)
 {
     files::checkwritable(path);
     progressline progress(stderr);
@@ -88,7 +88,7 @@ void writePicture(const commandline& line, const QByteArray& path)
 
 } // namespace
 
-int runRenderJob(int argc, char* argv[], commandline line, closedatstart closed)
+int runRenderJob(int argc, char* argv[], cli::commandline line, closedatstart closed)
 {
     prepareRenderToolkit();
     ToolkitArguments toolkit(argc, argv);
@@ -96,7 +96,7 @@ int runRenderJob(int argc, char* argv[], commandline line, closedatstart closed)
     if (const std::optional<int> refused = settleRender(line, closed))
         return *refused;
     try {
-        writePicture(line, toargument(line.path));
+        writePicture(line, cli::toargument(line.path));
     } catch (...) {
         return failedwork(std::current_exception(), "interrupted; no file written", "for the picture");
     }

@@ -3,13 +3,13 @@
 // The render job: one picture drawn and written, whole or, too large to
 // hold whole, in strips.
 
-#include "commandline.h"
+#include "cli/commandline.h"
 #include "standarddescriptors.h"
 
 namespace app {
 
 // Draws the picture the command line asks for and writes it. A caught
 // signal calls it off at the next look, until the file is put in place.
-int runRenderJob(int argc, char* argv[], commandline line, closedatstart closed);
+int runRenderJob(int argc, char* argv[], cli::commandline line, closedatstart closed);
 
 } // namespace app

@@ -1,6 +1,6 @@
 #include "renderrun.h"
 
-#include "arguments.h"
+#include "cli/arguments.h"
 #include "crashnote.h"
 #include "endsignals.h"
 #include "failure.h"
@@ -34,11 +34,11 @@ void prepareRenderToolkit()
     installRenderMessages();
 }
 
-std::optional<int> settleRender(commandline& line, closedatstart closed)
+std::optional<int> settleRender(cli::commandline& line, closedatstart closed)
 {
     if (const QString refusal = settleformat(line); !refusal.isEmpty())
         return fail(refusal, usagefailure);
-    const QByteArray path = toargument(line.path);
+    const QByteArray path = cli::toargument(line.path);
     if (path == "-" && closed.output)
         return fail(files::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
 

@@ -3,7 +3,7 @@
 // The window job: the window Form1, or the explorer, run on the program's
 // own thread until it ends.
 
-#include "commandline.h"
+#include "cli/commandline.h"
 
 namespace app {
 
@@ -11,6 +11,6 @@ namespace app {
 // runs its event loop until it ends. Memory running out anywhere in it
 // (while Qt starts, the window is made, or its fatal error is shown) ends
 // the program with a message.
-int runWindowJob(int argc, char* argv[], const commandline* explore = nullptr);
+int runWindowJob(int argc, char* argv[], const cli::commandline* explore = nullptr);
 
 } // namespace app

@@ -23,6 +23,9 @@
 #   analysis   the orbit in numbers (canvas's frame and pixels, the relay of
 #              parallel, orbit)
 #   datafile   the orbit's points as data (files, orbit)
+#   cli        the command line: the option table, the options read from it
+#              and from a picture's recipe (animate, video, datafile,
+#              render, imagefile)
 #   orbitplot  the program in app/, over all of them but parallel
 # Only window and the program use Qt Widgets.
 set(orbitplot_layout_errors "")
@@ -38,12 +41,13 @@ set(orbitplot_layout_video files errors Qt6::Gui dl)
 set(orbitplot_layout_window explore render imagefile files canvas orbit errors Qt6::Widgets)
 set(orbitplot_layout_analysis canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_datafile files orbit errors Qt6::Core)
-set(orbitplot_layout_orbitplot window animate video explore analysis datafile render imagefile files canvas orbit errors Qt6::Widgets)
+set(orbitplot_layout_cli animate video datafile render imagefile errors Qt6::Gui)
+set(orbitplot_layout_orbitplot cli window animate video explore analysis datafile render imagefile files canvas orbit errors Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target errors orbit parallel canvas files imagefile render explore animate video window analysis datafile orbitplot)
+  foreach(target errors orbit parallel canvas files imagefile render explore animate video window analysis datafile cli orbitplot)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

@@ -7,7 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 # orbit, explore render, canvas, parallel and orbit, animate render,
 # canvas, parallel and orbit, video files, window explore, render,
 # imagefile, files, canvas and orbit, analysis canvas, parallel and orbit,
-# datafile files and orbit, app all.
+# datafile files and orbit, cli animate, video, datafile, render,
+# imagefile and what they stand on, app all.
 # Qt's widgets only in window and app.
 set(below_errors "")
 set(below_orbit errors)
@@ -22,11 +23,12 @@ set(below_video files errors)
 set(below_window explore render imagefile files canvas orbit errors)
 set(below_analysis canvas parallel orbit errors)
 set(below_datafile files orbit errors)
-set(below_app errors orbit parallel canvas files imagefile render explore animate video window analysis datafile)
+set(below_cli animate video datafile render imagefile files canvas parallel orbit errors)
+set(below_app errors orbit parallel canvas files imagefile render explore animate video window analysis datafile cli)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder errors orbit parallel canvas files imagefile render explore animate video window analysis datafile app)
+foreach(folder errors orbit parallel canvas files imagefile render explore animate video window analysis datafile cli app)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")

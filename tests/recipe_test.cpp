@@ -3,7 +3,7 @@
 // pictures crafted to make it do more.
 #include "programrun.h"
 
-#include "app/optiontable.h"
+#include "cli/optiontable.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,7 +237,7 @@ TEST(Recipe, TheOptionTableKnowsTheCommandLine)
         if (const auto match = option.match(line); match.hasMatch())
             told.emplace(match.captured(2), match.captured(1).isEmpty() ? '\0' : match.captured(1)[0].toLatin1(),
                          match.hasCaptured(3));
-    for (const app::Option& entry : app::options())
+    for (const cli::Option& entry : cli::options())
         table.emplace(QString(entry.name), entry.shortName, entry.takesValue());
     ASSERT_GT(told.size(), 20u);
     for (const auto& [name, letter, value] : told)
@@ -267,7 +267,7 @@ TEST(Recipe, TheManualListsTheOptionTable)
             listed.emplace(match.next().captured(1).replace(QLatin1String("\\-"), QLatin1String("-")),
                            givenLetter.hasMatch() ? givenLetter.captured(1)[0].toLatin1() : '\0');
     }
-    for (const app::Option& entry : app::options())
+    for (const cli::Option& entry : cli::options())
         table.emplace(QString(entry.name), entry.shortName);
     // An option as the manual tags it: --fit, or -v, --version.
     const auto told = [](const QString& name, char shortName) {

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <vector>
 
-namespace app {
+namespace cli {
 
 namespace {
 
@@ -653,4 +653,4 @@ QString settleformat(commandline& line)
     return {};
 }
 
-} // namespace app
+} // namespace cli

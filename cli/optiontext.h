@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace app {
+namespace cli {
 
 // An option as a file gives it.
 struct GivenOption {
@@ -26,4 +26,4 @@ struct GivenOption {
 std::optional<QList<GivenOption>> readOptions(QStringView text, const QString& source,
                                               bool (*allows)(const Option&), QString& why);
 
-} // namespace app
+} // namespace cli

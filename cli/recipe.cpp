@@ -19,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace app {
+namespace cli {
 
 namespace {
 
@@ -182,4 +182,4 @@ QStringList withrecipe(const QStringList& arguments, QString& why)
     return line + arguments.mid(1);
 }
 
-} // namespace app
+} // namespace cli

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace app {
+namespace cli {
 
 namespace {
 
@@ -198,4 +198,4 @@ QCommandLineOption parserOption(const Option& option, const QString& help)
     return QCommandLineOption(names, help, QString(option.valueName));
 }
 
-} // namespace app
+} // namespace cli

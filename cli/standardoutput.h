@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace app {
+namespace cli {
 
 // Whether `path`, the bytes of a file's name, is where standard output
 // goes: one of its names (-, /dev/stdout, /proc/self/fd/1, /dev/fd/1), or
@@ -10,4 +10,4 @@ namespace app {
 // device is none: what is written there meets nothing.
 bool isstandardoutput(const QByteArray& path);
 
-} // namespace app
+} // namespace cli

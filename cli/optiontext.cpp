@@ -1,6 +1,6 @@
 #include "optiontext.h"
 
-namespace app {
+namespace cli {
 
 std::optional<QList<GivenOption>> readOptions(QStringView text, const QString& source,
                                               bool (*allows)(const Option&), QString& why)
@@ -57,4 +57,4 @@ std::optional<QList<GivenOption>> readOptions(QStringView text, const QString& s
     return given;
 }
 
-} // namespace app
+} // namespace cli

@@ -9,7 +9,7 @@
 
 #include <span>
 
-namespace app {
+namespace cli {
 
 // The names of the options, without their dashes; those a recipe gives are
 // the recipe writer's.
@@ -78,4 +78,4 @@ QLatin1String modeName(unsigned modes);
 // `option` as Qt's parser reads it, with `help` its text in --help.
 QCommandLineOption parserOption(const Option& option, const QString& help = QString());
 
-} // namespace app
+} // namespace cli

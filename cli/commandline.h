@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace app {
+namespace cli {
 
 // What the command line asks for. Everything in it is checked here, before
 // any work: a refusal names the option and what it accepts.
@@ -55,4 +55,4 @@ QString framenumbered(const QString& pattern, int k = 1);
 // anything, else the file's suffix. Empty, or why it is refused.
 QString settleformat(commandline& line);
 
-} // namespace app
+} // namespace cli

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace app {
+namespace cli {
 
 bool isstandardoutput(const QByteArray& path)
 {
@@ -20,4 +20,4 @@ bool isstandardoutput(const QByteArray& path)
              null.st_rdev == named.st_rdev);
 }
 
-} // namespace app
+} // namespace cli

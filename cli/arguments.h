@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace app {
+namespace cli {
 
 // The command line's words as Qt takes them, and back as the bytes the
 // user gave. A name on Unix is bytes, not always valid UTF-8 ("caf\xe9.png"
@@ -17,4 +17,4 @@ QByteArray toargument(const QString& text);
 
 QStringList argumentsof(int argc, char* argv[]);
 
-} // namespace app
+} // namespace cli

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace app {
+namespace cli {
 
 // The command line with the options of the recipe that --recipe FILE (or
 // --recipe=FILE) names put under it: the line's own options override the
@@ -16,4 +16,4 @@ namespace app {
 // value the command line takes.
 QStringList withrecipe(const QStringList& arguments, QString& why);
 
-} // namespace app
+} // namespace cli

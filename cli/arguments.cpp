@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace app {
+namespace cli {
 
 namespace {
 
@@ -86,4 +86,4 @@ QStringList argumentsof(int argc, char* argv[])
     return arguments;
 }
 
-} // namespace app
+} // namespace cli
