@@ -1,5 +1,6 @@
 #include "framemaker.h"
 
+#include "plan.h"
 #include "projection.h"
 #include "strips.h"
 
@@ -23,38 +24,37 @@ std::span<const orbit::point3> framemaker::prefix(const renderrequest& request, 
     return kept.states().first(std::size_t(std::min<std::int64_t>(wanted, std::int64_t(kept.states().size()))));
 }
 
-void framemaker::project(const renderrequest& request, const keptstates& kept)
+void framemaker::project(const Plan& plan, const keptstates& kept)
 {
-    const std::span<const orbit::point3> states = prefix(request, kept);
-    const orbit::viewfields view = viewof(request);
-    const orbit::viewturns turns = orbit::turnsof(view);
-    const carrying carried = carriedby(request);
+    const std::span<const orbit::point3> states = prefix(plan.request, kept);
+    const carrying carried = plan.carried;
     at.resize(states.size());
     values.resize(carried != carrying::nothing ? states.size() : 0);
     const int slices = std::max(1, std::min(4 * crew.size(), int(states.size() >> 14)));
     crew.run(slices, [&](int slice) {
         const std::size_t first = states.size() * std::size_t(slice) / std::size_t(slices);
         const std::size_t end = states.size() * std::size_t(slice + 1) / std::size_t(slices);
-        projectstates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first), view, turns,
-                              carried, at.data() + first, values.empty() ? nullptr : values.data() + first);
+        projectstates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first), plan.view,
+                      plan.turns, carried, at.data() + first, values.empty() ? nullptr : values.data() + first);
     });
 }
 
 QImage framemaker::frame(const renderrequest& request, const keptstates& kept,
                         const std::function<void()>& check)
 {
+    const Plan plan(request);
     // One thread: the states projected as the picture takes them.
     if (crew.size() == 1) {
         renderprogress checking;
         if (check)
             checking = [&check](std::int64_t, std::int64_t) { check(); };
-        return renderfromstates(request, prefix(request, kept), crew, checking);
+        return renderfromstates(plan, prefix(request, kept), crew, checking);
     }
-    project(request, kept);
+    project(plan, kept);
     // The points' memory comes back for the next frame: no new pages for
     // each.
     std::vector<orbit::twipspoint> points = std::move(at);
-    return renderfrompoints(request, std::move(points), std::move(values), crew, &at);
+    return renderfrompoints(plan, std::move(points), std::move(values), crew, &at);
 }
 
 twipsbounds framemaker::bounds(const renderrequest& request, const keptstates& kept)
@@ -63,7 +63,7 @@ twipsbounds framemaker::bounds(const renderrequest& request, const keptstates& k
         return boundsofstates(prefix(request, kept), viewof(request));
     renderrequest plain = request;
     plain.density = false;
-    project(plain, kept);
+    project(Plan(plain), kept);
     boundsfinder finder;
     for (const orbit::twipspoint point : at)
         finder.add(point);

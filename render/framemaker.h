@@ -3,6 +3,7 @@
 #include "keptstates.h"
 
 #include "placement.h"
+#include "plan.h"
 #include "request.h"
 
 #include "parallel/workcrew.h"
@@ -39,7 +40,7 @@ private:
     static std::span<const orbit::point3> prefix(const renderrequest& request, const keptstates& kept);
     // Each state's point, and where the request colours by them, its depth
     // or step.
-    void project(const renderrequest& request, const keptstates& kept);
+    void project(const Plan& plan, const keptstates& kept);
 
     parallel::workcrew crew;
     std::vector<orbit::twipspoint> at;

@@ -16,24 +16,22 @@ namespace render {
 
 namespace {
 
-canvas::pixelgrid gridof(const renderrequest& request)
+canvas::pixelgrid gridof(const Plan& plan)
 {
-    const placement place = centred(request, picturesize(request));
+    const placement place = centred(plan.request, plan.size);
     return canvas::pixelgrid(place.origin, place.scale);
 }
 
 } // namespace
 
 progressivepicture::progressivepicture(const renderrequest& wanted, bool relayed)
-    : request(wanted), walk(viewof(wanted)), turns(orbit::turnsof(viewof(wanted))),
-      maps(wanted, picturesize(wanted), gridof(wanted), relayed)
+    : plan(wanted), walk(plan.view), maps(plan.request, plan.size, gridof(plan), relayed)
 {
 }
 
 void progressivepicture::takestates(std::span<const orbit::point3> states, std::int64_t firststep)
 {
-    const orbit::viewfields view = viewof(request);
-    const carrying carried = carriedby(request);
+    const renderrequest& request = plan.request;
     // A slice at a time, in the nearest caches.
     constexpr std::size_t slice = 4096;
     std::array<orbit::twipspoint, slice> points;
@@ -42,8 +40,8 @@ void progressivepicture::takestates(std::span<const orbit::point3> states, std::
     const std::int64_t to = std::min<std::int64_t>(std::int64_t(states.size()), request.steps + 1 - firststep);
     for (std::int64_t first = from; first < to; first += std::int64_t(slice)) {
         const std::size_t count = std::size_t(std::min<std::int64_t>(std::int64_t(slice), to - first));
-        projectstates(states.subspan(std::size_t(first), count), firststep + first, view, turns, carried,
-                      points.data(), values.data());
+        projectstates(states.subspan(std::size_t(first), count), firststep + first, plan.view, plan.turns,
+                      plan.carried, points.data(), values.data());
         const pointchunk chunk{std::span<const orbit::twipspoint>(points.data(), count),
                                std::span<const double>(values.data(), count)};
         maps.addall(chunk);
@@ -53,11 +51,11 @@ void progressivepicture::takestates(std::span<const orbit::point3> states, std::
 QImage progressivepicture::picture()
 {
     // Drawn afresh as renderorbit draws it: the axes, the orbit, the end.
-    const QSize size = picturesize(request);
-    const placement place = centred(request, size);
-    canvas::canvasimage canvas(size, place.origin, canvas::foregroundcolour, place.scale);
+    const renderrequest& request = plan.request;
+    const placement place = centred(request, plan.size);
+    canvas::canvasimage canvas(plan.size, place.origin, canvas::foregroundcolour, place.scale);
     if (!request.plain)
-        orbit::drawaxes(canvas, viewof(request));
+        orbit::drawaxes(canvas, plan.view);
     maps.paintonto(canvas, request);
     if (!request.plain)
         orbit::drawendmarker(canvas);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan.h"
 #include "pointmaps.h"
 #include "request.h"
 
@@ -42,23 +43,22 @@ public:
     QImage picture();
 
 private:
-    renderrequest request;
+    Plan plan;
     orbit::resumablewalk walk;
-    orbit::viewturns turns;
     pointmaps maps;
 };
 
 template <class progress>
 bool progressivepicture::walkto(std::int64_t upto, progress&& keepgoing)
 {
-    const bool bydepth = request.style.by == colouring::depth;
+    const bool bydepth = plan.carried == carrying::depth;
     return walk.walkto(
-        std::min(upto, request.steps),
+        std::min(upto, plan.request.steps),
         [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
-            if (step <= request.skip)
+            if (step <= plan.request.skip)
                 return;
             if (maps.means)
-                maps.means->add(at, bydepth ? orbit::depthof(state, turns) : double(step));
+                maps.means->add(at, bydepth ? orbit::depthof(state, plan.turns) : double(step));
             else if (maps.visits)
                 maps.visits->add(at);
             else

@@ -5,6 +5,7 @@
 #include "meanmap.h"
 #include "finishing.h"
 #include "placement.h"
+#include "plan.h"
 #include "projection.h"
 
 #include "canvas/canvasimage.h"
@@ -34,21 +35,22 @@ struct visitmaps {
 // for its angles. No pacing delay: it draws nothing, and here nobody
 // watches.
 
-void drawrequested(textheldback& surface, canvas::canvasimage& picture, const renderrequest& request,
-                   const orbit::viewfields& view, visitmaps& maps, const renderprogress& progress)
+void drawrequested(textheldback& surface, canvas::canvasimage& picture, const Plan& plan, visitmaps& maps,
+                   const renderprogress& progress)
 {
+    const renderrequest& request = plan.request;
     if (!request.plain)
-        orbit::drawaxes(surface, view);
-    if (bymeans(request)) {
+        orbit::drawaxes(surface, plan.view);
+    if (plan.carried != carrying::nothing) {
         meanmap& means = maps.means.emplace(picture.image().size(), picture.grid());
-        meanwalk(means, request.style.by == colouring::depth, request.steps, request.skip, view, progress);
+        meanwalk(means, plan.carried == carrying::depth, request.steps, request.skip, plan.view, progress);
         means.paintonto(picture, *request.style.colours, request.style.gamma);
     } else if (request.density) {
         densitymap& visits = maps.visits.emplace(picture.image().size(), picture.grid());
-        countwalk(visits, request.steps, request.skip, view, progress);
+        countwalk(visits, request.steps, request.skip, plan.view, progress);
         visits.paintonto(picture, request.style);
     } else {
-        drawwalk(picture, request.steps, request.skip, view, progress);
+        drawwalk(picture, request.steps, request.skip, plan.view, progress);
     }
     if (!request.plain)
         orbit::drawendmarker(surface);
@@ -56,28 +58,28 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const re
 
 // The scale and place at which the orbit's points fill the picture: found
 // by a walk of their bounds, told as the first half of the progress.
-placement fitted(const renderrequest& request, QSize size, const orbit::viewfields& view,
-                 const renderprogress& progress)
+placement fitted(const Plan& plan, const renderprogress& progress)
 {
-    const twipsbounds bounds = boundswalk(request.steps, request.skip, view, [&](std::int64_t done, std::int64_t steps) {
-        if (progress)
-            progress(done / 2, steps);
-    });
-    return fittedto(bounds, request, size);
+    const renderrequest& request = plan.request;
+    const twipsbounds bounds =
+        boundswalk(request.steps, request.skip, plan.view, [&](std::int64_t done, std::int64_t steps) {
+            if (progress)
+                progress(done / 2, steps);
+        });
+    return fittedto(bounds, request, plan.size);
 }
 
 // The picture, drawn as a plot run draws it, its twips placed at `place`.
-QImage drawwhole(const renderrequest& request, QSize size, const placement& place, const orbit::viewfields& view,
-                 const renderprogress& progress)
+QImage drawwhole(const Plan& plan, const placement& place, const renderprogress& progress)
 {
     // Its text is drawn from the program's own letters: no font is loaded,
     // and no setting of the machine's changes its pixels.
-    canvas::canvasimage picture(size, place.origin, canvas::foregroundcolour, place.scale);
+    canvas::canvasimage picture(plan.size, place.origin, canvas::foregroundcolour, place.scale);
     textheldback surface(picture);
     visitmaps maps;
-    drawrequested(surface, picture, request, view, maps, progress);
+    drawrequested(surface, picture, plan, maps, progress);
     surface.printheldback();
-    return finishpicture(std::move(picture).takeimage(), request,
+    return finishpicture(std::move(picture).takeimage(), plan.request,
                          {.visits = maps.visits ? &*maps.visits : nullptr, .means = maps.means ? &*maps.means : nullptr});
 }
 
@@ -85,12 +87,11 @@ QImage drawwhole(const renderrequest& request, QSize size, const placement& plac
 
 QImage renderorbit(const renderrequest& request, const renderprogress& progress)
 {
-    const QSize size = picturesize(request);
-    const orbit::viewfields view = viewof(request);
+    const Plan plan(request);
     if (!request.fit)
-        return drawwhole(request, size, centred(request, size), view, progress);
-    const placement place = fitted(request, size, view, progress);
-    return drawwhole(request, size, place, view, [&](std::int64_t done, std::int64_t steps) {
+        return drawwhole(plan, centred(request, plan.size), progress);
+    const placement place = fitted(plan, progress);
+    return drawwhole(plan, place, [&](std::int64_t done, std::int64_t steps) {
         if (progress)
             progress(steps / 2 + done / 2, steps);
     });

@@ -5,6 +5,7 @@
 #include "meanmap.h"
 #include "orbitpoints.h"
 #include "placement.h"
+#include "plan.h"
 #include "pointmaps.h"
 #include "projection.h"
 
@@ -86,20 +87,19 @@ struct wholepicture {
 class band {
 public:
     // `reachedByText`: "end" may reach into its rows.
-    band(const renderrequest& wanted, const orbit::viewfields& view, QSize size, const placement& place, int top,
-         int rows, bool drawing, bool reachedByText)
-        : request(wanted), withtext(reachedByText)
+    band(const Plan& plan, const placement& place, int top, int rows, bool drawing, bool reachedByText)
+        : request(plan.request), withtext(reachedByText)
     {
-        const QSize extent(size.width(), rows);
+        const QSize extent(plan.size.width(), rows);
         const QPoint origin(place.origin.x(), place.origin.y() - top);
         const canvas::pixelgrid grid(origin, place.scale);
         if (drawing) {
             picture.emplace(extent, origin, canvas::foregroundcolour, place.scale);
             surface.emplace(*picture);
-            if (!wanted.plain)
-                orbit::drawaxes(*surface, view);
+            if (!request.plain)
+                orbit::drawaxes(*surface, plan.view);
         }
-        maps.emplace(wanted, extent, grid, false);
+        maps.emplace(request, extent, grid, false);
     }
 
     void take(const pointchunk& chunk) { maps->addall(chunk); }
@@ -150,8 +150,7 @@ private:
 // each point's pixel and place in the walk, sorted, give every visited
 // pixel's visits in a run, in the order walked. Nothing is done for each
 // pixel of the band, and no memory had for them.
-wholepicture tallyofpoints(const renderrequest& request, const pointchunk& points, const canvas::pixelgrid& grid,
-                           QSize extent)
+wholepicture tallyofpoints(const Plan& plan, const pointchunk& points, const canvas::pixelgrid& grid, QSize extent)
 {
     std::vector<std::uint64_t> keys;
     keys.reserve(points.at.size());
@@ -162,8 +161,8 @@ wholepicture tallyofpoints(const renderrequest& request, const pointchunk& point
             keys.push_back(std::uint64_t(std::uint64_t(y) * unsigned(extent.width()) + unsigned(x)) << 32 | i);
     }
     std::sort(keys.begin(), keys.end());
-    const bool summing = bymeans(request);
-    const bool bycount = request.style.shade == shading::eqhist;
+    const bool summing = plan.carried != carrying::nothing;
+    const bool bycount = plan.request.style.shade == shading::eqhist;
     wholepicture found;
     visittally tally;
     for (std::size_t run = 0; run < keys.size();) {
@@ -243,13 +242,13 @@ namespace {
 // The picture of `request` from `points`, in `strips` bands, drawn by
 // `crew` and handed to take() top to bottom. Where the points are kept,
 // their walk was the first half of the progress.
-void drawbands(const renderrequest& request, int strips, orbitpoints& points, parallel::workcrew& crew, const striptaker& take,
+void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::workcrew& crew, const striptaker& take,
                const renderprogress& progress, const stripbudget& budget,
                std::vector<orbit::twipspoint>* giveback = nullptr)
 {
-    const QSize size = picturesize(request);
+    const renderrequest& request = plan.request;
+    const QSize size = plan.size;
     strips = std::clamp(strips, 1, size.height());
-    const orbit::viewfields view = viewof(request);
     const auto bandtop = [&](int strip) { return int(qint64(size.height()) * strip / strips); };
     const qint64 bandpixels = qint64(size.width()) * bandtop(1) + size.width();
     // Bands at once: as many as the budget holds, but no more than the
@@ -310,7 +309,7 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, pa
             const auto makeband = [&](std::optional<band>& into, int i) -> band& {
                 const int top = bandtop(first + i);
                 const int rows = bandtop(first + i + 1) - top;
-                return into.emplace(request, view, size, place, top, rows, drawing, withtext(top, rows));
+                return into.emplace(plan, place, top, rows, drawing, withtext(top, rows));
             };
             if (banded && !drawing) {
                 crew.run(count, [&](int i) {
@@ -323,7 +322,7 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, pa
                     const qint64 pixels = qint64(extent.width()) * extent.height();
                     if (pixels > 8 * qint64(own.at.size()) && pixels < (qint64(1) << 32)) {
                         found[std::size_t(i)] = tallyofpoints(
-                            request, own, canvas::pixelgrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
+                            plan, own, canvas::pixelgrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
                             extent);
                     } else {
                         std::optional<band> counted;
@@ -373,16 +372,16 @@ void drawbands(const renderrequest& request, int strips, orbitpoints& points, pa
 // the bands drawn at once, each finished into its strip and written from
 // that; the points kept (`kept` of them), or a walk's two chunks of them;
 // a stack for each thread and the walk's; and the writer's own.
-std::size_t leastbytes(const renderrequest& request, int strips, const stripbudget& budget, std::size_t kept)
+std::size_t leastbytes(const Plan& plan, int strips, const stripbudget& budget, std::size_t kept)
 {
     constexpr std::size_t mib = std::size_t(1) << 20;
-    const QSize size = picturesize(request);
-    const std::size_t perrow = std::size_t(size.width()) * bytesperpixel(request, true);
+    const QSize size = plan.size;
+    const std::size_t perrow = std::size_t(size.width()) * bytesperpixel(plan.request, true);
     const int rows = (size.height() + std::max(strips, 1) - 1) / std::max(strips, 1);
-    const std::size_t bands =
-        std::max(std::min(budget.bandbytes, drawingBytes(request)), perrow * std::size_t(std::max(rows, 1)));
-    const std::size_t pointbytes = sizeof(orbit::twipspoint) + (bymeans(request) ? sizeof(double) : 0);
-    const std::size_t points = kept > 0 ? kept * orbitpoints::bytesapoint(carriedby(request)) : 2 * mib * pointbytes;
+    const std::size_t drawing = std::size_t(size.width()) * std::size_t(size.height()) * bytesperpixel(plan.request, true);
+    const std::size_t bands = std::max(std::min(budget.bandbytes, drawing), perrow * std::size_t(std::max(rows, 1)));
+    const std::size_t pointbytes = sizeof(orbit::twipspoint) + (plan.carried != carrying::nothing ? sizeof(double) : 0);
+    const std::size_t points = kept > 0 ? kept * orbitpoints::bytesapoint(plan.carried) : 2 * mib * pointbytes;
     return 3 * bands + points + 8 * mib * std::size_t(threadsof(budget) + 1) + 16 * mib;
 }
 
@@ -391,34 +390,39 @@ std::size_t leastbytes(const renderrequest& request, int strips, const stripbudg
 void renderinstrips(const renderrequest& request, int strips, const striptaker& take, const renderprogress& progress,
                     const stripbudget& budget)
 {
-    const carrying carried = carriedby(request);
-    const std::int64_t drawn = drawnsteps(request);
-    const bool keepable = std::size_t(drawn) <= budget.keptbytes / orbitpoints::bytesapoint(carried);
+    const Plan plan(request);
+    const bool keepable = std::size_t(plan.drawn) <= budget.keptbytes / orbitpoints::bytesapoint(plan.carried);
     // Told at once, not after the walks: under a limit, the least this
     // render takes at its height must fit it.
-    if (budget.limit > 0 && leastbytes(request, strips, budget, keepable ? std::size_t(drawn) : 0) > budget.limit)
+    if (budget.limit > 0 && leastbytes(plan, strips, budget, keepable ? std::size_t(plan.drawn) : 0) > budget.limit)
         throw std::bad_alloc();
     parallel::workcrew crew(threadsof(budget));
     // Where they are kept, the points' walk is the first half of the
     // progress, and the bands the second.
-    orbitpoints points(request.steps, request.skip, viewof(request), carried, budget.keptbytes,
+    orbitpoints points(request.steps, request.skip, plan.view, plan.carried, budget.keptbytes,
                        keepable ? partof(progress, 0, 2) : renderprogress{});
-    drawbands(request, strips, points, crew, take, progress, budget);
+    drawbands(plan, strips, points, crew, take, progress, budget);
 }
 
 QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
                         parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback)
 {
-    orbitpoints points(request.steps, request.skip, viewof(request), carriedby(request), std::move(at),
-                       std::move(values));
-    const QSize size = picturesize(request);
+    return renderfrompoints(Plan(request), std::move(at), std::move(values), crew, giveback);
+}
+
+QImage renderfrompoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
+                        parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback)
+{
+    const renderrequest& request = plan.request;
+    orbitpoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
+    const QSize size = plan.size;
     QImage whole;
     int top = 0;
     // Two bands a thread, so that the crew shares out the orbit's dense
     // and sparse rows evenly; one, unsorted, for a crew of one.
     const int strips = crew.size() == 1 ? 1 : std::min(size.height(), 2 * crew.size());
     drawbands(
-        request, strips, points, crew,
+        plan, strips, points, crew,
         [&](const QImage& strip) {
             // One strip is the whole picture.
             if (strips == 1) {
@@ -445,10 +449,17 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
 QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::workcrew& crew,
                         const renderprogress& progress)
 {
-    orbitpoints points(request.steps, request.skip, viewof(request), carriedby(request), states);
+    return renderfromstates(Plan(request), states, crew, progress);
+}
+
+QImage renderfromstates(const Plan& plan, std::span<const orbit::point3> states, parallel::workcrew& crew,
+                        const renderprogress& progress)
+{
+    const renderrequest& request = plan.request;
+    orbitpoints points(request.steps, request.skip, plan.view, plan.carried, states);
     QImage whole;
     drawbands(
-        request, 1, points, crew, [&](const QImage& strip) { whole = strip; }, progress, {});
+        plan, 1, points, crew, [&](const QImage& strip) { whole = strip; }, progress, {});
     return whole;
 }
 

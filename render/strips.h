@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan.h"
 #include "request.h"
 
 #include "orbit/point3.h"
@@ -65,6 +66,8 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
 // orbitplot::OutOfMemory.
 QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
                         parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
+QImage renderfrompoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
+                        parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
 
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes
@@ -72,6 +75,8 @@ QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspo
 // each state once and keeps no points. progress() is told every million
 // states; what it throws comes out here.
 QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::workcrew& crew,
+                        const renderprogress& progress = {});
+QImage renderfromstates(const Plan& plan, std::span<const orbit::point3> states, parallel::workcrew& crew,
                         const renderprogress& progress = {});
 
 } // namespace render

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "projection.h"
+#include "request.h"
+
+#include "orbit/view.h"
+
+#include <QSize>
+
+#include <cstdint>
+
+namespace render {
+
+// A request resolved once, into what every part of a picture's drawing
+// reads: its size, its view and the view's turned angles, the steps it
+// skips and draws, and what each point carries. Only the placement is
+// left, since a fit finds it by a walk of its own.
+struct Plan {
+    explicit Plan(const renderrequest& wanted)
+        : request(wanted), size(picturesize(wanted)), view(viewof(wanted)), turns(orbit::turnsof(view)),
+          skip(skippedsteps(wanted)), drawn(drawnsteps(wanted)), carried(carriedby(wanted))
+    {
+    }
+
+    renderrequest request;
+    QSize size;
+    orbit::viewfields view;
+    orbit::viewturns turns;
+    std::int64_t skip;  // never more than the steps
+    std::int64_t drawn; // the steps whose points are drawn
+    carrying carried;
+};
+
+} // namespace render
