@@ -5,7 +5,7 @@
 #include "standardoutput.h"
 
 #include "imagefile/formats.h"
-#include "render/colourmaps.h"
+#include "shading/colourmaps.h"
 #include "video/videobuild.h"
 #include "video/videoformat.h"
 
@@ -26,7 +26,7 @@ namespace {
 QString colourmapnames()
 {
     QStringList names;
-    for (const render::colourmap& map : render::colourmaps())
+    for (const shading::colourmap& map : shading::colourmaps())
         names += QString::fromLatin1(map.name.data(), qsizetype(map.name.size()));
     return names.join(QStringLiteral(", "));
 }
@@ -426,7 +426,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         return refused(QStringLiteral("--%1 goes with --density").arg(option->name));
     if (parser.isSet(named::colours)) {
         const QString text = parser.value(named::colours);
-        request.style.colours = render::colourmapnamed(text.toStdString());
+        request.style.colours = shading::colourmapnamed(text.toStdString());
         if (!request.style.colours || text != text.trimmed())
             return refused(QStringLiteral("--colours takes one of %1, not '%2'").arg(colourmapnames(), text));
     }
@@ -437,7 +437,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         const qsizetype which = names.indexOf(text);
         if (which < 0)
             return refused(QStringLiteral("--shade takes one of log, linear, sqrt, eqhist, not '%1'").arg(text));
-        request.style.shade = render::shading(which);
+        request.style.shade = shading::Shading(which);
     }
     if (parser.isSet(named::colourBy)) {
         const QString text = parser.value(named::colourBy);
@@ -446,7 +446,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         if (parser.isSet(named::shade))
             return refused(QStringLiteral("--shade acts on counts of visits; --colour-by %1 colours by their mean")
                                .arg(text));
-        request.style.by = text == QLatin1String("depth") ? render::colouring::depth : render::colouring::time;
+        request.style.by = text == QLatin1String("depth") ? shading::colouring::depth : shading::colouring::time;
     }
     if (parser.isSet(named::depth)) {
         const QString text = parser.value(named::depth);

@@ -10,9 +10,11 @@
 #              system's threads)
 #   imagefile  image formats, the palette PNG and a picture's kept text
 #              (files, Qt Gui, libpng, zlib)
+#   shading    colour maps and ramps, and the maps that count, sum or mark
+#              a picture's points (canvas, parallel, orbit)
 #   render     pictures made without a window, from a walk or from kept
 #              states, and how a view is turned, zoomed and panned (canvas,
-#              parallel, orbit)
+#              shading, parallel, orbit)
 #   explore    the explorer's pictures on a worker thread that owns the view
 #              (render, canvas, parallel, orbit)
 #   animate    turntables and growing orbits (render, parallel)
@@ -34,7 +36,8 @@ set(orbitplot_layout_parallel errors Threads::Threads)
 set(orbitplot_layout_canvas orbit errors Qt6::Gui)
 set(orbitplot_layout_files errors Qt6::Core Threads::Threads)
 set(orbitplot_layout_imagefile files errors Qt6::Gui PNG::PNG ZLIB::ZLIB)
-set(orbitplot_layout_render canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_shading canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_render shading canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_animate render parallel errors Qt6::Gui)
 set(orbitplot_layout_video files errors Qt6::Gui dl)
@@ -47,7 +50,7 @@ set(orbitplot_layout_orbitplot cli window animate video explore analysis datafil
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target errors orbit parallel canvas files imagefile render explore animate video window analysis datafile cli orbitplot)
+  foreach(target errors orbit parallel canvas files imagefile shading render explore animate video window analysis datafile cli orbitplot)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

@@ -1,8 +1,8 @@
 #include "drawwalk.h"
 
-#include "densitymap.h"
-#include "meanmap.h"
-#include "pointrelay.h"
+#include "shading/densitymap.h"
+#include "shading/meanmap.h"
+#include "shading/pointrelay.h"
 
 #include "canvas/canvasimage.h"
 
@@ -34,7 +34,7 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t ski
     // Finding each point's pixel and setting it is left to a thread of its
     // own: the walk's step is a chain of dependent operations, and the
     // canvas's work beside it lengthened it by a tenth.
-    pointrelay points([&](std::span<const orbit::twipspoint> noted) {
+    shading::pointrelay points([&](std::span<const orbit::twipspoint> noted) {
         for (const orbit::twipspoint at : noted)
             picture.drawpoint(at.x, at.y, orbit::orbitcolour);
     });
@@ -42,13 +42,13 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t ski
     points.takeall();
 }
 
-void countwalk(densitymap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void countwalk(shading::densitymap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
                const renderprogress& progress)
 {
     walk(steps, skip, view, [&](orbit::twipspoint at) { visits.add(at); }, progress);
 }
 
-void meanwalk(meanmap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void meanwalk(shading::meanmap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const renderprogress& progress)
 {
     const orbit::viewturns turns = orbit::turnsof(view);

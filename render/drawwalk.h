@@ -11,9 +11,12 @@ namespace canvas {
 class canvasimage;
 }
 
-namespace render {
-
+namespace shading {
 class densitymap;
+class meanmap;
+}
+
+namespace render {
 
 // The points of the orbit's first `steps` steps from `view`, but for the
 // first `skip`, drawn on `picture` in the orbit's colour, as a render draws
@@ -23,14 +26,12 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t ski
               const renderprogress& progress = {});
 
 // The same points, counted into `visits` instead.
-void countwalk(densitymap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void countwalk(shading::densitymap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
                const renderprogress& progress = {});
-
-class meanmap;
 
 // The same points into `means`, each with its depth (colour-by depth) or
 // its step (colour-by time).
-void meanwalk(meanmap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void meanwalk(shading::meanmap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const renderprogress& progress = {});
 
 // The bounds of the same points.

@@ -1,7 +1,7 @@
 #include "finishing.h"
 
-#include "densitymap.h"
-#include "meanmap.h"
+#include "shading/densitymap.h"
+#include "shading/meanmap.h"
 #include "request.h"
 
 #include "errors/errors.h"

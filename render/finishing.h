@@ -10,6 +10,13 @@
 #include <string>
 #include <string_view>
 
+namespace shading {
+class densitymap;
+class meanmap;
+struct meanrange;
+struct visittally;
+}
+
 namespace render {
 
 // A canvas with the text held back until the picture's points are on it
@@ -38,20 +45,15 @@ private:
 
 static_assert(orbit::drawingsurface<textheldback>);
 
-class densitymap;
-class meanmap;
-struct meanrange;
 struct renderrequest;
-struct visittally;
-
 // The maps a picture was shaded from, where it was: its visits or its
 // means, and for one strip of a picture, what its shades took from the
 // whole picture's.
 struct shadedfrom {
-    const densitymap* visits = nullptr;
-    const meanmap* means = nullptr;
-    const visittally* wholevisits = nullptr;
-    const meanrange* wholemeans = nullptr;
+    const shading::densitymap* visits = nullptr;
+    const shading::meanmap* means = nullptr;
+    const shading::visittally* wholevisits = nullptr;
+    const shading::meanrange* wholemeans = nullptr;
 };
 
 // The painted picture (taken from its canvas, so that this writes into

@@ -15,8 +15,8 @@ pointmaps::pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid
         marks.emplace(size, grid, relayed);
 }
 
-void pointmaps::paintonto(canvas::canvasimage& picture, const renderrequest& request, const visittally* wholevisits,
-                          const meanrange* wholemeans)
+void pointmaps::paintonto(canvas::canvasimage& picture, const renderrequest& request, const shading::visittally* wholevisits,
+                          const shading::meanrange* wholemeans)
 {
     if (means)
         means->paintonto(picture, *request.style.colours, request.style.gamma, wholemeans);

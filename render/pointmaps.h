@@ -1,11 +1,11 @@
 #pragma once
 
-#include "densitymap.h"
+#include "shading/densitymap.h"
 #include "finishing.h"
-#include "meanmap.h"
-#include "pointchunk.h"
+#include "shading/meanmap.h"
+#include "shading/pointchunk.h"
 #include "request.h"
-#include "visitedpixels.h"
+#include "shading/visitedpixels.h"
 
 #include "canvas/pixelgrid.h"
 
@@ -29,7 +29,7 @@ struct pointmaps {
     pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid grid, bool relayed);
 
     // Each of a chunk's points, on this thread.
-    void addall(const pointchunk& chunk)
+    void addall(const shading::pointchunk& chunk)
     {
         if (means)
             means->addall(chunk);
@@ -41,11 +41,11 @@ struct pointmaps {
 
     // The points painted onto `picture` as `request` shows them, a strip's
     // shades taken from the whole picture's where given.
-    void paintonto(canvas::canvasimage& picture, const renderrequest& request, const visittally* wholevisits = nullptr,
-                   const meanrange* wholemeans = nullptr);
+    void paintonto(canvas::canvasimage& picture, const renderrequest& request, const shading::visittally* wholevisits = nullptr,
+                   const shading::meanrange* wholemeans = nullptr);
 
     // What finishing the picture takes from the map.
-    shadedfrom shaded(const visittally* wholevisits = nullptr, const meanrange* wholemeans = nullptr) const
+    shadedfrom shaded(const shading::visittally* wholevisits = nullptr, const shading::meanrange* wholemeans = nullptr) const
     {
         return {.visits = visits ? &*visits : nullptr,
                 .means = means ? &*means : nullptr,
@@ -53,9 +53,9 @@ struct pointmaps {
                 .wholemeans = wholemeans};
     }
 
-    std::optional<meanmap> means;
-    std::optional<densitymap> visits;
-    std::optional<visitedpixels> marks;
+    std::optional<shading::meanmap> means;
+    std::optional<shading::densitymap> visits;
+    std::optional<shading::visitedpixels> marks;
 };
 
 } // namespace render

@@ -1,8 +1,8 @@
 #include "renderorbit.h"
 
-#include "densitymap.h"
+#include "shading/densitymap.h"
 #include "drawwalk.h"
-#include "meanmap.h"
+#include "shading/meanmap.h"
 #include "finishing.h"
 #include "placement.h"
 #include "plan.h"
@@ -26,8 +26,8 @@ namespace {
 
 // The maps of a density picture's visits, kept until it is finished.
 struct visitmaps {
-    std::optional<densitymap> visits;
-    std::optional<meanmap> means;
+    std::optional<shading::densitymap> visits;
+    std::optional<shading::meanmap> means;
 };
 
 // The orbit as asked for, as a plot run draws it: the axes, the points,
@@ -42,11 +42,11 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const Pl
     if (!request.plain)
         orbit::drawaxes(surface, plan.view);
     if (plan.carried != carrying::nothing) {
-        meanmap& means = maps.means.emplace(picture.image().size(), picture.grid());
+        shading::meanmap& means = maps.means.emplace(picture.image().size(), picture.grid());
         meanwalk(means, plan.carried == carrying::depth, request.steps, request.skip, plan.view, progress);
         means.paintonto(picture, *request.style.colours, request.style.gamma);
     } else if (request.density) {
-        densitymap& visits = maps.visits.emplace(picture.image().size(), picture.grid());
+        shading::densitymap& visits = maps.visits.emplace(picture.image().size(), picture.grid());
         countwalk(visits, request.steps, request.skip, plan.view, progress);
         visits.paintonto(picture, request.style);
     } else {

@@ -1,6 +1,6 @@
 // The colour maps of density pictures, and how visits become their shades.
-#include "render/colourmaps.h"
-#include "render/densityramp.h"
+#include "shading/colourmaps.h"
+#include "shading/densityramp.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 QRgb colourof(const char* name, double t)
 {
-    const render::colourmap* map = render::colourmapnamed(name);
+    const shading::colourmap* map = shading::colourmapnamed(name);
     EXPECT_NE(map, nullptr) << name;
     return map ? map->colourat(t) : 0;
 }
@@ -28,15 +28,15 @@ TEST(ColourMaps, HoldThePublishedValues)
                            known{"magma", 1, qRgb(252, 253, 191)}, known{"inferno", 1, qRgb(252, 255, 164)},
                            known{"twilight", 0, qRgb(226, 217, 226)}, known{"ember", 0, qRgb(250, 0, 0)}})
         EXPECT_EQ(colourof(k.name, k.t), k.colour) << k.name << " at " << k.t;
-    EXPECT_EQ(render::colourmaps().front().name, "ember");
-    EXPECT_EQ(render::colourmapnamed("pink"), nullptr);
+    EXPECT_EQ(shading::colourmaps().front().name, "ember");
+    EXPECT_EQ(shading::colourmapnamed("pink"), nullptr);
 }
 
 // A pixel visited once is seen on the black background, whatever the map,
 // and no shade is the white of "end" or the axes' green.
 TEST(ColourMaps, NoneBeginsInTheDarkOrTakesTheTextsColours)
 {
-    for (const render::colourmap& map : render::colourmaps()) {
+    for (const shading::colourmap& map : shading::colourmaps()) {
         const QRgb least = map.colourat(0);
         EXPECT_GE(std::max({qRed(least), qGreen(least), qBlue(least)}), 60) << std::string(map.name);
         for (int i = 0; i <= 1000; ++i) {
@@ -50,14 +50,14 @@ TEST(ColourMaps, NoneBeginsInTheDarkOrTakesTheTextsColours)
 TEST(Shading, MoreVisitsNeverComeEarlierInTheMap)
 {
     // The grey map, whose brightness tells where a colour lies in it.
-    const render::colourmap* grey = render::colourmapnamed("grey");
+    const shading::colourmap* grey = shading::colourmapnamed("grey");
     std::vector<std::uint32_t> counts;
     for (std::uint32_t n = 1; n <= 5000; n = n * 3 / 2 + 1)
         counts.insert(counts.end(), 5000 / n, n);
-    for (const render::shading shade :
-         {render::shading::log, render::shading::linear, render::shading::sqrt, render::shading::eqhist})
+    for (const shading::Shading shade :
+         {shading::Shading::log, shading::Shading::linear, shading::Shading::sqrt, shading::Shading::eqhist})
         for (const double gamma : {0.5, 1.0, 2.2}) {
-            const render::densityshades shades(5000, {grey, shade, gamma}, counts);
+            const shading::densityshades shades(5000, {grey, shade, gamma}, counts);
             int last = -1;
             for (std::uint32_t n = 1; n <= 5000; ++n) {
                 const int now = qRed(shades.colour(n));
@@ -74,12 +74,12 @@ TEST(Shading, MoreVisitsNeverComeEarlierInTheMap)
 // lower half of the map.
 TEST(Shading, HistogramEqualisationSharesTheShadesOut)
 {
-    const render::colourmap* grey = render::colourmapnamed("grey");
+    const shading::colourmap* grey = shading::colourmapnamed("grey");
     std::vector<std::uint32_t> counts(1000, 0);
     for (int i = 0; i < 1000; ++i)
         counts[std::size_t(i)] = i < 900 ? 1 + i % 3 : 1000 + i;
-    const render::densityshades equalised(1999, {grey, render::shading::eqhist, 1}, counts);
-    const render::densityshades logarithmic(1999, {grey, render::shading::log, 1}, counts);
+    const shading::densityshades equalised(1999, {grey, shading::Shading::eqhist, 1}, counts);
+    const shading::densityshades logarithmic(1999, {grey, shading::Shading::log, 1}, counts);
     // Three visits: two thirds of the pixels have fewer (in 90%).
     EXPECT_GT(qRed(equalised.colour(3)), qRed(logarithmic.colour(3)));
     EXPECT_NEAR(qRed(equalised.colour(3)), 80 + 160 * 0.6, 3);

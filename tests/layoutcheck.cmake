@@ -3,12 +3,12 @@ cmake_minimum_required(VERSION 3.25)
 # Each folder of the program includes only what lies beside it and in the
 # folders below it: errors nothing of ours and no Qt; every other folder
 # errors, and besides: orbit and parallel nothing else and no Qt, canvas
-# orbit, files nothing else, imagefile files, render canvas, parallel and
-# orbit, explore render, canvas, parallel and orbit, animate render,
-# canvas, parallel and orbit, video files, window explore, render,
-# imagefile, files, canvas and orbit, analysis canvas, parallel and orbit,
-# datafile files and orbit, cli animate, video, datafile, render,
-# imagefile and what they stand on, app all.
+# orbit, files nothing else, imagefile files, shading canvas, parallel
+# and orbit, render shading and what it stands on, explore and animate
+# render and what it stands on, video files, window explore, render,
+# shading, imagefile, files, canvas and orbit, analysis canvas, parallel
+# and orbit, datafile files and orbit, cli animate, video, datafile,
+# render, shading, imagefile and what they stand on, app all.
 # Qt's widgets only in window and app.
 set(below_errors "")
 set(below_orbit errors)
@@ -16,19 +16,20 @@ set(below_parallel errors)
 set(below_canvas orbit errors)
 set(below_files errors)
 set(below_imagefile files errors)
-set(below_render canvas parallel orbit errors)
-set(below_explore render canvas parallel orbit errors)
-set(below_animate render canvas parallel orbit errors)
+set(below_shading canvas parallel orbit errors)
+set(below_render shading canvas parallel orbit errors)
+set(below_explore render shading canvas parallel orbit errors)
+set(below_animate render shading canvas parallel orbit errors)
 set(below_video files errors)
-set(below_window explore render imagefile files canvas orbit errors)
+set(below_window explore render shading imagefile files canvas orbit errors)
 set(below_analysis canvas parallel orbit errors)
 set(below_datafile files orbit errors)
-set(below_cli animate video datafile render imagefile files canvas parallel orbit errors)
-set(below_app errors orbit parallel canvas files imagefile render explore animate video window analysis datafile cli)
+set(below_cli animate video datafile render shading imagefile files canvas parallel orbit errors)
+set(below_app errors orbit parallel canvas files imagefile render shading explore animate video window analysis datafile cli)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder errors orbit parallel canvas files imagefile render explore animate video window analysis datafile cli app)
+foreach(folder errors orbit parallel canvas files imagefile shading render explore animate video window analysis datafile cli app)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")

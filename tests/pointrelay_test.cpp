@@ -1,4 +1,4 @@
-#include "render/pointrelay.h"
+#include "shading/pointrelay.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ TEST(PointRelay, TakesEveryPointInTheOrderNoted)
     std::vector<orbit::twipspoint> taken;
     constexpr int points = 100'003;
     {
-        render::pointrelay relay([&](std::span<const orbit::twipspoint> block) {
+        shading::pointrelay relay([&](std::span<const orbit::twipspoint> block) {
             taken.insert(taken.end(), block.begin(), block.end());
         });
         for (int i = 0; i < points; ++i)

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace render {
+namespace shading {
 
 namespace {
 
@@ -119,4 +119,4 @@ const colourmap* colourmapnamed(std::string_view name)
     return nullptr;
 }
 
-} // namespace render
+} // namespace shading

@@ -20,7 +20,7 @@ namespace canvas {
 class canvasimage;
 }
 
-namespace render {
+namespace shading {
 
 // One more visit of a pixel visited `visits` times. A count stops at its
 // largest value rather than wrapping round to none.
@@ -72,4 +72,4 @@ private:
     pointrelay points; // last: it counts into all of the above
 };
 
-} // namespace render
+} // namespace shading

@@ -17,7 +17,7 @@ namespace canvas {
 class canvasimage;
 }
 
-namespace render {
+namespace shading {
 
 // Which pixels of a plain picture the orbit's points fall on, a bit each.
 // Every point of a plain picture takes the one colour, so where they fell
@@ -63,4 +63,4 @@ private:
     pointrelay points; // last: it marks into all of the above
 };
 
-} // namespace render
+} // namespace shading

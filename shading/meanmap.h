@@ -21,7 +21,7 @@ namespace canvas {
 class canvasimage;
 }
 
-namespace render {
+namespace shading {
 
 // The least and the largest mean of a picture's pixels.
 struct meanrange {
@@ -83,4 +83,4 @@ private:
     parallel::blockrelay<valuedpoint> points; // last: it sums into all of the above
 };
 
-} // namespace render
+} // namespace shading

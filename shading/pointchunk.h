@@ -4,7 +4,7 @@
 
 #include <span>
 
-namespace render {
+namespace shading {
 
 // A run of a walk's points: each point's twips, and where they are wanted,
 // the values they carry (the depth of its state, or its step), in the
@@ -14,4 +14,4 @@ struct pointchunk {
     std::span<const double> values; // empty where not wanted
 };
 
-} // namespace render
+} // namespace shading

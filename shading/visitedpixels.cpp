@@ -6,7 +6,7 @@
 
 #include <bit>
 
-namespace render {
+namespace shading {
 
 visitedpixels::visitedpixels(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
     : width(size.width()), height(size.height()), wordsperline((size.width() + 63) / 64), grid(pixelGrid),
@@ -29,4 +29,4 @@ void visitedpixels::paintonto(canvas::canvasimage& picture, orbit::colour c)
     });
 }
 
-} // namespace render
+} // namespace shading

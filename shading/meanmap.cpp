@@ -15,7 +15,7 @@
 #include <limits>
 #include <new>
 
-namespace render {
+namespace shading {
 
 
 meanmap::meanmap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
@@ -132,4 +132,4 @@ void meanmap::refine(const QImage& painted, QImage& fine, const colourmap& colou
     });
 }
 
-} // namespace render
+} // namespace shading

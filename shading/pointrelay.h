@@ -4,9 +4,9 @@
 
 #include "orbit/view.h"
 
-namespace render {
+namespace shading {
 
 // The points of a picture's walk.
 using pointrelay = parallel::blockrelay<orbit::twipspoint>;
 
-} // namespace render
+} // namespace shading

@@ -2,13 +2,13 @@
 
 #include "colourmaps.h"
 
-namespace render {
+namespace shading {
 
 // How a pixel's count of visits becomes its shade t, from 0 to 1, before
 // the colour map: by the logarithm of the count against the largest's, by
 // the count itself, by its square root, or by its rank among the visited
 // pixels (histogram equalisation: each shade about as many pixels).
-enum class shading { log, linear, sqrt, eqhist };
+enum class Shading { log, linear, sqrt, eqhist };
 
 // What a density picture's colour tells of each pixel: how often the orbit
 // visits it, or the mean depth of its visits (the coordinate that the
@@ -17,11 +17,11 @@ enum class colouring { visits, depth, time };
 
 struct densitystyle {
     const colourmap* colours = &colourmaps().front();
-    shading shade = shading::log;
+    Shading shade = Shading::log;
     // The shade t becomes t^(1 / gamma): above 1 it brightens the pixels
     // of few visits, below 1 it darkens them.
     double gamma = 1;
     colouring by = colouring::visits;
 };
 
-} // namespace render
+} // namespace shading

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-namespace render {
+namespace shading {
 
 // The colour of a pixel visited `visits` times (at least once) when the
 // most visited pixel has `most`: on a logarithmic scale, from the orbit's
@@ -57,16 +57,16 @@ public:
             return 0;
         double t = 0;
         switch (style.shade) {
-        case shading::log:
+        case Shading::log:
             t = std::log(double(visits)) / logmost;
             break;
-        case shading::linear:
+        case Shading::linear:
             t = double(visits - 1) / double(most - 1);
             break;
-        case shading::sqrt:
+        case Shading::sqrt:
             t = std::sqrt(double(visits - 1) / double(most - 1));
             break;
-        case shading::eqhist:
+        case Shading::eqhist:
             t = rank(visits);
             break;
         }
@@ -93,4 +93,4 @@ private:
     std::uint64_t visited = 0;
 };
 
-} // namespace render
+} // namespace shading

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace render {
+namespace shading {
 
 void visittally::gather(std::span<const std::uint32_t> counts, bool bycount)
 {
@@ -20,7 +20,7 @@ namespace {
 visittally tallyof(std::uint32_t most, const densitystyle& style, std::span<const std::uint32_t> counts)
 {
     visittally tally;
-    if (style.shade == shading::eqhist)
+    if (style.shade == Shading::eqhist)
         tally.gather(counts, true);
     tally.most = most;
     return tally;
@@ -39,7 +39,7 @@ densityshades::densityshades(const visittally& tally, const densitystyle& shadeS
 {
     for (int i = 0; i < shades; ++i)
         shade[std::size_t(i)] = shadeStyle.colours->colourat(double(i) / (shades - 1));
-    if (shadeStyle.shade != shading::eqhist)
+    if (shadeStyle.shade != Shading::eqhist)
         return;
     for (const auto& [count, pixels] : tally.pixelsbycount) {
         countsfound.push_back(count);
@@ -60,4 +60,4 @@ QRgb densitycolour(std::uint32_t visits, std::uint32_t most)
     return densityshades(most).colour(visits);
 }
 
-} // namespace render
+} // namespace shading

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <new>
 
-namespace render {
+namespace shading {
 
 
 densitymap::densitymap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
@@ -37,7 +37,7 @@ visittally densitymap::tally(const densitystyle& style)
 {
     points.takeall();
     visittally counted;
-    counted.gather(counts, style.shade == shading::eqhist);
+    counted.gather(counts, style.shade == Shading::eqhist);
     return counted;
 }
 
@@ -68,4 +68,4 @@ void densitymap::refine(const QImage& painted, QImage& fine, const densitystyle&
     }
 }
 
-} // namespace render
+} // namespace shading

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace render {
+namespace shading {
 
 // A colour map of a density picture: where a pixel's shade lies, t from 0
 // (the fewest visits) to 1 (the most), to its colour. Never black at 0, so
@@ -25,4 +25,4 @@ std::span<const colourmap> colourmaps();
 // The map of that name, or null.
 const colourmap* colourmapnamed(std::string_view name);
 
-} // namespace render
+} // namespace shading

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-namespace render {
+namespace shading {
 
 // One cell a pixel of a picture of `size`, each 0. Throws
 // orbitplot::OutOfMemory, naming the size, when they cannot be had.
@@ -26,4 +26,4 @@ std::vector<cell> pixelcells(QSize size)
     }
 }
 
-} // namespace render
+} // namespace shading
