@@ -5,6 +5,7 @@
 #include "window/form1.h"
 
 #include "render/renderorbit.h"
+#include "orbitcomparison.h"
 #include "testgeometry.h"
 
 #include <QApplication>
@@ -116,16 +117,9 @@ TEST(Wayland, TheWindowOpensMaximisedDrawsTheRendersOrbitAndClosesWithZero)
     ASSERT_EQ(shot.pixel(marker), white) << "no end marker on screen";
 
     const QImage rendered = render::renderorbit({});
-    long reds = 0;
-    long differences = 0;
-    for (int y = buttons.bottom() + 1; y + renderoffset < rendered.height(); ++y)
-        for (int x = 0; x < rendered.width(); ++x) {
-            const bool shown = shot.pixel(x, y) == red;
-            reds += shown;
-            differences += shown != (rendered.pixel(x, y + renderoffset) == red);
-        }
-    EXPECT_GT(reds, 100'000);
-    EXPECT_EQ(differences, 0);
+    const orbitcomparison compared = compareorbits(shot, rendered, renderoffset, buttons.bottom() + 1);
+    EXPECT_GT(compared.shownred, 100'000);
+    EXPECT_EQ(compared.differences, 0) << compared.first;
 
     QTimer::singleShot(0, [&] { form.close(); });
     EXPECT_EQ(QApplication::exec(), 0);

@@ -26,16 +26,13 @@ inline QProcessEnvironment plainenvironment()
     return env;
 }
 
-inline outcome run(const QStringList& arguments, const QString& folder = {},
-                   QProcessEnvironment env = plainenvironment())
+// orbitplot started by `program`, set up as the caller wants it, and waited
+// for; killed if it outlasts `milliseconds`.
+inline outcome runBy(QProcess& program, const QStringList& arguments, int milliseconds = 180000)
 {
-    QProcess program;
-    program.setProcessEnvironment(env);
-    if (!folder.isEmpty())
-        program.setWorkingDirectory(folder);
     program.start(QStringLiteral(ORBITPLOT_BINARY), arguments);
     outcome o;
-    if (!program.waitForFinished(180000) || program.exitStatus() != QProcess::NormalExit) {
+    if (!program.waitForFinished(milliseconds) || program.exitStatus() != QProcess::NormalExit) {
         program.kill();
         program.waitForFinished(5000);
         return o;
@@ -44,6 +41,16 @@ inline outcome run(const QStringList& arguments, const QString& folder = {},
     o.out = program.readAllStandardOutput();
     o.err = QString::fromLocal8Bit(program.readAllStandardError());
     return o;
+}
+
+inline outcome run(const QStringList& arguments, const QString& folder = {},
+                   QProcessEnvironment env = plainenvironment())
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        program.setWorkingDirectory(folder);
+    return runBy(program, arguments);
 }
 
 // Everything in `folder`, hidden files too.

@@ -2,6 +2,7 @@
 #include "window/form1.h"
 
 #include "render/renderorbit.h"
+#include "orbitcomparison.h"
 #include "testgeometry.h"
 
 #include <QApplication>
@@ -165,15 +166,9 @@ TEST_F(Window, DrawsThePictureOfARenderPixelForPixel)
 {
     const QImage rendered = render::renderorbit({});
     const QImage& shown = undisturbedrun();
-    long compared = 0;
-    for (int y = 0; y < shown.height() && y + renderoffset < rendered.height(); ++y)
-        for (int x = 0; x < std::min(shown.width(), rendered.width()); ++x) {
-            const bool inshown = shown.pixel(x, y) == red;
-            const bool inrender = rendered.pixel(x, y + renderoffset) == red;
-            ASSERT_EQ(inshown, inrender) << x << "," << y;
-            compared += inshown;
-        }
-    EXPECT_GT(compared, 100'000);
+    const orbitcomparison compared = compareorbits(shown, rendered, renderoffset);
+    ASSERT_EQ(compared.differences, 0) << compared.first;
+    EXPECT_GT(compared.shownred, 100'000);
     // Both axes whole in the render, under the orbit where it crosses them;
     // the marker.
     for (int x = 266; x <= 1333; ++x)

@@ -170,17 +170,7 @@ outcome runas(uid_t uid, const QStringList& arguments, const QString& folder)
         if (uid != ::geteuid() && (::setgid(uid) != 0 || ::setuid(uid) != 0))
             ::_exit(111);
     });
-    program.start(QStringLiteral(ORBITPLOT_BINARY), arguments);
-    outcome o;
-    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit) {
-        program.kill();
-        program.waitForFinished(5000);
-        return o;
-    }
-    o.status = program.exitCode();
-    o.out = program.readAllStandardOutput();
-    o.err = QString::fromLocal8Bit(program.readAllStandardError());
-    return o;
+    return programrun::runBy(program, arguments, 60000);
 }
 
 // A file that holds no recipe is named with what is wrong with it.

@@ -1,6 +1,8 @@
 // The videos of animations, decoded again with FFmpeg's libraries: a
 // lossless one holds the PNG frames' pixels exactly, an H.264 one within a
 // stated tolerance.
+#include "programrun.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -16,19 +18,18 @@ extern "C" {
 }
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
+// orbitplot's status in `folder`, its error output passed on.
 int run(const QStringList& arguments, const QString& folder)
 {
-    QProcess program;
-    program.setWorkingDirectory(folder);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(ORBITPLOT_BINARY), arguments);
-    program.waitForFinished(120000);
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    const programrun::outcome o = programrun::run(arguments, folder);
+    std::fputs(o.err.toLocal8Bit().constData(), stderr);
+    return o.status;
 }
 
 // Every frame of the video at `path`, as 32-bit RGB.

@@ -927,7 +927,7 @@ TEST(CommandLineFuzz, EveryRunEndsByItselfAndLeavesWhatItSays)
     EXPECT_EQ(found, 0u) << "of " << runs << " runs from seed " << seed
                          << "; a pipe named in a replay wants a reader (cat pipe.png >/dev/null &); --recipe's files "
                             "are kept in " << recipes << ": made.png is orbitplot's own picture, the others PNGs "
-                            "whose orbitplot-recipe is given in tests/fuzz_test.cpp";
+                            "whose orbitplot-recipe is given in tests/system/fuzz_test.cpp";
 }
 
 } // namespace

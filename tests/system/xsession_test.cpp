@@ -1,6 +1,7 @@
 // orbitplot in a real X session: started as a user starts it, clicked and
 // disturbed with real X input, judged by screenshots.
 #include "nofonts.h"
+#include "orbitcomparison.h"
 #include "testgeometry.h"
 #include "xsession.h"
 
@@ -35,12 +36,7 @@ environment* shared = nullptr;
 // Compares the orbit in `shot` with the reference run, pixel for pixel.
 long orbitdifferences(const QImage& shot)
 {
-    const QImage& reference = shared->reference;
-    long differences = 0;
-    for (int y = buttons.bottom() + 1; y < shot.height() && y + renderoffset < reference.height(); ++y)
-        for (int x = 0; x < shot.width() && x < reference.width(); ++x)
-            differences += (shot.pixel(x, y) == red) != (reference.pixel(x, y + renderoffset) == red);
-    return differences;
+    return compareorbits(shot, shared->reference, renderoffset, buttons.bottom() + 1).differences;
 }
 
 class Program : public testing::Test {
@@ -540,18 +536,10 @@ TEST_P(Density, ADenserScreenDrawsTheRenderAtItsScale)
 
     const int offset = int(renderoffset * k);
     const int below = int(std::ceil(buttons.height() * k));
-    long reds = 0, differences = 0, lastrow = 0;
-    for (int y = below; y < shot.height() && y + offset < reference.height(); ++y)
-        for (int x = 0; x < shot.width() && x < reference.width(); ++x) {
-            const bool shown = shot.pixel(x, y) == red;
-            const bool rendered = reference.pixel(x, y + offset) == red;
-            reds += shown;
-            differences += shown != rendered;
-            lastrow += y == shot.height() - 1 && rendered;
-        }
-    EXPECT_GT(reds, 150'000);
-    EXPECT_GT(lastrow, 0) << "the window's last row holds none of the orbit to compare";
-    EXPECT_EQ(differences, 0);
+    const orbitcomparison compared = compareorbits(shot, reference, offset, below);
+    EXPECT_GT(compared.shownred, 150'000);
+    EXPECT_GT(compared.lastrowrendered, 0) << "the window's last row holds none of the orbit to compare";
+    EXPECT_EQ(compared.differences, 0) << compared.first;
     program.kill();
     program.waitForFinished();
 }
