@@ -174,7 +174,7 @@ orbitanalysis analyseorbit(const analysisrequest& request, const analysisprogres
     statesfigures figures(request);
     // The walk carries the tangent vectors, the slowest chain of a step;
     // everything else is done beside it.
-    parallel::blockrelay<orbit::point3> states([&](std::span<const orbit::point3> noted) { figures.take(noted); });
+    parallel::BlockRelay<orbit::point3> states([&](std::span<const orbit::point3> noted) { figures.take(noted); });
 
     orbit::point3 state;
     // One step of the map and its tangent vectors; the map's faults are
@@ -210,11 +210,11 @@ orbitanalysis analyseorbit(const analysisrequest& request, const analysisprogres
             });
     } catch (const orbit::runtimefault&) {
         // A projection's fault, of an earlier step, is named first.
-        states.takeall();
+        states.takeAll();
         figures.throwiffault();
         throw;
     }
-    states.takeall();
+    states.takeAll();
     figures.throwiffault();
 
     orbitanalysis analysis;

@@ -121,7 +121,7 @@ void drawnlong(const animationrequest& animation, const requests& requestof, con
     const std::size_t perframe = std::max<std::size_t>(render::drawingBytes(sample), 1);
     const int atonce = int(std::clamp<std::size_t>(framebudget(animation).bandbytes / perframe, 1,
                                                    std::size_t(animation.last - animation.first + 1)));
-    parallel::workcrew crew(threads);
+    parallel::WorkCrew crew(threads);
     const int frames = animation.last - animation.first + 1;
     for (int first = animation.first; first <= animation.last; first += atonce) {
         const int count = std::min(atonce, animation.last - first + 1);

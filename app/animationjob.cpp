@@ -30,16 +30,16 @@ namespace app {
 
 namespace {
 
-// Throws failure, as checkwritable does, where any frame from `first` to
-// `last` could not be written: the longest name (the last frame's) too
-// long, or a frame's folder missing or not ours to write in. Asked before
-// any work, so that an animation does not stop half made.
+// Throws files::WriteError, as checkWritable does, where any frame from
+// `first` to `last` could not be written: the longest name (the last
+// frame's) too long, or a frame's folder missing or not ours to write in.
+// Asked before any work, so that an animation does not stop half made.
 void checkframenames(const QString& pattern, int first, int last)
 {
     const auto named = [&](int k) { return cli::toargument(cli::framenumbered(pattern, k)); };
     const auto folderof = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
-    files::checkwritable(named(first));
-    files::checkwritable(named(last));
+    files::checkWritable(named(first));
+    files::checkWritable(named(last));
     // A frame number in a folder's name: each frame's folder.
     if (first == last || folderof(named(first)) == folderof(named(first + 1)))
         return;
@@ -49,7 +49,7 @@ void checkframenames(const QString& pattern, int first, int last)
         if (folderof(path) == folder)
             continue;
         folder = folderof(path);
-        files::checkwritable(path);
+        files::checkWritable(path);
     }
 }
 
@@ -58,7 +58,7 @@ void checkframenames(const QString& pattern, int first, int last)
 void writeVideo(const cli::commandline& line, const animate::animationrequest& animation, progressline& progress)
 {
     const QByteArray path = cli::toargument(line.path);
-    files::checkwritable(path);
+    files::checkWritable(path);
     video::videofile film(path, *line.video, render::picturesize(animation.start), int(line.fps));
     animate::makeanimation(
         animation,
@@ -80,9 +80,9 @@ void writeVideo(const cli::commandline& line, const animate::animationrequest& a
 void writeFrames(const cli::commandline& line, const animate::animationrequest& animation, progressline& progress)
 {
     const bool streaming = line.path == QLatin1String("-");
-    std::optional<files::streamedfile> stream;
+    std::optional<files::StreamedFile> stream;
     if (streaming)
-        stream.emplace("-", files::streamedfile::inplace::refused);
+        stream.emplace("-", files::StreamedFile::InPlace::Refused);
     else
         checkframenames(line.path, animation.first, animation.last);
     const std::size_t writers = std::size_t(animate::framesAtOnce(animation));

@@ -27,7 +27,7 @@ int runNumbersJob(const cli::commandline& line, closedatstart closed)
 {
     const QByteArray path = cli::toargument(line.exportpath);
     if (path == "-" && closed.output)
-        return fail(files::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
+        return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     endsignals::catchall();
@@ -35,7 +35,7 @@ int runNumbersJob(const cli::commandline& line, closedatstart closed)
     std::string report;
     try {
         if (!path.isEmpty()) {
-            files::checkwritable(path);
+            files::checkWritable(path);
             progressline progress(stderr);
             datafile::exportorbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportformat,
                                   path, progressandsignals(progress), endsignals::throwifcaught);

@@ -35,7 +35,7 @@ namespace {
 void writestrips(const cli::commandline& line, const QByteArray& path, int strips, const render::stripbudget& budget,
                  const imagefile::textchunks& text, progressline& progress)
 {
-    files::streamedfile file(path, files::streamedfile::inplace::refused);
+    files::StreamedFile file(path, files::StreamedFile::InPlace::Refused);
     const auto tofile = [&](const QByteArray& bytes) { file.write(bytes); };
     const QSize size = render::picturesize(line.picture);
     bool written = false;
@@ -68,7 +68,7 @@ void writestrips(const cli::commandline& line, const QByteArray& path, int strip
 // whole (or the command line asks for strips), else whole.
 void writePicture(const cli::commandline& line, const QByteArray& path)
 {
-    files::checkwritable(path);
+    files::checkWritable(path);
     progressline progress(stderr);
     // How it was made, in the picture: a PNG keeps both as text.
     const QString software = render::software();

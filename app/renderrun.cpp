@@ -40,7 +40,7 @@ std::optional<int> settleRender(cli::commandline& line, closedatstart closed)
         return fail(refusal, usagefailure);
     const QByteArray path = cli::toargument(line.path);
     if (path == "-" && closed.output)
-        return fail(files::cannotwrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
+        return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
 
     // A closed pipe, or a file grown past its limit, is a write error to
     // report, not a signal to die of.

@@ -18,8 +18,8 @@ constexpr std::int64_t chunk = std::int64_t(1) << 20;
 void exportorbit(const exportrequest& request, dataformat format, const QByteArray& path,
                  const exportprogress& progress, const std::function<void()>& beforecommit)
 {
-    files::streamedfile file(path, files::streamedfile::inplace::refused);
-    files::writebehind writing(file);
+    files::StreamedFile file(path, files::StreamedFile::InPlace::Refused);
+    files::WriteBehind writing(file);
     std::string rows;
     rows.reserve(flushsize + 4096);
     if (format == dataformat::csv)

@@ -28,7 +28,7 @@ using exportprogress = std::function<void(std::int64_t stepsdone, std::int64_t s
 // `format`, never holding them all: a new file takes the place of an old
 // one only when complete; "-", a pipe or a device is written into.
 // Throws orbit::runtimefault on a fault of the orbit, and
-// files::failure if the file cannot be written.
+// files::WriteError if the file cannot be written.
 void exportorbit(const exportrequest& request, dataformat format, const QByteArray& path,
                  const exportprogress& progress = {}, const std::function<void()>& beforecommit = {});
 

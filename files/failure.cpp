@@ -2,7 +2,7 @@
 
 namespace files {
 
-std::string cannotwrite(const QByteArray& path, const QString& why)
+std::string cannotWrite(const QByteArray& path, const QString& why)
 {
     return orbitplot::WriteFailure::message(path.toStdString(), why.toStdString());
 }

@@ -12,14 +12,14 @@ namespace files {
 // A file that could not be written, or whose bytes could not be made (a
 // picture that could not be encoded); what() says why, naming the file, as
 // the bytes of its name, and the cause.
-class failure : public orbitplot::WriteFailure {
+class WriteError : public orbitplot::WriteFailure {
 public:
     using orbitplot::WriteFailure::WriteFailure;
-    failure(const QByteArray& path, const QString& why) : WriteFailure(path.toStdString(), why.toStdString()) {}
+    WriteError(const QByteArray& path, const QString& why) : WriteFailure(path.toStdString(), why.toStdString()) {}
 };
 
 // "cannot write PATH: WHY", with standard output named as such for "-".
 // The path stays the bytes it was given.
-std::string cannotwrite(const QByteArray& path, const QString& why);
+std::string cannotWrite(const QByteArray& path, const QString& why);
 
 } // namespace files

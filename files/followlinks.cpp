@@ -82,10 +82,10 @@ QByteArray followLinks(const QByteArray& path)
         if (::stat(folder.isEmpty() ? "." : folder.constData(), &holder) != 0)
             return path;
         if (plantedLink(link, holder))
-            throw failure(path, QStringLiteral("it is a link of another user's in a folder open to all, "
+            throw WriteError(path, QStringLiteral("it is a link of another user's in a folder open to all, "
                                                "which is not followed"));
         if (++links > mostLinks)
-            throw failure(path, QString::fromLocal8Bit(std::strerror(ELOOP)));
+            throw WriteError(path, QString::fromLocal8Bit(std::strerror(ELOOP)));
         // Sized for the longest name: the kernel's own links tell no size.
         QByteArray target(PATH_MAX, '\0');
         const ssize_t size = ::readlink(name.constData(), target.data(), std::size_t(target.size()));

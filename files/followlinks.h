@@ -8,7 +8,7 @@ namespace files {
 // kernel's protected_symlinks rule would have it: in a folder that is
 // sticky and open to all for writing, as /tmp is, a link is followed only
 // when it is ours or the folder owner's. Any other such link, or a loop,
-// throws failure naming `path`. A path whose last part does not exist
+// throws WriteError naming `path`. A path whose last part does not exist
 // leads to that name; one that cannot be walked (a trailing slash, a
 // missing folder) comes back as it stands, for the writing to tell why.
 QByteArray followLinks(const QByteArray& path);

@@ -32,17 +32,17 @@ QString reason(int error)
 
 [[noreturn]] void fail(const QByteArray& path, const QString& why)
 {
-    throw failure(path, why);
+    throw WriteError(path, why);
 }
 
-void mustwriteall(int fd, const QByteArray& bytes, const QByteArray& path)
+void mustWriteAll(int fd, const QByteArray& bytes, const QByteArray& path)
 {
-    if (const int error = writeall(fd, bytes, ::write))
+    if (const int error = writeAll(fd, bytes, ::write))
         fail(path, reason(error));
 }
 
 // The folder that holds `path`, as a name to open.
-QByteArray folderof(const QByteArray& path)
+QByteArray folderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
@@ -55,7 +55,7 @@ QByteArray folderof(const QByteArray& path)
 // The descriptor among standard output and error that `target` is, or -1:
 // /dev/stdout, /proc/self/fd/1, or a file the shell opened for us. It is
 // written into as it stands, appending if the shell appends.
-int openedasours(const struct stat& target)
+int openedAsOurs(const struct stat& target)
 {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat open;
@@ -94,61 +94,61 @@ QByteArray copyLetters()
 // under the umask, or the folder's default ACL where it has one. It is
 // locked while it is written, so that a later writer in the folder tells
 // it from one a killed writer left.
-class newcopy {
+class NewCopy {
 public:
-    newcopy(const QByteArray& path, mode_t mode)
+    NewCopy(const QByteArray& path, mode_t mode)
     {
         // A name already taken, or a copy a sweep took before it was
         // claimed, is passed over for another.
-        for (int tries = 0; tries < 100 && fd < 0; ++tries) {
-            name = folderof(path) + '/' + copyPrefix + copyLetters();
-            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd < 0) {
+        for (int tries = 0; tries < 100 && m_fd < 0; ++tries) {
+            m_name = folderOf(path) + '/' + copyPrefix + copyLetters();
+            m_fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (m_fd < 0) {
                 if (errno == EEXIST)
                     continue;
                 return;
             }
-            if (!claimCopy(fd)) {
-                ::close(fd);
-                fd = -1;
+            if (!claimCopy(m_fd)) {
+                ::close(m_fd);
+                m_fd = -1;
                 errno = EBUSY;
             }
         }
     }
-    ~newcopy()
+    ~NewCopy()
     {
-        if (fd >= 0) {
-            ::unlink(name.constData());
-            ::close(fd);
+        if (m_fd >= 0) {
+            ::unlink(m_name.constData());
+            ::close(m_fd);
         }
     }
-    newcopy(const newcopy&) = delete;
-    newcopy& operator=(const newcopy&) = delete;
+    NewCopy(const NewCopy&) = delete;
+    NewCopy& operator=(const NewCopy&) = delete;
 
-    bool made() const { return fd >= 0; }
-    int descriptor() const { return fd; }
+    bool made() const { return m_fd >= 0; }
+    int descriptor() const { return m_fd; }
 
     // Puts the copy in place of `path`; errno, or 0. The lock is held
     // until the copy has its place, so that no sweep takes it before.
     int commit(const QByteArray& path)
     {
-        if (::fsync(fd) != 0 || ::rename(name.constData(), path.constData()) != 0) {
+        if (::fsync(m_fd) != 0 || ::rename(m_name.constData(), path.constData()) != 0) {
             const int error = errno;
-            ::unlink(name.constData());
-            ::close(fd);
-            fd = -1;
+            ::unlink(m_name.constData());
+            ::close(m_fd);
+            m_fd = -1;
             return error;
         }
         // Once synced, a close has nothing left to fail on, and the file is
         // in place anyway.
-        ::close(fd);
-        fd = -1;
+        ::close(m_fd);
+        m_fd = -1;
         return 0;
     }
 
 private:
-    QByteArray name;
-    int fd = -1;
+    QByteArray m_name;
+    int m_fd = -1;
 };
 
 namespace {
@@ -158,7 +158,7 @@ namespace {
 // Where we may not, the copy would be ours alone to read: that is said,
 // not done in silence. A picture is never a program: the set-user-ID,
 // set-group-ID and sticky bits are not kept.
-void keepownership(int fd, const struct stat& old, const QByteArray& from, const QByteArray& path)
+void keepOwnership(int fd, const struct stat& old, const QByteArray& from, const QByteArray& path)
 {
     if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
         // Our own group, at least, if the old one cannot be had.
@@ -171,19 +171,19 @@ void keepownership(int fd, const struct stat& old, const QByteArray& from, const
 }
 
 // What `path` names, once its links are followed.
-struct destination {
+struct Destination {
     QByteArray file; // the name a new copy takes the place of
     bool exists = false;
     struct stat old {};
-    bool intoitself = false; // a pipe, a device or one of our own: written into
+    bool intoItself = false; // a pipe, a device or one of our own: written into
 };
 
-// Throws failure where `path` is not to be written: a folder, a link
+// Throws WriteError where `path` is not to be written: a folder, a link
 // planted in a folder open to all, or a file we may not write, which is
 // not replaced, as cp would not replace it without -f.
-destination destinationof(const QByteArray& path)
+Destination destinationOf(const QByteArray& path)
 {
-    destination named;
+    Destination named;
     named.file = followLinks(path);
     if (::stat(path.constData(), &named.old) != 0) {
         if (errno != ENOENT)
@@ -193,8 +193,8 @@ destination destinationof(const QByteArray& path)
     named.exists = true;
     if (S_ISDIR(named.old.st_mode))
         fail(path, QStringLiteral("it is a folder"));
-    if (!S_ISREG(named.old.st_mode) || openedasours(named.old) >= 0) {
-        named.intoitself = true;
+    if (!S_ISREG(named.old.st_mode) || openedAsOurs(named.old) >= 0) {
+        named.intoItself = true;
         return named;
     }
     struct stat replaced;
@@ -208,17 +208,17 @@ destination destinationof(const QByteArray& path)
 
 // Whether the file is another user's in a sticky folder not ours, where
 // only its owner, the folder's or root may replace it.
-bool stickyforus(const destination& named)
+bool stickyForUs(const Destination& named)
 {
     struct stat holder;
     const uid_t us = ::geteuid();
-    return us != 0 && named.old.st_uid != us && ::stat(folderof(named.file).constData(), &holder) == 0
+    return us != 0 && named.old.st_uid != us && ::stat(folderOf(named.file).constData(), &holder) == 0
            && (holder.st_mode & S_ISVTX) && holder.st_uid != us;
 }
 
 } // namespace
 
-int writeall(int fd, const QByteArray& bytes, writefunction write)
+int writeAll(int fd, const QByteArray& bytes, WriteFunction write)
 {
     const char* next = bytes.constData();
     qsizetype left = bytes.size();
@@ -240,14 +240,14 @@ int writeall(int fd, const QByteArray& bytes, writefunction write)
     return 0;
 }
 
-void checkwritable(const QByteArray& path)
+void checkWritable(const QByteArray& path)
 {
     if (path == "-")
         return;
-    const destination named = destinationof(path);
-    if (named.intoitself)
+    const Destination named = destinationOf(path);
+    if (named.intoItself)
         return; // written into as it is, once the picture is made
-    const QByteArray folder = folderof(named.file);
+    const QByteArray folder = folderOf(named.file);
     struct stat holder;
     if (::stat(folder.constData(), &holder) != 0)
         fail(path, reason(errno));
@@ -263,116 +263,116 @@ void checkwritable(const QByteArray& path)
         fail(path, reason(errno));
 }
 
-streamedfile::streamedfile(const QByteArray& givenPath, inplace whenstuck) : path(givenPath)
+StreamedFile::StreamedFile(const QByteArray& givenPath, InPlace whenStuck) : m_path(givenPath)
 {
     if (givenPath == "-") {
-        fd = STDOUT_FILENO;
+        m_fd = STDOUT_FILENO;
         return;
     }
 
-    const destination named = destinationof(givenPath);
-    if (named.intoitself) {
+    const Destination named = destinationOf(givenPath);
+    if (named.intoItself) {
         // A pipe, a device, or a file already open as one of ours: what
         // the user named is the destination itself.
-        fd = S_ISREG(named.old.st_mode) ? openedasours(named.old) : -1;
-        if (fd < 0) {
-            fd = ::open(givenPath.constData(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0)
+        m_fd = S_ISREG(named.old.st_mode) ? openedAsOurs(named.old) : -1;
+        if (m_fd < 0) {
+            m_fd = ::open(givenPath.constData(), O_WRONLY | O_CLOEXEC);
+            if (m_fd < 0)
                 fail(givenPath, reason(errno));
-            owned = true;
+            m_owned = true;
         }
         return;
     }
 
-    target = named.file;
+    m_target = named.file;
     // A copy of a file that exists is ours alone until it has that file's
     // owner and mode; a new file is made as any other.
-    if (!(named.exists && stickyforus(named)))
-        copy = std::make_unique<newcopy>(target, named.exists ? 0600 : 0666);
-    if (!copy || !copy->made()) {
-        const int error = copy ? errno : EPERM;
-        copy.reset();
+    if (!(named.exists && stickyForUs(named)))
+        m_copy = std::make_unique<NewCopy>(m_target, named.exists ? 0600 : 0666);
+    if (!m_copy || !m_copy->made()) {
+        const int error = m_copy ? errno : EPERM;
+        m_copy.reset();
         // A folder not ours to write in, or a sticky /tmp for another
         // user's file: a file we may write is written in place, as cp
         // would, since it cannot be replaced; but only once it is whole.
         if (named.exists && (error == EACCES || error == EPERM)) {
-            if (whenstuck == inplace::refused)
+            if (whenStuck == InPlace::Refused)
                 fail(givenPath, QStringLiteral("its folder is not ours to write in, and the file cannot be "
                                                "replaced whole there"));
-            heldback = true;
+            m_heldBack = true;
             return;
         }
         fail(givenPath, reason(error));
     }
-    fd = copy->descriptor();
+    m_fd = m_copy->descriptor();
     if (named.exists)
-        keepownership(fd, named.old, target, givenPath);
+        keepOwnership(m_fd, named.old, m_target, givenPath);
 }
 
-streamedfile::~streamedfile()
+StreamedFile::~StreamedFile()
 {
-    if (owned)
-        ::close(fd);
+    if (m_owned)
+        ::close(m_fd);
 }
 
-void streamedfile::write(const QByteArray& bytes)
+void StreamedFile::write(const QByteArray& bytes)
 {
-    if (heldback)
-        held += bytes;
+    if (m_heldBack)
+        m_held += bytes;
     else
-        mustwriteall(fd, bytes, path);
+        mustWriteAll(m_fd, bytes, m_path);
 }
 
-void streamedfile::commit(const std::function<void()>& beforecommit)
+void StreamedFile::commit(const std::function<void()>& beforeCommit)
 {
-    if (heldback) {
-        if (beforecommit)
-            beforecommit();
-        const int in = ::open(target.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (m_heldBack) {
+        if (beforeCommit)
+            beforeCommit();
+        const int in = ::open(m_target.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
         if (in < 0)
-            fail(path, reason(errno));
-        const int written = writeall(in, held, ::write);
+            fail(m_path, reason(errno));
+        const int written = writeAll(in, m_held, ::write);
         const int closed = ::close(in) == 0 ? 0 : errno;
         if (written || closed)
-            fail(path, reason(written ? written : closed));
+            fail(m_path, reason(written ? written : closed));
         return;
     }
-    if (owned) {
-        owned = false;
-        if (::close(fd) != 0)
-            fail(path, reason(errno));
+    if (m_owned) {
+        m_owned = false;
+        if (::close(m_fd) != 0)
+            fail(m_path, reason(errno));
         return;
     }
-    if (!copy)
+    if (!m_copy)
         return;
-    if (beforecommit)
-        beforecommit();
-    const int error = copy->commit(target);
-    copy.reset();
+    if (beforeCommit)
+        beforeCommit();
+    const int error = m_copy->commit(m_target);
+    m_copy.reset();
     if (error)
-        fail(path, reason(error));
+        fail(m_path, reason(error));
 }
 
-bool streamedfile::seekable() const
+bool StreamedFile::seekable() const
 {
-    return copy != nullptr;
+    return m_copy != nullptr;
 }
 
-qint64 streamedfile::seek(qint64 offset, int whence)
+qint64 StreamedFile::seek(qint64 offset, int whence)
 {
     if (!seekable())
-        fail(path, reason(ESPIPE));
-    const off_t place = ::lseek(fd, off_t(offset), whence);
+        fail(m_path, reason(ESPIPE));
+    const off_t place = ::lseek(m_fd, off_t(offset), whence);
     if (place < 0)
-        fail(path, reason(errno));
+        fail(m_path, reason(errno));
     return qint64(place);
 }
 
-void writebytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforecommit)
+void writeBytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforeCommit)
 {
-    streamedfile file(path, streamedfile::inplace::heldback);
+    StreamedFile file(path, StreamedFile::InPlace::HeldBack);
     file.write(bytes);
-    file.commit(beforecommit);
+    file.commit(beforeCommit);
 }
 
 } // namespace files

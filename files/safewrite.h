@@ -14,77 +14,77 @@
 namespace files {
 
 // How bytes reach a descriptor: ::write, or a stand-in of a test's.
-using writefunction = ssize_t (*)(int fd, const void* data, std::size_t size);
+using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 
 // All of `bytes` into the open descriptor `fd`, through as many writes as
 // it takes: a write may take only part of them, be interrupted by a signal
 // before it takes any, or find a descriptor that does not block full for
 // now (it then waits until it can take more). 0, or the errno that stopped
 // it (the disk full, a file too large, a pipe closed).
-int writeall(int fd, const QByteArray& bytes, writefunction write);
+int writeAll(int fd, const QByteArray& bytes, WriteFunction write);
 
-// Throws failure, naming the cause, if nothing could be written to `path`
-// as writebytes() would write it: its folder missing, not a folder or not
+// Throws WriteError, naming the cause, if nothing could be written to `path`
+// as writeBytes() would write it: its folder missing, not a folder or not
 // ours to write in, `path` itself a folder, a link that is not followed
 // (followlinks.h), or a file we may not write, which is not replaced. Asked
 // before any work, so that a long render does not end in a failure it
 // could have told at once; it then clears the folder of the new copies
 // that writers killed before their end left there (stalecopies.h).
-void checkwritable(const QByteArray& path);
+void checkWritable(const QByteArray& path);
 
-class newcopy;
+class NewCopy;
 
-// A file written piece by piece as writebytes() (below) writes one
+// A file written piece by piece as writeBytes() (below) writes one
 // whole: standard output for "-"; a pipe, a device or a file that is one
 // of our standard descriptors written into as it stands; any other file
 // written as a new copy beside the file its links lead to, which takes
 // that one's place only at commit() and is removed if the file is dropped
-// before. Each call throws failure.
-class streamedfile {
+// before. Each call throws WriteError.
+class StreamedFile {
 public:
     // Where the folder is not ours to write in but the file is, it can only
     // be written in place: its bytes are then held back until commit(), or
     // that is refused.
-    enum class inplace { heldback, refused };
+    enum class InPlace { HeldBack, Refused };
 
-    streamedfile(const QByteArray& path, inplace whenstuck);
-    ~streamedfile();
-    streamedfile(const streamedfile&) = delete;
-    streamedfile& operator=(const streamedfile&) = delete;
+    StreamedFile(const QByteArray& path, InPlace whenStuck);
+    ~StreamedFile();
+    StreamedFile(const StreamedFile&) = delete;
+    StreamedFile& operator=(const StreamedFile&) = delete;
 
     void write(const QByteArray& bytes);
     void write(std::string_view bytes) { write(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()))); }
-    // Puts the file in place; beforecommit() is called first, its last
+    // Puts the file in place; beforeCommit() is called first, its last
     // chance to call the writing off, where a file is put in place.
-    void commit(const std::function<void()>& beforecommit = {});
+    void commit(const std::function<void()>& beforeCommit = {});
 
     // Whether written bytes can be gone back over, as a container that
     // writes its index last needs: only in a new copy of ours, not in a
     // pipe, a device or a file written in place.
     bool seekable() const;
     // Moves where the next bytes go, as lseek() does, and gives the new
-    // place. Only where seekable(). Throws failure.
+    // place. Only where seekable(). Throws WriteError.
     qint64 seek(qint64 offset, int whence);
 
 private:
-    QByteArray path;
-    QByteArray target; // `path` with its links followed: the file replaced
-    int fd = -1;
-    bool owned = false; // a descriptor of ours to close
-    std::unique_ptr<newcopy> copy;
-    bool heldback = false;
-    QByteArray held;
+    QByteArray m_path;
+    QByteArray m_target; // `m_path` with its links followed: the file replaced
+    int m_fd = -1;
+    bool m_owned = false; // a descriptor of ours to close
+    std::unique_ptr<NewCopy> m_copy;
+    bool m_heldBack = false;
+    QByteArray m_held;
 };
 
 // Writes `bytes` to `path`, the bytes of a file's name, or to standard
 // output for "-". A regular file (or a new one) is written beside it and
 // renamed over it only when complete, so a failure leaves it as it was and
 // nothing else behind. Anything else that exists there (a pipe, a device)
-// is written into directly, never replaced. beforecommit(), if given, is
+// is written into directly, never replaced. beforeCommit(), if given, is
 // called once the new file is complete, before it is put in place: what it
 // throws leaves the old file as it was and comes out here. A new copy
 // keeps the old file's mode (but no set-ID or sticky bit), its owner and
-// group where it may, its ACL and extended attributes. Throws failure.
-void writebytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforecommit);
+// group where it may, its ACL and extended attributes. Throws WriteError.
+void writeBytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforeCommit);
 
 } // namespace files

@@ -4,82 +4,82 @@
 
 namespace files {
 
-writebehind::writebehind(streamedfile& target) : file(target)
+WriteBehind::WriteBehind(StreamedFile& target) : m_file(target)
 {
     try {
-        writer = std::thread([this] { writeloop(); });
+        m_writer = std::thread([this] { writeLoop(); });
     } catch (const std::system_error&) {
         // No thread to be had: each write is made at once.
     }
 }
 
-writebehind::~writebehind()
+WriteBehind::~WriteBehind()
 {
-    if (!writer.joinable())
+    if (!m_writer.joinable())
         return;
     {
-        const std::lock_guard lock(handing);
-        ending = true;
+        const std::lock_guard lock(m_handing);
+        m_ending = true;
     }
-    handed.notify_all();
-    writer.join();
+    m_handed.notify_all();
+    m_writer.join();
 }
 
-void writebehind::write(std::string& filled)
+void WriteBehind::write(std::string& filled)
 {
-    if (!writer.joinable()) {
-        file.write(filled);
+    if (!m_writer.joinable()) {
+        m_file.write(filled);
         filled.clear();
         return;
     }
-    std::unique_lock lock(handing);
-    handed.wait(lock, [this] { return !haspending || failure; });
-    rethrowfailure();
+    std::unique_lock lock(m_handing);
+    m_handed.wait(lock, [this] { return !m_hasPending || m_failure; });
+    rethrowFailure();
     // The buffers change places: the emptied one keeps its capacity.
-    pending.swap(filled);
+    m_pending.swap(filled);
     filled.clear();
-    haspending = true;
+    m_hasPending = true;
     lock.unlock();
-    handed.notify_all();
+    m_handed.notify_all();
 }
 
-void writebehind::finish()
+void WriteBehind::finish()
 {
-    if (!writer.joinable())
+    if (!m_writer.joinable())
         return;
-    std::unique_lock lock(handing);
-    handed.wait(lock, [this] { return !haspending || failure; });
-    rethrowfailure();
+    std::unique_lock lock(m_handing);
+    m_handed.wait(lock, [this] { return !m_hasPending || m_failure; });
+    rethrowFailure();
 }
 
-void writebehind::rethrowfailure()
+void WriteBehind::rethrowFailure()
 {
-    if (failure)
-        std::rethrow_exception(failure);
+    if (m_failure)
+        std::rethrow_exception(m_failure);
 }
 
-void writebehind::writeloop()
+void WriteBehind::writeLoop()
 {
-    std::unique_lock lock(handing);
+    std::unique_lock lock(m_handing);
     for (;;) {
-        handed.wait(lock, [this] { return haspending || ending; });
-        if (!haspending)
+        m_handed.wait(lock, [this] { return m_hasPending || m_ending; });
+        if (!m_hasPending)
             return;
         lock.unlock();
         std::exception_ptr failed;
         try {
-            file.write(pending);
+            m_file.write(m_pending);
         } catch (...) {
             failed = std::current_exception();
         }
         lock.lock();
         if (failed) {
-            failure = failed;
-            handed.notify_all();
+            m_failure = failed;
+            m_handed.notify_all();
             return;
         }
-        haspending = false;
-        handed.notify_all();
+        m_hasPending = false;
+        m_handed.notify_all();
     }
 }
 

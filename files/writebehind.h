@@ -14,12 +14,12 @@ namespace files {
 // the next ones: the walk and the formatting go on while the disk takes
 // the last megabyte. What the writing throws comes out of the next call.
 // Where no thread can be had, each write is made at once.
-class writebehind {
+class WriteBehind {
 public:
-    explicit writebehind(streamedfile& file);
-    ~writebehind();
-    writebehind(const writebehind&) = delete;
-    writebehind& operator=(const writebehind&) = delete;
+    explicit WriteBehind(StreamedFile& file);
+    ~WriteBehind();
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
 
     // Takes the bytes of `filled`, which is left empty for the next ones.
     void write(std::string& filled);
@@ -27,17 +27,17 @@ public:
     void finish();
 
 private:
-    void writeloop();
-    void rethrowfailure();
+    void writeLoop();
+    void rethrowFailure();
 
-    streamedfile& file;
-    std::mutex handing;
-    std::condition_variable handed;
-    std::string pending;   // guarded by `handing`
-    bool haspending = false; // likewise
-    bool ending = false;     // likewise
-    std::exception_ptr failure; // likewise
-    std::thread writer; // not joinable where none could be had
+    StreamedFile& m_file;
+    std::mutex m_handing;
+    std::condition_variable m_handed;
+    std::string m_pending;        // guarded by `m_handing`
+    bool m_hasPending = false;    // likewise
+    bool m_ending = false;        // likewise
+    std::exception_ptr m_failure; // likewise
+    std::thread m_writer;         // not joinable where none could be had
 };
 
 } // namespace files

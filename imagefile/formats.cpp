@@ -44,7 +44,7 @@ QByteArray encode(const QImage& image, const QByteArray& format)
                 return *bytes;
             return fullcolourpng(image);
         } catch (const std::bad_alloc&) {
-            throw files::failure("the PNG image could not be encoded (out of memory)");
+            throw files::WriteError("the PNG image could not be encoded (out of memory)");
         }
     }
     QByteArray bytes;
@@ -52,7 +52,7 @@ QByteArray encode(const QImage& image, const QByteArray& format)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     if (!writer.write(image))
-        throw files::failure(QStringLiteral("the %1 image could not be encoded (%2)")
+        throw files::WriteError(QStringLiteral("the %1 image could not be encoded (%2)")
                           .arg(QString::fromLatin1(format.toUpper()), writer.errorString())
                           .toStdString());
     // Qt writes a cursor as an icon.

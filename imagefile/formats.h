@@ -16,7 +16,7 @@ QStringList writableformats();
 QByteArray formatforpath(const QString& path);
 
 // `image` in `format`. A PNG of few colours gets a palette of its own
-// (palettepng.h). Throws failure when the encoder fails.
+// (palettepng.h). Throws files::WriteError when the encoder fails.
 QByteArray encode(const QImage& image, const QByteArray& format);
 
 } // namespace imagefile

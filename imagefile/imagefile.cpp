@@ -13,10 +13,10 @@ void writeimage(const QImage& image, const QByteArray& path, const QByteArray& f
     QByteArray bytes;
     try {
         bytes = encode(image, format);
-    } catch (const files::failure& why) {
-        throw files::failure(path.toStdString(), why.what());
+    } catch (const files::WriteError& why) {
+        throw files::WriteError(path.toStdString(), why.what());
     }
-    files::writebytes(bytes, path, beforecommit);
+    files::writeBytes(bytes, path, beforecommit);
 }
 
 } // namespace imagefile

@@ -12,10 +12,10 @@ namespace imagefile {
 
 // Writes `image` to `path`, the bytes of a file's name, in `format` (as
 // formats.h names them), or to standard output for "-", as
-// files::writebytes() writes bytes (files/safewrite.h): a failure leaves
+// files::writeBytes() writes bytes (files/safewrite.h): a failure leaves
 // the file as it was and nothing else behind, and beforecommit(), if
 // given, is called once the new file is complete, before it is put in
-// place. Throws files::failure.
+// place. Throws files::WriteError.
 void writeimage(const QImage& image, const QByteArray& path, const QByteArray& format,
                 const std::function<void()>& beforecommit = {});
 

@@ -100,7 +100,7 @@ std::optional<QByteArray> palettepng(const QImage& image)
     // Opaque colours, one 32-bit word a pixel.
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
-        throw files::failure("the PNG image could not be encoded (out of memory)");
+        throw files::WriteError("the PNG image could not be encoded (out of memory)");
     colourlist colours;
     if (!gathercolours(rgb, colours))
         return std::nullopt;

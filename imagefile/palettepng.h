@@ -11,8 +11,8 @@ namespace imagefile {
 // as its colours need: 1 for two colours, 2 for four, 4 for sixteen, else 8.
 // Qt writes every palette image with 8; the window's picture, four colours,
 // then deflates four times the bytes it needs. Nothing when `image` has
-// more than 256 colours, or any transparency. Throws failure when the
-// encoder fails.
+// more than 256 colours, or any transparency. Throws files::WriteError
+// when the encoder fails.
 std::optional<QByteArray> palettepng(const QImage& image);
 
 } // namespace imagefile

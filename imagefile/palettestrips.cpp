@@ -160,7 +160,7 @@ bool palettestrips::write(const textchunks& text, const bytesink& sink)
             in->stream.avail_out = uInt(narrow.size());
             const int result = inflate(&in->stream, Z_SYNC_FLUSH);
             if ((result != Z_OK && result != Z_STREAM_END) || in->stream.avail_out != 0)
-                throw files::failure("the PNG image could not be encoded (its kept rows are damaged)");
+                throw files::WriteError("the PNG image could not be encoded (its kept rows are damaged)");
             const std::array<std::uint32_t, 256>& places = placeof[strip];
             for (int x = 0; x < size.width(); ++x)
                 index[x] = places[narrow[std::size_t(x)]];

@@ -38,7 +38,7 @@ public:
     bool add(const QImage& strip);
 
     // The PNG, once every row is in; false, writing nothing, where the
-    // picture has more than 256 colours. Throws failure.
+    // picture has more than 256 colours. Throws files::WriteError.
     bool write(const textchunks& text, const bytesink& sink);
 
     struct keptstrip {

@@ -147,7 +147,7 @@ void writepalettepng(QSize size, const colourlist& colours, const textchunks& te
         // Where the bytes made had no room to go.
     }
     if (!written)
-        throw files::failure(QStringLiteral("the PNG image could not be encoded (%1)")
+        throw files::WriteError(QStringLiteral("the PNG image could not be encoded (%1)")
                           .arg(writer.failure.isEmpty() ? QStringLiteral("out of memory") : writer.failure)
                           .toStdString());
 }

@@ -26,7 +26,7 @@ using indexrows = std::function<void(int y, std::uint32_t* index)>;
 // gives, each in as few bits as the palette needs, with `text` as tEXt
 // chunks. Every palette PNG of the program is written by this, so that a
 // picture written whole and one written strip by strip are the same
-// bytes. Throws failure when the encoder fails.
+// bytes. Throws files::WriteError when the encoder fails.
 void writepalettepng(QSize size, const colourlist& colours, const textchunks& text, const indexrows& rows,
                      const bytesink& sink);
 

@@ -35,8 +35,8 @@ constexpr qsizetype flushsize = qsizetype(1) << 20;
 {
     const QString said = QStringLiteral("the PNG image could not be encoded (%1)").arg(why);
     if (path.isEmpty())
-        throw files::failure(said.toStdString());
-    throw files::failure(path, said);
+        throw files::WriteError(said.toStdString());
+    throw files::WriteError(path, said);
 }
 
 // Row `y` of `rows` as libpng takes it, 8 bits a channel, with alpha or
@@ -190,7 +190,7 @@ QByteArray fullcolourpng(const QImage& image)
         png.writerows(image);
         png.finish();
     } catch (const std::bad_alloc&) {
-        throw files::failure("the PNG image could not be encoded (out of memory)");
+        throw files::WriteError("the PNG image could not be encoded (out of memory)");
     }
     return bytes;
 }

@@ -17,7 +17,7 @@ namespace imagefile {
 // makes goes on to `sink` a megabyte at a time. The rows are 8 bits a
 // channel, with alpha where `alpha`, or 16 bits a channel where `sixteen`.
 // A picture written whole goes through the same, so that it is the same
-// bytes as one written strip by strip. Throws failure.
+// bytes as one written strip by strip. Throws files::WriteError.
 class pngstream {
 public:
     // `path` names the file in messages.
@@ -42,7 +42,7 @@ private:
 
 // `image` as a full-colour PNG, with alpha where it has an alpha channel,
 // 16 bits a channel where it has more than 8, and its text as tEXt chunks.
-// Throws failure.
+// Throws files::WriteError.
 QByteArray fullcolourpng(const QImage& image);
 
 } // namespace imagefile

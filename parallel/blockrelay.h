@@ -16,112 +16,112 @@ namespace parallel {
 // what each one needs (finding its pixel, counting or drawing it) while
 // the walk goes on. One block is filled while the other is taken. Where no
 // thread can be had, each block is taken on the walking thread as it fills.
-template <class item>
-class blockrelay {
+template <class Item>
+class BlockRelay {
 public:
     // Called with each block of items, in the order they were noted, on
     // the relay's thread. It must not throw.
-    using taker = std::function<void(std::span<const item> items)>;
+    using Taker = std::function<void(std::span<const Item> items)>;
 
     // Unthreaded, each block is taken on the noting thread as it fills:
     // for a walk whose points are taken on several threads already.
-    explicit blockrelay(taker onBlock, bool threaded = true) : take(std::move(onBlock))
+    explicit BlockRelay(Taker onBlock, bool threaded = true) : m_take(std::move(onBlock))
     {
         if (!threaded)
             return;
         try {
-            relay = std::thread([this] { takeblocks(); });
+            m_relay = std::thread([this] { takeBlocks(); });
         } catch (const std::system_error&) {
             // No thread to be had (a limit on threads, or on memory for a
             // stack): the walking thread takes each block itself.
         }
     }
 
-    ~blockrelay()
+    ~BlockRelay()
     {
-        if (!relay.joinable())
+        if (!m_relay.joinable())
             return;
         {
-            const std::lock_guard lock(handing);
-            ending = true;
+            const std::lock_guard lock(m_handing);
+            m_ending = true;
         }
-        handed.notify_all();
-        relay.join();
+        m_handed.notify_all();
+        m_relay.join();
     }
 
-    blockrelay(const blockrelay&) = delete;
-    blockrelay& operator=(const blockrelay&) = delete;
+    BlockRelay(const BlockRelay&) = delete;
+    BlockRelay& operator=(const BlockRelay&) = delete;
 
-    void add(const item& noted)
+    void add(const Item& noted)
     {
-        if (filling->count == blocksize) [[unlikely]]
-            handover();
-        filling->items[std::size_t(filling->count++)] = noted;
+        if (m_filling->count == blockSize) [[unlikely]]
+            handOver();
+        m_filling->items[std::size_t(m_filling->count++)] = noted;
     }
 
     // Hands over what is noted, and waits until all of it is taken.
-    void takeall()
+    void takeAll()
     {
-        if (filling->count > 0)
-            handover();
-        if (!relay.joinable())
+        if (m_filling->count > 0)
+            handOver();
+        if (!m_relay.joinable())
             return;
-        std::unique_lock lock(handing);
-        handed.wait(lock, [this] { return totake == nullptr; });
+        std::unique_lock lock(m_handing);
+        m_handed.wait(lock, [this] { return m_toTake == nullptr; });
     }
 
 private:
     // 128 KiB a block: both blocks stay in the cache that the two threads
     // share.
-    static constexpr int blocksize = int((std::size_t(128) << 10) / sizeof(item));
-    struct block {
-        std::array<item, blocksize> items;
+    static constexpr int blockSize = int((std::size_t(128) << 10) / sizeof(Item));
+    struct Block {
+        std::array<Item, blockSize> items;
         int count = 0;
     };
 
     // Hands the filled block over, and goes on filling the other once the
     // relay is done with it.
-    void handover()
+    void handOver()
     {
-        if (!relay.joinable()) {
-            take(std::span<const item>(filling->items.data(), std::size_t(filling->count)));
-            filling->count = 0;
+        if (!m_relay.joinable()) {
+            m_take(std::span<const Item>(m_filling->items.data(), std::size_t(m_filling->count)));
+            m_filling->count = 0;
             return;
         }
-        std::unique_lock lock(handing);
-        handed.wait(lock, [this] { return totake == nullptr; });
-        totake = filling;
-        filling = filling == &(*blocks)[0] ? &(*blocks)[1] : &(*blocks)[0];
-        filling->count = 0;
+        std::unique_lock lock(m_handing);
+        m_handed.wait(lock, [this] { return m_toTake == nullptr; });
+        m_toTake = m_filling;
+        m_filling = m_filling == &(*m_blocks)[0] ? &(*m_blocks)[1] : &(*m_blocks)[0];
+        m_filling->count = 0;
         lock.unlock();
-        handed.notify_all();
+        m_handed.notify_all();
     }
 
     // The relay's thread.
-    void takeblocks()
+    void takeBlocks()
     {
-        std::unique_lock lock(handing);
+        std::unique_lock lock(m_handing);
         for (;;) {
-            handed.wait(lock, [this] { return totake != nullptr || ending; });
-            if (!totake)
+            m_handed.wait(lock, [this] { return m_toTake != nullptr || m_ending; });
+            if (!m_toTake)
                 return;
-            const block* noted = totake;
+            const Block* noted = m_toTake;
             lock.unlock();
-            take(std::span<const item>(noted->items.data(), std::size_t(noted->count)));
+            m_take(std::span<const Item>(noted->items.data(), std::size_t(noted->count)));
             lock.lock();
-            totake = nullptr;
-            handed.notify_all();
+            m_toTake = nullptr;
+            m_handed.notify_all();
         }
     }
 
-    taker take;
-    std::unique_ptr<std::array<block, 2>> blocks = std::make_unique<std::array<block, 2>>();
-    block* filling = &(*blocks)[0];
-    std::mutex handing;
-    std::condition_variable handed;
-    block* totake = nullptr; // guarded by `handing`; null once taken
-    bool ending = false;     // likewise
-    std::thread relay;       // not joinable where none could be had
+    Taker m_take;
+    std::unique_ptr<std::array<Block, 2>> m_blocks = std::make_unique<std::array<Block, 2>>();
+    Block* m_filling = &(*m_blocks)[0];
+    std::mutex m_handing;
+    std::condition_variable m_handed;
+    Block* m_toTake = nullptr; // guarded by `m_handing`; null once taken
+    bool m_ending = false;     // likewise
+    std::thread m_relay;       // not joinable where none could be had
 };
 
 } // namespace parallel

@@ -119,8 +119,8 @@ private:
     bool startOne(const MakerFactory& makeMaker)
     {
         // Told by the new thread whether its maker could be made.
-        enum class Start { waiting, ready, failed };
-        Start start = Start::waiting;
+        enum class Start { Waiting, Ready, Failed };
+        Start start = Start::Waiting;
         try {
             m_threads.emplace_back([this, &makeMaker, &start] {
                 std::unique_ptr<Maker> maker;
@@ -130,7 +130,7 @@ private:
                 }
                 {
                     const std::lock_guard lock(m_guard);
-                    start = maker ? Start::ready : Start::failed;
+                    start = maker ? Start::Ready : Start::Failed;
                 }
                 m_changed.notify_all();
                 if (maker)
@@ -142,8 +142,8 @@ private:
             return false;
         }
         std::unique_lock lock(m_guard);
-        m_changed.wait(lock, [&] { return start != Start::waiting; });
-        if (start == Start::ready)
+        m_changed.wait(lock, [&] { return start != Start::Waiting; });
+        if (start == Start::Ready)
             return true;
         lock.unlock();
         m_threads.back().join();

@@ -5,85 +5,85 @@
 
 namespace parallel {
 
-workcrew::workcrew(int threads)
+WorkCrew::WorkCrew(int threads)
 {
     for (int i = 1; i < threads; ++i) {
         try {
-            helpers.emplace_back([this] { help(); });
+            m_helpers.emplace_back([this] { help(); });
         } catch (const std::system_error&) {
             break; // the crew works with the threads it has
         }
     }
 }
 
-workcrew::~workcrew()
+WorkCrew::~WorkCrew()
 {
     {
-        const std::lock_guard lock(guard);
-        ending = true;
+        const std::lock_guard lock(m_guard);
+        m_ending = true;
     }
-    changed.notify_all();
-    for (std::thread& helper : helpers)
+    m_changed.notify_all();
+    for (std::thread& helper : m_helpers)
         helper.join();
 }
 
-void workcrew::run(int tasks, const std::function<void(int)>& each)
+void WorkCrew::run(int tasks, const std::function<void(int)>& each)
 {
     {
-        const std::lock_guard lock(guard);
-        task = &each;
-        count = tasks;
-        next = 0;
-        thrown = nullptr;
-        working = int(helpers.size());
-        ++job;
+        const std::lock_guard lock(m_guard);
+        m_task = &each;
+        m_count = tasks;
+        m_next = 0;
+        m_thrown = nullptr;
+        m_working = int(m_helpers.size());
+        ++m_job;
     }
-    changed.notify_all();
+    m_changed.notify_all();
     work();
-    std::unique_lock lock(guard);
-    changed.wait(lock, [this] { return working == 0; });
-    task = nullptr;
-    if (thrown)
-        std::rethrow_exception(std::exchange(thrown, nullptr));
+    std::unique_lock lock(m_guard);
+    m_changed.wait(lock, [this] { return m_working == 0; });
+    m_task = nullptr;
+    if (m_thrown)
+        std::rethrow_exception(std::exchange(m_thrown, nullptr));
 }
 
 // Takes the job's tasks one after another until none is left.
-void workcrew::work()
+void WorkCrew::work()
 {
-    std::unique_lock lock(guard);
-    while (next < count && !thrown) {
-        const int mine = next++;
-        const std::function<void(int)>& each = *task;
+    std::unique_lock lock(m_guard);
+    while (m_next < m_count && !m_thrown) {
+        const int mine = m_next++;
+        const std::function<void(int)>& each = *m_task;
         lock.unlock();
         try {
             each(mine);
         } catch (...) {
             lock.lock();
-            if (!thrown)
-                thrown = std::current_exception();
+            if (!m_thrown)
+                m_thrown = std::current_exception();
             continue;
         }
         lock.lock();
     }
 }
 
-void workcrew::help()
+void WorkCrew::help()
 {
     long done = 0;
     for (;;) {
         {
-            std::unique_lock lock(guard);
-            changed.wait(lock, [&] { return ending || job != done; });
-            if (ending)
+            std::unique_lock lock(m_guard);
+            m_changed.wait(lock, [&] { return m_ending || m_job != done; });
+            if (m_ending)
                 return;
-            done = job;
+            done = m_job;
         }
         work();
         {
-            const std::lock_guard lock(guard);
-            --working;
+            const std::lock_guard lock(m_guard);
+            --m_working;
         }
-        changed.notify_all();
+        m_changed.notify_all();
     }
 }
 

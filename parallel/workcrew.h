@@ -13,17 +13,17 @@ namespace parallel {
 // caller's thread among them: for work that splits into independent parts
 // (the bands of a picture), job after job, without a thread started for
 // each.
-class workcrew {
+class WorkCrew {
 public:
     // Up to `threads` working, the caller's included; fewer where the
     // system gives no more (a limit on threads or on memory for stacks).
-    explicit workcrew(int threads);
-    ~workcrew();
-    workcrew(const workcrew&) = delete;
-    workcrew& operator=(const workcrew&) = delete;
+    explicit WorkCrew(int threads);
+    ~WorkCrew();
+    WorkCrew(const WorkCrew&) = delete;
+    WorkCrew& operator=(const WorkCrew&) = delete;
 
     // The threads that work, the caller's included.
-    int size() const { return int(helpers.size()) + 1; }
+    int size() const { return int(m_helpers.size()) + 1; }
 
     // Runs task(0) ... task(count - 1) across the crew, and returns once
     // all are done. Once a task throws, no other is begun, and what it
@@ -34,17 +34,17 @@ private:
     void help();
     void work();
 
-    std::vector<std::thread> helpers;
-    std::mutex guard;
-    std::condition_variable changed;
-    // The job, guarded by `guard`.
-    const std::function<void(int)>* task = nullptr;
-    int count = 0;
-    int next = 0;
-    long job = 0;      // which job is on offer
-    int working = 0;   // helpers still on the job
-    bool ending = false;
-    std::exception_ptr thrown;
+    std::vector<std::thread> m_helpers;
+    std::mutex m_guard;
+    std::condition_variable m_changed;
+    // The job, guarded by `m_guard`.
+    const std::function<void(int)>* m_task = nullptr;
+    int m_count = 0;
+    int m_next = 0;
+    long m_job = 0;    // which job is on offer
+    int m_working = 0; // helpers still on the job
+    bool m_ending = false;
+    std::exception_ptr m_thrown;
 };
 
 } // namespace parallel

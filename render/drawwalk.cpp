@@ -39,7 +39,7 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t ski
             picture.drawpoint(at.x, at.y, orbit::orbitcolour);
     });
     walk(steps, skip, view, [&](orbit::twipspoint at) { points.add(at); }, progress);
-    points.takeall();
+    points.takeAll();
 }
 
 void countwalk(shading::densitymap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,

@@ -42,7 +42,7 @@ private:
     // or step.
     void project(const Plan& plan, const keptstates& kept);
 
-    parallel::workcrew crew;
+    parallel::WorkCrew crew;
     std::vector<orbit::twipspoint> at;
     std::vector<double> values;
 };

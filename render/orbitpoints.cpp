@@ -155,7 +155,7 @@ twipsbounds orbitpoints::bounds(const renderprogress& progress) const
 }
 
 bandedpoints orbitpoints::sortintobands(const canvas::pixelgrid& grid, int width, const std::vector<int>& bandofrow,
-                                        int bands, parallel::workcrew& crew)
+                                        int bands, parallel::WorkCrew& crew)
 {
     // One band: its points are all of them (those off the picture fall
     // off it as it draws them).

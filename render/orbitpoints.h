@@ -83,7 +83,7 @@ public:
     // band of row y. They are no longer kept here after.
     // The crew sorts them.
     bandedpoints sortintobands(const canvas::pixelgrid& grid, int width, const std::vector<int>& bandofrow, int bands,
-                               parallel::workcrew& crew);
+                               parallel::WorkCrew& crew);
 
 private:
     std::int64_t steps;

@@ -242,7 +242,7 @@ namespace {
 // The picture of `request` from `points`, in `strips` bands, drawn by
 // `crew` and handed to take() top to bottom. Where the points are kept,
 // their walk was the first half of the progress.
-void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::workcrew& crew, const striptaker& take,
+void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::WorkCrew& crew, const striptaker& take,
                const renderprogress& progress, const stripbudget& budget,
                std::vector<orbit::twipspoint>* giveback = nullptr)
 {
@@ -396,7 +396,7 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
     // render takes at its height must fit it.
     if (budget.limit > 0 && leastbytes(plan, strips, budget, keepable ? std::size_t(plan.drawn) : 0) > budget.limit)
         throw std::bad_alloc();
-    parallel::workcrew crew(threadsof(budget));
+    parallel::WorkCrew crew(threadsof(budget));
     // Where they are kept, the points' walk is the first half of the
     // progress, and the bands the second.
     orbitpoints points(request.steps, request.skip, plan.view, plan.carried, budget.keptbytes,
@@ -405,13 +405,13 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
 }
 
 QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback)
+                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback)
 {
     return renderfrompoints(Plan(request), std::move(at), std::move(values), crew, giveback);
 }
 
 QImage renderfrompoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback)
+                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback)
 {
     const renderrequest& request = plan.request;
     orbitpoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
@@ -446,13 +446,13 @@ QImage renderfrompoints(const Plan& plan, std::vector<orbit::twipspoint> at, std
     return whole;
 }
 
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::workcrew& crew,
+QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
                         const renderprogress& progress)
 {
     return renderfromstates(Plan(request), states, crew, progress);
 }
 
-QImage renderfromstates(const Plan& plan, std::span<const orbit::point3> states, parallel::workcrew& crew,
+QImage renderfromstates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
                         const renderprogress& progress)
 {
     const renderrequest& request = plan.request;

@@ -65,18 +65,18 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
 // `giveback`, for the next picture's points. Throws orbit::runtimefault or
 // orbitplot::OutOfMemory.
 QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
+                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
 QImage renderfrompoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::workcrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
+                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
 
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes
 // it: for a picture drawn by one thread of many side by side, which reads
 // each state once and keeps no points. progress() is told every million
 // states; what it throws comes out here.
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::workcrew& crew,
+QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
                         const renderprogress& progress = {});
-QImage renderfromstates(const Plan& plan, std::span<const orbit::point3> states, parallel::workcrew& crew,
+QImage renderfromstates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
                         const renderprogress& progress = {});
 
 } // namespace render

@@ -35,7 +35,7 @@ void densitymap::count(std::span<const orbit::twipspoint> noted)
 
 visittally densitymap::tally(const densitystyle& style)
 {
-    points.takeall();
+    points.takeAll();
     visittally counted;
     counted.gather(counts, style.shade == Shading::eqhist);
     return counted;
@@ -43,7 +43,7 @@ visittally densitymap::tally(const densitystyle& style)
 
 void densitymap::paintonto(canvas::canvasimage& picture, const densitystyle& style, const visittally* whole)
 {
-    points.takeall();
+    points.takeAll();
     const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
     const densityshades shades = whole ? densityshades(*whole, style) : densityshades(most, style, counts);
     picture.setpixels([&](auto&& set) {

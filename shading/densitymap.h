@@ -44,7 +44,7 @@ public:
     // The same for each of a chunk's points, on this thread.
     void addall(const pointchunk& chunk)
     {
-        points.takeall();
+        points.takeAll();
         count(chunk.at);
     }
 

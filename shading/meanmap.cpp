@@ -26,7 +26,7 @@ meanmap::meanmap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
 
 void meanmap::addall(const pointchunk& chunk)
 {
-    points.takeall();
+    points.takeAll();
     // In pieces that stay in the cache, each point with its value.
     std::array<valuedpoint, 1024> piece;
     for (std::size_t first = 0; first < chunk.at.size(); first += piece.size()) {
@@ -71,7 +71,7 @@ std::optional<meanrange> meanmap::ownrange() const
 
 std::optional<meanrange> meanmap::range()
 {
-    points.takeall();
+    points.takeAll();
     return ownrange();
 }
 
@@ -111,7 +111,7 @@ QRgb shadeat(const std::array<QRgb, densityshades::shades>& shade, double t)
 void meanmap::paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma,
                         const meanrange* whole)
 {
-    points.takeall();
+    points.takeAll();
     const auto shade = shadesof(colours);
     picture.setpixels([&](auto&& set) {
         places(gamma, whole, [&](std::size_t cell, double t) {

@@ -80,7 +80,7 @@ private:
     canvas::pixelgrid grid;
     std::vector<std::uint32_t> counts;
     std::vector<double> sums;
-    parallel::blockrelay<valuedpoint> points; // last: it sums into all of the above
+    parallel::BlockRelay<valuedpoint> points; // last: it sums into all of the above
 };
 
 } // namespace shading

@@ -7,6 +7,6 @@
 namespace shading {
 
 // The points of a picture's walk.
-using pointrelay = parallel::blockrelay<orbit::twipspoint>;
+using pointrelay = parallel::BlockRelay<orbit::twipspoint>;
 
 } // namespace shading

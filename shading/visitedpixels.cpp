@@ -17,7 +17,7 @@ visitedpixels::visitedpixels(QSize size, canvas::pixelgrid pixelGrid, bool relay
 
 void visitedpixels::paintonto(canvas::canvasimage& picture, orbit::colour c)
 {
-    points.takeall();
+    points.takeAll();
     const QRgb rgb = qRgb(c.red, c.green, c.blue);
     picture.setpixels([&](auto&& set) {
         for (int y = 0; y < height; ++y) {

@@ -35,7 +35,7 @@ public:
     // Each of the points, on this thread.
     void addall(std::span<const orbit::twipspoint> noted)
     {
-        points.takeall();
+        points.takeAll();
         mark(noted);
     }
 

@@ -10,7 +10,7 @@ namespace video {
 
 videofile::videofile(const QByteArray& givenPath, codec, QSize, int) : path(givenPath)
 {
-    throw files::failure(givenPath, unavailable());
+    throw files::WriteError(givenPath, unavailable());
 }
 
 videofile::~videofile() = default;

@@ -16,14 +16,14 @@ videofile::videofile(const QByteArray& givenPath, codec which, QSize size, int f
     if (!place.isEmpty())
         module = openTrustedModule(place, why);
     if (!module)
-        throw files::failure(givenPath, why);
+        throw files::WriteError(givenPath, why);
     const auto open = reinterpret_cast<opensink>(::dlsym(module, opensinkname));
     videosink* opened =
         open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
     if (!opened) {
         if (why.isEmpty())
-            throw files::failure(givenPath, QStringLiteral("no video module entry"));
-        throw files::failure(why.toStdString());
+            throw files::WriteError(givenPath, QStringLiteral("no video module entry"));
+        throw files::WriteError(why.toStdString());
     }
     sink.reset(opened);
 }
@@ -38,18 +38,18 @@ videofile::~videofile()
 void videofile::add(const QImage& frame)
 {
     if (QString why; !sink->add(frame, why))
-        throw files::failure(why.toStdString());
+        throw files::WriteError(why.toStdString());
 }
 
 void videofile::finish(const std::function<void()>& beforecommit)
 {
     QString why;
     if (!sink->finish(why))
-        throw files::failure(why.toStdString());
+        throw files::WriteError(why.toStdString());
     if (beforecommit)
         beforecommit();
     if (!sink->commit(why))
-        throw files::failure(why.toStdString());
+        throw files::WriteError(why.toStdString());
 }
 
 } // namespace video

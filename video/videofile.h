@@ -13,7 +13,7 @@
 namespace video {
 
 // A video written through the video module, loaded for it: each call
-// throws files::failure, naming the file and the cause (the module not
+// throws files::WriteError, naming the file and the cause (the module not
 // to be found or not to be trusted, this machine's FFmpeg without the
 // encoder, a full disk). Written as a picture is (files/safewrite.h):
 // a new copy put in place by finish(), which, dropped before, leaves

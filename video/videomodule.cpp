@@ -18,7 +18,7 @@ bool said(QString& why, work&& doing)
     try {
         doing();
         return true;
-    } catch (const files::failure& failure) {
+    } catch (const files::WriteError& failure) {
         why = QString::fromUtf8(failure.what());
     } catch (const std::bad_alloc&) {
         why = QString::fromStdString(orbitplot::OutOfMemory::shortage("for the video"));

@@ -58,7 +58,7 @@ struct videowriter::state {
     QSize size;
     // Written as every file of ours is: into a pipe or a device as it
     // stands, any other file as a new copy put in place when finished.
-    std::optional<files::streamedfile> file;
+    std::optional<files::StreamedFile> file;
     std::string failed; // why the file took no more bytes
     AVIOContext* output = nullptr;
     AVFormatContext* container = nullptr;
@@ -71,12 +71,12 @@ struct videowriter::state {
 
     [[noreturn]] void fail(const QString& why) const
     {
-        throw files::failure(path, why);
+        throw files::WriteError(path, why);
     }
     void check(int result, const char* doing) const
     {
         if (!failed.empty())
-            throw files::failure(failed);
+            throw files::WriteError(failed);
         if (result < 0)
             fail(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(doing), errortext(result)));
     }
@@ -153,7 +153,7 @@ videowriter::videowriter(const QByteArray& path, codec which, QSize size, int fp
     if (!found)
         s.fail(QStringLiteral("this machine's FFmpeg has no %1 encoder (Debian's libavcodec59 has it)")
                    .arg(QString::fromLatin1(encodername(which))));
-    s.file.emplace(path, files::streamedfile::inplace::refused);
+    s.file.emplace(path, files::StreamedFile::InPlace::Refused);
     const bool seekable = s.file->seekable();
     constexpr int buffered = 1 << 16;
     auto* buffer = static_cast<unsigned char*>(av_malloc(buffered));

@@ -20,7 +20,7 @@ namespace video {
 // where the container would go back over what it wrote; any other file
 // as a new copy beside it, put in place only when finished, so that a
 // failure or an interruption leaves nothing. Each call
-// throws files::failure, naming the file and the cause, where FFmpeg
+// throws files::WriteError, naming the file and the cause, where FFmpeg
 // fails or this machine's FFmpeg lacks the encoder.
 class videowriter {
 public:

@@ -277,9 +277,9 @@ QString explorerwindow::saveto(const QString& path) const
     try {
         // As a render does: which also clears the folder of what killed
         // writers left there.
-        files::checkwritable(QFile::encodeName(path));
+        files::checkWritable(QFile::encodeName(path));
         imagefile::writeimage(kept, QFile::encodeName(path), format);
-    } catch (const files::failure& why) {
+    } catch (const files::WriteError& why) {
         return QString::fromUtf8(why.what());
     }
     return {};

@@ -176,7 +176,7 @@ TEST(Export, AFolderThatIsMissingIsAFailure)
     QTemporaryDir dir;
     EXPECT_THROW(datafile::exportorbit({.steps = 100, .skip = 0}, datafile::dataformat::bin,
                                        QFile::encodeName(dir.filePath(QStringLiteral("none/orbit.bin")))),
-                 files::failure);
+                 files::WriteError);
 }
 
 } // namespace

@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         errorcase{"standard_output", [] { throw orbitplot::WriteFailure("-", "Broken pipe"); }, "write",
                   "cannot write standard output: Broken pipe"},
         errorcase{"imagefiles_failure",
-                  [] { throw files::failure(QByteArray("in/x.png"), QStringLiteral("it is a folder")); }, "write",
+                  [] { throw files::WriteError(QByteArray("in/x.png"), QStringLiteral("it is a folder")); }, "write",
                   "cannot write in/x.png: it is a folder"},
         errorcase{"an_encoding_without_its_file",
-                  [] { throw files::failure("the PNG image could not be encoded (out of memory)"); }, "write",
+                  [] { throw files::WriteError("the PNG image could not be encoded (out of memory)"); }, "write",
                   "the PNG image could not be encoded (out of memory)"},
         errorcase{"a_caught_signal", [] { throw orbitplot::Interrupted(15); }, "interrupted",
                   "interrupted by signal 15"},
@@ -105,7 +105,7 @@ TEST(WriteFailure, KeepsThePathAsItsBytesAndTheCause)
     EXPECT_EQ(std::string(failure.what()), "cannot write " + path + ": Permission denied");
     EXPECT_EQ(orbitplot::WriteFailure::message("-", "Broken pipe"), "cannot write standard output: Broken pipe");
 
-    const files::failure fromqt(QByteArray::fromStdString(path), QStringLiteral("it is a folder"));
+    const files::WriteError fromqt(QByteArray::fromStdString(path), QStringLiteral("it is a folder"));
     EXPECT_EQ(fromqt.path(), path);
     EXPECT_EQ(fromqt.cause(), "it is a folder");
 

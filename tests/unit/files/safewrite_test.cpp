@@ -72,14 +72,14 @@ TEST(WriteAll, GoesOnAfterInterruptionsAndShortWritesUntilAllIsWritten)
     const QByteArray bytes("the whole picture, byte for byte");
     received.clear();
     calls = 0;
-    EXPECT_EQ(files::writeall(-1, bytes, awkwardwrite), 0);
+    EXPECT_EQ(files::writeAll(-1, bytes, awkwardwrite), 0);
     EXPECT_EQ(QByteArray(received.data(), qsizetype(received.size())), bytes);
     EXPECT_GT(calls, 2 * (bytes.size() / 3));
 }
 
 TEST(WriteAll, NamesTheErrorThatStopsIt)
 {
-    EXPECT_EQ(files::writeall(-1, QByteArray("x"), fullwrite), ENOSPC);
+    EXPECT_EQ(files::writeAll(-1, QByteArray("x"), fullwrite), ENOSPC);
 }
 
 TEST(WriteImage, AnUnwritablePathFailsAndLeavesNothingBehind)
@@ -93,7 +93,7 @@ TEST(WriteImage, AnUnwritablePathFailsAndLeavesNothingBehind)
         try {
             imagefile::writeimage(smallpicture(), QFile::encodeName(dir.filePath(unwritable)), "png");
             ADD_FAILURE() << unwritable << " was written";
-        } catch (const files::failure& failure) {
+        } catch (const files::WriteError& failure) {
             EXPECT_TRUE(QString::fromUtf8(failure.what()).startsWith("cannot write " + dir.filePath(unwritable) + ": "))
                 << failure.what();
         }

@@ -13,7 +13,7 @@ namespace {
 TEST(WorkCrew, DoesEveryTaskOnceAndPassesOnWhatOneThrows)
 {
     for (const int threads : {1, 3, 16}) {
-        parallel::workcrew crew(threads);
+        parallel::WorkCrew crew(threads);
         EXPECT_GE(crew.size(), 1);
         EXPECT_LE(crew.size(), threads);
         for (const int tasks : {0, 1, 5, 1000}) {

@@ -60,7 +60,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
         {.keptbytes = 0},
         {.bandbytes = 1, .keptbytes = 0, .threads = 2},
     };
-    parallel::workcrew one(1);
+    parallel::WorkCrew one(1);
     for (const render::renderrequest& request : requests) {
         const QImage whole = render::renderorbit(request);
         for (const render::stripbudget& budget : budgets) {

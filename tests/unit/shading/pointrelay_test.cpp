@@ -18,7 +18,7 @@ TEST(PointRelay, TakesEveryPointInTheOrderNoted)
         });
         for (int i = 0; i < points; ++i)
             relay.add({float(i), float(-i)});
-        relay.takeall();
+        relay.takeAll();
         ASSERT_EQ(taken.size(), std::size_t(points));
         relay.add({1, 2}); // noted after, and never handed over
     }
