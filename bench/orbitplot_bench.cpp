@@ -122,7 +122,7 @@ double renderwalk(canvas::canvasimage& picture)
 }
 
 // The steps of a density render, counted into its array.
-double densitywalk(long steps, shading::densitymap& visits)
+double densitywalk(long steps, shading::DensityMap& visits)
 {
     const auto start = clocktype::now();
     render::countwalk(visits, steps, 0, orbit::standardview);
@@ -277,7 +277,7 @@ int main(int argc, char** argv)
     // the whole process, against a render's least work.
     constexpr long densitysteps = 50'000'000;
     constexpr int densityrounds = 7;
-    shading::densitymap visits(QSize(1520, 1080), canvas::pixelgrid(QPoint(0, 40)));
+    shading::DensityMap visits(QSize(1520, 1080), canvas::pixelgrid(QPoint(0, 40)));
     const long allocationsbeforewalk = allocations();
     densitywalk(1'000'000, visits);
     const long walkallocations = allocations() - allocationsbeforewalk;

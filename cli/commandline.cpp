@@ -26,7 +26,7 @@ namespace {
 QString colourmapnames()
 {
     QStringList names;
-    for (const shading::colourmap& map : shading::colourmaps())
+    for (const shading::ColourMap& map : shading::colourMaps())
         names += QString::fromLatin1(map.name.data(), qsizetype(map.name.size()));
     return names.join(QStringLiteral(", "));
 }
@@ -426,7 +426,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         return refused(QStringLiteral("--%1 goes with --density").arg(option->name));
     if (parser.isSet(named::colours)) {
         const QString text = parser.value(named::colours);
-        request.style.colours = shading::colourmapnamed(text.toStdString());
+        request.style.colours = shading::colourMapNamed(text.toStdString());
         if (!request.style.colours || text != text.trimmed())
             return refused(QStringLiteral("--colours takes one of %1, not '%2'").arg(colourmapnames(), text));
     }
@@ -446,7 +446,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         if (parser.isSet(named::shade))
             return refused(QStringLiteral("--shade acts on counts of visits; --colour-by %1 colours by their mean")
                                .arg(text));
-        request.style.by = text == QLatin1String("depth") ? shading::colouring::depth : shading::colouring::time;
+        request.style.by = text == QLatin1String("depth") ? shading::Colouring::Depth : shading::Colouring::Time;
     }
     if (parser.isSet(named::depth)) {
         const QString text = parser.value(named::depth);

@@ -34,7 +34,7 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t ski
     // Finding each point's pixel and setting it is left to a thread of its
     // own: the walk's step is a chain of dependent operations, and the
     // canvas's work beside it lengthened it by a tenth.
-    shading::pointrelay points([&](std::span<const orbit::twipspoint> noted) {
+    shading::PointRelay points([&](std::span<const orbit::twipspoint> noted) {
         for (const orbit::twipspoint at : noted)
             picture.drawpoint(at.x, at.y, orbit::orbitcolour);
     });
@@ -42,13 +42,13 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t ski
     points.takeAll();
 }
 
-void countwalk(shading::densitymap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void countwalk(shading::DensityMap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
                const renderprogress& progress)
 {
     walk(steps, skip, view, [&](orbit::twipspoint at) { visits.add(at); }, progress);
 }
 
-void meanwalk(shading::meanmap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void meanwalk(shading::MeanMap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const renderprogress& progress)
 {
     const orbit::viewturns turns = orbit::turnsof(view);

@@ -12,8 +12,8 @@ class canvasimage;
 }
 
 namespace shading {
-class densitymap;
-class meanmap;
+class DensityMap;
+class MeanMap;
 }
 
 namespace render {
@@ -26,12 +26,12 @@ void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t ski
               const renderprogress& progress = {});
 
 // The same points, counted into `visits` instead.
-void countwalk(shading::densitymap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void countwalk(shading::DensityMap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
                const renderprogress& progress = {});
 
 // The same points into `means`, each with its depth (colour-by depth) or
 // its step (colour-by time).
-void meanwalk(shading::meanmap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void meanwalk(shading::MeanMap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const renderprogress& progress = {});
 
 // The bounds of the same points.

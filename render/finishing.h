@@ -11,10 +11,10 @@
 #include <string_view>
 
 namespace shading {
-class densitymap;
-class meanmap;
-struct meanrange;
-struct visittally;
+class DensityMap;
+class MeanMap;
+struct MeanRange;
+struct VisitTally;
 }
 
 namespace render {
@@ -50,10 +50,10 @@ struct renderrequest;
 // means, and for one strip of a picture, what its shades took from the
 // whole picture's.
 struct shadedfrom {
-    const shading::densitymap* visits = nullptr;
-    const shading::meanmap* means = nullptr;
-    const shading::visittally* wholevisits = nullptr;
-    const shading::meanrange* wholemeans = nullptr;
+    const shading::DensityMap* visits = nullptr;
+    const shading::MeanMap* means = nullptr;
+    const shading::VisitTally* wholevisits = nullptr;
+    const shading::MeanRange* wholemeans = nullptr;
 };
 
 // The painted picture (taken from its canvas, so that this writes into

@@ -19,7 +19,7 @@ struct chunkpoints {
     std::vector<orbit::twipspoint> at;
     std::vector<double> values;
 
-    shading::pointchunk chunk() const { return {at, values}; }
+    shading::PointChunk chunk() const { return {at, values}; }
     void clear()
     {
         at.clear();
@@ -52,7 +52,7 @@ void walkinto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& vi
 
 } // namespace
 
-shading::pointchunk bandedpoints::band(int which) const
+shading::PointChunk bandedpoints::band(int which) const
 {
     const std::size_t from = first[std::size_t(which)];
     const std::size_t count = first[std::size_t(which) + 1] - from;

@@ -27,7 +27,7 @@ struct bandedpoints {
     std::vector<double> values;
     std::vector<std::size_t> first; // where each band's points begin, and one past the last
 
-    shading::pointchunk band(int which) const;
+    shading::PointChunk band(int which) const;
 };
 
 // The points of a picture's walk (and the values they carry), for a
@@ -66,7 +66,7 @@ public:
     // The bytes each point takes, kept, and sorted into bands.
     static std::size_t bytesapoint(carrying carried);
 
-    using chunktaker = std::function<void(const shading::pointchunk& chunk)>;
+    using chunktaker = std::function<void(const shading::PointChunk& chunk)>;
 
     // Every point, in the order walked, handed to take() in chunks: the
     // kept ones in one, or walked anew (progress told), in chunks of a

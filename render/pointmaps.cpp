@@ -15,15 +15,15 @@ pointmaps::pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid
         marks.emplace(size, grid, relayed);
 }
 
-void pointmaps::paintonto(canvas::canvasimage& picture, const renderrequest& request, const shading::visittally* wholevisits,
-                          const shading::meanrange* wholemeans)
+void pointmaps::paintonto(canvas::canvasimage& picture, const renderrequest& request, const shading::VisitTally* wholevisits,
+                          const shading::MeanRange* wholemeans)
 {
     if (means)
-        means->paintonto(picture, *request.style.colours, request.style.gamma, wholemeans);
+        means->paintOnto(picture, *request.style.colours, request.style.gamma, wholemeans);
     else if (visits)
-        visits->paintonto(picture, request.style, wholevisits);
+        visits->paintOnto(picture, request.style, wholevisits);
     else
-        marks->paintonto(picture, orbit::orbitcolour);
+        marks->paintOnto(picture, orbit::orbitcolour);
 }
 
 } // namespace render

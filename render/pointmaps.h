@@ -29,23 +29,23 @@ struct pointmaps {
     pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid grid, bool relayed);
 
     // Each of a chunk's points, on this thread.
-    void addall(const shading::pointchunk& chunk)
+    void addall(const shading::PointChunk& chunk)
     {
         if (means)
-            means->addall(chunk);
+            means->addAll(chunk);
         else if (visits)
-            visits->addall(chunk);
+            visits->addAll(chunk);
         else
-            marks->addall(chunk.at);
+            marks->addAll(chunk.at);
     }
 
     // The points painted onto `picture` as `request` shows them, a strip's
     // shades taken from the whole picture's where given.
-    void paintonto(canvas::canvasimage& picture, const renderrequest& request, const shading::visittally* wholevisits = nullptr,
-                   const shading::meanrange* wholemeans = nullptr);
+    void paintonto(canvas::canvasimage& picture, const renderrequest& request, const shading::VisitTally* wholevisits = nullptr,
+                   const shading::MeanRange* wholemeans = nullptr);
 
     // What finishing the picture takes from the map.
-    shadedfrom shaded(const shading::visittally* wholevisits = nullptr, const shading::meanrange* wholemeans = nullptr) const
+    shadedfrom shaded(const shading::VisitTally* wholevisits = nullptr, const shading::MeanRange* wholemeans = nullptr) const
     {
         return {.visits = visits ? &*visits : nullptr,
                 .means = means ? &*means : nullptr,
@@ -53,9 +53,9 @@ struct pointmaps {
                 .wholemeans = wholemeans};
     }
 
-    std::optional<shading::meanmap> means;
-    std::optional<shading::densitymap> visits;
-    std::optional<shading::visitedpixels> marks;
+    std::optional<shading::MeanMap> means;
+    std::optional<shading::DensityMap> visits;
+    std::optional<shading::VisitedPixels> marks;
 };
 
 } // namespace render

@@ -42,7 +42,7 @@ void progressivepicture::takestates(std::span<const orbit::point3> states, std::
         const std::size_t count = std::size_t(std::min<std::int64_t>(std::int64_t(slice), to - first));
         projectstates(states.subspan(std::size_t(first), count), firststep + first, plan.view, plan.turns,
                       plan.carried, points.data(), values.data());
-        const shading::pointchunk chunk{std::span<const orbit::twipspoint>(points.data(), count),
+        const shading::PointChunk chunk{std::span<const orbit::twipspoint>(points.data(), count),
                                std::span<const double>(values.data(), count)};
         maps.addall(chunk);
     }

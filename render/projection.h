@@ -20,14 +20,14 @@ enum class carrying { nothing, depth, step };
 // carry, their depth or their step, rather than by their visits.
 inline bool bymeans(const renderrequest& request)
 {
-    return request.density && request.style.by != shading::colouring::visits;
+    return request.density && request.style.by != shading::Colouring::Visits;
 }
 
 // What each point of a request's walk carries.
 inline carrying carriedby(const renderrequest& request)
 {
     return !bymeans(request)                        ? carrying::nothing
-           : request.style.by == shading::colouring::depth ? carrying::depth
+           : request.style.by == shading::Colouring::Depth ? carrying::depth
                                                    : carrying::step;
 }
 

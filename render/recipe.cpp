@@ -52,11 +52,11 @@ QStringList optionsof(const renderrequest& request)
         const std::string_view map = request.style.colours->name;
         options << dashed(option::density) << dashed(option::colours)
                 << QString::fromLatin1(map.data(), qsizetype(map.size()));
-        if (request.style.by == shading::colouring::visits)
+        if (request.style.by == shading::Colouring::Visits)
             options << dashed(option::shade) << QString::fromLatin1(shadings[int(request.style.shade)]);
         else
             options << dashed(option::colourBy)
-                    << QString::fromLatin1(request.style.by == shading::colouring::depth ? "depth" : "time");
+                    << QString::fromLatin1(request.style.by == shading::Colouring::Depth ? "depth" : "time");
         options << dashed(option::gamma) << exactly(request.style.gamma);
         if (request.depth != 8)
             options << dashed(option::depth) << QString::number(request.depth);

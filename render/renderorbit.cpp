@@ -26,8 +26,8 @@ namespace {
 
 // The maps of a density picture's visits, kept until it is finished.
 struct visitmaps {
-    std::optional<shading::densitymap> visits;
-    std::optional<shading::meanmap> means;
+    std::optional<shading::DensityMap> visits;
+    std::optional<shading::MeanMap> means;
 };
 
 // The orbit as asked for, as a plot run draws it: the axes, the points,
@@ -42,13 +42,13 @@ void drawrequested(textheldback& surface, canvas::canvasimage& picture, const Pl
     if (!request.plain)
         orbit::drawaxes(surface, plan.view);
     if (plan.carried != carrying::nothing) {
-        shading::meanmap& means = maps.means.emplace(picture.image().size(), picture.grid());
+        shading::MeanMap& means = maps.means.emplace(picture.image().size(), picture.grid());
         meanwalk(means, plan.carried == carrying::depth, request.steps, request.skip, plan.view, progress);
-        means.paintonto(picture, *request.style.colours, request.style.gamma);
+        means.paintOnto(picture, *request.style.colours, request.style.gamma);
     } else if (request.density) {
-        shading::densitymap& visits = maps.visits.emplace(picture.image().size(), picture.grid());
+        shading::DensityMap& visits = maps.visits.emplace(picture.image().size(), picture.grid());
         countwalk(visits, request.steps, request.skip, plan.view, progress);
-        visits.paintonto(picture, request.style);
+        visits.paintOnto(picture, request.style);
     } else {
         drawwalk(picture, request.steps, request.skip, plan.view, progress);
     }

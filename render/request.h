@@ -42,7 +42,7 @@ struct renderrequest {
     QPoint pan{0, 0};
     bool plain = false; // no axes and no end marker
     bool density = false;
-    shading::densitystyle style{}; // of a density picture
+    shading::DensityStyle style{}; // of a density picture
     // What is not drawn on: black, another opaque colour, or transparent.
     QColor background{Qt::black};
     // Bits a channel: 8, or 16 for a density picture whose shades keep

@@ -62,19 +62,19 @@ std::size_t bytesperpixel(const renderrequest& request, bool drawing)
 // What every band's shades take from the whole picture's visits: their
 // tally, or the range of their means.
 struct wholepicture {
-    std::optional<shading::visittally> visits;
-    std::optional<shading::meanrange> means;
+    std::optional<shading::VisitTally> visits;
+    std::optional<shading::MeanRange> means;
 
     void add(const wholepicture& band)
     {
         if (band.visits) {
-            shading::visittally& all = visits ? *visits : visits.emplace();
+            shading::VisitTally& all = visits ? *visits : visits.emplace();
             all.most = std::max(all.most, band.visits->most);
-            for (const auto& [count, pixels] : band.visits->pixelsbycount)
-                all.pixelsbycount[count] += pixels;
+            for (const auto& [count, pixels] : band.visits->pixelsByCount)
+                all.pixelsByCount[count] += pixels;
         }
         if (band.means)
-            means = means ? shading::meanrange{std::min(means->least, band.means->least),
+            means = means ? shading::MeanRange{std::min(means->least, band.means->least),
                                       std::max(means->most, band.means->most)}
                           : *band.means;
     }
@@ -102,14 +102,14 @@ public:
         maps.emplace(request, extent, grid, false);
     }
 
-    void take(const shading::pointchunk& chunk) { maps->addall(chunk); }
+    void take(const shading::PointChunk& chunk) { maps->addall(chunk); }
 
     // What the whole picture's shades take from this band.
     wholepicture tally()
     {
         wholepicture found;
         if (maps->means) {
-            if (const std::optional<shading::meanrange> range = maps->means->range())
+            if (const std::optional<shading::MeanRange> range = maps->means->range())
                 found.means = *range;
         } else if (maps->visits) {
             found.visits = maps->visits->tally(request.style);
@@ -122,8 +122,8 @@ public:
     // text is drawn under `texting`, one band at a time.
     QImage finish(const wholepicture& whole, std::mutex& texting)
     {
-        const shading::visittally* wholevisits = whole.visits ? &*whole.visits : nullptr;
-        const shading::meanrange* wholemeans = whole.means ? &*whole.means : nullptr;
+        const shading::VisitTally* wholevisits = whole.visits ? &*whole.visits : nullptr;
+        const shading::MeanRange* wholemeans = whole.means ? &*whole.means : nullptr;
         // The points lie over the axes, and under the end.
         maps->paintonto(*picture, request, wholevisits, wholemeans);
         if (!request.plain) {
@@ -150,7 +150,7 @@ private:
 // each point's pixel and place in the walk, sorted, give every visited
 // pixel's visits in a run, in the order walked. Nothing is done for each
 // pixel of the band, and no memory had for them.
-wholepicture tallyofpoints(const Plan& plan, const shading::pointchunk& points, const canvas::pixelgrid& grid, QSize extent)
+wholepicture tallyofpoints(const Plan& plan, const shading::PointChunk& points, const canvas::pixelgrid& grid, QSize extent)
 {
     std::vector<std::uint64_t> keys;
     keys.reserve(points.at.size());
@@ -162,9 +162,9 @@ wholepicture tallyofpoints(const Plan& plan, const shading::pointchunk& points, 
     }
     std::sort(keys.begin(), keys.end());
     const bool summing = plan.carried != carrying::nothing;
-    const bool bycount = plan.request.style.shade == shading::Shading::eqhist;
+    const bool bycount = plan.request.style.shade == shading::Shading::EqHist;
     wholepicture found;
-    shading::visittally tally;
+    shading::VisitTally tally;
     for (std::size_t run = 0; run < keys.size();) {
         const std::uint64_t cell = keys[run] >> 32;
         std::size_t end = run;
@@ -175,12 +175,12 @@ wholepicture tallyofpoints(const Plan& plan, const shading::pointchunk& points, 
         const auto count = std::uint32_t(end - run);
         if (summing) {
             const double mean = sum / count;
-            found.means = found.means ? shading::meanrange{std::min(found.means->least, mean), std::max(found.means->most, mean)}
-                                      : shading::meanrange{mean, mean};
+            found.means = found.means ? shading::MeanRange{std::min(found.means->least, mean), std::max(found.means->most, mean)}
+                                      : shading::MeanRange{mean, mean};
         } else {
             tally.most = std::max(tally.most, count);
             if (bycount)
-                ++tally.pixelsbycount[count];
+                ++tally.pixelsByCount[count];
         }
         run = end;
     }
@@ -314,7 +314,7 @@ void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::Work
             if (banded && !drawing) {
                 crew.run(count, [&](int i) {
                     const int top = bandtop(first + i);
-                    const shading::pointchunk own = banded->band(first + i);
+                    const shading::PointChunk own = banded->band(first + i);
                     const QSize extent(size.width(), bandtop(first + i + 1) - top);
                     // A band of many pixels and few points is tallied from
                     // its points alone (its pixels numbered within 32
@@ -342,7 +342,7 @@ void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::Work
                 std::vector<std::optional<band>> bands(static_cast<std::size_t>(count));
                 crew.run(count, [&](int i) { makeband(bands[std::size_t(i)], i); });
                 points.each(
-                    [&](const shading::pointchunk& chunk) {
+                    [&](const shading::PointChunk& chunk) {
                         crew.run(count, [&](int i) { bands[std::size_t(i)]->take(chunk); });
                     },
                     nextwalk());

@@ -13,50 +13,50 @@ namespace {
 // A ramp through stops; every channel only grows along the default's. None
 // reaches the white of "end" or the axes' green, which a density picture
 // holds beside its shades.
-struct stop {
+struct Stop {
     double at;
     double red, green, blue;
 };
 
 // The channels at t, from 0 to 255, not yet rounded.
-struct channels {
+struct Channels {
     double red, green, blue;
 };
 
 template <std::size_t n>
-channels rampchannels(const std::array<stop, n>& ramp, double t)
+Channels rampChannels(const std::array<Stop, n>& ramp, double t)
 {
     std::size_t i = 1;
     while (i + 1 < ramp.size() && t > ramp[i].at)
         ++i;
-    const stop& a = ramp[i - 1];
-    const stop& b = ramp[i];
+    const Stop& a = ramp[i - 1];
+    const Stop& b = ramp[i];
     const double u = std::clamp((t - a.at) / (b.at - a.at), 0.0, 1.0);
     const auto mix = [u](double from, double to) { return from + (to - from) * u; };
     return {mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue)};
 }
 
-QRgb eightbits(channels c)
+QRgb eightBits(Channels c)
 {
     return qRgb(int(std::lround(c.red)), int(std::lround(c.green)), int(std::lround(c.blue)));
 }
 
-QRgba64 sixteenbits(channels c)
+QRgba64 sixteenBits(Channels c)
 {
     const auto wide = [](double v) { return quint16(std::lround(v * 257)); };
     return qRgba64(wide(c.red), wide(c.green), wide(c.blue), 65535);
 }
 
-constexpr std::array<stop, 4> ember{{{0, 250, 0, 0}, {0.4, 255, 140, 0}, {0.75, 255, 230, 40}, {1, 255, 255, 210}}};
-constexpr std::array<stop, 4> fire{{{0, 110, 0, 0}, {0.35, 230, 30, 0}, {0.7, 255, 200, 0}, {1, 255, 250, 220}}};
-constexpr std::array<stop, 3> ice{{{0, 0, 40, 120}, {0.5, 0, 160, 230}, {1, 230, 255, 255}}};
-constexpr std::array<stop, 2> grey{{{0, 80, 80, 80}, {1, 240, 240, 240}}};
+constexpr std::array<Stop, 4> ember{{{0, 250, 0, 0}, {0.4, 255, 140, 0}, {0.75, 255, 230, 40}, {1, 255, 255, 210}}};
+constexpr std::array<Stop, 4> fire{{{0, 110, 0, 0}, {0.35, 230, 30, 0}, {0.7, 255, 200, 0}, {1, 255, 250, 220}}};
+constexpr std::array<Stop, 3> ice{{{0, 0, 40, 120}, {0.5, 0, 160, 230}, {1, 230, 255, 255}}};
+constexpr std::array<Stop, 2> grey{{{0, 80, 80, 80}, {1, 240, 240, 240}}};
 
 // A published table, read from `from` to 1 of its length: the nearest of
 // its entries, each channel of 0 to 1 rounded to 0 to 255.
 // For 16 bits a channel, between the two entries around t.
 template <std::size_t n>
-channels tablechannels(const std::array<std::array<float, 3>, n>& table, double from, double t, bool nearest)
+Channels tableChannels(const std::array<std::array<float, 3>, n>& table, double from, double t, bool nearest)
 {
     const double along = (from + (1 - from) * std::clamp(t, 0.0, 1.0)) * double(n - 1);
     if (nearest) {
@@ -73,47 +73,47 @@ channels tablechannels(const std::array<std::array<float, 3>, n>& table, double 
 
 // Magma and inferno begin all but black: their darkest 15% would hide a
 // pixel visited once on the black background.
-constexpr double hiddenbyblack = 0.15;
+constexpr double hiddenByBlack = 0.15;
 
 // A ramp's map, or a table's: 8 bits from the nearest entry, as the table
 // stands; 16 from between the entries.
 template <const auto& ramp>
-constexpr colourmap rampmap(std::string_view name)
+constexpr ColourMap rampMap(std::string_view name)
 {
-    return {name, [](double t) { return eightbits(rampchannels(ramp, t)); },
-            [](double t) { return sixteenbits(rampchannels(ramp, t)); }};
+    return {name, [](double t) { return eightBits(rampChannels(ramp, t)); },
+            [](double t) { return sixteenBits(rampChannels(ramp, t)); }};
 }
 
 template <const auto& table, const double& from>
-constexpr colourmap tablemap(std::string_view name)
+constexpr ColourMap tableMap(std::string_view name)
 {
-    return {name, [](double t) { return eightbits(tablechannels(table, from, t, true)); },
-            [](double t) { return sixteenbits(tablechannels(table, from, t, false)); }};
+    return {name, [](double t) { return eightBits(tableChannels(table, from, t, true)); },
+            [](double t) { return sixteenBits(tableChannels(table, from, t, false)); }};
 }
 
 constexpr double whole = 0;
 
-constexpr std::array<colourmap, 8> maps{{
-    rampmap<ember>("ember"),
-    rampmap<fire>("fire"),
-    rampmap<ice>("ice"),
-    rampmap<grey>("grey"),
-    tablemap<viridistable, whole>("viridis"),
-    tablemap<magmatable, hiddenbyblack>("magma"),
-    tablemap<infernotable, hiddenbyblack>("inferno"),
-    tablemap<twilighttable, whole>("twilight"),
+constexpr std::array<ColourMap, 8> maps{{
+    rampMap<ember>("ember"),
+    rampMap<fire>("fire"),
+    rampMap<ice>("ice"),
+    rampMap<grey>("grey"),
+    tableMap<viridistable, whole>("viridis"),
+    tableMap<magmatable, hiddenByBlack>("magma"),
+    tableMap<infernotable, hiddenByBlack>("inferno"),
+    tableMap<twilighttable, whole>("twilight"),
 }};
 
 } // namespace
 
-std::span<const colourmap> colourmaps()
+std::span<const ColourMap> colourMaps()
 {
     return maps;
 }
 
-const colourmap* colourmapnamed(std::string_view name)
+const ColourMap* colourMapNamed(std::string_view name)
 {
-    for (const colourmap& map : maps)
+    for (const ColourMap& map : maps)
         if (map.name == name)
             return &map;
     return nullptr;

@@ -11,18 +11,18 @@ namespace shading {
 // A colour map of a density picture: where a pixel's shade lies, t from 0
 // (the fewest visits) to 1 (the most), to its colour. Never black at 0, so
 // that a pixel visited once is seen on the black background.
-struct colourmap {
+struct ColourMap {
     std::string_view name;
-    QRgb (*colourat)(double t);
+    QRgb (*colourAt)(double t);
     // The same colour at 16 bits a channel, before it is rounded to 8.
-    QRgba64 (*finecolourat)(double t);
+    QRgba64 (*fineColourAt)(double t);
 };
 
 // Every map, the default (ember: the orbit's red through orange and yellow
 // towards white) first.
-std::span<const colourmap> colourmaps();
+std::span<const ColourMap> colourMaps();
 
 // The map of that name, or null.
-const colourmap* colourmapnamed(std::string_view name);
+const ColourMap* colourMapNamed(std::string_view name);
 
 } // namespace shading

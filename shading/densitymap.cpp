@@ -15,56 +15,56 @@
 namespace shading {
 
 
-densitymap::densitymap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
-    : width(size.width()), height(size.height()), grid(pixelGrid), counts(pixelcells<std::uint32_t>(size)),
-      points([this](std::span<const orbit::twipspoint> noted) { count(noted); }, relayed)
+DensityMap::DensityMap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+    : m_width(size.width()), m_height(size.height()), m_grid(pixelGrid), m_counts(pixelCells<std::uint32_t>(size)),
+      m_points([this](std::span<const orbit::twipspoint> noted) { count(noted); }, relayed)
 {
 }
 
-void densitymap::count(std::span<const orbit::twipspoint> noted)
+void DensityMap::count(std::span<const orbit::twipspoint> noted)
 {
     for (const orbit::twipspoint at : noted) {
-        const int px = grid.pixelx(at.x);
-        const int py = grid.pixely(at.y);
-        if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
+        const int px = m_grid.pixelx(at.x);
+        const int py = m_grid.pixely(at.y);
+        if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))
             continue;
-        std::uint32_t& visits = counts[std::size_t(py) * std::size_t(width) + std::size_t(px)];
-        visits = onemorevisit(visits);
+        std::uint32_t& visits = m_counts[std::size_t(py) * std::size_t(m_width) + std::size_t(px)];
+        visits = oneMoreVisit(visits);
     }
 }
 
-visittally densitymap::tally(const densitystyle& style)
+VisitTally DensityMap::tally(const DensityStyle& style)
 {
-    points.takeAll();
-    visittally counted;
-    counted.gather(counts, style.shade == Shading::eqhist);
+    m_points.takeAll();
+    VisitTally counted;
+    counted.gather(m_counts, style.shade == Shading::EqHist);
     return counted;
 }
 
-void densitymap::paintonto(canvas::canvasimage& picture, const densitystyle& style, const visittally* whole)
+void DensityMap::paintOnto(canvas::canvasimage& picture, const DensityStyle& style, const VisitTally* whole)
 {
-    points.takeAll();
-    const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
-    const densityshades shades = whole ? densityshades(*whole, style) : densityshades(most, style, counts);
+    m_points.takeAll();
+    const std::uint32_t most = m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
+    const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
     picture.setpixels([&](auto&& set) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (const std::uint32_t n = counts[std::size_t(y) * std::size_t(width) + std::size_t(x)])
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                if (const std::uint32_t n = m_counts[std::size_t(y) * std::size_t(m_width) + std::size_t(x)])
                     set(x, y, shades.colour(n));
     });
 }
 
-void densitymap::refine(const QImage& painted, QImage& fine, const densitystyle& style, const visittally* whole) const
+void DensityMap::refine(const QImage& painted, QImage& fine, const DensityStyle& style, const VisitTally* whole) const
 {
-    const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
-    const densityshades shades = whole ? densityshades(*whole, style) : densityshades(most, style, counts);
-    for (int y = 0; y < height; ++y) {
+    const std::uint32_t most = m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
+    const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
+    for (int y = 0; y < m_height; ++y) {
         const QRgb* coarse = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
         QRgba64* line = reinterpret_cast<QRgba64*>(fine.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            if (const std::uint32_t n = counts[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+        for (int x = 0; x < m_width; ++x)
+            if (const std::uint32_t n = m_counts[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
                 n && (coarse[x] | 0xff000000u) == shades.colour(n))
-                line[x] = shades.finecolour(n);
+                line[x] = shades.fineColour(n);
     }
 }
 

@@ -24,7 +24,7 @@ namespace shading {
 
 // One more visit of a pixel visited `visits` times. A count stops at its
 // largest value rather than wrapping round to none.
-constexpr std::uint32_t onemorevisit(std::uint32_t visits)
+constexpr std::uint32_t oneMoreVisit(std::uint32_t visits)
 {
     return visits + (visits != UINT32_MAX);
 }
@@ -33,43 +33,43 @@ constexpr std::uint32_t onemorevisit(std::uint32_t visits)
 // array: a density picture shows where the orbit passes often. The walk of
 // the orbit only notes its points; a thread of the map's own finds each
 // one's pixel and counts it while the walk goes on.
-class densitymap {
+class DensityMap {
 public:
     // Throws orbitplot::OutOfMemory when the counts cannot be had. Unrelayed,
     // the map counts on the thread that adds.
-    densitymap(QSize size, canvas::pixelgrid grid, bool relayed = true);
+    DensityMap(QSize size, canvas::pixelgrid grid, bool relayed = true);
 
     // One more visit of the pixel that `at` falls on, if it lies inside.
-    void add(orbit::twipspoint at) { points.add(at); }
+    void add(orbit::twipspoint at) { m_points.add(at); }
     // The same for each of a chunk's points, on this thread.
-    void addall(const pointchunk& chunk)
+    void addAll(const PointChunk& chunk)
     {
-        points.takeAll();
+        m_points.takeAll();
         count(chunk.at);
     }
 
     // Paints every visited pixel in the colour of its count, its shade
     // taken from the counts of the whole picture (`whole`, where this map
     // holds one strip of it) or of this map's.
-    void paintonto(canvas::canvasimage& picture, const densitystyle& style = {}, const visittally* whole = nullptr);
+    void paintOnto(canvas::canvasimage& picture, const DensityStyle& style = {}, const VisitTally* whole = nullptr);
 
     // What the shades take from this map's counts, once all are counted.
-    visittally tally(const densitystyle& style);
+    VisitTally tally(const DensityStyle& style);
 
     // `fine`, the picture `painted` at 16 bits a channel, its visited
     // pixels that still show their colour (that "end" has not covered)
     // at 16 bits of the map too.
-    void refine(const QImage& painted, QImage& fine, const densitystyle& style,
-                const visittally* whole = nullptr) const;
+    void refine(const QImage& painted, QImage& fine, const DensityStyle& style,
+                const VisitTally* whole = nullptr) const;
 
 private:
     void count(std::span<const orbit::twipspoint> noted);
 
-    int width;
-    int height;
-    canvas::pixelgrid grid;
-    std::vector<std::uint32_t> counts;
-    pointrelay points; // last: it counts into all of the above
+    int m_width;
+    int m_height;
+    canvas::pixelgrid m_grid;
+    std::vector<std::uint32_t> m_counts;
+    PointRelay m_points; // last: it counts into all of the above
 };
 
 } // namespace shading

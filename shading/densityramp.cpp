@@ -6,21 +6,21 @@
 
 namespace shading {
 
-void visittally::gather(std::span<const std::uint32_t> counts, bool bycount)
+void VisitTally::gather(std::span<const std::uint32_t> counts, bool byCount)
 {
     for (const std::uint32_t n : counts) {
         most = std::max(most, n);
-        if (bycount && n)
-            ++pixelsbycount[n];
+        if (byCount && n)
+            ++pixelsByCount[n];
     }
 }
 
 namespace {
 
-visittally tallyof(std::uint32_t most, const densitystyle& style, std::span<const std::uint32_t> counts)
+VisitTally tallyOf(std::uint32_t most, const DensityStyle& style, std::span<const std::uint32_t> counts)
 {
-    visittally tally;
-    if (style.shade == Shading::eqhist)
+    VisitTally tally;
+    if (style.shade == Shading::EqHist)
         tally.gather(counts, true);
     tally.most = most;
     return tally;
@@ -28,36 +28,36 @@ visittally tallyof(std::uint32_t most, const densitystyle& style, std::span<cons
 
 } // namespace
 
-densityshades::densityshades(std::uint32_t mostVisits, const densitystyle& shadeStyle,
+DensityShades::DensityShades(std::uint32_t mostVisits, const DensityStyle& shadeStyle,
                              std::span<const std::uint32_t> counts)
-    : densityshades(tallyof(mostVisits, shadeStyle, counts), shadeStyle)
+    : DensityShades(tallyOf(mostVisits, shadeStyle, counts), shadeStyle)
 {
 }
 
-densityshades::densityshades(const visittally& tally, const densitystyle& shadeStyle)
-    : style(shadeStyle), most(tally.most), logmost(std::log(double(tally.most))), single(tally.most <= 1)
+DensityShades::DensityShades(const VisitTally& tally, const DensityStyle& shadeStyle)
+    : m_style(shadeStyle), m_most(tally.most), m_logMost(std::log(double(tally.most))), m_single(tally.most <= 1)
 {
     for (int i = 0; i < shades; ++i)
-        shade[std::size_t(i)] = shadeStyle.colours->colourat(double(i) / (shades - 1));
-    if (shadeStyle.shade != Shading::eqhist)
+        m_shade[std::size_t(i)] = shadeStyle.colours->colourAt(double(i) / (shades - 1));
+    if (shadeStyle.shade != Shading::EqHist)
         return;
-    for (const auto& [count, pixels] : tally.pixelsbycount) {
-        countsfound.push_back(count);
-        fewer.push_back(visited);
-        visited += pixels;
+    for (const auto& [count, pixels] : tally.pixelsByCount) {
+        m_countsFound.push_back(count);
+        m_fewer.push_back(m_visited);
+        m_visited += pixels;
     }
 }
 
-double densityshades::rank(std::uint32_t visits) const
+double DensityShades::rank(std::uint32_t visits) const
 {
-    const auto at = std::lower_bound(countsfound.begin(), countsfound.end(), visits);
-    const std::uint64_t below = at == countsfound.end() ? visited : fewer[std::size_t(at - countsfound.begin())];
-    return visited > 1 ? double(below) / double(visited - 1) : 0;
+    const auto at = std::lower_bound(m_countsFound.begin(), m_countsFound.end(), visits);
+    const std::uint64_t below = at == m_countsFound.end() ? m_visited : m_fewer[std::size_t(at - m_countsFound.begin())];
+    return m_visited > 1 ? double(below) / double(m_visited - 1) : 0;
 }
 
-QRgb densitycolour(std::uint32_t visits, std::uint32_t most)
+QRgb densityColour(std::uint32_t visits, std::uint32_t most)
 {
-    return densityshades(most).colour(visits);
+    return DensityShades(most).colour(visits);
 }
 
 } // namespace shading

@@ -19,59 +19,59 @@ namespace shading {
 // red through orange and yellow towards white. Never darker for more
 // visits, and no more than 250 shades, so that a density picture with its
 // black, axes and end marker still fits a palette.
-QRgb densitycolour(std::uint32_t visits, std::uint32_t most);
+QRgb densityColour(std::uint32_t visits, std::uint32_t most);
 
 // What the shades of a picture take from all its pixels' counts: the
 // largest, and for histogram equalisation how many visited pixels have each
 // count. Gathered over one array or several (the strips of a picture).
-struct visittally {
+struct VisitTally {
     std::uint32_t most = 0;
-    std::map<std::uint32_t, std::uint64_t> pixelsbycount; // gathered only when asked for
+    std::map<std::uint32_t, std::uint64_t> pixelsByCount; // gathered only when asked for
 
-    void gather(std::span<const std::uint32_t> counts, bool bycount);
+    void gather(std::span<const std::uint32_t> counts, bool byCount);
 };
 
 // The colours of one picture, whose most visited pixel has `most` visits,
 // in `style`, with what every pixel shares worked out once: the map's
 // shades and the logarithm of `most`. Histogram equalisation needs every
 // pixel's `counts` (0 for those not visited).
-class densityshades {
+class DensityShades {
 public:
-    explicit densityshades(std::uint32_t most, const densitystyle& style = {},
+    explicit DensityShades(std::uint32_t most, const DensityStyle& style = {},
                            std::span<const std::uint32_t> counts = {});
-    densityshades(const visittally& tally, const densitystyle& style);
+    DensityShades(const VisitTally& tally, const DensityStyle& style);
 
     QRgb colour(std::uint32_t visits) const
     {
-        return shade[std::size_t(std::clamp(int(place(visits) * (shades - 1)), 0, shades - 1))];
+        return m_shade[std::size_t(std::clamp(int(place(visits) * (shades - 1)), 0, shades - 1))];
     }
 
     // The colour at 16 bits a channel, at its very place in the map rather
     // than at the nearest of the shades.
-    QRgba64 finecolour(std::uint32_t visits) const { return style.colours->finecolourat(place(visits)); }
+    QRgba64 fineColour(std::uint32_t visits) const { return m_style.colours->fineColourAt(place(visits)); }
 
     // Where `visits` lie in the map, from 0 to 1, gamma applied.
     double place(std::uint32_t visits) const
     {
-        if (single)
+        if (m_single)
             return 0;
         double t = 0;
-        switch (style.shade) {
-        case Shading::log:
-            t = std::log(double(visits)) / logmost;
+        switch (m_style.shade) {
+        case Shading::Log:
+            t = std::log(double(visits)) / m_logMost;
             break;
-        case Shading::linear:
-            t = double(visits - 1) / double(most - 1);
+        case Shading::Linear:
+            t = double(visits - 1) / double(m_most - 1);
             break;
-        case Shading::sqrt:
-            t = std::sqrt(double(visits - 1) / double(most - 1));
+        case Shading::Sqrt:
+            t = std::sqrt(double(visits - 1) / double(m_most - 1));
             break;
-        case Shading::eqhist:
+        case Shading::EqHist:
             t = rank(visits);
             break;
         }
-        if (style.gamma != 1)
-            t = std::pow(std::clamp(t, 0.0, 1.0), 1 / style.gamma);
+        if (m_style.gamma != 1)
+            t = std::pow(std::clamp(t, 0.0, 1.0), 1 / m_style.gamma);
         return t;
     }
 
@@ -81,16 +81,16 @@ private:
     // The share of visited pixels visited fewer times than `visits`.
     double rank(std::uint32_t visits) const;
 
-    densitystyle style;
-    std::array<QRgb, shades> shade;
-    std::uint32_t most;
-    double logmost;
-    bool single; // no pixel is visited more than once
+    DensityStyle m_style;
+    std::array<QRgb, shades> m_shade;
+    std::uint32_t m_most;
+    double m_logMost;
+    bool m_single; // no pixel is visited more than once
     // For the ranks: each count that occurs, and how many visited pixels
     // have a smaller one.
-    std::vector<std::uint32_t> countsfound;
-    std::vector<std::uint64_t> fewer;
-    std::uint64_t visited = 0;
+    std::vector<std::uint32_t> m_countsFound;
+    std::vector<std::uint64_t> m_fewer;
+    std::uint64_t m_visited = 0;
 };
 
 } // namespace shading

@@ -18,73 +18,73 @@
 namespace shading {
 
 
-meanmap::meanmap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
-    : width(size.width()), height(size.height()), grid(pixelGrid), counts(pixelcells<std::uint32_t>(size)),
-      sums(pixelcells<double>(size)), points([this](std::span<const valuedpoint> noted) { sum(noted); }, relayed)
+MeanMap::MeanMap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+    : m_width(size.width()), m_height(size.height()), m_grid(pixelGrid), m_counts(pixelCells<std::uint32_t>(size)),
+      m_sums(pixelCells<double>(size)), m_points([this](std::span<const ValuedPoint> noted) { sum(noted); }, relayed)
 {
 }
 
-void meanmap::addall(const pointchunk& chunk)
+void MeanMap::addAll(const PointChunk& chunk)
 {
-    points.takeAll();
+    m_points.takeAll();
     // In pieces that stay in the cache, each point with its value.
-    std::array<valuedpoint, 1024> piece;
+    std::array<ValuedPoint, 1024> piece;
     for (std::size_t first = 0; first < chunk.at.size(); first += piece.size()) {
         const std::size_t count = std::min(piece.size(), chunk.at.size() - first);
         for (std::size_t i = 0; i < count; ++i)
             piece[i] = {chunk.at[first + i], chunk.values[first + i]};
-        sum(std::span<const valuedpoint>(piece.data(), count));
+        sum(std::span<const ValuedPoint>(piece.data(), count));
     }
 }
 
-void meanmap::sum(std::span<const valuedpoint> noted)
+void MeanMap::sum(std::span<const ValuedPoint> noted)
 {
-    for (const valuedpoint& point : noted) {
-        const int px = grid.pixelx(point.at.x);
-        const int py = grid.pixely(point.at.y);
-        if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
+    for (const ValuedPoint& point : noted) {
+        const int px = m_grid.pixelx(point.at.x);
+        const int py = m_grid.pixely(point.at.y);
+        if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))
             continue;
-        const std::size_t cell = std::size_t(py) * std::size_t(width) + std::size_t(px);
+        const std::size_t cell = std::size_t(py) * std::size_t(m_width) + std::size_t(px);
         // A count that stops at its largest stops its sum too, so that the
         // mean stays one of the values summed.
-        if (counts[cell] == UINT32_MAX)
+        if (m_counts[cell] == UINT32_MAX)
             continue;
-        ++counts[cell];
-        sums[cell] += point.value;
+        ++m_counts[cell];
+        m_sums[cell] += point.value;
     }
 }
 
-std::optional<meanrange> meanmap::ownrange() const
+std::optional<MeanRange> MeanMap::ownRange() const
 {
     double least = std::numeric_limits<double>::infinity();
     double most = -least;
-    for (std::size_t cell = 0; cell < counts.size(); ++cell)
-        if (counts[cell]) {
-            const double mean = sums[cell] / counts[cell];
+    for (std::size_t cell = 0; cell < m_counts.size(); ++cell)
+        if (m_counts[cell]) {
+            const double mean = m_sums[cell] / m_counts[cell];
             least = std::min(least, mean);
             most = std::max(most, mean);
         }
     if (least > most)
         return std::nullopt;
-    return meanrange{least, most};
+    return MeanRange{least, most};
 }
 
-std::optional<meanrange> meanmap::range()
+std::optional<MeanRange> MeanMap::range()
 {
-    points.takeAll();
-    return ownrange();
+    m_points.takeAll();
+    return ownRange();
 }
 
-template <class visitor>
-void meanmap::places(double gamma, const meanrange* whole, visitor&& each) const
+template <class Visitor>
+void MeanMap::places(double gamma, const MeanRange* whole, Visitor&& each) const
 {
-    const meanrange span = whole ? *whole : ownrange().value_or(meanrange{});
+    const MeanRange span = whole ? *whole : ownRange().value_or(MeanRange{});
     const double least = span.least;
     const double range = span.most - span.least;
-    for (std::size_t cell = 0; cell < counts.size(); ++cell) {
-        if (!counts[cell])
+    for (std::size_t cell = 0; cell < m_counts.size(); ++cell) {
+        if (!m_counts[cell])
             continue;
-        double t = range > 0 ? (sums[cell] / counts[cell] - least) / range : 0;
+        double t = range > 0 ? (m_sums[cell] / m_counts[cell] - least) / range : 0;
         if (gamma != 1)
             t = std::pow(std::clamp(t, 0.0, 1.0), 1 / gamma);
         each(cell, t);
@@ -93,42 +93,42 @@ void meanmap::places(double gamma, const meanrange* whole, visitor&& each) const
 
 namespace {
 
-std::array<QRgb, densityshades::shades> shadesof(const colourmap& colours)
+std::array<QRgb, DensityShades::shades> shadesOf(const ColourMap& colours)
 {
-    std::array<QRgb, densityshades::shades> shade;
-    for (int i = 0; i < densityshades::shades; ++i)
-        shade[std::size_t(i)] = colours.colourat(double(i) / (densityshades::shades - 1));
+    std::array<QRgb, DensityShades::shades> shade;
+    for (int i = 0; i < DensityShades::shades; ++i)
+        shade[std::size_t(i)] = colours.colourAt(double(i) / (DensityShades::shades - 1));
     return shade;
 }
 
-QRgb shadeat(const std::array<QRgb, densityshades::shades>& shade, double t)
+QRgb shadeAt(const std::array<QRgb, DensityShades::shades>& shade, double t)
 {
-    return shade[std::size_t(std::clamp(int(t * (densityshades::shades - 1)), 0, densityshades::shades - 1))];
+    return shade[std::size_t(std::clamp(int(t * (DensityShades::shades - 1)), 0, DensityShades::shades - 1))];
 }
 
 } // namespace
 
-void meanmap::paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma,
-                        const meanrange* whole)
+void MeanMap::paintOnto(canvas::canvasimage& picture, const ColourMap& colours, double gamma,
+                        const MeanRange* whole)
 {
-    points.takeAll();
-    const auto shade = shadesof(colours);
+    m_points.takeAll();
+    const auto shade = shadesOf(colours);
     picture.setpixels([&](auto&& set) {
         places(gamma, whole, [&](std::size_t cell, double t) {
-            set(int(cell % std::size_t(width)), int(cell / std::size_t(width)), shadeat(shade, t));
+            set(int(cell % std::size_t(m_width)), int(cell / std::size_t(m_width)), shadeAt(shade, t));
         });
     });
 }
 
-void meanmap::refine(const QImage& painted, QImage& fine, const colourmap& colours, double gamma,
-                     const meanrange* whole) const
+void MeanMap::refine(const QImage& painted, QImage& fine, const ColourMap& colours, double gamma,
+                     const MeanRange* whole) const
 {
-    const auto shade = shadesof(colours);
+    const auto shade = shadesOf(colours);
     places(gamma, whole, [&](std::size_t cell, double t) {
-        const int x = int(cell % std::size_t(width));
-        const int y = int(cell / std::size_t(width));
-        if ((reinterpret_cast<const QRgb*>(painted.constScanLine(y))[x] | 0xff000000u) == shadeat(shade, t))
-            reinterpret_cast<QRgba64*>(fine.scanLine(y))[x] = colours.finecolourat(t);
+        const int x = int(cell % std::size_t(m_width));
+        const int y = int(cell / std::size_t(m_width));
+        if ((reinterpret_cast<const QRgb*>(painted.constScanLine(y))[x] | 0xff000000u) == shadeAt(shade, t))
+            reinterpret_cast<QRgba64*>(fine.scanLine(y))[x] = colours.fineColourAt(t);
     });
 }
 

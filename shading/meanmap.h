@@ -24,13 +24,13 @@ class canvasimage;
 namespace shading {
 
 // The least and the largest mean of a picture's pixels.
-struct meanrange {
+struct MeanRange {
     double least = 0;
     double most = 0;
 };
 
 // A point of the orbit and a value it carries: its depth, or its step.
-struct valuedpoint {
+struct ValuedPoint {
     orbit::twipspoint at;
     double value;
 };
@@ -40,47 +40,47 @@ struct valuedpoint {
 // visits, where its visits lie on average. As with the density map, the
 // walk only notes its points, and a thread of the map's own finds each
 // one's pixel and adds its value.
-class meanmap {
+class MeanMap {
 public:
     // Throws orbitplot::OutOfMemory when the sums cannot be had. Unrelayed,
     // the map sums on the thread that adds.
-    meanmap(QSize size, canvas::pixelgrid grid, bool relayed = true);
+    MeanMap(QSize size, canvas::pixelgrid grid, bool relayed = true);
 
-    void add(orbit::twipspoint at, double value) { points.add({at, value}); }
+    void add(orbit::twipspoint at, double value) { m_points.add({at, value}); }
     // Each of a chunk's points on this thread, with the value it carries.
-    void addall(const pointchunk& chunk);
+    void addAll(const PointChunk& chunk);
 
     // Paints every visited pixel through `colours`, from the least mean of
     // the picture (0) to the largest (1), each place t as t^(1 / gamma).
     // Where this map holds one strip of a picture, `whole` is the range
     // of the whole picture's means.
-    void paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma,
-                   const meanrange* whole = nullptr);
+    void paintOnto(canvas::canvasimage& picture, const ColourMap& colours, double gamma,
+                   const MeanRange* whole = nullptr);
 
-    // As densitymap::refine says, for the means.
-    void refine(const QImage& painted, QImage& fine, const colourmap& colours, double gamma,
-                const meanrange* whole = nullptr) const;
+    // As DensityMap::refine says, for the means.
+    void refine(const QImage& painted, QImage& fine, const ColourMap& colours, double gamma,
+                const MeanRange* whole = nullptr) const;
 
     // The range of this map's means, once all are summed; none where no
     // pixel is visited.
-    std::optional<meanrange> range();
+    std::optional<MeanRange> range();
 
 private:
-    void sum(std::span<const valuedpoint> noted);
+    void sum(std::span<const ValuedPoint> noted);
 
     // Where each visited pixel's mean lies between the least and the
     // largest, gamma applied; for(cell, place) is told of each.
-    template <class visitor>
-    void places(double gamma, const meanrange* whole, visitor&& each) const;
+    template <class Visitor>
+    void places(double gamma, const MeanRange* whole, Visitor&& each) const;
 
-    std::optional<meanrange> ownrange() const;
+    std::optional<MeanRange> ownRange() const;
 
-    int width;
-    int height;
-    canvas::pixelgrid grid;
-    std::vector<std::uint32_t> counts;
-    std::vector<double> sums;
-    parallel::BlockRelay<valuedpoint> points; // last: it sums into all of the above
+    int m_width;
+    int m_height;
+    canvas::pixelgrid m_grid;
+    std::vector<std::uint32_t> m_counts;
+    std::vector<double> m_sums;
+    parallel::BlockRelay<ValuedPoint> m_points; // last: it sums into all of the above
 };
 
 } // namespace shading

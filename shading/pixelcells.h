@@ -12,17 +12,17 @@ namespace shading {
 
 // One cell a pixel of a picture of `size`, each 0. Throws
 // orbitplot::OutOfMemory, naming the size, when they cannot be had.
-template <class cell>
-std::vector<cell> pixelcells(QSize size)
+template <class Cell>
+std::vector<Cell> pixelCells(QSize size)
 {
     try {
-        return std::vector<cell>(std::size_t(size.width()) * std::size_t(size.height()), cell(0));
+        return std::vector<Cell>(std::size_t(size.width()) * std::size_t(size.height()), Cell(0));
     } catch (const std::bad_alloc&) {
         throw orbitplot::OutOfMemory(QStringLiteral("to count the visits of %1 x %2 pixels")
                                          .arg(size.width())
                                          .arg(size.height())
                                          .toStdString(),
-                                     std::size_t(size.width()) * std::size_t(size.height()) * sizeof(cell));
+                                     std::size_t(size.width()) * std::size_t(size.height()) * sizeof(Cell));
     }
 }
 

@@ -9,7 +9,7 @@ namespace shading {
 // A run of a walk's points: each point's twips, and where they are wanted,
 // the values they carry (the depth of its state, or its step), in the
 // order walked.
-struct pointchunk {
+struct PointChunk {
     std::span<const orbit::twipspoint> at;
     std::span<const double> values; // empty where not wanted
 };

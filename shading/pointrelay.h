@@ -7,6 +7,6 @@
 namespace shading {
 
 // The points of a picture's walk.
-using pointrelay = parallel::BlockRelay<orbit::twipspoint>;
+using PointRelay = parallel::BlockRelay<orbit::twipspoint>;
 
 } // namespace shading

@@ -8,21 +8,21 @@
 
 namespace shading {
 
-visitedpixels::visitedpixels(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
-    : width(size.width()), height(size.height()), wordsperline((size.width() + 63) / 64), grid(pixelGrid),
-      words(pixelcells<std::uint64_t>(QSize(wordsperline, size.height()))),
-      points([this](std::span<const orbit::twipspoint> noted) { mark(noted); }, relayed)
+VisitedPixels::VisitedPixels(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+    : m_width(size.width()), m_height(size.height()), m_wordsPerLine((size.width() + 63) / 64), m_grid(pixelGrid),
+      m_words(pixelCells<std::uint64_t>(QSize(m_wordsPerLine, size.height()))),
+      m_points([this](std::span<const orbit::twipspoint> noted) { mark(noted); }, relayed)
 {
 }
 
-void visitedpixels::paintonto(canvas::canvasimage& picture, orbit::colour c)
+void VisitedPixels::paintOnto(canvas::canvasimage& picture, orbit::colour c)
 {
-    points.takeAll();
+    m_points.takeAll();
     const QRgb rgb = qRgb(c.red, c.green, c.blue);
     picture.setpixels([&](auto&& set) {
-        for (int y = 0; y < height; ++y) {
-            const std::uint64_t* line = words.data() + std::size_t(y) * std::size_t(wordsperline);
-            for (int word = 0; word < wordsperline; ++word)
+        for (int y = 0; y < m_height; ++y) {
+            const std::uint64_t* line = m_words.data() + std::size_t(y) * std::size_t(m_wordsPerLine);
+            for (int word = 0; word < m_wordsPerLine; ++word)
                 for (std::uint64_t bits = line[word]; bits != 0; bits &= bits - 1)
                     set(word * 64 + std::countr_zero(bits), y, rgb);
         }

@@ -24,43 +24,43 @@ namespace shading {
 // is all there is to keep: a frame's bits stay in the processor's nearest
 // caches, where the picture's own pixels, four bytes each and written in
 // the orbit's wandering order, would not.
-class visitedpixels {
+class VisitedPixels {
 public:
     // Throws orbitplot::OutOfMemory when the bits cannot be had. Relayed, the
     // points added one at a time are marked on a thread of the map's own,
     // as a density map counts them.
-    visitedpixels(QSize size, canvas::pixelgrid grid, bool relayed = false);
+    VisitedPixels(QSize size, canvas::pixelgrid grid, bool relayed = false);
 
-    void add(orbit::twipspoint at) { points.add(at); }
+    void add(orbit::twipspoint at) { m_points.add(at); }
     // Each of the points, on this thread.
-    void addall(std::span<const orbit::twipspoint> noted)
+    void addAll(std::span<const orbit::twipspoint> noted)
     {
-        points.takeAll();
+        m_points.takeAll();
         mark(noted);
     }
 
     // Sets every visited pixel of `picture` to `c`, as drawing the points
     // on it one by one would.
-    void paintonto(canvas::canvasimage& picture, orbit::colour c);
+    void paintOnto(canvas::canvasimage& picture, orbit::colour c);
 
 private:
     void mark(std::span<const orbit::twipspoint> noted)
     {
         for (const orbit::twipspoint at : noted) {
-            const int px = grid.pixelx(at.x);
-            const int py = grid.pixely(at.y);
-            if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
+            const int px = m_grid.pixelx(at.x);
+            const int py = m_grid.pixely(at.y);
+            if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))
                 continue;
-            words[std::size_t(py) * std::size_t(wordsperline) + std::size_t(px) / 64] |= std::uint64_t(1) << (px % 64);
+            m_words[std::size_t(py) * std::size_t(m_wordsPerLine) + std::size_t(px) / 64] |= std::uint64_t(1) << (px % 64);
         }
     }
 
-    int width;
-    int height;
-    int wordsperline;
-    canvas::pixelgrid grid;
-    std::vector<std::uint64_t> words;
-    pointrelay points; // last: it marks into all of the above
+    int m_width;
+    int m_height;
+    int m_wordsPerLine;
+    canvas::pixelgrid m_grid;
+    std::vector<std::uint64_t> m_words;
+    PointRelay m_points; // last: it marks into all of the above
 };
 
 } // namespace shading

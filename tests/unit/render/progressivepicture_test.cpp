@@ -12,12 +12,12 @@ namespace {
 TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
 {
     render::renderrequest depth{.steps = 90'000, .skip = 5000, .theta = 25, .density = true};
-    depth.style.by = shading::colouring::depth;
+    depth.style.by = shading::Colouring::Depth;
     render::renderrequest time{.steps = 90'000, .density = true, .depth = 16};
-    time.style.by = shading::colouring::time;
+    time.style.by = shading::Colouring::Time;
     render::renderrequest equalised{.steps = 90'000, .scale = 0.5, .size = {700, 500}, .pan = {40, -30},
                                     .density = true};
-    equalised.style.shade = shading::Shading::eqhist;
+    equalised.style.shade = shading::Shading::EqHist;
     for (const render::renderrequest& request :
          {render::renderrequest{.steps = 90'000, .phi = 40}, equalised, depth, time,
           render::renderrequest{.steps = 90'000, .skip = 1000, .plain = true, .background = QColor(20, 30, 40)}}) {

@@ -39,13 +39,13 @@ QImage joined(const render::renderrequest& request, int strips, const render::st
 TEST(Strips, MakeThePictureDrawnWhole)
 {
     render::renderrequest depth{.steps = 30'000, .size = {300, 200}, .fit = true, .density = true};
-    depth.style.by = shading::colouring::depth;
+    depth.style.by = shading::Colouring::Depth;
     render::renderrequest time{.steps = 30'000, .skip = 500, .theta = 20, .density = true};
-    time.style.by = shading::colouring::time;
+    time.style.by = shading::Colouring::Time;
     time.depth = 16;
     time.background = Qt::transparent;
     render::renderrequest equalised{.steps = 30'000, .scale = 0.5, .density = true};
-    equalised.style.shade = shading::Shading::eqhist;
+    equalised.style.shade = shading::Shading::EqHist;
     const render::renderrequest requests[] = {
         {.steps = 30'000, .theta = 30, .phi = 40, .rho = 50},
         {.steps = 2'500'000, .density = true},

@@ -11,9 +11,9 @@ namespace {
 
 QRgb colourof(const char* name, double t)
 {
-    const shading::colourmap* map = shading::colourmapnamed(name);
+    const shading::ColourMap* map = shading::colourMapNamed(name);
     EXPECT_NE(map, nullptr) << name;
-    return map ? map->colourat(t) : 0;
+    return map ? map->colourAt(t) : 0;
 }
 
 // The published tables' ends, rounded to 8 bits: matplotlib's values.
@@ -28,19 +28,19 @@ TEST(ColourMaps, HoldThePublishedValues)
                            known{"magma", 1, qRgb(252, 253, 191)}, known{"inferno", 1, qRgb(252, 255, 164)},
                            known{"twilight", 0, qRgb(226, 217, 226)}, known{"ember", 0, qRgb(250, 0, 0)}})
         EXPECT_EQ(colourof(k.name, k.t), k.colour) << k.name << " at " << k.t;
-    EXPECT_EQ(shading::colourmaps().front().name, "ember");
-    EXPECT_EQ(shading::colourmapnamed("pink"), nullptr);
+    EXPECT_EQ(shading::colourMaps().front().name, "ember");
+    EXPECT_EQ(shading::colourMapNamed("pink"), nullptr);
 }
 
 // A pixel visited once is seen on the black background, whatever the map,
 // and no shade is the white of "end" or the axes' green.
 TEST(ColourMaps, NoneBeginsInTheDarkOrTakesTheTextsColours)
 {
-    for (const shading::colourmap& map : shading::colourmaps()) {
-        const QRgb least = map.colourat(0);
+    for (const shading::ColourMap& map : shading::colourMaps()) {
+        const QRgb least = map.colourAt(0);
         EXPECT_GE(std::max({qRed(least), qGreen(least), qBlue(least)}), 60) << std::string(map.name);
         for (int i = 0; i <= 1000; ++i) {
-            const QRgb c = map.colourat(i / 1000.0);
+            const QRgb c = map.colourAt(i / 1000.0);
             ASSERT_NE(c, qRgb(255, 255, 255)) << std::string(map.name);
             ASSERT_NE(c, qRgb(50, 210, 0)) << std::string(map.name);
         }
@@ -50,14 +50,14 @@ TEST(ColourMaps, NoneBeginsInTheDarkOrTakesTheTextsColours)
 TEST(Shading, MoreVisitsNeverComeEarlierInTheMap)
 {
     // The grey map, whose brightness tells where a colour lies in it.
-    const shading::colourmap* grey = shading::colourmapnamed("grey");
+    const shading::ColourMap* grey = shading::colourMapNamed("grey");
     std::vector<std::uint32_t> counts;
     for (std::uint32_t n = 1; n <= 5000; n = n * 3 / 2 + 1)
         counts.insert(counts.end(), 5000 / n, n);
     for (const shading::Shading shade :
-         {shading::Shading::log, shading::Shading::linear, shading::Shading::sqrt, shading::Shading::eqhist})
+         {shading::Shading::Log, shading::Shading::Linear, shading::Shading::Sqrt, shading::Shading::EqHist})
         for (const double gamma : {0.5, 1.0, 2.2}) {
-            const shading::densityshades shades(5000, {grey, shade, gamma}, counts);
+            const shading::DensityShades shades(5000, {grey, shade, gamma}, counts);
             int last = -1;
             for (std::uint32_t n = 1; n <= 5000; ++n) {
                 const int now = qRed(shades.colour(n));
@@ -74,12 +74,12 @@ TEST(Shading, MoreVisitsNeverComeEarlierInTheMap)
 // lower half of the map.
 TEST(Shading, HistogramEqualisationSharesTheShadesOut)
 {
-    const shading::colourmap* grey = shading::colourmapnamed("grey");
+    const shading::ColourMap* grey = shading::colourMapNamed("grey");
     std::vector<std::uint32_t> counts(1000, 0);
     for (int i = 0; i < 1000; ++i)
         counts[std::size_t(i)] = i < 900 ? 1 + i % 3 : 1000 + i;
-    const shading::densityshades equalised(1999, {grey, shading::Shading::eqhist, 1}, counts);
-    const shading::densityshades logarithmic(1999, {grey, shading::Shading::log, 1}, counts);
+    const shading::DensityShades equalised(1999, {grey, shading::Shading::EqHist, 1}, counts);
+    const shading::DensityShades logarithmic(1999, {grey, shading::Shading::Log, 1}, counts);
     // Three visits: two thirds of the pixels have fewer (in 90%).
     EXPECT_GT(qRed(equalised.colour(3)), qRed(logarithmic.colour(3)));
     EXPECT_NEAR(qRed(equalised.colour(3)), 80 + 160 * 0.6, 3);

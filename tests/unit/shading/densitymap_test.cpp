@@ -15,28 +15,28 @@ namespace {
 // visited pixel would be painted black.
 TEST(DensityMap, ACountSaturatesAtItsCeiling)
 {
-    EXPECT_EQ(shading::onemorevisit(0), 1u);
-    EXPECT_EQ(shading::onemorevisit(UINT32_MAX - 1), UINT32_MAX);
-    EXPECT_EQ(shading::onemorevisit(UINT32_MAX), UINT32_MAX);
-    EXPECT_EQ(shading::densitycolour(UINT32_MAX, UINT32_MAX), shading::densitycolour(7, 7));
+    EXPECT_EQ(shading::oneMoreVisit(0), 1u);
+    EXPECT_EQ(shading::oneMoreVisit(UINT32_MAX - 1), UINT32_MAX);
+    EXPECT_EQ(shading::oneMoreVisit(UINT32_MAX), UINT32_MAX);
+    EXPECT_EQ(shading::densityColour(UINT32_MAX, UINT32_MAX), shading::densityColour(7, 7));
 }
 
 TEST(DensityMap, CountsEachPointOnItsPixelAndPaintsOnlyTheVisited)
 {
     canvas::canvasimage picture(QSize(20, 10), QPoint(0, 0), Qt::white, QGuiApplication::font());
     {
-        shading::densitymap visits(QSize(20, 10), picture.grid());
+        shading::DensityMap visits(QSize(20, 10), picture.grid());
         // Three visits of pixel (1, 1), one of (2, 1); some off the picture.
         for (const orbit::twipspoint at : {orbit::twipspoint{15, 15}, orbit::twipspoint{16, 20},
                                            orbit::twipspoint{29, 29}, orbit::twipspoint{30, 15},
                                            orbit::twipspoint{-1, 5}, orbit::twipspoint{300, 5},
                                            orbit::twipspoint{5, 150}})
             visits.add(at);
-        visits.paintonto(picture);
+        visits.paintOnto(picture);
     }
     const QImage& image = picture.image();
-    EXPECT_EQ(image.pixel(1, 1), shading::densitycolour(3, 3));
-    EXPECT_EQ(image.pixel(2, 1), shading::densitycolour(1, 3));
+    EXPECT_EQ(image.pixel(1, 1), shading::densityColour(3, 3));
+    EXPECT_EQ(image.pixel(2, 1), shading::densityColour(1, 3));
     long lit = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -48,12 +48,12 @@ TEST(DensityMap, CountsEachPointOnItsPixelAndPaintsOnlyTheVisited)
 // 250 shades.
 TEST(DensityRamp, BrightensWithTheVisitsFromTheOrbitsRed)
 {
-    EXPECT_EQ(shading::densitycolour(1, 1), qRgb(250, 0, 0));
-    EXPECT_EQ(shading::densitycolour(1, 1000), qRgb(250, 0, 0));
+    EXPECT_EQ(shading::densityColour(1, 1), qRgb(250, 0, 0));
+    EXPECT_EQ(shading::densityColour(1, 1000), qRgb(250, 0, 0));
     QList<QRgb> shades;
     int last = 0;
     for (std::uint32_t visits = 1; visits <= 100000; visits += visits / 10 + 1) {
-        const QRgb c = shading::densitycolour(visits, 100000);
+        const QRgb c = shading::densityColour(visits, 100000);
         const int brightness = qRed(c) + qGreen(c) + qBlue(c);
         EXPECT_GE(brightness, last) << visits;
         last = brightness;

@@ -13,7 +13,7 @@ TEST(PointRelay, TakesEveryPointInTheOrderNoted)
     std::vector<orbit::twipspoint> taken;
     constexpr int points = 100'003;
     {
-        shading::pointrelay relay([&](std::span<const orbit::twipspoint> block) {
+        shading::PointRelay relay([&](std::span<const orbit::twipspoint> block) {
             taken.insert(taken.end(), block.begin(), block.end());
         });
         for (int i = 0; i < points; ++i)

@@ -164,7 +164,7 @@ TEST(Explorer, TurnsZoomsAndPansByTheDocumentedAmounts)
 TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
 {
     render::renderrequest start{.steps = 100'000, .theta = 10, .density = true};
-    start.style.shade = shading::Shading::sqrt;
+    start.style.shade = shading::Shading::Sqrt;
     shownexplorer shown(start);
     const render::renderrequest& request = shown.explorer.shownrequest();
     const QString command = shown.explorer.command();
