@@ -15,7 +15,7 @@
 namespace shading {
 
 
-densitymap::densitymap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+densitymap::densitymap(QSize size, canvas::PixelGrid pixelGrid, bool relayed)
     : width(size.width()), height(size.height()), grid(pixelGrid), counts(pixelcells<std::uint32_t>(size)),
       points([this](std::span<const orbit::twipspoint> noted) { count(noted); }, relayed)
 {
@@ -24,8 +24,8 @@ densitymap::densitymap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
 void densitymap::count(std::span<const orbit::twipspoint> noted)
 {
     for (const orbit::twipspoint at : noted) {
-        const int px = grid.pixelx(at.x);
-        const int py = grid.pixely(at.y);
+        const int px = grid.pixelX(at.x);
+        const int py = grid.pixelY(at.y);
         if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
             continue;
         std::uint32_t& visits = counts[std::size_t(py) * std::size_t(width) + std::size_t(px)];
@@ -41,12 +41,12 @@ visittally densitymap::tally(const densitystyle& style)
     return counted;
 }
 
-void densitymap::paintonto(canvas::canvasimage& picture, const densitystyle& style, const visittally* whole)
+void densitymap::paintonto(canvas::CanvasImage& picture, const densitystyle& style, const visittally* whole)
 {
     points.takeAll();
     const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
     const densityshades shades = whole ? densityshades(*whole, style) : densityshades(most, style, counts);
-    picture.setpixels([&](auto&& set) {
+    picture.setPixels([&](auto&& set) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 if (const std::uint32_t n = counts[std::size_t(y) * std::size_t(width) + std::size_t(x)])

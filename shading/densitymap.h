@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace canvas {
-class canvasimage;
+class CanvasImage;
 }
 
 namespace shading {
@@ -37,7 +37,7 @@ class densitymap {
 public:
     // Throws orbitplot::OutOfMemory when the counts cannot be had. Unrelayed,
     // the map counts on the thread that adds.
-    densitymap(QSize size, canvas::pixelgrid grid, bool relayed = true);
+    densitymap(QSize size, canvas::PixelGrid grid, bool relayed = true);
 
     // One more visit of the pixel that `at` falls on, if it lies inside.
     void add(orbit::twipspoint at) { points.add(at); }
@@ -51,7 +51,7 @@ public:
     // Paints every visited pixel in the colour of its count, its shade
     // taken from the counts of the whole picture (`whole`, where this map
     // holds one strip of it) or of this map's.
-    void paintonto(canvas::canvasimage& picture, const densitystyle& style = {}, const visittally* whole = nullptr);
+    void paintonto(canvas::CanvasImage& picture, const densitystyle& style = {}, const visittally* whole = nullptr);
 
     // What the shades take from this map's counts, once all are counted.
     visittally tally(const densitystyle& style);
@@ -67,7 +67,7 @@ private:
 
     int width;
     int height;
-    canvas::pixelgrid grid;
+    canvas::PixelGrid grid;
     std::vector<std::uint32_t> counts;
     pointrelay points; // last: it counts into all of the above
 };

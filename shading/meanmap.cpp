@@ -18,7 +18,7 @@
 namespace shading {
 
 
-meanmap::meanmap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+meanmap::meanmap(QSize size, canvas::PixelGrid pixelGrid, bool relayed)
     : width(size.width()), height(size.height()), grid(pixelGrid), counts(pixelcells<std::uint32_t>(size)),
       sums(pixelcells<double>(size)), points([this](std::span<const valuedpoint> noted) { sum(noted); }, relayed)
 {
@@ -40,8 +40,8 @@ void meanmap::addall(const pointchunk& chunk)
 void meanmap::sum(std::span<const valuedpoint> noted)
 {
     for (const valuedpoint& point : noted) {
-        const int px = grid.pixelx(point.at.x);
-        const int py = grid.pixely(point.at.y);
+        const int px = grid.pixelX(point.at.x);
+        const int py = grid.pixelY(point.at.y);
         if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
             continue;
         const std::size_t cell = std::size_t(py) * std::size_t(width) + std::size_t(px);
@@ -108,12 +108,12 @@ QRgb shadeat(const std::array<QRgb, densityshades::shades>& shade, double t)
 
 } // namespace
 
-void meanmap::paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma,
+void meanmap::paintonto(canvas::CanvasImage& picture, const colourmap& colours, double gamma,
                         const meanrange* whole)
 {
     points.takeAll();
     const auto shade = shadesof(colours);
-    picture.setpixels([&](auto&& set) {
+    picture.setPixels([&](auto&& set) {
         places(gamma, whole, [&](std::size_t cell, double t) {
             set(int(cell % std::size_t(width)), int(cell / std::size_t(width)), shadeat(shade, t));
         });

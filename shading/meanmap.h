@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace canvas {
-class canvasimage;
+class CanvasImage;
 }
 
 namespace shading {
@@ -44,7 +44,7 @@ class meanmap {
 public:
     // Throws orbitplot::OutOfMemory when the sums cannot be had. Unrelayed,
     // the map sums on the thread that adds.
-    meanmap(QSize size, canvas::pixelgrid grid, bool relayed = true);
+    meanmap(QSize size, canvas::PixelGrid grid, bool relayed = true);
 
     void add(orbit::twipspoint at, double value) { points.add({at, value}); }
     // Each of a chunk's points on this thread, with the value it carries.
@@ -54,7 +54,7 @@ public:
     // the picture (0) to the largest (1), each place t as t^(1 / gamma).
     // Where this map holds one strip of a picture, `whole` is the range
     // of the whole picture's means.
-    void paintonto(canvas::canvasimage& picture, const colourmap& colours, double gamma,
+    void paintonto(canvas::CanvasImage& picture, const colourmap& colours, double gamma,
                    const meanrange* whole = nullptr);
 
     // As densitymap::refine says, for the means.
@@ -77,7 +77,7 @@ private:
 
     int width;
     int height;
-    canvas::pixelgrid grid;
+    canvas::PixelGrid grid;
     std::vector<std::uint32_t> counts;
     std::vector<double> sums;
     parallel::BlockRelay<valuedpoint> points; // last: it sums into all of the above

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace canvas {
-class canvasimage;
+class CanvasImage;
 }
 
 namespace shading {
@@ -29,7 +29,7 @@ public:
     // Throws orbitplot::OutOfMemory when the bits cannot be had. Relayed, the
     // points added one at a time are marked on a thread of the map's own,
     // as a density map counts them.
-    visitedpixels(QSize size, canvas::pixelgrid grid, bool relayed = false);
+    visitedpixels(QSize size, canvas::PixelGrid grid, bool relayed = false);
 
     void add(orbit::twipspoint at) { points.add(at); }
     // Each of the points, on this thread.
@@ -41,14 +41,14 @@ public:
 
     // Sets every visited pixel of `picture` to `c`, as drawing the points
     // on it one by one would.
-    void paintonto(canvas::canvasimage& picture, orbit::colour c);
+    void paintonto(canvas::CanvasImage& picture, orbit::colour c);
 
 private:
     void mark(std::span<const orbit::twipspoint> noted)
     {
         for (const orbit::twipspoint at : noted) {
-            const int px = grid.pixelx(at.x);
-            const int py = grid.pixely(at.y);
+            const int px = grid.pixelX(at.x);
+            const int py = grid.pixelY(at.y);
             if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
                 continue;
             words[std::size_t(py) * std::size_t(wordsperline) + std::size_t(px) / 64] |= std::uint64_t(1) << (px % 64);
@@ -58,7 +58,7 @@ private:
     int width;
     int height;
     int wordsperline;
-    canvas::pixelgrid grid;
+    canvas::PixelGrid grid;
     std::vector<std::uint64_t> words;
     pointrelay points; // last: it marks into all of the above
 };
