@@ -34,7 +34,7 @@ public:
 
     void light(orbit::twipspoint at)
     {
-        const QPoint pixel = grid.pixelat(at.x, at.y);
+        const QPoint pixel = grid.pixelAt(at.x, at.y);
         if (unsigned(pixel.x()) < unsigned(frame.width) && unsigned(pixel.y()) < unsigned(frame.height))
             lit[std::size_t(pixel.y()) * frame.width + pixel.x()] = 1;
     }
@@ -42,8 +42,8 @@ public:
     std::int64_t count() const { return std::count(lit.begin(), lit.end(), 1); }
 
 private:
-    static constexpr canvas::frame frame = canvas::windowframe;
-    canvas::pixelgrid grid{QPoint(0, frame.top)};
+    static constexpr canvas::Frame frame = canvas::windowFrame;
+    canvas::PixelGrid grid{QPoint(0, frame.top)};
     // A byte a pixel: a plain store, where a bit would be read, changed and
     // written back.
     std::vector<std::uint8_t> lit;

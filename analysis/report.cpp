@@ -67,7 +67,7 @@ std::string hexfloat(double value)
 
 std::string plainreport(const orbitanalysis& a)
 {
-    constexpr auto frame = canvas::windowframe;
+    constexpr auto frame = canvas::windowFrame;
     std::string text = "The orbit's steps " + number(a.skip + 1) + " to " + number(a.steps) +
                        " from the origin (the first " + number(a.skip) + " left out):\n\n";
     text += "Lyapunov exponents, per step\n";
@@ -105,7 +105,7 @@ std::string plainreport(const orbitanalysis& a)
 
 std::string jsonreport(const orbitanalysis& a)
 {
-    constexpr auto frame = canvas::windowframe;
+    constexpr auto frame = canvas::windowFrame;
     const correlationestimate& c = a.correlation;
     std::string text = "{\"steps\":" + number(a.steps) + ",\"skip\":" + number(a.skip);
     text += ",\"lyapunov_exponents\":[" + jsonnumber(a.exponents[0]) + "," + jsonnumber(a.exponents[1]) + "," +

@@ -77,7 +77,7 @@ bool screenHasColours()
 // drawn as empty boxes, and say nothing.
 void warnifnofont()
 {
-    if (!canvas::fontcanshow(QGuiApplication::font(), orbit::endtext))
+    if (!canvas::fontCanShow(QGuiApplication::font(), orbit::endtext))
         std::fprintf(stderr, "orbitplot: warning: no font here can show \"%.*s\"; it is drawn as empty boxes. "
                              "Installing a font, such as Debian's fonts-dejavu-core, mends it.\n",
                      int(orbit::endtext.size()), orbit::endtext.data());

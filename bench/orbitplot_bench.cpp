@@ -83,7 +83,7 @@ double bareloop(long steps)
     return secondssince(start);
 }
 
-double canvasrun(canvas::canvasimage& canvas)
+double canvasrun(canvas::CanvasImage& canvas)
 {
     orbit::plotfields fields;
     orbit::nopump pump;
@@ -113,7 +113,7 @@ double renderprocess(const char* path, std::vector<const char*> options = {})
 
 // The walk of a plain render alone: its points drawn on its picture, as
 // the render draws them.
-double renderwalk(canvas::canvasimage& picture)
+double renderwalk(canvas::CanvasImage& picture)
 {
     const auto start = clocktype::now();
     render::drawwalk(picture, orbit::stepsperrun, 0, orbit::standardview);
@@ -239,7 +239,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
 
-    canvas::canvasimage offscreencanvas(QSize(1600, 1100), QPoint(0, 0), Qt::white, QApplication::font());
+    canvas::CanvasImage offscreencanvas(QSize(1600, 1100), QPoint(0, 0), Qt::white, QApplication::font());
     const long allocationsbefore = allocations();
     canvasrun(offscreencanvas);
     const long canvasallocations = allocations() - allocationsbefore;
@@ -248,7 +248,7 @@ int main(int argc, char** argv)
     const int renderfile = mkstemps(renderpath, 4);
     if (renderfile >= 0)
         close(renderfile);
-    canvas::canvasimage renderpicture(QSize(1520, 1080), QPoint(0, 40), Qt::white, QApplication::font());
+    canvas::CanvasImage renderpicture(QSize(1520, 1080), QPoint(0, 40), Qt::white, QApplication::font());
 
     figure runbaseline, canvasrunfigure, livefigure, walkbaseline, renderwalkfigure, renderfigure;
     double worstlatency = 0, medianlatency = 0, lowestfps = 1e9, residentafterfirst = 0;
@@ -277,7 +277,7 @@ int main(int argc, char** argv)
     // the whole process, against a render's least work.
     constexpr long densitysteps = 50'000'000;
     constexpr int densityrounds = 7;
-    shading::DensityMap visits(QSize(1520, 1080), canvas::pixelgrid(QPoint(0, 40)));
+    shading::DensityMap visits(QSize(1520, 1080), canvas::PixelGrid(QPoint(0, 40)));
     const long allocationsbeforewalk = allocations();
     densitywalk(1'000'000, visits);
     const long walkallocations = allocations() - allocationsbeforewalk;

@@ -12,13 +12,13 @@
 
 namespace canvas {
 
-static_assert(orbit::drawingsurface<canvasimage>);
+static_assert(orbit::drawingsurface<CanvasImage>);
 
 namespace {
 
-QImage blankimage(QSize size)
+QImage blankImage(QSize size)
 {
-    QImage image = largepageimage(size, QImage::Format_RGB32);
+    QImage image = largePageImage(size, QImage::Format_RGB32);
     if (image.isNull())
         throw orbitplot::OutOfMemory(QStringLiteral("for a picture of %1 x %2 pixels")
                                          .arg(size.width())
@@ -30,7 +30,7 @@ QImage blankimage(QSize size)
 
 // A painter that cannot paint (its paint engine could not be had) would
 // leave the picture blank in silence.
-void mustpaint(const QPainter& painter)
+void mustPaint(const QPainter& painter)
 {
     if (!painter.isActive())
         throw orbitplot::Error("Run-time error: the picture cannot be drawn on");
@@ -38,7 +38,7 @@ void mustpaint(const QPainter& painter)
 
 // Unsmoothed text, like the single-pixel points: drawing "end" twice in one
 // place gives the same pixels as drawing it once.
-QFont textfont(QFont font)
+QFont textFont(QFont font)
 {
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
@@ -46,78 +46,78 @@ QFont textfont(QFont font)
 
 } // namespace
 
-canvasimage::canvasimage(QSize size, QPoint origin, QColor foregroundColour, QFont pictureFont, double scale)
-    : picture(blankimage(size)), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
-      width(picture.width()), height(picture.height()), pixels(origin, scale), foreground(foregroundColour),
-      font(textfont(pictureFont)), dirty(size)
+CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, QFont pictureFont, double scale)
+    : m_picture(blankImage(size)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))),
+      m_width(m_picture.width()), m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground),
+      m_font(textFont(pictureFont)), m_dirty(size)
 {
-    clearsurface();
-    takedirty();
+    clearSurface();
+    takeDirty();
 }
 
-canvasimage::canvasimage(QSize size, QPoint origin, QColor foregroundColour, double scale)
-    : picture(blankimage(size)), pixelsperline(int(picture.bytesPerLine() / sizeof(QRgb))),
-      width(picture.width()), height(picture.height()), pixels(origin, scale), foreground(foregroundColour),
-      dirty(size)
+CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, double scale)
+    : m_picture(blankImage(size)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))),
+      m_width(m_picture.width()), m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground),
+      m_dirty(size)
 {
-    clearsurface();
-    takedirty();
+    clearSurface();
+    takeDirty();
 }
 
-void canvasimage::writepoints()
+void CanvasImage::writePoints()
 {
-    if (pendingcount == 0)
+    if (m_pendingCount == 0)
         return;
     // A copy of the image taken since shares its pixels, and keeps them.
-    if (!picture.isDetached())
-        ownbuffer();
-    const pixel colour = pixel(pendingcolour);
+    if (!m_picture.isDetached())
+        ownBuffer();
+    const Pixel colour = Pixel(m_pendingColour);
     // Consecutive points lie close together, mostly in one tile: a tile is
     // marked when the points move into it, not at every point.
-    int lasttile = -1;
-    for (int i = 0; i < pendingcount; ++i) {
-        const int px = pixels.pixelx(pending[i].x);
-        const int py = pixels.pixely(pending[i].y);
+    int lastTile = -1;
+    for (int i = 0; i < m_pendingCount; ++i) {
+        const int px = m_pixels.pixelX(m_pending[i].x);
+        const int py = m_pixels.pixelY(m_pending[i].y);
         // One unsigned comparison each catches both sides.
-        if (unsigned(px) >= unsigned(width) || unsigned(py) >= unsigned(height))
+        if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))
             continue;
-        bits[py * pixelsperline + px] = colour;
-        if (const int tile = dirty.tileof(px, py); tile != lasttile) {
-            dirty.marktile(tile);
-            lasttile = tile;
+        m_bits[py * m_pixelsPerLine + px] = colour;
+        if (const int tile = m_dirty.tileOf(px, py); tile != lastTile) {
+            m_dirty.markTile(tile);
+            lastTile = tile;
         }
     }
-    pendingcount = 0;
+    m_pendingCount = 0;
 }
 
-void canvasimage::drawline(float x1, float y1, float x2, float y2, orbit::colour c)
+void CanvasImage::drawline(float x1, float y1, float x2, float y2, orbit::colour c)
 {
-    const QPoint from = pixelat(x1, y1);
-    const QPoint to = pixelat(x2, y2);
+    const QPoint from = pixelAt(x1, y1);
+    const QPoint to = pixelAt(x2, y2);
     edit([&] {
-        QPainter painter(&picture);
-        mustpaint(painter);
+        QPainter painter(&m_picture);
+        mustPaint(painter);
         painter.setPen(QPen(QColor(c.red, c.green, c.blue), 1));
         painter.drawLine(from, to);
     });
-    dirty.mark(QRect(from, to).normalized());
-    currentx = x2;
-    currenty = y2;
+    m_dirty.mark(QRect(from, to).normalized());
+    m_currentX = x2;
+    m_currentY = y2;
 }
 
-void canvasimage::printtext(std::string_view text)
+void CanvasImage::printtext(std::string_view text)
 {
-    const QPoint at = pixelat(currentx, currenty);
+    const QPoint at = pixelAt(m_currentX, m_currentY);
     const QString words = QString::fromUtf8(text.data(), qsizetype(text.size()));
     QRect drawn;
     edit([&] {
-        QPainter painter(&picture);
-        mustpaint(painter);
+        QPainter painter(&m_picture);
+        mustPaint(painter);
         painter.translate(at);
-        painter.scale(pixels.scale(), pixels.scale());
-        if (font) {
-            painter.setFont(*font);
-            painter.setPen(foreground);
+        painter.scale(m_pixels.scale(), m_pixels.scale());
+        if (m_font) {
+            painter.setFont(*m_font);
+            painter.setPen(m_foreground);
             painter.drawText(QRect(0, 0, 1, 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, words, &drawn);
             drawn = painter.transform().mapRect(drawn);
             return;
@@ -127,36 +127,36 @@ void canvasimage::printtext(std::string_view text)
         // covers a row of pixels wherever it falls.
         const QPainterPath letters = carriedText(text);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillPath(letters, foreground);
-        painter.fillPath(letters.translated(0, -0.5 / pixels.scale()), foreground);
+        painter.fillPath(letters, m_foreground);
+        painter.fillPath(letters.translated(0, -0.5 / m_pixels.scale()), m_foreground);
         drawn = painter.transform().mapRect(letters.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     });
-    dirty.mark(drawn);
+    m_dirty.mark(drawn);
 }
 
-void canvasimage::clearsurface()
+void CanvasImage::clearSurface()
 {
-    pendingcount = 0; // erased before they were ever written
-    edit([&] { picture.fill(backgroundcolour); });
-    currentx = 0;
-    currenty = 0;
-    dirty.mark(picture.rect());
+    m_pendingCount = 0; // erased before they were ever written
+    edit([&] { m_picture.fill(backgroundColour); });
+    m_currentX = 0;
+    m_currentY = 0;
+    m_dirty.mark(m_picture.rect());
 }
 
-canvasimage canvasimage::rescaled(QSize size, double scale)
+CanvasImage CanvasImage::rescaled(QSize size, double scale)
 {
-    writepoints();
-    canvasimage larger = font ? canvasimage(size, QPoint(0, 0), foreground, *font, scale)
-                              : canvasimage(size, QPoint(0, 0), foreground, scale);
+    writePoints();
+    CanvasImage larger = m_font ? CanvasImage(size, QPoint(0, 0), m_foreground, *m_font, scale)
+                                : CanvasImage(size, QPoint(0, 0), m_foreground, scale);
     larger.edit([&] {
-        QPainter painter(&larger.picture);
-        mustpaint(painter);
-        const double factor = scale / pixels.scale();
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture.size()) * factor), picture);
+        QPainter painter(&larger.m_picture);
+        mustPaint(painter);
+        const double factor = scale / m_pixels.scale();
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_picture.size()) * factor), m_picture);
     });
-    larger.currentx = currentx;
-    larger.currenty = currenty;
-    larger.dirty.mark(larger.picture.rect());
+    larger.m_currentX = m_currentX;
+    larger.m_currentY = m_currentY;
+    larger.m_dirty.mark(larger.m_picture.rect());
     return larger;
 }
 

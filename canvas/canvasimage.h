@@ -23,66 +23,66 @@ namespace canvas {
 // at 15 to `scale` (one at 96 dots per inch); `origin` is the pixel where
 // twips (0, 0) lie. Lines stay one pixel wide at any scale, and text grows
 // with it. A run draws on it as its orbit::drawingsurface.
-class canvasimage {
+class CanvasImage {
 public:
-    static constexpr int twipsperpixel = pixelgrid::twipsperpixel;
+    static constexpr int twipsPerPixel = PixelGrid::twipsPerPixel;
 
     // Throws orbitplot::OutOfMemory when the image cannot be had.
-    canvasimage(QSize size, QPoint origin, QColor foreground, QFont font, double scale = 1);
+    CanvasImage(QSize size, QPoint origin, QColor foreground, QFont font, double scale = 1);
     // The same, its text drawn from the program's own letters
     // (carriedletters.h) rather than from a font.
-    canvasimage(QSize size, QPoint origin, QColor foreground, double scale = 1);
+    CanvasImage(QSize size, QPoint origin, QColor foreground, double scale = 1);
 
     void drawline(float x1, float y1, float x2, float y2, orbit::colour c);
     void drawpoint(float x, float y, orbit::colour c) { plot(x, y, qRgb(c.red, c.green, c.blue)); }
-    void drawpoint(float x, float y) { plot(x, y, foreground.rgb()); }
+    void drawpoint(float x, float y) { plot(x, y, m_foreground.rgb()); }
     void printtext(std::string_view text);
 
     // Erases everything to the background and moves the position to (0, 0).
-    void clearsurface();
+    void clearSurface();
 
     // Sets pixels to colours of the caller's: paint(set) calls
     // set(x, y, rgb) for each pixel it colours; one outside is left alone.
-    template <class painter>
-    void setpixels(painter&& paint)
+    template <class Painter>
+    void setPixels(Painter&& paint)
     {
         edit([&] {
             paint([this](int x, int y, QRgb rgb) {
-                if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height))
+                if (unsigned(x) >= unsigned(m_width) || unsigned(y) >= unsigned(m_height))
                     return;
-                bits[y * pixelsperline + x] = pixel(rgb);
-                dirty.mark(x, y);
+                m_bits[y * m_pixelsPerLine + x] = Pixel(rgb);
+                m_dirty.mark(x, y);
             });
         });
     }
 
     // This picture at another scale, in an image of `size`: what is drawn
     // is stretched to fit, and the drawing position is kept.
-    canvasimage rescaled(QSize size, double scale);
+    CanvasImage rescaled(QSize size, double scale);
 
     // The picture as drawn so far; copy() it to keep it as it is now.
     // The picture, the canvas's own, to be kept once the canvas is done
     // with: nothing is drawn on it after.
-    QImage takeimage() &&
+    QImage takeImage() &&
     {
-        writepoints();
-        return std::move(picture);
+        writePoints();
+        return std::move(m_picture);
     }
 
     const QImage& image()
     {
-        writepoints();
-        return picture;
+        writePoints();
+        return m_picture;
     }
     // The pixels changed since the last call.
-    QRegion takedirty()
+    QRegion takeDirty()
     {
-        writepoints();
-        return dirty.take();
+        writePoints();
+        return m_dirty.take();
     }
     // The pixel that twips (x, y) fall on.
-    QPoint pixelat(float x, float y) const { return pixels.pixelat(x, y); }
-    const pixelgrid& grid() const { return pixels; }
+    QPoint pixelAt(float x, float y) const { return m_pixels.pixelAt(x, y); }
+    const PixelGrid& grid() const { return m_pixels; }
 
 private:
     // A run sets two million of these, so this is compiled into the run
@@ -94,56 +94,56 @@ private:
     // quarter slower.
     void plot(float x, float y, QRgb rgb)
     {
-        currentx = x;
-        currenty = y;
-        if (pendingcount == pendinglimit || rgb != pendingcolour) [[unlikely]] {
-            writepoints();
-            pendingcolour = rgb;
+        m_currentX = x;
+        m_currentY = y;
+        if (m_pendingCount == pendingLimit || rgb != m_pendingColour) [[unlikely]] {
+            writePoints();
+            m_pendingColour = rgb;
         }
-        pending[pendingcount++] = {x, y};
+        m_pending[m_pendingCount++] = {x, y};
     }
 
     // Every drawing but a point's goes through here, so that none can
     // forget the picture's two rules: the points noted so far are written
-    // first, since what is drawn after them lies over them; and `bits` is
+    // first, since what is drawn after them lies over them; and `m_bits` is
     // fetched afresh around the drawing, since drawing on a picture whose
     // copy is shared gives it a buffer of its own.
-    template <class drawing>
-    void edit(drawing&& draw)
+    template <class Drawing>
+    void edit(Drawing&& draw)
     {
-        writepoints();
-        ownbuffer();
+        writePoints();
+        ownBuffer();
         draw();
-        ownbuffer();
+        ownBuffer();
     }
 
     // Writes the noted points into the image, and marks their tiles.
-    void writepoints();
-    void ownbuffer() { bits = reinterpret_cast<pixel*>(picture.bits()); }
+    void writePoints();
+    void ownBuffer() { m_bits = reinterpret_cast<Pixel*>(m_picture.bits()); }
 
-    struct notedpoint {
+    struct NotedPoint {
         float x; // twips
         float y;
     };
-    static constexpr int pendinglimit = 1024;
+    static constexpr int pendingLimit = 1024;
 
-    QImage picture;
+    QImage m_picture;
     // A pixel as written here: not an int, so that a store of one does not
     // make a run read its counters and the canvas's sizes afresh.
-    enum class pixel : QRgb {};
-    pixel* bits = nullptr;
-    std::array<notedpoint, pendinglimit> pending;
-    int pendingcount = 0;
-    QRgb pendingcolour = 0;
-    int pixelsperline;
-    int width;
-    int height;
-    pixelgrid pixels;
-    QColor foreground;
-    std::optional<QFont> font; // none: the program's own letters
-    float currentx = 0;
-    float currenty = 0;
-    dirtytiles dirty;
+    enum class Pixel : QRgb {};
+    Pixel* m_bits = nullptr;
+    std::array<NotedPoint, pendingLimit> m_pending;
+    int m_pendingCount = 0;
+    QRgb m_pendingColour = 0;
+    int m_pixelsPerLine;
+    int m_width;
+    int m_height;
+    PixelGrid m_pixels;
+    QColor m_foreground;
+    std::optional<QFont> m_font; // none: the program's own letters
+    float m_currentX = 0;
+    float m_currentY = 0;
+    DirtyTiles m_dirty;
 };
 
 } // namespace canvas

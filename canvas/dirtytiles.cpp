@@ -4,37 +4,37 @@
 
 namespace canvas {
 
-dirtytiles::dirtytiles(QSize imagesize)
-    : image(QPoint(0, 0), imagesize), columns(((imagesize.width() - 1) >> shift) + 1),
-      rows(((imagesize.height() - 1) >> shift) + 1), tiles(std::size_t(columns * rows), tile::unchanged)
+DirtyTiles::DirtyTiles(QSize imageSize)
+    : m_image(QPoint(0, 0), imageSize), m_columns(((imageSize.width() - 1) >> shift) + 1),
+      m_rows(((imageSize.height() - 1) >> shift) + 1), m_tiles(std::size_t(m_columns * m_rows), Tile::Unchanged)
 {
 }
 
-void dirtytiles::mark(const QRect& area)
+void DirtyTiles::mark(const QRect& area)
 {
-    const QRect inside = area.intersected(image);
+    const QRect inside = area.intersected(m_image);
     if (inside.isEmpty())
         return;
     for (int row = inside.top() >> shift; row <= inside.bottom() >> shift; ++row)
-        std::fill_n(tiles.begin() + row * columns + (inside.left() >> shift),
-                    (inside.right() >> shift) - (inside.left() >> shift) + 1, tile::changed);
+        std::fill_n(m_tiles.begin() + row * m_columns + (inside.left() >> shift),
+                    (inside.right() >> shift) - (inside.left() >> shift) + 1, Tile::Changed);
 }
 
-QRegion dirtytiles::take()
+QRegion DirtyTiles::take()
 {
     constexpr int size = 1 << shift;
     QRegion region;
-    for (int row = 0; row < rows; ++row) {
-        tile* line = tiles.data() + row * columns;
-        for (int column = 0; column < columns;) {
-            if (line[column] == tile::unchanged) {
+    for (int row = 0; row < m_rows; ++row) {
+        Tile* line = m_tiles.data() + row * m_columns;
+        for (int column = 0; column < m_columns;) {
+            if (line[column] == Tile::Unchanged) {
                 ++column;
                 continue;
             }
             const int first = column;
-            while (column < columns && line[column] == tile::changed)
-                line[column++] = tile::unchanged;
-            region += QRect(first * size, row * size, (column - first) * size, size).intersected(image);
+            while (column < m_columns && line[column] == Tile::Changed)
+                line[column++] = Tile::Unchanged;
+            region += QRect(first * size, row * size, (column - first) * size, size).intersected(m_image);
         }
     }
     return region;

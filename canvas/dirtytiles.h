@@ -12,15 +12,15 @@ namespace canvas {
 // of 32 x 32 pixels. The points a run draws in one frame touch only about a
 // third of the rectangle around them, so repainting the touched tiles
 // copies a third as much to the screen.
-class dirtytiles {
+class DirtyTiles {
 public:
-    explicit dirtytiles(QSize imagesize);
+    explicit DirtyTiles(QSize imageSize);
 
     // The tile of the pixel (x, y), which must lie inside the image.
-    int tileof(int x, int y) const { return (y >> shift) * columns + (x >> shift); }
-    void marktile(int index) { tiles[std::size_t(index)] = tile::changed; }
+    int tileOf(int x, int y) const { return (y >> shift) * m_columns + (x >> shift); }
+    void markTile(int index) { m_tiles[std::size_t(index)] = Tile::Changed; }
     // Marks the pixel (x, y), which must lie inside the image.
-    void mark(int x, int y) { marktile(tileof(x, y)); }
+    void mark(int x, int y) { markTile(tileOf(x, y)); }
     // Marks every tile that `area` overlaps.
     void mark(const QRect& area);
     // The marked tiles, clipped to the image, as rows of rectangles; then
@@ -32,12 +32,12 @@ private:
 
     // Not a character type: a store of one may alias nothing else, so that
     // marking a tile does not make a run read all its fields afresh.
-    enum class tile : std::uint8_t { unchanged, changed };
+    enum class Tile : std::uint8_t { Unchanged, Changed };
 
-    QRect image;
-    int columns;
-    int rows;
-    std::vector<tile> tiles;
+    QRect m_image;
+    int m_columns;
+    int m_rows;
+    std::vector<Tile> m_tiles;
 };
 
 } // namespace canvas

@@ -5,7 +5,7 @@
 
 namespace canvas {
 
-bool fontcanshow(const QFont& font, std::string_view text)
+bool fontCanShow(const QFont& font, std::string_view text)
 {
     const QFontMetrics metrics(font);
     for (const QChar c : QString::fromUtf8(text.data(), qsizetype(text.size())))

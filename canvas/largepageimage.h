@@ -10,6 +10,6 @@ namespace canvas {
 // and in pages of 4 KiB that costs a page fault each: 6 ms for the window's
 // picture. Where the system offers pages of 2 MiB for the asking, the
 // image's memory is asked to be kept in those.
-QImage largepageimage(QSize size, QImage::Format format);
+QImage largePageImage(QSize size, QImage::Format format);
 
 } // namespace canvas

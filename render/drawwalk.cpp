@@ -28,7 +28,7 @@ void walk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, 
 
 } // namespace
 
-void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void drawwalk(canvas::CanvasImage& picture, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const renderprogress& progress)
 {
     // Finding each point's pixel and setting it is left to a thread of its

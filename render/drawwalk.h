@@ -8,7 +8,7 @@
 #include <cstdint>
 
 namespace canvas {
-class canvasimage;
+class CanvasImage;
 }
 
 namespace shading {
@@ -22,7 +22,7 @@ namespace render {
 // first `skip`, drawn on `picture` in the orbit's colour, as a render draws
 // them. progress() is told as renderorbit says, and what it throws comes
 // out here.
-void drawwalk(canvas::canvasimage& picture, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void drawwalk(canvas::CanvasImage& picture, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const renderprogress& progress = {});
 
 // The same points, counted into `visits` instead.

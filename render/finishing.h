@@ -24,7 +24,7 @@ namespace render {
 // drawing it after the orbit gives the same pixels.
 class textheldback {
 public:
-    explicit textheldback(canvas::canvasimage& target) : picture(target) {}
+    explicit textheldback(canvas::CanvasImage& target) : picture(target) {}
 
     void drawline(float x1, float y1, float x2, float y2, orbit::colour c) { picture.drawline(x1, y1, x2, y2, c); }
     void drawpoint(float x, float y, orbit::colour c) { picture.drawpoint(x, y, c); }
@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    canvas::canvasimage& picture;
+    canvas::CanvasImage& picture;
     std::string heldback;
 };
 

@@ -154,7 +154,7 @@ twipsbounds orbitpoints::bounds(const renderprogress& progress) const
     return finder.bounds();
 }
 
-bandedpoints orbitpoints::sortintobands(const canvas::pixelgrid& grid, int width, const std::vector<int>& bandofrow,
+bandedpoints orbitpoints::sortintobands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandofrow,
                                         int bands, parallel::WorkCrew& crew)
 {
     // One band: its points are all of them (those off the picture fall
@@ -180,8 +180,8 @@ bandedpoints orbitpoints::sortintobands(const canvas::pixelgrid& grid, int width
     crew.run(slices, [&](int slice) {
         std::vector<std::size_t>& counted = inslice[std::size_t(slice)];
         for (std::size_t i = slicefirst(slice); i < slicefirst(slice + 1); ++i) {
-            const int x = grid.pixelx(at[i].x);
-            const int y = grid.pixely(at[i].y);
+            const int x = grid.pixelX(at[i].x);
+            const int y = grid.pixelY(at[i].y);
             const int band =
                 unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandofrow[std::size_t(y)] : -1;
             bandof[i] = band;

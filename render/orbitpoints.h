@@ -82,7 +82,7 @@ public:
     // `grid`, sorted into the bands of its rows: `bandofrow[y]` is the
     // band of row y. They are no longer kept here after.
     // The crew sorts them.
-    bandedpoints sortintobands(const canvas::pixelgrid& grid, int width, const std::vector<int>& bandofrow, int bands,
+    bandedpoints sortintobands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandofrow, int bands,
                                parallel::WorkCrew& crew);
 
 private:

@@ -25,7 +25,7 @@ placement centred(const renderrequest& request, QSize size)
 {
     const QSize frame = framesize(request.scale);
     return {QPoint((size.width() - frame.width()) / 2,
-                   int(std::floor(canvas::windowframe.top * request.scale)) + (size.height() - frame.height()) / 2) +
+                   int(std::floor(canvas::windowFrame.top * request.scale)) + (size.height() - frame.height()) / 2) +
                 request.pan,
             request.scale};
 }
@@ -40,7 +40,7 @@ placement fittedto(const twipsbounds& bounds, const renderrequest& request, QSiz
     // Past this, an orbit of a few steps, nearly one point, would be
     // magnified beyond any picture's pixels.
     constexpr double mostscale = 256;
-    const double twips = canvas::pixelgrid::twipsperpixel;
+    const double twips = canvas::PixelGrid::twipsPerPixel;
     const double scale = std::min({width > 0 ? filled * size.width() * twips / width : mostscale,
                                    height > 0 ? filled * size.height() * twips / height : mostscale, mostscale});
     const auto corner = [&](double middle, int pixels) {

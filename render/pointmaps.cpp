@@ -5,7 +5,7 @@
 
 namespace render {
 
-pointmaps::pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid grid, bool relayed)
+pointmaps::pointmaps(const renderrequest& request, QSize size, canvas::PixelGrid grid, bool relayed)
 {
     if (bymeans(request))
         means.emplace(size, grid, relayed);
@@ -15,7 +15,7 @@ pointmaps::pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid
         marks.emplace(size, grid, relayed);
 }
 
-void pointmaps::paintonto(canvas::canvasimage& picture, const renderrequest& request, const shading::VisitTally* wholevisits,
+void pointmaps::paintonto(canvas::CanvasImage& picture, const renderrequest& request, const shading::VisitTally* wholevisits,
                           const shading::MeanRange* wholemeans)
 {
     if (means)

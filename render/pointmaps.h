@@ -14,7 +14,7 @@
 #include <optional>
 
 namespace canvas {
-class canvasimage;
+class CanvasImage;
 }
 
 namespace render {
@@ -26,7 +26,7 @@ namespace render {
 struct pointmaps {
     // Throws orbitplot::OutOfMemory where the map cannot be had. Relayed,
     // points added one at a time are taken on a thread of the map's own.
-    pointmaps(const renderrequest& request, QSize size, canvas::pixelgrid grid, bool relayed);
+    pointmaps(const renderrequest& request, QSize size, canvas::PixelGrid grid, bool relayed);
 
     // Each of a chunk's points, on this thread.
     void addall(const shading::PointChunk& chunk)
@@ -41,7 +41,7 @@ struct pointmaps {
 
     // The points painted onto `picture` as `request` shows them, a strip's
     // shades taken from the whole picture's where given.
-    void paintonto(canvas::canvasimage& picture, const renderrequest& request, const shading::VisitTally* wholevisits = nullptr,
+    void paintonto(canvas::CanvasImage& picture, const renderrequest& request, const shading::VisitTally* wholevisits = nullptr,
                    const shading::MeanRange* wholemeans = nullptr);
 
     // What finishing the picture takes from the map.

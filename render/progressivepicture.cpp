@@ -16,10 +16,10 @@ namespace render {
 
 namespace {
 
-canvas::pixelgrid gridof(const Plan& plan)
+canvas::PixelGrid gridof(const Plan& plan)
 {
     const placement place = centred(plan.request, plan.size);
-    return canvas::pixelgrid(place.origin, place.scale);
+    return canvas::PixelGrid(place.origin, place.scale);
 }
 
 } // namespace
@@ -53,13 +53,13 @@ QImage progressivepicture::picture()
     // Drawn afresh as renderorbit draws it: the axes, the orbit, the end.
     const renderrequest& request = plan.request;
     const placement place = centred(request, plan.size);
-    canvas::canvasimage canvas(plan.size, place.origin, canvas::foregroundcolour, place.scale);
+    canvas::CanvasImage canvas(plan.size, place.origin, canvas::foregroundColour, place.scale);
     if (!request.plain)
         orbit::drawaxes(canvas, plan.view);
     maps.paintonto(canvas, request);
     if (!request.plain)
         orbit::drawendmarker(canvas);
-    return finishpicture(std::move(canvas).takeimage(), request, maps.shaded());
+    return finishpicture(std::move(canvas).takeImage(), request, maps.shaded());
 }
 
 } // namespace render

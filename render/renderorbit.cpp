@@ -35,7 +35,7 @@ struct visitmaps {
 // for its angles. No pacing delay: it draws nothing, and here nobody
 // watches.
 
-void drawrequested(textheldback& surface, canvas::canvasimage& picture, const Plan& plan, visitmaps& maps,
+void drawrequested(textheldback& surface, canvas::CanvasImage& picture, const Plan& plan, visitmaps& maps,
                    const renderprogress& progress)
 {
     const renderrequest& request = plan.request;
@@ -74,12 +74,12 @@ QImage drawwhole(const Plan& plan, const placement& place, const renderprogress&
 {
     // Its text is drawn from the program's own letters: no font is loaded,
     // and no setting of the machine's changes its pixels.
-    canvas::canvasimage picture(plan.size, place.origin, canvas::foregroundcolour, place.scale);
+    canvas::CanvasImage picture(plan.size, place.origin, canvas::foregroundColour, place.scale);
     textheldback surface(picture);
     visitmaps maps;
     drawrequested(surface, picture, plan, maps, progress);
     surface.printheldback();
-    return finishpicture(std::move(picture).takeimage(), plan.request,
+    return finishpicture(std::move(picture).takeImage(), plan.request,
                          {.visits = maps.visits ? &*maps.visits : nullptr, .means = maps.means ? &*maps.means : nullptr});
 }
 

@@ -11,8 +11,8 @@ namespace render {
 
 namespace {
 
-constexpr int framewidth = canvas::windowframe.width;
-constexpr int frameheight = canvas::windowframe.height;
+constexpr int framewidth = canvas::windowFrame.width;
+constexpr int frameheight = canvas::windowFrame.height;
 
 int scaled(int pixels, double scale)
 {

@@ -92,9 +92,9 @@ public:
     {
         const QSize extent(plan.size.width(), rows);
         const QPoint origin(place.origin.x(), place.origin.y() - top);
-        const canvas::pixelgrid grid(origin, place.scale);
+        const canvas::PixelGrid grid(origin, place.scale);
         if (drawing) {
-            picture.emplace(extent, origin, canvas::foregroundcolour, place.scale);
+            picture.emplace(extent, origin, canvas::foregroundColour, place.scale);
             surface.emplace(*picture);
             if (!request.plain)
                 orbit::drawaxes(*surface, plan.view);
@@ -133,13 +133,13 @@ public:
                 surface->printheldback();
             }
         }
-        return finishpicture(std::move(*picture).takeimage(), request, maps->shaded(wholevisits, wholemeans));
+        return finishpicture(std::move(*picture).takeImage(), request, maps->shaded(wholevisits, wholemeans));
     }
 
 private:
     const renderrequest& request;
     bool withtext;
-    std::optional<canvas::canvasimage> picture;
+    std::optional<canvas::CanvasImage> picture;
     std::optional<textheldback> surface;
     // Had after the picture.
     std::optional<pointmaps> maps;
@@ -150,13 +150,13 @@ private:
 // each point's pixel and place in the walk, sorted, give every visited
 // pixel's visits in a run, in the order walked. Nothing is done for each
 // pixel of the band, and no memory had for them.
-wholepicture tallyofpoints(const Plan& plan, const shading::PointChunk& points, const canvas::pixelgrid& grid, QSize extent)
+wholepicture tallyofpoints(const Plan& plan, const shading::PointChunk& points, const canvas::PixelGrid& grid, QSize extent)
 {
     std::vector<std::uint64_t> keys;
     keys.reserve(points.at.size());
     for (std::size_t i = 0; i < points.at.size(); ++i) {
-        const int x = grid.pixelx(points.at[i].x);
-        const int y = grid.pixely(points.at[i].y);
+        const int x = grid.pixelX(points.at[i].x);
+        const int y = grid.pixelY(points.at[i].y);
         if (unsigned(x) < unsigned(extent.width()) && unsigned(y) < unsigned(extent.height()))
             keys.push_back(std::uint64_t(std::uint64_t(y) * unsigned(extent.width()) + unsigned(x)) << 32 | i);
     }
@@ -275,11 +275,11 @@ void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::Work
         std::vector<int> bandofrow(std::size_t(size.height()));
         for (int strip = 0; strip < strips; ++strip)
             std::fill(bandofrow.begin() + bandtop(strip), bandofrow.begin() + bandtop(strip + 1), strip);
-        banded = points.sortintobands(canvas::pixelgrid(place.origin, place.scale), size.width(), bandofrow, strips, crew);
+        banded = points.sortintobands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandofrow, strips, crew);
     }
     // The rows that "end" may reach: from the marker, a line of its text
     // down, with as much again either way to spare.
-    const int markerrow = canvas::pixelgrid(place.origin, place.scale).pixely(orbit::endmarkerat.y);
+    const int markerrow = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endmarkerat.y);
     const int textrows = request.plain ? 0 : int(std::ceil(canvas::carriedLineHeight() * place.scale)) + 2;
     const auto withtext = [&](int top, int rows) {
         return !request.plain && top < markerrow + 2 * textrows && top + rows > markerrow - textrows;
@@ -322,7 +322,7 @@ void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::Work
                     const qint64 pixels = qint64(extent.width()) * extent.height();
                     if (pixels > 8 * qint64(own.at.size()) && pixels < (qint64(1) << 32)) {
                         found[std::size_t(i)] = tallyofpoints(
-                            plan, own, canvas::pixelgrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
+                            plan, own, canvas::PixelGrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
                             extent);
                     } else {
                         std::optional<band> counted;

@@ -15,7 +15,7 @@
 namespace shading {
 
 
-DensityMap::DensityMap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+DensityMap::DensityMap(QSize size, canvas::PixelGrid pixelGrid, bool relayed)
     : m_width(size.width()), m_height(size.height()), m_grid(pixelGrid), m_counts(pixelCells<std::uint32_t>(size)),
       m_points([this](std::span<const orbit::twipspoint> noted) { count(noted); }, relayed)
 {
@@ -24,8 +24,8 @@ DensityMap::DensityMap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
 void DensityMap::count(std::span<const orbit::twipspoint> noted)
 {
     for (const orbit::twipspoint at : noted) {
-        const int px = m_grid.pixelx(at.x);
-        const int py = m_grid.pixely(at.y);
+        const int px = m_grid.pixelX(at.x);
+        const int py = m_grid.pixelY(at.y);
         if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))
             continue;
         std::uint32_t& visits = m_counts[std::size_t(py) * std::size_t(m_width) + std::size_t(px)];
@@ -41,12 +41,12 @@ VisitTally DensityMap::tally(const DensityStyle& style)
     return counted;
 }
 
-void DensityMap::paintOnto(canvas::canvasimage& picture, const DensityStyle& style, const VisitTally* whole)
+void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& style, const VisitTally* whole)
 {
     m_points.takeAll();
     const std::uint32_t most = m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
     const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
-    picture.setpixels([&](auto&& set) {
+    picture.setPixels([&](auto&& set) {
         for (int y = 0; y < m_height; ++y)
             for (int x = 0; x < m_width; ++x)
                 if (const std::uint32_t n = m_counts[std::size_t(y) * std::size_t(m_width) + std::size_t(x)])

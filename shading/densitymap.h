@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace canvas {
-class canvasimage;
+class CanvasImage;
 }
 
 namespace shading {
@@ -37,7 +37,7 @@ class DensityMap {
 public:
     // Throws orbitplot::OutOfMemory when the counts cannot be had. Unrelayed,
     // the map counts on the thread that adds.
-    DensityMap(QSize size, canvas::pixelgrid grid, bool relayed = true);
+    DensityMap(QSize size, canvas::PixelGrid grid, bool relayed = true);
 
     // One more visit of the pixel that `at` falls on, if it lies inside.
     void add(orbit::twipspoint at) { m_points.add(at); }
@@ -51,7 +51,7 @@ public:
     // Paints every visited pixel in the colour of its count, its shade
     // taken from the counts of the whole picture (`whole`, where this map
     // holds one strip of it) or of this map's.
-    void paintOnto(canvas::canvasimage& picture, const DensityStyle& style = {}, const VisitTally* whole = nullptr);
+    void paintOnto(canvas::CanvasImage& picture, const DensityStyle& style = {}, const VisitTally* whole = nullptr);
 
     // What the shades take from this map's counts, once all are counted.
     VisitTally tally(const DensityStyle& style);
@@ -67,7 +67,7 @@ private:
 
     int m_width;
     int m_height;
-    canvas::pixelgrid m_grid;
+    canvas::PixelGrid m_grid;
     std::vector<std::uint32_t> m_counts;
     PointRelay m_points; // last: it counts into all of the above
 };

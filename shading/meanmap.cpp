@@ -18,7 +18,7 @@
 namespace shading {
 
 
-MeanMap::MeanMap(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+MeanMap::MeanMap(QSize size, canvas::PixelGrid pixelGrid, bool relayed)
     : m_width(size.width()), m_height(size.height()), m_grid(pixelGrid), m_counts(pixelCells<std::uint32_t>(size)),
       m_sums(pixelCells<double>(size)), m_points([this](std::span<const ValuedPoint> noted) { sum(noted); }, relayed)
 {
@@ -40,8 +40,8 @@ void MeanMap::addAll(const PointChunk& chunk)
 void MeanMap::sum(std::span<const ValuedPoint> noted)
 {
     for (const ValuedPoint& point : noted) {
-        const int px = m_grid.pixelx(point.at.x);
-        const int py = m_grid.pixely(point.at.y);
+        const int px = m_grid.pixelX(point.at.x);
+        const int py = m_grid.pixelY(point.at.y);
         if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))
             continue;
         const std::size_t cell = std::size_t(py) * std::size_t(m_width) + std::size_t(px);
@@ -108,12 +108,12 @@ QRgb shadeAt(const std::array<QRgb, DensityShades::shades>& shade, double t)
 
 } // namespace
 
-void MeanMap::paintOnto(canvas::canvasimage& picture, const ColourMap& colours, double gamma,
+void MeanMap::paintOnto(canvas::CanvasImage& picture, const ColourMap& colours, double gamma,
                         const MeanRange* whole)
 {
     m_points.takeAll();
     const auto shade = shadesOf(colours);
-    picture.setpixels([&](auto&& set) {
+    picture.setPixels([&](auto&& set) {
         places(gamma, whole, [&](std::size_t cell, double t) {
             set(int(cell % std::size_t(m_width)), int(cell / std::size_t(m_width)), shadeAt(shade, t));
         });

@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace canvas {
-class canvasimage;
+class CanvasImage;
 }
 
 namespace shading {
@@ -44,7 +44,7 @@ class MeanMap {
 public:
     // Throws orbitplot::OutOfMemory when the sums cannot be had. Unrelayed,
     // the map sums on the thread that adds.
-    MeanMap(QSize size, canvas::pixelgrid grid, bool relayed = true);
+    MeanMap(QSize size, canvas::PixelGrid grid, bool relayed = true);
 
     void add(orbit::twipspoint at, double value) { m_points.add({at, value}); }
     // Each of a chunk's points on this thread, with the value it carries.
@@ -54,7 +54,7 @@ public:
     // the picture (0) to the largest (1), each place t as t^(1 / gamma).
     // Where this map holds one strip of a picture, `whole` is the range
     // of the whole picture's means.
-    void paintOnto(canvas::canvasimage& picture, const ColourMap& colours, double gamma,
+    void paintOnto(canvas::CanvasImage& picture, const ColourMap& colours, double gamma,
                    const MeanRange* whole = nullptr);
 
     // As DensityMap::refine says, for the means.
@@ -77,7 +77,7 @@ private:
 
     int m_width;
     int m_height;
-    canvas::pixelgrid m_grid;
+    canvas::PixelGrid m_grid;
     std::vector<std::uint32_t> m_counts;
     std::vector<double> m_sums;
     parallel::BlockRelay<ValuedPoint> m_points; // last: it sums into all of the above

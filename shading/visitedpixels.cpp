@@ -8,18 +8,18 @@
 
 namespace shading {
 
-VisitedPixels::VisitedPixels(QSize size, canvas::pixelgrid pixelGrid, bool relayed)
+VisitedPixels::VisitedPixels(QSize size, canvas::PixelGrid pixelGrid, bool relayed)
     : m_width(size.width()), m_height(size.height()), m_wordsPerLine((size.width() + 63) / 64), m_grid(pixelGrid),
       m_words(pixelCells<std::uint64_t>(QSize(m_wordsPerLine, size.height()))),
       m_points([this](std::span<const orbit::twipspoint> noted) { mark(noted); }, relayed)
 {
 }
 
-void VisitedPixels::paintOnto(canvas::canvasimage& picture, orbit::colour c)
+void VisitedPixels::paintOnto(canvas::CanvasImage& picture, orbit::colour c)
 {
     m_points.takeAll();
     const QRgb rgb = qRgb(c.red, c.green, c.blue);
-    picture.setpixels([&](auto&& set) {
+    picture.setPixels([&](auto&& set) {
         for (int y = 0; y < m_height; ++y) {
             const std::uint64_t* line = m_words.data() + std::size_t(y) * std::size_t(m_wordsPerLine);
             for (int word = 0; word < m_wordsPerLine; ++word)

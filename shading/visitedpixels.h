@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace canvas {
-class canvasimage;
+class CanvasImage;
 }
 
 namespace shading {
@@ -29,7 +29,7 @@ public:
     // Throws orbitplot::OutOfMemory when the bits cannot be had. Relayed, the
     // points added one at a time are marked on a thread of the map's own,
     // as a density map counts them.
-    VisitedPixels(QSize size, canvas::pixelgrid grid, bool relayed = false);
+    VisitedPixels(QSize size, canvas::PixelGrid grid, bool relayed = false);
 
     void add(orbit::twipspoint at) { m_points.add(at); }
     // Each of the points, on this thread.
@@ -41,14 +41,14 @@ public:
 
     // Sets every visited pixel of `picture` to `c`, as drawing the points
     // on it one by one would.
-    void paintOnto(canvas::canvasimage& picture, orbit::colour c);
+    void paintOnto(canvas::CanvasImage& picture, orbit::colour c);
 
 private:
     void mark(std::span<const orbit::twipspoint> noted)
     {
         for (const orbit::twipspoint at : noted) {
-            const int px = m_grid.pixelx(at.x);
-            const int py = m_grid.pixely(at.y);
+            const int px = m_grid.pixelX(at.x);
+            const int py = m_grid.pixelY(at.y);
             if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))
                 continue;
             m_words[std::size_t(py) * std::size_t(m_wordsPerLine) + std::size_t(px) / 64] |= std::uint64_t(1) << (px % 64);
@@ -58,7 +58,7 @@ private:
     int m_width;
     int m_height;
     int m_wordsPerLine;
-    canvas::pixelgrid m_grid;
+    canvas::PixelGrid m_grid;
     std::vector<std::uint64_t> m_words;
     PointRelay m_points; // last: it marks into all of the above
 };

@@ -20,7 +20,7 @@ canvaswidget::canvaswidget(QSize twipsExtent, QColor foreground, QWidget* parent
 QSize canvaswidget::imagesize(double pixelRatio) const
 {
     const auto pixels = [pixelRatio](int twips) {
-        return int(std::floor(twips * pixelRatio / canvas::canvasimage::twipsperpixel)) + 2;
+        return int(std::floor(twips * pixelRatio / canvas::CanvasImage::twipsPerPixel)) + 2;
     };
     return {pixels(extent.width()), pixels(extent.height())};
 }
@@ -43,7 +43,7 @@ static QRectF devicerect(const QRect& logical, double ratio)
 
 void canvaswidget::present()
 {
-    const QRegion dirty = picture.takedirty();
+    const QRegion dirty = picture.takeDirty();
     if (dirty.isEmpty())
         return;
     if (ratio == 1) {
@@ -58,7 +58,7 @@ void canvaswidget::present()
 
 void canvaswidget::clearsurface()
 {
-    picture.clearsurface();
+    picture.clearSurface();
     present();
 }
 
@@ -85,7 +85,7 @@ void canvaswidget::paintEvent(QPaintEvent* event)
         painter.drawImage(r.topLeft(), image, r);
     // Beyond the image, should the window ever outgrow it.
     for (const QRect& r : devicepixels.subtracted(image.rect()))
-        painter.fillRect(r, canvas::backgroundcolour);
+        painter.fillRect(r, canvas::backgroundColour);
 }
 
 } // namespace window

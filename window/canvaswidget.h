@@ -8,7 +8,7 @@
 
 namespace window {
 
-// Shows a canvasimage on screen. Drawing goes to the image; present() asks
+// Shows a CanvasImage on screen. Drawing goes to the image; present() asks
 // for a repaint of what changed since the last one, and paintEvent copies
 // just that part. The image is in the screen's own pixels, 15 twips to
 // one at 96 dots per inch and 7.5 on a screen of twice the density, so
@@ -20,7 +20,7 @@ public:
     // `extent` is how far, in twips, anything drawn may reach.
     canvaswidget(QSize extent, QColor foreground, QWidget* parent);
 
-    canvas::canvasimage& canvas() { return picture; }
+    canvas::CanvasImage& canvas() { return picture; }
 
     void present();
     void clearsurface();
@@ -42,7 +42,7 @@ private:
 
     QSize extent;
     double ratio;
-    canvas::canvasimage picture;
+    canvas::CanvasImage picture;
     bool paintfailed = false;
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int pixels(int twips)
 {
-    return twips / canvas::canvasimage::twipsperpixel;
+    return twips / canvas::CanvasImage::twipsPerPixel;
 }
 
 // Everything a run draws lies left of x = 22400 twips, where the orbit
@@ -38,14 +38,14 @@ QPushButton* makebutton(const char* name, const QString& caption, QRect twips, Q
 } // namespace
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent), surface(new canvaswidget(pictureextent, canvas::foregroundcolour, this)), pump(*surface),
+    : QWidget(parent), surface(new canvaswidget(pictureextent, canvas::foregroundColour, this)), pump(*surface),
       runs(fields, surface->canvas(), pump)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, canvas::backgroundcolour);
-    colours.setColor(QPalette::WindowText, canvas::foregroundcolour);
+    colours.setColor(QPalette::Window, canvas::backgroundColour);
+    colours.setColor(QPalette::WindowText, canvas::foregroundColour);
     setPalette(colours);
     setAutoFillBackground(true);
 

@@ -44,7 +44,7 @@ public:
     void setxscale(double v) { fields.view.xscale = v; }
     void setyscale(double v) { fields.view.yscale = v; }
 
-    canvas::canvasimage& canvas() { return surface->canvas(); }
+    canvas::CanvasImage& canvas() { return surface->canvas(); }
 
     // Every run in progress returns at its next pump, then the event loop
     // ends with `status`.
@@ -66,7 +66,7 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     qteventpump pump;
-    orbit::plotter<canvas::canvasimage, qteventpump> runs;
+    orbit::plotter<canvas::CanvasImage, qteventpump> runs;
 };
 
 } // namespace window

@@ -20,14 +20,14 @@ using geometry::white;
 
 class Canvas : public testing::Test {
 protected:
-    canvas::canvasimage canvas{QSize(100, 80), QPoint(0, 0), Qt::white, QGuiApplication::font()};
+    canvas::CanvasImage canvas{QSize(100, 80), QPoint(0, 0), Qt::white, QGuiApplication::font()};
     const QImage& image() { return canvas.image(); }
 };
 
 TEST(CanvasMemory, AnImageThatCannotBeHadIsAFatalError)
 {
     try {
-        canvas::canvasimage huge(QSize(1 << 20, 1 << 20), QPoint(0, 0), Qt::white, QGuiApplication::font());
+        canvas::CanvasImage huge(QSize(1 << 20, 1 << 20), QPoint(0, 0), Qt::white, QGuiApplication::font());
         FAIL() << "four terabytes were had";
     } catch (const orbitplot::OutOfMemory& fault) {
         EXPECT_STREQ(fault.what(), "Run-time error: not enough memory for a picture of 1048576 x 1048576 pixels");
@@ -37,16 +37,16 @@ TEST(CanvasMemory, AnImageThatCannotBeHadIsAFatalError)
 
 TEST_F(Canvas, ClipsPointsAndLinesAndMarksWhatChanged)
 {
-    canvas.takedirty();
+    canvas.takeDirty();
     for (const QPointF twips : {QPointF(-1, 10), QPointF(1500, 10), QPointF(10, 1200), QPointF(1e30, 1e30),
                                 QPointF(NAN, 10), QPointF(10, NAN), QPointF(INFINITY, 10), QPointF(10, -INFINITY)})
         canvas.drawpoint(float(twips.x()), float(twips.y()), {250, 0, 0});
     EXPECT_EQ(count(image(), red), 0);
-    EXPECT_TRUE(canvas.takedirty().isEmpty());
+    EXPECT_TRUE(canvas.takeDirty().isEmpty());
 
     canvas.drawpoint(150, 300, {250, 0, 0});
     EXPECT_EQ(image().pixel(10, 20), red);
-    EXPECT_TRUE(canvas.takedirty().contains(QPoint(10, 20)));
+    EXPECT_TRUE(canvas.takeDirty().contains(QPoint(10, 20)));
 
     canvas.drawline(-1e6f, 450, 1e6f, 450, {50, 210, 0});
     EXPECT_EQ(count(image(), green), 100);
@@ -58,7 +58,7 @@ TEST_F(Canvas, PrintsAtTheCurrentPositionWhichClearingResets)
     canvas.drawpoint(450, 600);
     canvas.printtext("end");
     EXPECT_GT(count(image(), white, QRect(30, 40, 30, 25)), 5);
-    canvas.clearsurface();
+    canvas.clearSurface();
     EXPECT_EQ(count(image(), black), 100 * 80);
     canvas.printtext("end");
     EXPECT_GT(count(image(), white, QRect(0, 0, 30, 25)), 5);
@@ -73,13 +73,13 @@ TEST_F(Canvas, EveryOperationFindsTheNotedPointsWritten)
     EXPECT_EQ(image().pixel(10, 30), green);
 
     canvas.drawpoint(150, 300, {250, 0, 0});
-    canvas.setpixels([](auto&& set) { set(10, 20, qRgb(1, 2, 3)); });
+    canvas.setPixels([](auto&& set) { set(10, 20, qRgb(1, 2, 3)); });
     EXPECT_EQ(image().pixel(10, 20), qRgb(1, 2, 3));
 
     canvas.drawpoint(600, 600, {250, 0, 0});
-    EXPECT_TRUE(canvas.takedirty().contains(QPoint(40, 40)));
+    EXPECT_TRUE(canvas.takeDirty().contains(QPoint(40, 40)));
     canvas.drawpoint(750, 750, {250, 0, 0});
-    canvas::canvasimage larger = canvas.rescaled(QSize(200, 160), 2);
+    canvas::CanvasImage larger = canvas.rescaled(QSize(200, 160), 2);
     EXPECT_EQ(larger.image().pixel(101, 101), red);
 }
 
@@ -92,7 +92,7 @@ TEST_F(Canvas, AKeptCopyOfTheImageStaysAsItWas)
     canvas.drawline(0, 450, 1500, 450, {50, 210, 0});
     canvas.drawpoint(300, 600, {250, 0, 0});
     const QImage third = canvas.image();
-    canvas.setpixels([](auto&& set) { set(0, 0, qRgb(250, 0, 0)); });
+    canvas.setPixels([](auto&& set) { set(0, 0, qRgb(250, 0, 0)); });
     EXPECT_EQ(count(kept, red), 1);
     EXPECT_EQ(count(second, red), 2);
     EXPECT_EQ(count(kept, green), 0);

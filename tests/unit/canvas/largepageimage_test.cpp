@@ -13,7 +13,7 @@ TEST(LargePageImage, BehavesAsAnImageOfQtsOwn)
 {
     for (const QSize size : {QSize(1, 1), QSize(37, 23), QSize(1521, 1081), QSize(2048, 1024)})
         for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_Grayscale8}) {
-            QImage image = canvas::largepageimage(size, format);
+            QImage image = canvas::largePageImage(size, format);
             ASSERT_FALSE(image.isNull()) << size.width() << " x " << size.height();
             const QImage plain(size, format);
             EXPECT_EQ(image.size(), size);

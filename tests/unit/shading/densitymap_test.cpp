@@ -23,7 +23,7 @@ TEST(DensityMap, ACountSaturatesAtItsCeiling)
 
 TEST(DensityMap, CountsEachPointOnItsPixelAndPaintsOnlyTheVisited)
 {
-    canvas::canvasimage picture(QSize(20, 10), QPoint(0, 0), Qt::white, QGuiApplication::font());
+    canvas::CanvasImage picture(QSize(20, 10), QPoint(0, 0), Qt::white, QGuiApplication::font());
     {
         shading::DensityMap visits(QSize(20, 10), picture.grid());
         // Three visits of pixel (1, 1), one of (2, 1); some off the picture.
