@@ -28,64 +28,64 @@ namespace analysis {
 namespace {
 
 // The pixels of the window's picture that a point has lit.
-class litpixels {
+class LitPixels {
 public:
-    litpixels() : lit(std::size_t(frame.width) * frame.height, 0) {}
+    LitPixels() : m_lit(std::size_t(frame.width) * frame.height, 0) {}
 
     void light(orbit::twipspoint at)
     {
-        const QPoint pixel = grid.pixelAt(at.x, at.y);
+        const QPoint pixel = m_grid.pixelAt(at.x, at.y);
         if (unsigned(pixel.x()) < unsigned(frame.width) && unsigned(pixel.y()) < unsigned(frame.height))
-            lit[std::size_t(pixel.y()) * frame.width + pixel.x()] = 1;
+            m_lit[std::size_t(pixel.y()) * frame.width + pixel.x()] = 1;
     }
 
-    std::int64_t count() const { return std::count(lit.begin(), lit.end(), 1); }
+    std::int64_t count() const { return std::count(m_lit.begin(), m_lit.end(), 1); }
 
 private:
     static constexpr canvas::Frame frame = canvas::windowFrame;
-    canvas::PixelGrid grid{QPoint(0, frame.top)};
+    canvas::PixelGrid m_grid{QPoint(0, frame.top)};
     // A byte a pixel: a plain store, where a bit would be read, changed and
     // written back.
-    std::vector<std::uint8_t> lit;
+    std::vector<std::uint8_t> m_lit;
 };
 
 // Bounds and sums of the three coordinates and of the steps on the right
 // wing. The sums of a chunk of steps are added to the whole at its end, so
 // that a long orbit's means do not lose their last digits.
-class statefigures {
+class StateBounds {
 public:
     void add(const orbit::point3& s)
     {
-        least = {std::min(least[0], s.x), std::min(least[1], s.y), std::min(least[2], s.z)};
-        most = {std::max(most[0], s.x), std::max(most[1], s.y), std::max(most[2], s.z)};
-        chunk[0] += s.x;
-        chunk[1] += s.y;
-        chunk[2] += s.z;
-        rightwing += s.x > 0;
+        m_least = {std::min(m_least[0], s.x), std::min(m_least[1], s.y), std::min(m_least[2], s.z)};
+        m_most = {std::max(m_most[0], s.x), std::max(m_most[1], s.y), std::max(m_most[2], s.z)};
+        m_chunk[0] += s.x;
+        m_chunk[1] += s.y;
+        m_chunk[2] += s.z;
+        m_rightWing += s.x > 0;
     }
 
-    void endchunk()
+    void endChunk()
     {
         for (int i = 0; i < 3; ++i) {
-            total[i] += chunk[i];
-            chunk[i] = 0;
+            m_total[i] += m_chunk[i];
+            m_chunk[i] = 0;
         }
     }
 
-    void into(orbitanalysis& analysis, std::int64_t count) const
+    void into(OrbitAnalysis& analysis, std::int64_t count) const
     {
         for (int i = 0; i < 3; ++i)
-            analysis.axes[i] = {least[i], most[i], total[i] / double(count)};
-        analysis.positivexshare = double(rightwing) / double(count);
+            analysis.axes[i] = {m_least[i], m_most[i], m_total[i] / double(count)};
+        analysis.positiveXShare = double(m_rightWing) / double(count);
     }
 
 private:
     static constexpr double infinity = std::numeric_limits<double>::infinity();
-    std::array<double, 3> least{infinity, infinity, infinity};
-    std::array<double, 3> most{-infinity, -infinity, -infinity};
-    std::array<double, 3> chunk{};
-    std::array<double, 3> total{};
-    std::int64_t rightwing = 0;
+    std::array<double, 3> m_least{infinity, infinity, infinity};
+    std::array<double, 3> m_most{-infinity, -infinity, -infinity};
+    std::array<double, 3> m_chunk{};
+    std::array<double, 3> m_total{};
+    std::int64_t m_rightWing = 0;
 };
 
 constexpr std::int64_t chunk = std::int64_t(1) << 20;
@@ -95,83 +95,83 @@ constexpr std::int64_t chunk = std::int64_t(1) << 20;
 // states for the correlation dimension. Taken in order, on a thread of its
 // own, which watches its own arithmetic: a thread's floating-point flags
 // are its own.
-class statesfigures {
+class CountedStates {
 public:
-    statesfigures(const analysisrequest& request)
-        : view(request.view), turns(orbit::turnsof(view)), skip(request.skip),
-          stride(std::max<std::int64_t>(1, (request.steps - skip) / orbitanalysis::correlationsample)),
-          untilsample(stride)
+    CountedStates(const AnalysisRequest& request)
+        : m_view(request.view), m_turns(orbit::turnsof(m_view)), m_skip(request.skip),
+          m_stride(std::max<std::int64_t>(1, (request.steps - m_skip) / OrbitAnalysis::correlationSample)),
+          m_untilSample(m_stride)
     {
-        sample.reserve(std::size_t(std::min(request.steps - skip, orbitanalysis::correlationsample)));
+        m_sample.reserve(std::size_t(std::min(request.steps - m_skip, OrbitAnalysis::correlationSample)));
     }
 
     void take(std::span<const orbit::point3> states)
     {
-        if (fault.load(std::memory_order_relaxed))
+        if (m_fault.load(std::memory_order_relaxed))
             return;
         try {
-            if (!faults)
-                faults.emplace();
+            if (!m_faults)
+                m_faults.emplace();
             for (const orbit::point3& state : states) {
-                ++taken;
-                const orbit::twipspoint at = orbit::projectpoint(state, view, turns);
-                faults->check(skip + taken, state, at);
-                figures.add(state);
-                pixels.light(at);
-                repeats.look(state, taken);
-                if (--untilsample == 0) [[unlikely]] {
-                    untilsample = stride;
-                    if (std::int64_t(sample.size()) < orbitanalysis::correlationsample)
-                        sample.push_back(state);
+                ++m_taken;
+                const orbit::twipspoint at = orbit::projectpoint(state, m_view, m_turns);
+                m_faults->check(m_skip + m_taken, state, at);
+                m_figures.add(state);
+                m_pixels.light(at);
+                m_repeats.look(state, m_taken);
+                if (--m_untilSample == 0) [[unlikely]] {
+                    m_untilSample = m_stride;
+                    if (std::int64_t(m_sample.size()) < OrbitAnalysis::correlationSample)
+                        m_sample.push_back(state);
                 }
             }
-            figures.endchunk();
+            m_figures.endChunk();
         } catch (const orbit::runtimefault& found) {
-            faultmessage = found.what();
-            fault.store(true, std::memory_order_release);
+            m_faultMessage = found.what();
+            m_fault.store(true, std::memory_order_release);
         }
     }
 
     // Throws the fault found in a projection, if any.
-    void throwiffault() const
+    void throwIfFault() const
     {
-        if (fault.load(std::memory_order_acquire)) [[unlikely]]
-            throw orbit::runtimefault(faultmessage);
+        if (m_fault.load(std::memory_order_acquire)) [[unlikely]]
+            throw orbit::runtimefault(m_faultMessage);
     }
 
-    void into(orbitanalysis& analysis) const
+    void into(OrbitAnalysis& analysis) const
     {
-        figures.into(analysis, taken);
-        analysis.correlation = correlationdimension(sample);
-        analysis.litpixels = pixels.count();
-        analysis.period = repeats.period();
+        m_figures.into(analysis, m_taken);
+        analysis.correlation = correlationDimension(m_sample);
+        analysis.litPixels = m_pixels.count();
+        analysis.period = m_repeats.period();
         analysis.periodic = analysis.period > 0;
     }
 
 private:
-    const orbit::viewfields view;
-    const orbit::viewturns turns;
-    const std::int64_t skip;
-    std::optional<orbit::faultwatch> faults; // made on the thread that takes the states
-    std::atomic<bool> fault = false;
-    std::string faultmessage; // written before `fault`
-    statefigures figures;
-    litpixels pixels;
-    repeatcheck repeats;
-    std::int64_t taken = 0;
-    std::vector<orbit::point3> sample;
-    const std::int64_t stride;
-    std::int64_t untilsample;
+    const orbit::viewfields m_view;
+    const orbit::viewturns m_turns;
+    const std::int64_t m_skip;
+    std::optional<orbit::faultwatch> m_faults; // made on the thread that takes the states
+    std::atomic<bool> m_fault = false;
+    std::string m_faultMessage; // written before `m_fault`
+    StateBounds m_figures;
+    LitPixels m_pixels;
+    RepeatCheck m_repeats;
+    std::int64_t m_taken = 0;
+    std::vector<orbit::point3> m_sample;
+    const std::int64_t m_stride;
+    std::int64_t m_untilSample;
 };
 
 } // namespace
 
-orbitanalysis analyseorbit(const analysisrequest& request, const analysisprogress& progress)
+OrbitAnalysis analyseOrbit(const AnalysisRequest& request, const AnalysisProgress& progress)
 {
     const orbit::weighttable weight = orbit::butterflyweights();
     orbit::faultwatch faults;
-    lyapunovspectrum spectrum;
-    statesfigures figures(request);
+    LyapunovSpectrum spectrum;
+    CountedStates figures(request);
     // The walk carries the tangent vectors, the slowest chain of a step;
     // everything else is done beside it.
     parallel::BlockRelay<orbit::point3> states([&](std::span<const orbit::point3> noted) { figures.take(noted); });
@@ -196,35 +196,35 @@ orbitanalysis analyseorbit(const analysisrequest& request, const analysisprogres
                 // here, to watch their arithmetic.
                 faults.check(step, state, orbit::projectpoint(state, request.view, turns));
                 if (step == request.skip)
-                    spectrum.restartsums();
+                    spectrum.restartSums();
             },
             [&](std::int64_t step) {
                 advance(step);
                 states.add(state);
             },
-            [&](std::int64_t stepsdone) {
-                figures.throwiffault();
+            [&](std::int64_t stepsDone) {
+                figures.throwIfFault();
                 if (progress)
-                    progress(stepsdone, request.steps);
+                    progress(stepsDone, request.steps);
                 return true;
             });
     } catch (const orbit::runtimefault&) {
         // A projection's fault, of an earlier step, is named first.
         states.takeAll();
-        figures.throwiffault();
+        figures.throwIfFault();
         throw;
     }
     states.takeAll();
-    figures.throwiffault();
+    figures.throwIfFault();
 
-    orbitanalysis analysis;
+    OrbitAnalysis analysis;
     analysis.steps = request.steps;
     analysis.skip = request.skip;
     analysis.exponents = spectrum.exponents();
-    analysis.meanlogdeterminant = spectrum.meanlogdeterminant();
-    analysis.kaplanyorke = kaplanyorkedimension(analysis.exponents);
+    analysis.meanLogDeterminant = spectrum.meanLogDeterminant();
+    analysis.kaplanYorke = kaplanYorkeDimension(analysis.exponents);
     figures.into(analysis);
-    analysis.finalstate = state;
+    analysis.finalState = state;
     return analysis;
 }
 

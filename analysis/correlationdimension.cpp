@@ -12,27 +12,27 @@ namespace {
 
 // A squared distance's bin: its exponent and the first two bits of its
 // mantissa, four bins an octave of r^2. Monotonic in the distance.
-constexpr int binshift = 50;
-constexpr int bins = 1 << (64 - 1 - binshift);
+constexpr int binShift = 50;
+constexpr int bins = 1 << (64 - 1 - binShift);
 
-int binof(double squared)
+int binOf(double squared)
 {
-    return int(std::bit_cast<std::uint64_t>(squared) >> binshift);
+    return int(std::bit_cast<std::uint64_t>(squared) >> binShift);
 }
 
 // The smallest squared distance in bin `bin`.
-double binedge(int bin)
+double binEdge(int bin)
 {
-    return std::bit_cast<double>(std::uint64_t(bin) << binshift);
+    return std::bit_cast<double>(std::uint64_t(bin) << binShift);
 }
 
 } // namespace
 
-correlationestimate correlationdimension(std::span<const orbit::point3> sample)
+CorrelationEstimate correlationDimension(std::span<const orbit::point3> sample)
 {
-    correlationestimate estimate;
+    CorrelationEstimate estimate;
     const std::size_t n = sample.size();
-    estimate.samplesize = std::int64_t(n);
+    estimate.sampleSize = std::int64_t(n);
     estimate.pairs = std::int64_t(n) * (std::int64_t(n) - 1) / 2;
     if (n < 3)
         return estimate;
@@ -49,7 +49,7 @@ correlationestimate correlationdimension(std::span<const orbit::point3> sample)
             const double dx = xs[i] - xs[j];
             const double dy = ys[i] - ys[j];
             const double dz = zs[i] - zs[j];
-            ++counted[binof(dx * dx + dy * dy + dz * dz)];
+            ++counted[binOf(dx * dx + dy * dy + dz * dz)];
         }
 
     // C at each bin's lower edge: the pairs in the bins below it.
@@ -58,8 +58,8 @@ correlationestimate correlationdimension(std::span<const orbit::point3> sample)
     std::int64_t below = 0;
     for (int bin = 0; bin < bins; ++bin) {
         const double share = double(below) / double(estimate.pairs);
-        if (below > 0 && share >= correlationestimate::smallestshare && share <= correlationestimate::largestshare) {
-            const double radius = std::sqrt(binedge(bin));
+        if (below > 0 && share >= CorrelationEstimate::smallestShare && share <= CorrelationEstimate::largestShare) {
+            const double radius = std::sqrt(binEdge(bin));
             const double x = std::log(radius);
             const double y = std::log(share);
             sx += x;
@@ -68,24 +68,24 @@ correlationestimate correlationdimension(std::span<const orbit::point3> sample)
             sxy += x * y;
             syy += y * y;
             if (fitted == 0)
-                estimate.smallestradius = radius;
-            estimate.largestradius = radius;
+                estimate.smallestRadius = radius;
+            estimate.largestRadius = radius;
             ++fitted;
         }
         below += counted[bin];
     }
-    estimate.radiifitted = fitted;
+    estimate.radiiFitted = fitted;
     if (fitted < 3)
         return estimate;
     const double k = fitted;
-    const double xvariance = sxx - sx * sx / k;
-    if (!(xvariance > 0))
+    const double xVariance = sxx - sx * sx / k;
+    if (!(xVariance > 0))
         return estimate;
-    const double slope = (sxy - sx * sy / k) / xvariance;
-    const double residual = std::max(0.0, syy - sy * sy / k - slope * slope * xvariance);
+    const double slope = (sxy - sx * sy / k) / xVariance;
+    const double residual = std::max(0.0, syy - sy * sy / k - slope * slope * xVariance);
     estimate.found = true;
     estimate.dimension = slope;
-    estimate.standarderror = std::sqrt(residual / (k - 2) / xvariance);
+    estimate.standardError = std::sqrt(residual / (k - 2) / xVariance);
     return estimate;
 }
 

@@ -21,15 +21,15 @@ namespace analysis {
 // logarithm taken every thousand steps, or sooner where a product would
 // leave the double range: four logarithms a thousand steps instead of four
 // a step.
-class lyapunovspectrum {
+class LyapunovSpectrum {
 public:
     void advance(const orbit::jacobian3& jacobian)
     {
         const auto& J = jacobian.d;
-        std::array<vector, 3> v;
+        std::array<Vector, 3> v;
         for (int k = 0; k < 3; ++k)
             for (int i = 0; i < 3; ++i)
-                v[k][i] = J[i][0] * q[k][0] + J[i][1] * q[k][1] + J[i][2] * q[k][2];
+                v[k][i] = J[i][0] * m_q[k][0] + J[i][1] * m_q[k][1] + J[i][2] * m_q[k][2];
         // Each vector less its parts along the ones before it, which are
         // left unnormalised on the way: the square roots, one a vector,
         // then come after, side by side, and not one after another.
@@ -46,26 +46,26 @@ public:
         for (int k = 0; k < 3; ++k) {
             const double inverse = 1 / std::sqrt(squared[k]);
             for (int i = 0; i < 3; ++i)
-                q[k][i] = v[k][i] * inverse;
-            growth[k] *= squared[k];
+                m_q[k][i] = v[k][i] * inverse;
+            m_growth[k] *= squared[k];
         }
-        const double determinant = lyapunovspectrum::determinant(jacobian);
-        growth[3] *= determinant * determinant;
-        ++steps;
-        if (++sincelog == 1024 || !inrange()) [[unlikely]]
-            takelogs();
+        const double determinant = LyapunovSpectrum::determinant(jacobian);
+        m_growth[3] *= determinant * determinant;
+        ++m_steps;
+        if (++m_sinceLog == 1024 || !inRange()) [[unlikely]]
+            takeLogs();
     }
 
-    std::int64_t stepstaken() const { return steps; }
+    std::int64_t stepsTaken() const { return m_steps; }
 
     // Forgets the lengths grown so far, keeping the tangent vectors: after
     // a transient, which turns them into the orbit's own directions.
-    void restartsums()
+    void restartSums()
     {
-        growth = {1, 1, 1, 1};
-        logsum = {};
-        sincelog = 0;
-        steps = 0;
+        m_growth = {1, 1, 1, 1};
+        m_logSum = {};
+        m_sinceLog = 0;
+        m_steps = 0;
     }
 
     // The exponents per step, largest first. The vectors' order is the
@@ -73,8 +73,8 @@ public:
     // directions, which a short orbit may not have given them time for.
     std::array<double, 3> exponents() const
     {
-        const auto sums = logsums();
-        std::array<double, 3> exponents{sums[0] / double(steps), sums[1] / double(steps), sums[2] / double(steps)};
+        const auto sums = logSums();
+        std::array<double, 3> exponents{sums[0] / double(m_steps), sums[1] / double(m_steps), sums[2] / double(m_steps)};
         std::sort(exponents.begin(), exponents.end(), std::greater<>());
         return exponents;
     }
@@ -82,7 +82,7 @@ public:
     // The mean of log |det J| over the steps: the exponents' sum, which
     // follows from the volume that a step stretches and owes nothing to
     // the tangent vectors.
-    double meanlogdeterminant() const { return logsums()[3] / double(steps); }
+    double meanLogDeterminant() const { return logSums()[3] / double(m_steps); }
 
     static double determinant(const orbit::jacobian3& jacobian)
     {
@@ -92,50 +92,50 @@ public:
     }
 
 private:
-    using vector = std::array<double, 3>;
+    using Vector = std::array<double, 3>;
 
-    static double dot(const vector& a, const vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+    static double dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
     // No branch a product: the least and the largest are compared.
-    bool inrange() const
+    bool inRange() const
     {
-        const double least = std::min(std::min(growth[0], growth[1]), std::min(growth[2], growth[3]));
-        const double most = std::max(std::max(growth[0], growth[1]), std::max(growth[2], growth[3]));
+        const double least = std::min(std::min(m_growth[0], m_growth[1]), std::min(m_growth[2], m_growth[3]));
+        const double most = std::max(std::max(m_growth[0], m_growth[1]), std::max(m_growth[2], m_growth[3]));
         return least > 1e-150 && most < 1e150;
     }
 
-    void takelogs()
+    void takeLogs()
     {
         for (int k = 0; k < 4; ++k) {
-            logsum[k] += std::log(growth[k]) / 2;
-            growth[k] = 1;
+            m_logSum[k] += std::log(m_growth[k]) / 2;
+            m_growth[k] = 1;
         }
-        sincelog = 0;
+        m_sinceLog = 0;
     }
 
-    std::array<double, 4> logsums() const
+    std::array<double, 4> logSums() const
     {
-        std::array<double, 4> sums = logsum;
+        std::array<double, 4> sums = m_logSum;
         for (int k = 0; k < 4; ++k)
-            sums[k] += std::log(growth[k]) / 2;
+            sums[k] += std::log(m_growth[k]) / 2;
         return sums;
     }
 
     // The tangent vectors, orthonormal; they start as the axes.
-    std::array<vector, 3> q{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    std::array<Vector, 3> m_q{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     // The squared lengths' products since their last logarithm, and det
     // J^2's.
-    std::array<double, 4> growth{1, 1, 1, 1};
-    std::array<double, 4> logsum{};
-    int sincelog = 0;
-    std::int64_t steps = 0;
+    std::array<double, 4> m_growth{1, 1, 1, 1};
+    std::array<double, 4> m_logSum{};
+    int m_sinceLog = 0;
+    std::int64_t m_steps = 0;
 };
 
 // The Kaplan-Yorke dimension of a spectrum, taken largest exponent first:
 // j plus the sum of the first j exponents over |exponent j+1|, for the
 // largest j whose sum is not negative; 0 if even the largest is negative,
 // 3 if all three sum to 0 or more.
-inline double kaplanyorkedimension(std::array<double, 3> exponents)
+inline double kaplanYorkeDimension(std::array<double, 3> exponents)
 {
     std::sort(exponents.begin(), exponents.end(), std::greater<>());
     double sum = 0;

@@ -12,26 +12,26 @@ namespace analysis {
 // state compared with it, bit for bit. A cycle that the orbit enters and
 // goes round within the first third of its steps is found; it needs one
 // comparison a step and no memory.
-class repeatcheck {
+class RepeatCheck {
 public:
     // `state` is the one at step `step`, counted from 1.
     void look(const orbit::point3& state, std::int64_t step)
     {
-        if (found) [[unlikely]]
+        if (m_found) [[unlikely]]
             return;
-        if (same(state, kept)) [[unlikely]] {
-            found = step - keptat;
+        if (same(state, m_kept)) [[unlikely]] {
+            m_found = step - m_keptAt;
             return;
         }
-        if (step == nextkeep) [[unlikely]] {
-            kept = state;
-            keptat = step;
-            nextkeep *= 2;
+        if (step == m_nextKeep) [[unlikely]] {
+            m_kept = state;
+            m_keptAt = step;
+            m_nextKeep *= 2;
         }
     }
 
     // The period, or 0 while no state has come back.
-    std::int64_t period() const { return found; }
+    std::int64_t period() const { return m_found; }
 
 private:
     static bool same(const orbit::point3& a, const orbit::point3& b)
@@ -42,10 +42,10 @@ private:
     }
 
     // Until step 1 is kept, nothing compares equal to the NaNs.
-    orbit::point3 kept{std::bit_cast<double>(~std::uint64_t(0)), 0, 0};
-    std::int64_t keptat = 0;
-    std::int64_t nextkeep = 1;
-    std::int64_t found = 0;
+    orbit::point3 m_kept{std::bit_cast<double>(~std::uint64_t(0)), 0, 0};
+    std::int64_t m_keptAt = 0;
+    std::int64_t m_nextKeep = 1;
+    std::int64_t m_found = 0;
 };
 
 } // namespace analysis

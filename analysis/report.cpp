@@ -28,7 +28,7 @@ std::string number(std::int64_t value)
 
 // The shortest text that reads back as the same double; null where JSON
 // has no number for it.
-std::string jsonnumber(double value)
+std::string jsonNumber(double value)
 {
     if (!std::isfinite(value))
         return "null";
@@ -44,18 +44,18 @@ std::string padded(std::string text, std::size_t width)
     return text;
 }
 
-constexpr std::size_t labelwidth = 32;
+constexpr std::size_t labelWidth = 32;
 
 std::string row(const std::string& label, const std::string& value)
 {
-    return padded("  " + label, labelwidth) + value + "\n";
+    return padded("  " + label, labelWidth) + value + "\n";
 }
 
-constexpr const char* axisnames[3] = {"x", "y", "z"};
+constexpr const char* axisNames[3] = {"x", "y", "z"};
 
 } // namespace
 
-std::string hexfloat(double value)
+std::string hexFloat(double value)
 {
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, std::abs(value), std::chars_format::hex);
@@ -65,7 +65,7 @@ std::string hexfloat(double value)
     return (std::signbit(value) ? "-0x" : "0x") + digits;
 }
 
-std::string plainreport(const orbitanalysis& a)
+std::string plainReport(const OrbitAnalysis& a)
 {
     constexpr auto frame = canvas::windowFrame;
     std::string text = "The orbit's steps " + number(a.skip + 1) + " to " + number(a.steps) +
@@ -74,63 +74,63 @@ std::string plainreport(const orbitanalysis& a)
     for (int i = 0; i < 3; ++i)
         text += row("lambda" + number(std::int64_t(i + 1)), number(a.exponents[i], 12));
     text += row("their sum", number(a.exponents[0] + a.exponents[1] + a.exponents[2], 12));
-    text += row("mean log |det J|", number(a.meanlogdeterminant, 12));
+    text += row("mean log |det J|", number(a.meanLogDeterminant, 12));
     text += "\nDimensions\n";
-    text += row("Kaplan-Yorke", number(a.kaplanyorke, 6));
-    const correlationestimate& c = a.correlation;
+    text += row("Kaplan-Yorke", number(a.kaplanYorke, 6));
+    const CorrelationEstimate& c = a.correlation;
     if (c.found)
-        text += row("correlation", number(c.dimension, 4) + " +- " + number(c.standarderror, 2) + " (" +
-                                       number(c.samplesize) + " states, " + number(std::int64_t(c.radiifitted)) +
-                                       " radii from " + number(c.smallestradius, 3) + " to " +
-                                       number(c.largestradius, 3) + ")");
+        text += row("correlation", number(c.dimension, 4) + " +- " + number(c.standardError, 2) + " (" +
+                                       number(c.sampleSize) + " states, " + number(std::int64_t(c.radiiFitted)) +
+                                       " radii from " + number(c.smallestRadius, 3) + " to " +
+                                       number(c.largestRadius, 3) + ")");
     else
-        text += row("correlation", "not found: too few distinct states (" + number(c.samplesize) + ")");
+        text += row("correlation", "not found: too few distinct states (" + number(c.sampleSize) + ")");
     text += "\nStates\n";
     for (int i = 0; i < 3; ++i)
-        text += row(std::string(axisnames[i]) + " from, to, mean",
+        text += row(std::string(axisNames[i]) + " from, to, mean",
                     padded(number(a.axes[i].least, 8), 16) + padded(number(a.axes[i].most, 8), 16) +
                         number(a.axes[i].mean, 8));
-    text += row("steps with x > 0", number(100 * a.positivexshare, 6) + " %");
-    text += row("pixels lit", number(a.litpixels) + " of the window's " + number(std::int64_t(frame.width)) +
+    text += row("steps with x > 0", number(100 * a.positiveXShare, 6) + " %");
+    text += row("pixels lit", number(a.litPixels) + " of the window's " + number(std::int64_t(frame.width)) +
                                   " x " + number(std::int64_t(frame.height)));
     text += row("periodic", a.periodic ? "yes, period " + number(a.period) + " steps"
                                        : std::string("no state came back"));
     text += "\nFinal state, exactly\n";
     for (int i = 0; i < 3; ++i) {
-        const double v = i == 0 ? a.finalstate.x : i == 1 ? a.finalstate.y : a.finalstate.z;
-        text += row(axisnames[i], padded(hexfloat(v), 26) + number(v, 17));
+        const double v = i == 0 ? a.finalState.x : i == 1 ? a.finalState.y : a.finalState.z;
+        text += row(axisNames[i], padded(hexFloat(v), 26) + number(v, 17));
     }
     return text;
 }
 
-std::string jsonreport(const orbitanalysis& a)
+std::string jsonReport(const OrbitAnalysis& a)
 {
     constexpr auto frame = canvas::windowFrame;
-    const correlationestimate& c = a.correlation;
+    const CorrelationEstimate& c = a.correlation;
     std::string text = "{\"steps\":" + number(a.steps) + ",\"skip\":" + number(a.skip);
-    text += ",\"lyapunov_exponents\":[" + jsonnumber(a.exponents[0]) + "," + jsonnumber(a.exponents[1]) + "," +
-            jsonnumber(a.exponents[2]) + "]";
-    text += ",\"lyapunov_sum\":" + jsonnumber(a.exponents[0] + a.exponents[1] + a.exponents[2]);
-    text += ",\"mean_log_abs_det_jacobian\":" + jsonnumber(a.meanlogdeterminant);
-    text += ",\"kaplan_yorke_dimension\":" + jsonnumber(a.kaplanyorke);
-    text += ",\"correlation_dimension\":{\"value\":" + (c.found ? jsonnumber(c.dimension) : "null") +
-            ",\"standard_error\":" + (c.found ? jsonnumber(c.standarderror) : "null") +
-            ",\"sample_size\":" + number(c.samplesize) + ",\"pairs\":" + number(c.pairs) +
-            ",\"radius_from\":" + (c.found ? jsonnumber(c.smallestradius) : "null") +
-            ",\"radius_to\":" + (c.found ? jsonnumber(c.largestradius) : "null") +
-            ",\"radii_fitted\":" + number(std::int64_t(c.radiifitted)) + "}";
+    text += ",\"lyapunov_exponents\":[" + jsonNumber(a.exponents[0]) + "," + jsonNumber(a.exponents[1]) + "," +
+            jsonNumber(a.exponents[2]) + "]";
+    text += ",\"lyapunov_sum\":" + jsonNumber(a.exponents[0] + a.exponents[1] + a.exponents[2]);
+    text += ",\"mean_log_abs_det_jacobian\":" + jsonNumber(a.meanLogDeterminant);
+    text += ",\"kaplan_yorke_dimension\":" + jsonNumber(a.kaplanYorke);
+    text += ",\"correlation_dimension\":{\"value\":" + (c.found ? jsonNumber(c.dimension) : "null") +
+            ",\"standard_error\":" + (c.found ? jsonNumber(c.standardError) : "null") +
+            ",\"sample_size\":" + number(c.sampleSize) + ",\"pairs\":" + number(c.pairs) +
+            ",\"radius_from\":" + (c.found ? jsonNumber(c.smallestRadius) : "null") +
+            ",\"radius_to\":" + (c.found ? jsonNumber(c.largestRadius) : "null") +
+            ",\"radii_fitted\":" + number(std::int64_t(c.radiiFitted)) + "}";
     text += ",\"states\":{";
     for (int i = 0; i < 3; ++i)
-        text += std::string(i ? "," : "") + "\"" + axisnames[i] + "\":{\"min\":" + jsonnumber(a.axes[i].least) +
-                ",\"max\":" + jsonnumber(a.axes[i].most) + ",\"mean\":" + jsonnumber(a.axes[i].mean) + "}";
+        text += std::string(i ? "," : "") + "\"" + axisNames[i] + "\":{\"min\":" + jsonNumber(a.axes[i].least) +
+                ",\"max\":" + jsonNumber(a.axes[i].most) + ",\"mean\":" + jsonNumber(a.axes[i].mean) + "}";
     text += "}";
-    text += ",\"positive_x_share\":" + jsonnumber(a.positivexshare);
-    text += ",\"lit_pixels\":" + number(a.litpixels) + ",\"frame\":[" + number(std::int64_t(frame.width)) + "," +
+    text += ",\"positive_x_share\":" + jsonNumber(a.positiveXShare);
+    text += ",\"lit_pixels\":" + number(a.litPixels) + ",\"frame\":[" + number(std::int64_t(frame.width)) + "," +
             number(std::int64_t(frame.height)) + "]";
     text += std::string(",\"periodic\":") + (a.periodic ? "true" : "false") +
             ",\"period\":" + (a.periodic ? number(a.period) : "null");
-    text += ",\"final_state\":{\"x\":\"" + hexfloat(a.finalstate.x) + "\",\"y\":\"" + hexfloat(a.finalstate.y) +
-            "\",\"z\":\"" + hexfloat(a.finalstate.z) + "\"}}\n";
+    text += ",\"final_state\":{\"x\":\"" + hexFloat(a.finalState.x) + "\",\"y\":\"" + hexFloat(a.finalState.y) +
+            "\",\"z\":\"" + hexFloat(a.finalState.z) + "\"}}\n";
     return text;
 }
 

@@ -59,7 +59,7 @@ void writeVideo(const cli::commandline& line, const animate::animationrequest& a
 {
     const QByteArray path = cli::toargument(line.path);
     files::checkWritable(path);
-    video::videofile film(path, *line.video, render::picturesize(animation.start), int(line.fps));
+    video::VideoFile film(path, *line.video, render::picturesize(animation.start), int(line.fps));
     animate::makeanimation(
         animation,
         [&](int, const render::renderrequest&, QImage picture) {
@@ -112,7 +112,7 @@ void writeFrames(const cli::commandline& line, const animate::animationrequest& 
             const QByteArray path = cli::toargument(cli::framenumbered(line.path, k));
             const auto write = [picture = std::move(picture), path, format = line.format, k, &order] {
                 try {
-                    imagefile::writeimage(picture, path, format, [&] {
+                    imagefile::writeImage(picture, path, format, [&] {
                         order.waitTurn(k, endsignals::throwifcaught);
                         endsignals::throwifcaught();
                     });

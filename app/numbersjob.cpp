@@ -37,14 +37,14 @@ int runNumbersJob(const cli::commandline& line, closedatstart closed)
         if (!path.isEmpty()) {
             files::checkWritable(path);
             progressline progress(stderr);
-            datafile::exportorbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportformat,
+            datafile::exportOrbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportformat,
                                   path, progressandsignals(progress), endsignals::throwifcaught);
         }
         if (line.analyse) {
             progressline progress(stderr);
-            const analysis::orbitanalysis figures = analysis::analyseorbit(
+            const analysis::OrbitAnalysis figures = analysis::analyseOrbit(
                 {.steps = line.picture.steps, .skip = line.skip, .view = view}, progressandsignals(progress));
-            report = line.json ? analysis::jsonreport(figures) : analysis::plainreport(figures);
+            report = line.json ? analysis::jsonReport(figures) : analysis::plainReport(figures);
         }
     } catch (...) {
         return failedwork(std::current_exception(), path.isEmpty() ? "interrupted" : "interrupted; no file written",

@@ -33,14 +33,14 @@ namespace {
 // the indices of its palette until the palette is known. Either way the
 // bytes of the picture written whole.
 void writestrips(const cli::commandline& line, const QByteArray& path, int strips, const render::stripbudget& budget,
-                 const imagefile::textchunks& text, progressline& progress)
+                 const imagefile::TextChunks& text, progressline& progress)
 {
     files::StreamedFile file(path, files::StreamedFile::InPlace::Refused);
     const auto tofile = [&](const QByteArray& bytes) { file.write(bytes); };
     const QSize size = render::picturesize(line.picture);
     bool written = false;
     if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
-        imagefile::palettestrips gathered(size, budget.threads > 0 ? budget.threads : QThread::idealThreadCount());
+        imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : QThread::idealThreadCount());
         bool fits = true;
         render::renderinstrips(
             line.picture, strips, [&](const QImage& strip) { fits = fits && gathered.add(strip); },
@@ -50,13 +50,13 @@ void writestrips(const cli::commandline& line, const QByteArray& path, int strip
     // Transparency, 16 bits a channel, or more colours than a palette
     // holds: in full colour.
     if (!written) {
-        std::optional<imagefile::pngstream> png;
+        std::optional<imagefile::PngStream> png;
         render::renderinstrips(
             line.picture, strips,
             [&](const QImage& strip) {
                 if (!png)
                     png.emplace(tofile, path, size, strip.hasAlphaChannel(), strip.depth() > 32, text);
-                png->writerows(strip);
+                png->writeRows(strip);
             },
             progressandsignals(progress), budget);
         png->finish();
@@ -82,7 +82,7 @@ void writePicture(const cli::commandline& line, const QByteArray& path)
         QImage picture = render::renderorbit(line.picture, progressandsignals(progress));
         picture.setText(QStringLiteral("Software"), software);
         picture.setText(QString::fromLatin1(render::recipekey), recipe);
-        imagefile::writeimage(picture, path, line.format, endsignals::throwifcaught);
+        imagefile::writeImage(picture, path, line.format, endsignals::throwifcaught);
     }
 }
 

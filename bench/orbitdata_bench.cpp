@@ -111,7 +111,7 @@ double csvformatting(long steps, double& seconds)
     const auto start = clocktype::now();
     for (long step = 1; step <= steps; ++step) {
         state.x += 1e-9;
-        datafile::appendcsvrow(rows, step, state, orbit::twipspoint{12345.678f, 7654.321f});
+        datafile::appendCsvRow(rows, step, state, orbit::twipspoint{12345.678f, 7654.321f});
         if (rows.size() >= std::size_t(1) << 20) {
             bytes += long(rows.size());
             rows.clear();
@@ -182,7 +182,7 @@ int main()
         double b = 0;
         sink = tangentloop(steps, b)[0];
         const auto start = clocktype::now();
-        sink = analysis::analyseorbit({.steps = steps, .skip = 10'000}).exponents[0];
+        sink = analysis::analyseOrbit({.steps = steps, .skip = 10'000}).exponents[0];
         const double a = secondssince(start);
         const double p = process({"--analyse", "--steps", "20000000"});
         baseline.push_back(b);

@@ -119,7 +119,7 @@ QString helptext(QCommandLineParser& parser)
         "man orbitplot tells the map and its views, every option and every exit\n"
         "status.\n")
         .arg(wrapped(QStringLiteral("Formats this machine writes, by suffix or --format: ") +
-                     imagefile::writableformats().join(QStringLiteral(", ")) + QLatin1Char('.')));
+                     imagefile::writableFormats().join(QStringLiteral(", ")) + QLatin1Char('.')));
 }
 
 // An option as the user writes it: -h, --render.
@@ -212,11 +212,11 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
             return refused(QStringLiteral("--export '%1' is standard output, where --analyse writes its figures; name "
                                           "another file for --export")
                                .arg(line.exportpath));
-        const QString names = QString::fromLatin1(datafile::dataformatnames.data(),
-                                                  qsizetype(datafile::dataformatnames.size()));
+        const QString names = QString::fromLatin1(datafile::dataFormatNames.data(),
+                                                  qsizetype(datafile::dataFormatNames.size()));
         if (parser.isSet(optionnames::format)) {
             const QString asked = parser.value(optionnames::format);
-            const auto format = datafile::dataformatnamed(asked.toStdString());
+            const auto format = datafile::dataFormatNamed(asked.toStdString());
             if (!format)
                 return refused(QStringLiteral("--format with --export takes one of %1, not '%2'").arg(names, asked));
             line.exportformat = *format;
@@ -224,7 +224,7 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
             const QString suffix = line.exportpath == QLatin1String("-")
                                        ? QString()
                                        : QFileInfo(line.exportpath).suffix();
-            const auto format = datafile::dataformatnamed(suffix.isEmpty() ? "csv" : suffix.toStdString());
+            const auto format = datafile::dataFormatNamed(suffix.isEmpty() ? "csv" : suffix.toStdString());
             if (!format)
                 return refused(QStringLiteral("cannot tell a data format by the name '%1'; name the file with one "
                                               "of the suffixes %2, or give --format")
@@ -305,10 +305,10 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
                          path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
     if (isVideo) {
         QString why;
-        const std::optional<video::codec> codec = video::codecfor(path, parser.isSet(optionnames::lossless), why);
+        const std::optional<video::Codec> codec = video::codecFor(path, parser.isSet(optionnames::lossless), why);
         if (!codec)
             return refused(why);
-        if (const QString odd = video::cannotencode(*codec, render::picturesize(line.picture)); !odd.isEmpty())
+        if (const QString odd = video::cannotEncode(*codec, render::picturesize(line.picture)); !odd.isEmpty())
             return refused(odd);
         if (parser.isSet(optionnames::frameRange))
             return refused(QStringLiteral("--frame-range makes numbered frames or a stream, not a video"));
@@ -607,7 +607,7 @@ QString settleformat(commandline& line)
         return video::unavailable();
     }
     const QString formatoption = line.formatasked;
-    const QStringList offered = imagefile::writableformats();
+    const QStringList offered = imagefile::writableFormats();
     const QString list = offered.join(QStringLiteral(", "));
     if (line.formatgiven) {
         if (!offered.contains(formatoption.toLower())) {
@@ -617,7 +617,7 @@ QString settleformat(commandline& line)
         }
         line.format = formatoption.toLower().toLatin1();
     } else {
-        line.format = imagefile::formatforpath(line.path);
+        line.format = imagefile::formatForPath(line.path);
         if (line.format.isEmpty()) {
             if (const QString missing = missingplugin(QFileInfo(line.path).suffix().toLower()); !missing.isEmpty())
                 return missing;

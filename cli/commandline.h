@@ -28,7 +28,7 @@ struct commandline {
     // With --frames: the animation, its frames written to `path` (a name
     // with a frame number in it, or "-").
     std::optional<animate::animationrequest> animation;
-    std::optional<video::codec> video; // where the animation is a video
+    std::optional<video::Codec> video; // where the animation is a video
     double fps = 30;
     bool formatgiven = false;
     QByteArray format;   // settled by settleformat
@@ -40,7 +40,7 @@ struct commandline {
     bool analyse = false;
     bool json = false;
     QString exportpath; // empty: no export; "-": standard output
-    datafile::dataformat exportformat = datafile::dataformat::csv;
+    datafile::DataFormat exportformat = datafile::DataFormat::Csv;
 
     // The format is checked separately, once Qt's image writers are there.
     static commandline parse(const QStringList& arguments);

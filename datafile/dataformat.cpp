@@ -9,7 +9,7 @@ namespace datafile {
 
 namespace {
 
-void appenddouble(std::string& out, double value)
+void appendDouble(std::string& out, double value)
 {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
@@ -17,7 +17,7 @@ void appenddouble(std::string& out, double value)
 }
 
 // Only a big-endian machine calls this.
-[[maybe_unused]] void appendlittleendian(std::string& out, double value)
+[[maybe_unused]] void appendLittleEndian(std::string& out, double value)
 {
     auto bits = std::bit_cast<std::uint64_t>(value);
     char bytes[8];
@@ -30,21 +30,21 @@ void appenddouble(std::string& out, double value)
 
 } // namespace
 
-std::optional<dataformat> dataformatnamed(std::string_view name)
+std::optional<DataFormat> dataFormatNamed(std::string_view name)
 {
     std::string lower;
     for (const char c : name)
         lower += char(std::tolower(static_cast<unsigned char>(c)));
     if (lower == "csv")
-        return dataformat::csv;
+        return DataFormat::Csv;
     if (lower == "npy")
-        return dataformat::npy;
+        return DataFormat::Npy;
     if (lower == "bin")
-        return dataformat::bin;
+        return DataFormat::Bin;
     return std::nullopt;
 }
 
-std::string npyheader(std::int64_t rows)
+std::string npyHeader(std::int64_t rows)
 {
     std::string description = "{'descr': '<f8', 'fortran_order': False, 'shape': (" + std::to_string(rows) + ", 6), }";
     // Magic (6), version (2) and length (2), then the description and its
@@ -58,26 +58,26 @@ std::string npyheader(std::int64_t rows)
     return header + description;
 }
 
-void appendcsvrow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at)
+void appendCsvRow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at)
 {
     char text[24];
     const auto written = std::to_chars(text, text + sizeof text, step);
     out.append(text, written.ptr);
     for (const double value : {state.x, state.y, state.z, double(at.x), double(at.y)}) {
         out += ',';
-        appenddouble(out, value);
+        appendDouble(out, value);
     }
     out += '\n';
 }
 
-void appendbinaryrow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at)
+void appendBinaryRow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at)
 {
     const double row[6] = {double(step), state.x, state.y, state.z, double(at.x), double(at.y)};
     if constexpr (std::endian::native == std::endian::little) {
         out.append(reinterpret_cast<const char*>(row), sizeof row);
     } else {
         for (const double value : row)
-            appendlittleendian(out, value);
+            appendLittleEndian(out, value);
     }
 }
 

@@ -16,22 +16,22 @@ namespace datafile {
 //        reads back as the same double
 //   npy  NumPy's format 1.0: a little-endian float64 array of rows x 6
 //   bin  the same rows as npy without a header
-enum class dataformat { csv, npy, bin };
+enum class DataFormat { Csv, Npy, Bin };
 
 // The format of that name ("csv", "npy" or "bin", in any case), if any.
-std::optional<dataformat> dataformatnamed(std::string_view name);
+std::optional<DataFormat> dataFormatNamed(std::string_view name);
 
-inline constexpr std::string_view dataformatnames = "csv, npy, bin";
+inline constexpr std::string_view dataFormatNames = "csv, npy, bin";
 
-inline constexpr std::string_view csvheader = "step,x,y,z,twips_x,twips_y\n";
+inline constexpr std::string_view csvHeader = "step,x,y,z,twips_x,twips_y\n";
 
 // The header of an npy file of `rows` rows: magic, version, the length of
 // the description, and the description padded with spaces to a multiple
 // of 64 bytes, as NumPy writes it.
-std::string npyheader(std::int64_t rows);
+std::string npyHeader(std::int64_t rows);
 
 // One row, appended to `out`.
-void appendcsvrow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at);
-void appendbinaryrow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at);
+void appendCsvRow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at);
+void appendBinaryRow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at);
 
 } // namespace datafile

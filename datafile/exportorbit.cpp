@@ -10,29 +10,29 @@ namespace datafile {
 namespace {
 
 // Rows are handed to the file a megabyte or so at a time.
-constexpr std::size_t flushsize = std::size_t(1) << 20;
+constexpr std::size_t flushSize = std::size_t(1) << 20;
 constexpr std::int64_t chunk = std::int64_t(1) << 20;
 
 } // namespace
 
-void exportorbit(const exportrequest& request, dataformat format, const QByteArray& path,
-                 const exportprogress& progress, const std::function<void()>& beforecommit)
+void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArray& path,
+                 const ExportProgress& progress, const std::function<void()>& beforeCommit)
 {
     files::StreamedFile file(path, files::StreamedFile::InPlace::Refused);
     files::WriteBehind writing(file);
     std::string rows;
-    rows.reserve(flushsize + 4096);
-    if (format == dataformat::csv)
-        rows += csvheader;
-    else if (format == dataformat::npy)
-        rows += npyheader(request.steps - request.skip);
+    rows.reserve(flushSize + 4096);
+    if (format == DataFormat::Csv)
+        rows += csvHeader;
+    else if (format == DataFormat::Npy)
+        rows += npyHeader(request.steps - request.skip);
 
-    const auto append = format == dataformat::csv ? appendcsvrow : appendbinaryrow;
+    const auto append = format == DataFormat::Csv ? appendCsvRow : appendBinaryRow;
     orbit::walkorbitafter(
         request.skip, request.steps, request.view,
         [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
             append(rows, step, state, at);
-            if (rows.size() >= flushsize)
+            if (rows.size() >= flushSize)
                 writing.write(rows);
         },
         [&](std::int64_t done) {
@@ -43,7 +43,7 @@ void exportorbit(const exportrequest& request, dataformat format, const QByteArr
         chunk);
     writing.write(rows);
     writing.finish();
-    file.commit(beforecommit);
+    file.commit(beforeCommit);
 }
 
 } // namespace datafile

@@ -14,7 +14,7 @@ namespace datafile {
 
 // Which points to write: those of steps skip + 1 to `steps` of the orbit
 // from the origin, projected from `view`.
-struct exportrequest {
+struct ExportRequest {
     std::int64_t steps = 2'000'000;
     std::int64_t skip = 10'000;
     orbit::viewfields view = orbit::standardview;
@@ -22,14 +22,14 @@ struct exportrequest {
 
 // Told every million steps or so; what it throws calls the export off, and
 // a file not yet in place is then removed.
-using exportprogress = std::function<void(std::int64_t stepsdone, std::int64_t steps)>;
+using ExportProgress = std::function<void(std::int64_t stepsDone, std::int64_t steps)>;
 
 // Walks the orbit and writes its points to `path` as they come, in
 // `format`, never holding them all: a new file takes the place of an old
 // one only when complete; "-", a pipe or a device is written into.
 // Throws orbit::runtimefault on a fault of the orbit, and
 // files::WriteError if the file cannot be written.
-void exportorbit(const exportrequest& request, dataformat format, const QByteArray& path,
-                 const exportprogress& progress = {}, const std::function<void()>& beforecommit = {});
+void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArray& path,
+                 const ExportProgress& progress = {}, const std::function<void()>& beforeCommit = {});
 
 } // namespace datafile

@@ -4,7 +4,7 @@
 
 namespace imagefile {
 
-QByteArray cursorfromicon(QByteArray icon)
+QByteArray cursorFromIcon(QByteArray icon)
 {
     // A header of 6 bytes (reserved, type, count, each 16 bits little
     // endian), then an entry of 16 bytes a picture, its 16-bit planes and

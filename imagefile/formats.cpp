@@ -14,7 +14,7 @@
 
 namespace imagefile {
 
-QStringList writableformats()
+QStringList writableFormats()
 {
     QStringList names;
     for (const QByteArray& format : QImageWriter::supportedImageFormats())
@@ -24,12 +24,12 @@ QStringList writableformats()
     return names;
 }
 
-QByteArray formatforpath(const QString& path)
+QByteArray formatForPath(const QString& path)
 {
     const QString suffix = path == QLatin1String("-") ? QString() : QFileInfo(path).suffix().toLower();
     if (suffix.isEmpty())
         return "png";
-    if (writableformats().contains(suffix))
+    if (writableFormats().contains(suffix))
         return suffix.toLatin1();
     return {};
 }
@@ -40,9 +40,9 @@ QByteArray encode(const QImage& image, const QByteArray& format)
     // full colour, written as a picture in strips is.
     if (format == "png") {
         try {
-            if (std::optional<QByteArray> bytes = palettepng(image))
+            if (std::optional<QByteArray> bytes = palettePng(image))
                 return *bytes;
-            return fullcolourpng(image);
+            return fullColourPng(image);
         } catch (const std::bad_alloc&) {
             throw files::WriteError("the PNG image could not be encoded (out of memory)");
         }
@@ -57,7 +57,7 @@ QByteArray encode(const QImage& image, const QByteArray& format)
                           .toStdString());
     // Qt writes a cursor as an icon.
     if (format == "cur")
-        return cursorfromicon(bytes);
+        return cursorFromIcon(bytes);
     return bytes;
 }
 

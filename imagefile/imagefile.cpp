@@ -7,8 +7,8 @@
 
 namespace imagefile {
 
-void writeimage(const QImage& image, const QByteArray& path, const QByteArray& format,
-                const std::function<void()>& beforecommit)
+void writeImage(const QImage& image, const QByteArray& path, const QByteArray& format,
+                const std::function<void()>& beforeCommit)
 {
     QByteArray bytes;
     try {
@@ -16,7 +16,7 @@ void writeimage(const QImage& image, const QByteArray& path, const QByteArray& f
     } catch (const files::WriteError& why) {
         throw files::WriteError(path.toStdString(), why.what());
     }
-    files::writeBytes(bytes, path, beforecommit);
+    files::writeBytes(bytes, path, beforeCommit);
 }
 
 } // namespace imagefile

@@ -16,7 +16,7 @@ namespace imagefile {
 // the file as it was and nothing else behind, and beforecommit(), if
 // given, is called once the new file is complete, before it is put in
 // place. Throws files::WriteError.
-void writeimage(const QImage& image, const QByteArray& path, const QByteArray& format,
-                const std::function<void()>& beforecommit = {});
+void writeImage(const QImage& image, const QByteArray& path, const QByteArray& format,
+                const std::function<void()>& beforeCommit = {});
 
 } // namespace imagefile

@@ -19,15 +19,15 @@ namespace {
 // the compiler does that for several pixels at once, and never guesses a
 // branch wrong where the orbit's red is strewn over the black. Beyond it, a
 // pixel is looked up only where the colour changes.
-constexpr std::size_t fewcolours = 16;
+constexpr std::size_t fewColours = 16;
 
-const QRgb* lineof(const QImage& image, int y)
+const QRgb* lineOf(const QImage& image, int y)
 {
     return reinterpret_cast<const QRgb*>(image.constScanLine(y));
 }
 
 // How many pixels of the line are of one of `colours`, which differ.
-int ofcolours(const QRgb* __restrict line, int width, const std::vector<QRgb>& colours)
+int ofColours(const QRgb* __restrict line, int width, const std::vector<QRgb>& colours)
 {
     int found = 0;
     for (const QRgb c : colours)
@@ -38,7 +38,7 @@ int ofcolours(const QRgb* __restrict line, int width, const std::vector<QRgb>& c
 
 } // namespace
 
-int bitsfor(std::size_t colours)
+int bitsFor(std::size_t colours)
 {
     for (int bits : {1, 2, 4})
         if (colours <= (std::size_t(1) << bits))
@@ -46,14 +46,14 @@ int bitsfor(std::size_t colours)
     return 8;
 }
 
-bool gathercolours(const QImage& image, colourlist& found)
+bool gatherColours(const QImage& image, ColourList& found)
 {
     const int width = image.width();
     if (found.size() == 0 && width > 0 && image.height() > 0)
-        found.add(lineof(image, 0)[0] | opaque);
+        found.add(lineOf(image, 0)[0] | opaque);
     for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = lineof(image, y);
-        if (found.size() <= fewcolours && ofcolours(line, width, found.colours()) == width)
+        const QRgb* line = lineOf(image, y);
+        if (found.size() <= fewColours && ofColours(line, width, found.colours()) == width)
             continue;
         QRgb last = found.colours().front();
         for (int x = 0; x < width; ++x) {
@@ -61,17 +61,17 @@ bool gathercolours(const QImage& image, colourlist& found)
             if (colour == last)
                 continue;
             last = colour;
-            if (found.indexof(colour) < 0 && !found.add(colour))
+            if (found.indexOf(colour) < 0 && !found.add(colour))
                 return false;
         }
     }
     return true;
 }
 
-void indicesof(const QRgb* __restrict line, int width, const colourlist& found, std::uint32_t* __restrict index)
+void indicesOf(const QRgb* __restrict line, int width, const ColourList& found, std::uint32_t* __restrict index)
 {
     const std::vector<QRgb>& colours = found.colours();
-    if (colours.size() <= fewcolours) {
+    if (colours.size() <= fewColours) {
         std::fill_n(index, width, 0u);
         for (std::uint32_t i = 1; i < colours.size(); ++i) {
             const QRgb c = colours[i];
@@ -81,17 +81,17 @@ void indicesof(const QRgb* __restrict line, int width, const colourlist& found, 
         return;
     }
     QRgb last = colours.front();
-    std::uint32_t lastindex = 0;
+    std::uint32_t lastIndex = 0;
     for (int x = 0; x < width; ++x) {
         if (const QRgb colour = line[x] | opaque; colour != last) {
             last = colour;
-            lastindex = std::uint32_t(found.indexof(colour));
+            lastIndex = std::uint32_t(found.indexOf(colour));
         }
-        index[x] = lastindex;
+        index[x] = lastIndex;
     }
 }
 
-std::optional<QByteArray> palettepng(const QImage& image)
+std::optional<QByteArray> palettePng(const QImage& image)
 {
     // A picture with transparency, or of 16 bits a channel, is written in
     // full colour, which keeps them.
@@ -101,17 +101,17 @@ std::optional<QByteArray> palettepng(const QImage& image)
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         throw files::WriteError("the PNG image could not be encoded (out of memory)");
-    colourlist colours;
-    if (!gathercolours(rgb, colours))
+    ColourList colours;
+    if (!gatherColours(rgb, colours))
         return std::nullopt;
     // The picture's text (QImage::setText), as tEXt chunks, as Qt's own
     // writer would put them.
-    textchunks text;
+    TextChunks text;
     for (const QString& key : image.textKeys())
         text.emplace_back(key.toLatin1(), image.text(key).toLatin1());
     QByteArray bytes;
-    writepalettepng(
-        rgb.size(), colours, text, [&](int y, std::uint32_t* index) { indicesof(lineof(rgb, y), rgb.width(), colours, index); },
+    writePalettePng(
+        rgb.size(), colours, text, [&](int y, std::uint32_t* index) { indicesOf(lineOf(rgb, y), rgb.width(), colours, index); },
         [&](const QByteArray& made) { bytes.append(made); });
     return bytes;
 }

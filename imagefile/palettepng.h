@@ -13,6 +13,6 @@ namespace imagefile {
 // then deflates four times the bytes it needs. Nothing when `image` has
 // more than 256 colours, or any transparency. Throws files::WriteError
 // when the encoder fails.
-std::optional<QByteArray> palettepng(const QImage& image);
+std::optional<QByteArray> palettePng(const QImage& image);
 
 } // namespace imagefile

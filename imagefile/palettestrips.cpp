@@ -14,30 +14,30 @@ namespace imagefile {
 namespace {
 
 // A zlib stream that ends itself.
-struct deflater {
+struct Deflater {
     z_stream stream{};
-    deflater()
+    Deflater()
     {
         // The lightest level, looking for runs only: the indices are
         // inflated again within the same run of the program.
         if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
             throw std::bad_alloc();
     }
-    ~deflater() { deflateEnd(&stream); }
+    ~Deflater() { deflateEnd(&stream); }
 };
 
-struct inflater {
+struct Inflater {
     z_stream stream{};
-    inflater()
+    Inflater()
     {
         if (inflateInit(&stream) != Z_OK)
             throw std::bad_alloc();
     }
-    ~inflater() { inflateEnd(&stream); }
+    ~Inflater() { inflateEnd(&stream); }
 };
 
 // Deflates `bytes` into the end of `out`, finishing the stream where `last`.
-void deflateinto(deflater& d, const std::uint8_t* bytes, std::size_t length, bool last, QByteArray& out)
+void deflateInto(Deflater& d, const std::uint8_t* bytes, std::size_t length, bool last, QByteArray& out)
 {
     d.stream.next_in = const_cast<Bytef*>(bytes);
     d.stream.avail_in = uInt(length);
@@ -56,22 +56,22 @@ void deflateinto(deflater& d, const std::uint8_t* bytes, std::size_t length, boo
 }
 
 // The strip indexed by its own colours; none where it has more than 256.
-std::optional<palettestrips::keptstrip> keep(const QImage& strip)
+std::optional<PaletteStrips::KeptStrip> keep(const QImage& strip)
 {
     const QImage rgb = strip.format() == QImage::Format_RGB32 ? strip : strip.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         throw std::bad_alloc();
-    palettestrips::keptstrip kept;
+    PaletteStrips::KeptStrip kept;
     kept.rows = rgb.height();
-    if (!gathercolours(rgb, kept.colours))
+    if (!gatherColours(rgb, kept.colours))
         return std::nullopt;
     std::vector<std::uint32_t> index(std::size_t(rgb.width()));
     std::vector<std::uint8_t> narrow(std::size_t(rgb.width()));
-    deflater d;
+    Deflater d;
     for (int y = 0; y < rgb.height(); ++y) {
-        indicesof(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), rgb.width(), kept.colours, index.data());
+        indicesOf(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), rgb.width(), kept.colours, index.data());
         std::copy(index.begin(), index.end(), narrow.begin());
-        deflateinto(d, narrow.data(), narrow.size(), y + 1 == rgb.height(), kept.deflated);
+        deflateInto(d, narrow.data(), narrow.size(), y + 1 == rgb.height(), kept.deflated);
     }
     kept.deflated.squeeze();
     return kept;
@@ -79,92 +79,92 @@ std::optional<palettestrips::keptstrip> keep(const QImage& strip)
 
 } // namespace
 
-palettestrips::palettestrips(QSize pictureSize, int threadCount)
-    : size(pictureSize), threads(std::max(1, threadCount))
+PaletteStrips::PaletteStrips(QSize pictureSize, int threadCount)
+    : m_size(pictureSize), m_threads(std::max(1, threadCount))
 {
 }
 
-palettestrips::~palettestrips()
+PaletteStrips::~PaletteStrips()
 {
     // Every strip's work ends before what it works on goes.
-    for (auto& strip : inhand)
+    for (auto& strip : m_inHand)
         strip.wait();
 }
 
-void palettestrips::collect()
+void PaletteStrips::collect()
 {
-    std::optional<keptstrip> kept = inhand.front().get();
-    inhand.pop_front();
+    std::optional<KeptStrip> kept = m_inHand.front().get();
+    m_inHand.pop_front();
     if (!kept)
-        toomany = true;
-    else if (!toomany)
-        strips.push_back(std::move(*kept));
+        m_tooMany = true;
+    else if (!m_tooMany)
+        m_strips.push_back(std::move(*kept));
 }
 
-bool palettestrips::add(const QImage& strip)
+bool PaletteStrips::add(const QImage& strip)
 {
-    if (toomany)
+    if (m_tooMany)
         return false;
     // A copy of the strip shares its pixels, and keeps them while they
     // are indexed.
-    inhand.push_back(std::async(std::launch::async | std::launch::deferred, [strip] { return keep(strip); }));
-    while (int(inhand.size()) > threads)
+    m_inHand.push_back(std::async(std::launch::async | std::launch::deferred, [strip] { return keep(strip); }));
+    while (int(m_inHand.size()) > m_threads)
         collect();
-    return !toomany;
+    return !m_tooMany;
 }
 
-bool palettestrips::write(const textchunks& text, const bytesink& sink)
+bool PaletteStrips::write(const TextChunks& text, const ByteSink& sink)
 {
-    while (!inhand.empty())
+    while (!m_inHand.empty())
         collect();
-    if (toomany)
+    if (m_tooMany)
         return false;
     // The picture's palette, and where each strip's colours stand in it.
-    colourlist colours;
-    std::vector<std::array<std::uint32_t, 256>> placeof(strips.size());
-    for (std::size_t s = 0; s < strips.size(); ++s) {
-        const std::vector<QRgb>& own = strips[s].colours.colours();
+    ColourList colours;
+    std::vector<std::array<std::uint32_t, 256>> placeOf(m_strips.size());
+    for (std::size_t s = 0; s < m_strips.size(); ++s) {
+        const std::vector<QRgb>& own = m_strips[s].colours.colours();
         for (std::size_t i = 0; i < own.size(); ++i) {
-            int place = colours.indexof(own[i]);
+            int place = colours.indexOf(own[i]);
             if (place < 0) {
                 if (!colours.add(own[i]))
                     return false;
                 place = int(colours.size()) - 1;
             }
-            placeof[s][i] = std::uint32_t(place);
+            placeOf[s][i] = std::uint32_t(place);
         }
     }
-    std::vector<std::uint8_t> narrow(std::size_t(size.width()));
+    std::vector<std::uint8_t> narrow(std::size_t(m_size.width()));
     std::size_t strip = 0;
-    int rowinstrip = 0;
-    std::optional<inflater> in;
-    writepalettepng(
-        size, colours, text,
+    int rowInStrip = 0;
+    std::optional<Inflater> in;
+    writePalettePng(
+        m_size, colours, text,
         [&](int, std::uint32_t* index) {
-            while (strip < strips.size() && rowinstrip == strips[strip].rows) {
+            while (strip < m_strips.size() && rowInStrip == m_strips[strip].rows) {
                 ++strip;
-                rowinstrip = 0;
+                rowInStrip = 0;
                 in.reset();
             }
-            if (strip == strips.size()) {
+            if (strip == m_strips.size()) {
                 // Rows never added: the first colour's.
-                std::fill_n(index, size.width(), 0u);
+                std::fill_n(index, m_size.width(), 0u);
                 return;
             }
             if (!in) {
                 in.emplace();
-                in->stream.next_in = reinterpret_cast<Bytef*>(strips[strip].deflated.data());
-                in->stream.avail_in = uInt(strips[strip].deflated.size());
+                in->stream.next_in = reinterpret_cast<Bytef*>(m_strips[strip].deflated.data());
+                in->stream.avail_in = uInt(m_strips[strip].deflated.size());
             }
             in->stream.next_out = narrow.data();
             in->stream.avail_out = uInt(narrow.size());
             const int result = inflate(&in->stream, Z_SYNC_FLUSH);
             if ((result != Z_OK && result != Z_STREAM_END) || in->stream.avail_out != 0)
                 throw files::WriteError("the PNG image could not be encoded (its kept rows are damaged)");
-            const std::array<std::uint32_t, 256>& places = placeof[strip];
-            for (int x = 0; x < size.width(); ++x)
+            const std::array<std::uint32_t, 256>& places = placeOf[strip];
+            for (int x = 0; x < m_size.width(); ++x)
                 index[x] = places[narrow[std::size_t(x)]];
-            ++rowinstrip;
+            ++rowInStrip;
         },
         sink);
     return true;

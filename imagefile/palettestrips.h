@@ -25,12 +25,12 @@ namespace imagefile {
 // in it, on a thread of its own (up to `threads` at once); the picture's
 // palette is theirs one after another, each colour where it first
 // appears, and the indices are mapped to it as the file is written.
-class palettestrips {
+class PaletteStrips {
 public:
-    palettestrips(QSize size, int threads);
-    ~palettestrips();
-    palettestrips(const palettestrips&) = delete;
-    palettestrips& operator=(const palettestrips&) = delete;
+    PaletteStrips(QSize m_size, int m_threads);
+    ~PaletteStrips();
+    PaletteStrips(const PaletteStrips&) = delete;
+    PaletteStrips& operator=(const PaletteStrips&) = delete;
 
     // The next strip, as wide as the picture and opaque; false once the
     // strips' colours are known to come to more than 256 (and then
@@ -39,11 +39,11 @@ public:
 
     // The PNG, once every row is in; false, writing nothing, where the
     // picture has more than 256 colours. Throws files::WriteError.
-    bool write(const textchunks& text, const bytesink& sink);
+    bool write(const TextChunks& text, const ByteSink& sink);
 
-    struct keptstrip {
+    struct KeptStrip {
         int rows = 0;
-        colourlist colours;  // the strip's own
+        ColourList colours;  // the strip's own
         QByteArray deflated; // one byte an index into them, row after row
     };
 
@@ -51,11 +51,11 @@ private:
     // Waits for the oldest strip in hand.
     void collect();
 
-    QSize size;
-    int threads;
-    bool toomany = false;
-    std::vector<keptstrip> strips;
-    std::deque<std::future<std::optional<keptstrip>>> inhand;
+    QSize m_size;
+    int m_threads;
+    bool m_tooMany = false;
+    std::vector<KeptStrip> m_strips;
+    std::deque<std::future<std::optional<KeptStrip>>> m_inHand;
 };
 
 } // namespace imagefile

@@ -14,16 +14,16 @@ namespace imagefile {
 namespace {
 
 // Bytes beyond this are handed to the sink between rows.
-constexpr qsizetype handsize = qsizetype(256) << 10;
+constexpr qsizetype handSize = qsizetype(256) << 10;
 
 // The indices of a line, `bits` each, packed the first into the high bits
 // of the first byte. `index` runs on with zeros to a whole byte's worth.
 void pack(const std::uint32_t* index, int width, int bits, png_byte* row)
 {
-    const int perbyte = 8 / bits;
-    for (int x = 0; x < width; x += perbyte) {
+    const int perByte = 8 / bits;
+    for (int x = 0; x < width; x += perByte) {
         std::uint32_t byte = 0;
-        for (int k = 0; k < perbyte; ++k)
+        for (int k = 0; k < perByte; ++k)
             byte = byte << bits | index[x + k];
         *row++ = png_byte(byte);
     }
@@ -33,9 +33,9 @@ void pack(const std::uint32_t* index, int width, int bits, png_byte* row)
 // jump back into write(), so nothing between the jump and there may need
 // destroying: everything lives here, outside it. No exception may cross
 // libpng's frames either: its callbacks note a failure and jump.
-struct palettewriter {
+struct PaletteWriter {
     QSize size;
-    const colourlist& colours;
+    const ColourList& colours;
     int bits;
     std::vector<png_color> palette;
     std::vector<std::uint32_t> index; // the palette index of each pixel of a line
@@ -46,8 +46,8 @@ struct palettewriter {
     png_structp png = nullptr;
     png_infop info = nullptr;
 
-    palettewriter(QSize pictureSize, const colourlist& pictureColours, const textchunks& text)
-        : size(pictureSize), colours(pictureColours), bits(bitsfor(pictureColours.size())),
+    PaletteWriter(QSize pictureSize, const ColourList& pictureColours, const TextChunks& text)
+        : size(pictureSize), colours(pictureColours), bits(bitsFor(pictureColours.size())),
           index(std::size_t(pictureSize.width()) + 8),
           row((std::size_t(pictureSize.width()) * std::size_t(bits) + 7) / 8)
     {
@@ -57,16 +57,16 @@ struct palettewriter {
             keys.push_back(key);
             values.push_back(value);
         }
-        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, keepmessage, nowarning);
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, keepMessage, noWarning);
         info = png ? png_create_info_struct(png) : nullptr;
     }
-    ~palettewriter() { png_destroy_write_struct(&png, &info); }
-    palettewriter(const palettewriter&) = delete;
-    palettewriter& operator=(const palettewriter&) = delete;
+    ~PaletteWriter() { png_destroy_write_struct(&png, &info); }
+    PaletteWriter(const PaletteWriter&) = delete;
+    PaletteWriter& operator=(const PaletteWriter&) = delete;
 
     static void append(png_structp png, png_bytep data, png_size_t length)
     {
-        auto* self = static_cast<palettewriter*>(png_get_io_ptr(png));
+        auto* self = static_cast<PaletteWriter*>(png_get_io_ptr(png));
         bool appended = false;
         try {
             self->bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
@@ -76,17 +76,17 @@ struct palettewriter {
         if (!appended)
             png_error(png, "out of memory");
     }
-    static void noflush(png_structp) {}
-    static void keepmessage(png_structp png, png_const_charp message)
+    static void noFlush(png_structp) {}
+    static void keepMessage(png_structp png, png_const_charp message)
     {
-        auto* self = static_cast<palettewriter*>(png_get_error_ptr(png));
+        auto* self = static_cast<PaletteWriter*>(png_get_error_ptr(png));
         if (self->failure.isEmpty())
             self->failure = QString::fromUtf8(message);
         png_longjmp(png, 1);
     }
-    static void nowarning(png_structp, png_const_charp) {}
+    static void noWarning(png_structp, png_const_charp) {}
 
-    void settext()
+    void setText()
     {
         std::vector<png_text> chunks(keys.size());
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -99,7 +99,7 @@ struct palettewriter {
             png_set_text(png, info, chunks.data(), int(chunks.size()));
     }
 
-    void handon(const bytesink& sink)
+    void handOn(const ByteSink& sink)
     {
         if (bytes.isEmpty())
             return;
@@ -107,15 +107,15 @@ struct palettewriter {
         bytes.clear();
     }
 
-    bool write(const indexrows& rows, const bytesink& sink)
+    bool write(const IndexRows& rows, const ByteSink& sink)
     {
         if (setjmp(png_jmpbuf(png)))
             return false;
-        png_set_write_fn(png, this, append, noflush);
+        png_set_write_fn(png, this, append, noFlush);
         png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), bits, PNG_COLOR_TYPE_PALETTE,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_PLTE(png, info, palette.data(), int(palette.size()));
-        settext();
+        setText();
         // Long runs of one colour: deflate's lightest levels find them about
         // as well as its heaviest, and row filters only cost time.
         png_set_compression_level(png, 2);
@@ -125,21 +125,21 @@ struct palettewriter {
             rows(y, index.data());
             pack(index.data(), size.width(), bits, row.data());
             png_write_row(png, row.data());
-            if (bytes.size() >= handsize)
-                handon(sink);
+            if (bytes.size() >= handSize)
+                handOn(sink);
         }
         png_write_end(png, info);
-        handon(sink);
+        handOn(sink);
         return true;
     }
 };
 
 } // namespace
 
-void writepalettepng(QSize size, const colourlist& colours, const textchunks& text, const indexrows& rows,
-                     const bytesink& sink)
+void writePalettePng(QSize size, const ColourList& colours, const TextChunks& text, const IndexRows& rows,
+                     const ByteSink& sink)
 {
-    palettewriter writer(size, colours, text);
+    PaletteWriter writer(size, colours, text);
     bool written = false;
     try {
         written = writer.info && writer.write(rows, sink);

@@ -12,22 +12,22 @@
 
 namespace imagefile {
 
-using textchunks = std::vector<std::pair<QByteArray, QByteArray>>;
+using TextChunks = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // Told the PNG's bytes as they are made, some hundred KiB at a time. What
 // it throws ends the writing and comes out of writepalettepng.
-using bytesink = std::function<void(const QByteArray& bytes)>;
+using ByteSink = std::function<void(const QByteArray& bytes)>;
 
 // Told to put the palette index of every pixel of row `y` into `index`
 // (as wide as the picture, and some); asked for the rows in order.
-using indexrows = std::function<void(int y, std::uint32_t* index)>;
+using IndexRows = std::function<void(int y, std::uint32_t* index)>;
 
 // A PNG of `size` whose pixels are the indices into `colours` that rows()
 // gives, each in as few bits as the palette needs, with `text` as tEXt
 // chunks. Every palette PNG of the program is written by this, so that a
 // picture written whole and one written strip by strip are the same
 // bytes. Throws files::WriteError when the encoder fails.
-void writepalettepng(QSize size, const colourlist& colours, const textchunks& text, const indexrows& rows,
-                     const bytesink& sink);
+void writePalettePng(QSize size, const ColourList& colours, const TextChunks& text, const IndexRows& rows,
+                     const ByteSink& sink);
 
 } // namespace imagefile

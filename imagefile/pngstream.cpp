@@ -11,14 +11,14 @@ namespace imagefile {
 
 // libpng's structures and what its callbacks fill: no exception may cross
 // them, so each failure is noted and ends libpng's call by a longjmp.
-struct pngstream::state {
+struct PngStream::State {
     png_structp png = nullptr;
     png_infop info = nullptr;
     QByteArray bytes; // made by libpng, not yet in the file
     QString failure;
     QImage::Format format;
     int width = 0;
-    int rowsleft = 0;
+    int rowsLeft = 0;
     std::vector<QByteArray> keys, values;
     std::vector<png_text> text;
     std::vector<png_byte> row; // one row as libpng takes it
@@ -27,11 +27,11 @@ struct pngstream::state {
 
 namespace {
 
-constexpr qsizetype flushsize = qsizetype(1) << 20;
+constexpr qsizetype flushSize = qsizetype(1) << 20;
 
 // Names the file where there is one yet; a picture encoded in memory is
 // named by whoever writes it.
-[[noreturn]] void cannotencode(const QByteArray& path, const QString& why)
+[[noreturn]] void cannotEncode(const QByteArray& path, const QString& why)
 {
     const QString said = QStringLiteral("the PNG image could not be encoded (%1)").arg(why);
     if (path.isEmpty())
@@ -42,7 +42,7 @@ constexpr qsizetype flushsize = qsizetype(1) << 20;
 // Row `y` of `rows` as libpng takes it, 8 bits a channel, with alpha or
 // without, into `row`: one row at a time, so that no copy of a whole strip
 // is made (and no pool of Qt's threads is asked to make one).
-void narrowrow(const QImage& rows, int y, bool alpha, std::vector<png_byte>& row)
+void narrowRow(const QImage& rows, int y, bool alpha, std::vector<png_byte>& row)
 {
     const QRgb* line = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
     png_byte* out = row.data();
@@ -58,7 +58,7 @@ void narrowrow(const QImage& rows, int y, bool alpha, std::vector<png_byte>& row
 
 void append(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* s = static_cast<pngstream::state*>(png_get_io_ptr(png));
+    auto* s = static_cast<PngStream::State*>(png_get_io_ptr(png));
     try {
         s->bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
     } catch (const std::bad_alloc&) {
@@ -67,42 +67,42 @@ void append(png_structp png, png_bytep data, png_size_t length)
     }
 }
 
-void noflush(png_structp) {}
+void noFlush(png_structp) {}
 
-void keepmessage(png_structp png, png_const_charp message)
+void keepMessage(png_structp png, png_const_charp message)
 {
-    auto* s = static_cast<pngstream::state*>(png_get_error_ptr(png));
+    auto* s = static_cast<PngStream::State*>(png_get_error_ptr(png));
     if (s->failure.isEmpty())
         s->failure = QString::fromUtf8(message);
     png_longjmp(png, 1);
 }
 
-void nowarning(png_structp, png_const_charp) {}
+void noWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-pngstream::pngstream(bytesink output, const QByteArray& path, QSize size, bool alpha, bool sixteen,
-                     const textchunks& text)
-    : sink(std::move(output)), png(std::make_unique<state>())
+PngStream::PngStream(ByteSink output, const QByteArray& path, QSize size, bool alpha, bool sixteen,
+                     const TextChunks& text)
+    : m_sink(std::move(output)), m_png(std::make_unique<State>())
 {
-    state& s = *png;
+    State& s = *m_png;
     s.path = path;
     s.row.resize(std::size_t(size.width()) * (alpha ? 4 : 3));
     s.width = size.width();
-    s.rowsleft = size.height();
+    s.rowsLeft = size.height();
     s.format = sixteen ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
                        : (alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     for (const auto& [key, value] : text) {
         s.keys.push_back(key);
         s.values.push_back(value);
     }
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, keepmessage, nowarning);
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, keepMessage, noWarning);
     s.info = s.png ? png_create_info_struct(s.png) : nullptr;
     if (!s.info)
-        cannotencode(s.path, QStringLiteral("out of memory"));
+        cannotEncode(s.path, QStringLiteral("out of memory"));
     if (setjmp(png_jmpbuf(s.png)))
-        cannotencode(s.path, s.failure);
-    png_set_write_fn(s.png, &s, append, noflush);
+        cannotEncode(s.path, s.failure);
+    png_set_write_fn(s.png, &s, append, noFlush);
     png_set_IHDR(s.png, s.info, png_uint_32(size.width()), png_uint_32(size.height()), sixteen ? 16 : 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -127,67 +127,67 @@ pngstream::pngstream(bytesink output, const QByteArray& path, QSize size, bool a
     flush();
 }
 
-pngstream::~pngstream()
+PngStream::~PngStream()
 {
-    if (png->png)
-        png_destroy_write_struct(&png->png, &png->info);
+    if (m_png->png)
+        png_destroy_write_struct(&m_png->png, &m_png->info);
 }
 
-void pngstream::flush()
+void PngStream::flush()
 {
-    if (png->bytes.size() == 0)
+    if (m_png->bytes.size() == 0)
         return;
-    sink(png->bytes);
-    png->bytes.clear();
+    m_sink(m_png->bytes);
+    m_png->bytes.clear();
 }
 
-void pngstream::writerows(const QImage& rows)
+void PngStream::writeRows(const QImage& rows)
 {
-    state& s = *png;
+    State& s = *m_png;
     // Rows of 16 bits a channel are taken as they stand; of 8, one by one
     // into the row buffer.
     const bool wide = s.format == QImage::Format_RGBX64 || s.format == QImage::Format_RGBA64;
     const bool alpha = s.format == QImage::Format_RGBA8888;
-    const bool asthey = wide ? rows.format() == s.format
+    const bool asThey = wide ? rows.format() == s.format
                              : rows.format() == QImage::Format_RGB32 || rows.format() == QImage::Format_ARGB32;
-    const QImage converted = asthey ? rows : rows.convertToFormat(wide ? s.format : QImage::Format_ARGB32);
+    const QImage converted = asThey ? rows : rows.convertToFormat(wide ? s.format : QImage::Format_ARGB32);
     if (converted.isNull())
-        cannotencode(s.path, QStringLiteral("out of memory"));
+        cannotEncode(s.path, QStringLiteral("out of memory"));
     if (setjmp(png_jmpbuf(s.png)))
-        cannotencode(s.path, s.failure);
-    for (int y = 0; y < converted.height() && s.rowsleft > 0; ++y, --s.rowsleft) {
+        cannotEncode(s.path, s.failure);
+    for (int y = 0; y < converted.height() && s.rowsLeft > 0; ++y, --s.rowsLeft) {
         if (wide) {
             png_write_row(s.png, converted.constScanLine(y));
         } else {
-            narrowrow(converted, y, alpha, s.row);
+            narrowRow(converted, y, alpha, s.row);
             png_write_row(s.png, s.row.data());
         }
         // Out of libpng's call: the file may throw.
-        if (s.bytes.size() >= flushsize)
+        if (s.bytes.size() >= flushSize)
             flush();
     }
     flush();
 }
 
-void pngstream::finish()
+void PngStream::finish()
 {
-    state& s = *png;
+    State& s = *m_png;
     if (setjmp(png_jmpbuf(s.png)))
-        cannotencode(s.path, s.failure);
+        cannotEncode(s.path, s.failure);
     png_write_end(s.png, s.info);
     flush();
 }
 
-QByteArray fullcolourpng(const QImage& image)
+QByteArray fullColourPng(const QImage& image)
 {
-    textchunks text;
+    TextChunks text;
     for (const QString& key : image.textKeys())
         text.emplace_back(key.toLatin1(), image.text(key).toLatin1());
     QByteArray bytes;
     try {
-        pngstream png([&](const QByteArray& made) { bytes.append(made); }, QByteArray(), image.size(),
+        PngStream png([&](const QByteArray& made) { bytes.append(made); }, QByteArray(), image.size(),
                       image.hasAlphaChannel(), image.depth() > 32, text);
-        png.writerows(image);
+        png.writeRows(image);
         png.finish();
     } catch (const std::bad_alloc&) {
         throw files::WriteError("the PNG image could not be encoded (out of memory)");

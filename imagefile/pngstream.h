@@ -18,31 +18,31 @@ namespace imagefile {
 // channel, with alpha where `alpha`, or 16 bits a channel where `sixteen`.
 // A picture written whole goes through the same, so that it is the same
 // bytes as one written strip by strip. Throws files::WriteError.
-class pngstream {
+class PngStream {
 public:
     // `path` names the file in messages.
-    pngstream(bytesink sink, const QByteArray& path, QSize size, bool alpha, bool sixteen, const textchunks& text);
-    ~pngstream();
-    pngstream(const pngstream&) = delete;
-    pngstream& operator=(const pngstream&) = delete;
+    PngStream(ByteSink sink, const QByteArray& path, QSize size, bool alpha, bool sixteen, const TextChunks& text);
+    ~PngStream();
+    PngStream(const PngStream&) = delete;
+    PngStream& operator=(const PngStream&) = delete;
 
     // The next rows of the picture, as wide as it.
-    void writerows(const QImage& rows);
+    void writeRows(const QImage& rows);
     // After the last row.
     void finish();
 
-    struct state;
+    struct State;
 
 private:
     void flush();
 
-    bytesink sink;
-    std::unique_ptr<state> png;
+    ByteSink m_sink;
+    std::unique_ptr<State> m_png;
 };
 
 // `image` as a full-colour PNG, with alpha where it has an alpha channel,
 // 16 bits a channel where it has more than 8, and its text as tEXt chunks.
 // Throws files::WriteError.
-QByteArray fullcolourpng(const QImage& image);
+QByteArray fullColourPng(const QImage& image);
 
 } // namespace imagefile

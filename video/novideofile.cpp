@@ -8,15 +8,15 @@
 
 namespace video {
 
-videofile::videofile(const QByteArray& givenPath, codec, QSize, int) : path(givenPath)
+VideoFile::VideoFile(const QByteArray& givenPath, Codec, QSize, int) : m_path(givenPath)
 {
     throw files::WriteError(givenPath, unavailable());
 }
 
-videofile::~videofile() = default;
+VideoFile::~VideoFile() = default;
 
-void videofile::add(const QImage&) {}
+void VideoFile::add(const QImage&) {}
 
-void videofile::finish(const std::function<void()>&) {}
+void VideoFile::finish(const std::function<void()>&) {}
 
 } // namespace video

@@ -87,14 +87,14 @@ void* openTrustedModule(const QByteArray& file, QString& why)
     if (holder < 0)
         return refuse(reason(errno));
     const int fd = ::openat(holder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    const int openerror = errno;
+    const int openError = errno;
     ::close(holder);
     if (fd < 0) {
-        if (openerror == ENOENT)
+        if (openError == ENOENT)
             return refuse(QStringLiteral("it is not installed"));
-        if (openerror == ELOOP)
+        if (openError == ELOOP)
             return refuse(QStringLiteral("it is a symbolic link"));
-        return refuse(reason(openerror));
+        return refuse(reason(openError));
     }
     struct stat module;
     QString cause;

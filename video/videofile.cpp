@@ -9,46 +9,46 @@
 
 namespace video {
 
-videofile::videofile(const QByteArray& givenPath, codec which, QSize size, int fps) : path(givenPath)
+VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int fps) : m_path(givenPath)
 {
     QString why;
     const QByteArray place = modulePlace(why);
     if (!place.isEmpty())
-        module = openTrustedModule(place, why);
-    if (!module)
+        m_module = openTrustedModule(place, why);
+    if (!m_module)
         throw files::WriteError(givenPath, why);
-    const auto open = reinterpret_cast<opensink>(::dlsym(module, opensinkname));
-    videosink* opened =
+    const auto open = reinterpret_cast<OpenSink>(::dlsym(m_module, openSinkName));
+    VideoSink* opened =
         open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
     if (!opened) {
         if (why.isEmpty())
             throw files::WriteError(givenPath, QStringLiteral("no video module entry"));
         throw files::WriteError(why.toStdString());
     }
-    sink.reset(opened);
+    m_sink.reset(opened);
 }
 
-videofile::~videofile()
+VideoFile::~VideoFile()
 {
     // The module stays loaded: its libraries' own threads and caches may
     // outlive the sink, and the program ends soon after a video.
-    sink.reset();
+    m_sink.reset();
 }
 
-void videofile::add(const QImage& frame)
+void VideoFile::add(const QImage& frame)
 {
-    if (QString why; !sink->add(frame, why))
+    if (QString why; !m_sink->add(frame, why))
         throw files::WriteError(why.toStdString());
 }
 
-void videofile::finish(const std::function<void()>& beforecommit)
+void VideoFile::finish(const std::function<void()>& beforeCommit)
 {
     QString why;
-    if (!sink->finish(why))
+    if (!m_sink->finish(why))
         throw files::WriteError(why.toStdString());
-    if (beforecommit)
-        beforecommit();
-    if (!sink->commit(why))
+    if (beforeCommit)
+        beforeCommit();
+    if (!m_sink->commit(why))
         throw files::WriteError(why.toStdString());
 }
 

@@ -18,21 +18,21 @@ namespace video {
 // encoder, a full disk). Written as a picture is (files/safewrite.h):
 // a new copy put in place by finish(), which, dropped before, leaves
 // nothing; or into a pipe or a device as it stands.
-class videofile {
+class VideoFile {
 public:
-    videofile(const QByteArray& path, codec which, QSize size, int fps);
-    ~videofile();
-    videofile(const videofile&) = delete;
-    videofile& operator=(const videofile&) = delete;
+    VideoFile(const QByteArray& m_path, Codec which, QSize size, int fps);
+    ~VideoFile();
+    VideoFile(const VideoFile&) = delete;
+    VideoFile& operator=(const VideoFile&) = delete;
 
     void add(const QImage& frame);
     // beforecommit() is the last chance to call the writing off.
-    void finish(const std::function<void()>& beforecommit = {});
+    void finish(const std::function<void()>& beforeCommit = {});
 
 private:
-    QByteArray path;
-    void* module = nullptr;
-    std::unique_ptr<videosink> sink;
+    QByteArray m_path;
+    void* m_module = nullptr;
+    std::unique_ptr<VideoSink> m_sink;
 };
 
 } // namespace video

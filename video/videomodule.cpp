@@ -26,26 +26,26 @@ bool said(QString& why, work&& doing)
     return false;
 }
 
-class writersink : public video::videosink {
+class WriterSink : public video::VideoSink {
 public:
-    explicit writersink(std::unique_ptr<video::videowriter> made) : writer(std::move(made)) {}
-    bool add(const QImage& frame, QString& why) override { return said(why, [&] { writer->add(frame); }); }
-    bool finish(QString& why) override { return said(why, [&] { writer->finish(); }); }
-    bool commit(QString& why) override { return said(why, [&] { writer->commit(); }); }
+    explicit WriterSink(std::unique_ptr<video::VideoWriter> made) : m_writer(std::move(made)) {}
+    bool add(const QImage& frame, QString& why) override { return said(why, [&] { m_writer->add(frame); }); }
+    bool finish(QString& why) override { return said(why, [&] { m_writer->finish(); }); }
+    bool commit(QString& why) override { return said(why, [&] { m_writer->commit(); }); }
 
 private:
-    std::unique_ptr<video::videowriter> writer;
+    std::unique_ptr<video::VideoWriter> m_writer;
 };
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) video::videosink*
+extern "C" __attribute__((visibility("default"))) video::VideoSink*
 orbitplot_open_video(const char* path, int which, int width, int height, int fps, QString* why)
 {
-    video::videosink* sink = nullptr;
+    video::VideoSink* sink = nullptr;
     said(*why, [&] {
-        sink = new writersink(
-            std::make_unique<video::videowriter>(QByteArray(path), video::codec(which), QSize(width, height), fps));
+        sink = new WriterSink(
+            std::make_unique<video::VideoWriter>(QByteArray(path), video::Codec(which), QSize(width, height), fps));
     });
     return sink;
 }

@@ -9,9 +9,9 @@
 // exception crosses between them; each call says why it failed.
 namespace video {
 
-class videosink {
+class VideoSink {
 public:
-    virtual ~videosink() = default; // an unfinished video is removed
+    virtual ~VideoSink() = default; // an unfinished video is removed
     virtual bool add(const QImage& frame, QString& why) = 0;
     // The encoder's last frames and the container's end, in the file
     // beside the video's place.
@@ -22,7 +22,7 @@ public:
 
 // The module's one entry: a video at `path` (the bytes of its name), in
 // codec `which` (videoformat.h's codec), or null with `why` said.
-using opensink = videosink* (*)(const char* path, int which, int width, int height, int fps, QString* why);
-inline constexpr char opensinkname[] = "orbitplot_open_video";
+using OpenSink = VideoSink* (*)(const char* path, int which, int width, int height, int fps, QString* why);
+inline constexpr char openSinkName[] = "orbitplot_open_video";
 
 } // namespace video

@@ -22,20 +22,20 @@ namespace video {
 
 namespace {
 
-const char* encodername(codec which)
+const char* encoderName(Codec which)
 {
     switch (which) {
-    case codec::h264:
+    case Codec::H264:
         return "libx264";
-    case codec::vp9:
+    case Codec::Vp9:
         return "libvpx-vp9";
-    case codec::ffv1:
+    case Codec::Ffv1:
         return "ffv1";
     }
     return "";
 }
 
-QString errortext(int error)
+QString errorText(int error)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof text);
@@ -47,14 +47,14 @@ QString errortext(int error)
 // FFmpeg's callbacks give what they write as bytes it may not change from
 // its version 61 on, as plain bytes before.
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
-using writtenbytes = const uint8_t*;
+using WrittenBytes = const uint8_t*;
 #else
-using writtenbytes = uint8_t*;
+using WrittenBytes = uint8_t*;
 #endif
 
-struct videowriter::state {
+struct VideoWriter::State {
     QByteArray path; // the video's place
-    codec which;
+    Codec which;
     QSize size;
     // Written as every file of ours is: into a pipe or a device as it
     // stands, any other file as a new copy put in place when finished.
@@ -78,13 +78,13 @@ struct videowriter::state {
         if (!failed.empty())
             throw files::WriteError(failed);
         if (result < 0)
-            fail(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(doing), errortext(result)));
+            fail(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(doing), errorText(result)));
     }
 
     // FFmpeg's output, through the file; what stops it is kept to be told.
-    static int write(void* opaque, writtenbytes bytes, int size)
+    static int write(void* opaque, WrittenBytes bytes, int size)
     {
-        state& s = *static_cast<state*>(opaque);
+        State& s = *static_cast<State*>(opaque);
         try {
             s.file->write(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size));
             return size;
@@ -95,7 +95,7 @@ struct videowriter::state {
     }
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
     {
-        state& s = *static_cast<state*>(opaque);
+        State& s = *static_cast<State*>(opaque);
         if (whence & AVSEEK_SIZE)
             return AVERROR(ENOSYS);
         try {
@@ -124,7 +124,7 @@ struct videowriter::state {
         }
     }
 
-    ~state()
+    ~State()
     {
         if (converter)
             sws_freeContext(converter);
@@ -140,26 +140,26 @@ struct videowriter::state {
     }
 };
 
-videowriter::videowriter(const QByteArray& path, codec which, QSize size, int fps) : ffmpeg(std::make_unique<state>())
+VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fps) : m_ffmpeg(std::make_unique<State>())
 {
-    state& s = *ffmpeg;
+    State& s = *m_ffmpeg;
     s.path = path;
     s.which = which;
     s.size = size;
     // Every failure is told in a message of ours; FFmpeg's own notes would
     // only crowd the terminal.
     av_log_set_level(AV_LOG_QUIET);
-    const AVCodec* found = avcodec_find_encoder_by_name(encodername(which));
+    const AVCodec* found = avcodec_find_encoder_by_name(encoderName(which));
     if (!found)
         s.fail(QStringLiteral("this machine's FFmpeg has no %1 encoder (Debian's libavcodec59 has it)")
-                   .arg(QString::fromLatin1(encodername(which))));
+                   .arg(QString::fromLatin1(encoderName(which))));
     s.file.emplace(path, files::StreamedFile::InPlace::Refused);
     const bool seekable = s.file->seekable();
     constexpr int buffered = 1 << 16;
     auto* buffer = static_cast<unsigned char*>(av_malloc(buffered));
     if (buffer)
-        s.output = avio_alloc_context(buffer, buffered, 1, &s, nullptr, &state::write,
-                                      seekable ? &state::seek : nullptr);
+        s.output = avio_alloc_context(buffer, buffered, 1, &s, nullptr, &State::write,
+                                      seekable ? &State::seek : nullptr);
     if (!s.output) {
         av_free(buffer);
         s.fail(QStringLiteral("out of memory"));
@@ -179,13 +179,13 @@ videowriter::videowriter(const QByteArray& path, codec which, QSize size, int fp
     s.encoder->time_base = AVRational{1, fps};
     s.encoder->framerate = AVRational{fps, 1};
     s.encoder->gop_size = 2 * fps;
-    s.encoder->pix_fmt = which == codec::ffv1 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
+    s.encoder->pix_fmt = which == Codec::Ffv1 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
     // Every core the encoder can use.
     s.encoder->thread_count = 0;
-    if (which == codec::h264) {
+    if (which == Codec::H264) {
         av_opt_set(s.encoder->priv_data, "preset", "fast", 0);
         av_opt_set(s.encoder->priv_data, "crf", "18", 0);
-    } else if (which == codec::vp9) {
+    } else if (which == Codec::Vp9) {
         // Constant quality, at the speed that keeps a turntable's encoding
         // within a few times its drawing.
         av_opt_set(s.encoder->priv_data, "crf", "31", 0);
@@ -227,11 +227,11 @@ videowriter::videowriter(const QByteArray& path, codec which, QSize size, int fp
         s.fail(QStringLiteral("no conversion of the frames' colours"));
 }
 
-videowriter::~videowriter() = default;
+VideoWriter::~VideoWriter() = default;
 
-void videowriter::add(const QImage& frame)
+void VideoWriter::add(const QImage& frame)
 {
-    state& s = *ffmpeg;
+    State& s = *m_ffmpeg;
     const QImage pixels = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
                               ? frame
                               : frame.convertToFormat(QImage::Format_RGB32);
@@ -244,9 +244,9 @@ void videowriter::add(const QImage& frame)
     s.drain();
 }
 
-void videowriter::finish()
+void VideoWriter::finish()
 {
-    state& s = *ffmpeg;
+    State& s = *m_ffmpeg;
     s.check(avcodec_send_frame(s.encoder, nullptr), "the encoder failed");
     s.drain();
     s.check(av_write_trailer(s.container), "the video could not be finished");
@@ -254,9 +254,9 @@ void videowriter::finish()
     s.check(s.output->error, "the video could not be written");
 }
 
-void videowriter::commit()
+void VideoWriter::commit()
 {
-    ffmpeg->file->commit();
+    m_ffmpeg->file->commit();
 }
 
 } // namespace video

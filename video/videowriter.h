@@ -22,13 +22,13 @@ namespace video {
 // failure or an interruption leaves nothing. Each call
 // throws files::WriteError, naming the file and the cause, where FFmpeg
 // fails or this machine's FFmpeg lacks the encoder.
-class videowriter {
+class VideoWriter {
 public:
     // `path` as the bytes of its name.
-    videowriter(const QByteArray& path, codec which, QSize size, int fps);
-    ~videowriter();
-    videowriter(const videowriter&) = delete;
-    videowriter& operator=(const videowriter&) = delete;
+    VideoWriter(const QByteArray& path, Codec which, QSize size, int fps);
+    ~VideoWriter();
+    VideoWriter(const VideoWriter&) = delete;
+    VideoWriter& operator=(const VideoWriter&) = delete;
 
     // The next frame, of the size given.
     void add(const QImage& frame);
@@ -37,10 +37,10 @@ public:
     // The file put in place.
     void commit();
 
-    struct state;
+    struct State;
 
 private:
-    std::unique_ptr<state> ffmpeg;
+    std::unique_ptr<State> m_ffmpeg;
 };
 
 } // namespace video

@@ -257,11 +257,11 @@ QString explorerwindow::saveto(const QString& path) const
     const QImage& picture = view->frame();
     if (picture.isNull())
         return QStringLiteral("there is no picture yet");
-    const QByteArray format = imagefile::formatforpath(path);
+    const QByteArray format = imagefile::formatForPath(path);
     if (format.isEmpty())
         return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
                               "suffixes %2")
-            .arg(path, imagefile::writableformats().join(QStringLiteral(", ")));
+            .arg(path, imagefile::writableFormats().join(QStringLiteral(", ")));
     if (format != "png" && (picture.hasAlphaChannel() || picture.depth() > 32))
         return QStringLiteral("this picture's transparency or 16 bits a channel need PNG, not %1")
             .arg(QString::fromLatin1(format));
@@ -278,7 +278,7 @@ QString explorerwindow::saveto(const QString& path) const
         // As a render does: which also clears the folder of what killed
         // writers left there.
         files::checkWritable(QFile::encodeName(path));
-        imagefile::writeimage(kept, QFile::encodeName(path), format);
+        imagefile::writeImage(kept, QFile::encodeName(path), format);
     } catch (const files::WriteError& why) {
         return QString::fromUtf8(why.what());
     }

@@ -97,14 +97,14 @@ class LinearMap : public testing::TestWithParam<linearcase> {};
 TEST_P(LinearMap, HasTheLogarithmsOfItsEigenvaluesForExponents)
 {
     const linearcase& c = GetParam();
-    analysis::lyapunovspectrum spectrum;
+    analysis::LyapunovSpectrum spectrum;
     for (int step = 0; step < 100000; ++step)
         spectrum.advance(c.matrix);
     const auto exponents = spectrum.exponents();
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(exponents[i], c.exponents[i], 1e-12 * std::max(1.0, std::abs(c.exponents[i]))) << i;
     const double sum = c.exponents[0] + c.exponents[1] + c.exponents[2];
-    EXPECT_NEAR(spectrum.meanlogdeterminant(), sum, 1e-12 * std::max(1.0, std::abs(sum)));
+    EXPECT_NEAR(spectrum.meanLogDeterminant(), sum, 1e-12 * std::max(1.0, std::abs(sum)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,7 +139,7 @@ TEST(KaplanYorke, FollowsTheSumsOfTheExponents)
                                    dimensioncase{{-0.1, -0.2, -0.3}, 0}, dimensioncase{{0.1, 0.1, 0.1}, 3},
                                    dimensioncase{{0, 0, -1}, 2}, dimensioncase{{-0.1, 0.2, -1}, 2.1},
                                    dimensioncase{{-1, -0.2, 0.5}, 2.3}})
-        EXPECT_NEAR(analysis::kaplanyorkedimension(c.exponents), c.dimension, 1e-15)
+        EXPECT_NEAR(analysis::kaplanYorkeDimension(c.exponents), c.dimension, 1e-15)
             << c.exponents[0] << "," << c.exponents[1] << "," << c.exponents[2];
 }
 
@@ -159,14 +159,14 @@ class ShortOrbit : public testing::TestWithParam<shortorbit> {};
 TEST_P(ShortOrbit, ReportsItsExponentsLargestFirst)
 {
     const shortorbit& c = GetParam();
-    const analysis::orbitanalysis figures = analysis::analyseorbit({.steps = c.steps, .skip = c.skip});
+    const analysis::OrbitAnalysis figures = analysis::analyseOrbit({.steps = c.steps, .skip = c.skip});
     const auto& e = figures.exponents;
     EXPECT_GE(e[0], e[1]);
     EXPECT_GE(e[1], e[2]);
     ASSERT_GE(e[0] + e[1], 0);
     ASSERT_LT(e[0] + e[1] + e[2], 0);
-    EXPECT_EQ(figures.kaplanyorke, 2 + (e[0] + e[1]) / std::abs(e[2]));
-    EXPECT_NEAR(figures.kaplanyorke, 2.00815, 0.01);
+    EXPECT_EQ(figures.kaplanYorke, 2 + (e[0] + e[1]) / std::abs(e[2]));
+    EXPECT_NEAR(figures.kaplanYorke, 2.00815, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShortOrbit,
@@ -189,12 +189,12 @@ TEST(CorrelationDimension, FindsTheDimensionOfKnownSets)
             p.y = dimension >= 2 ? unit(random) : 0;
             p.z = dimension >= 3 ? unit(random) : 0;
         }
-        const analysis::correlationestimate estimate = analysis::correlationdimension(sample);
+        const analysis::CorrelationEstimate estimate = analysis::correlationDimension(sample);
         ASSERT_TRUE(estimate.found);
         EXPECT_NEAR(estimate.dimension, dimension, 0.12) << dimension;
-        EXPECT_LT(estimate.standarderror, 0.05);
-        EXPECT_GE(estimate.radiifitted, 10);
-        EXPECT_LT(estimate.smallestradius, estimate.largestradius);
+        EXPECT_LT(estimate.standardError, 0.05);
+        EXPECT_GE(estimate.radiiFitted, 10);
+        EXPECT_LT(estimate.smallestRadius, estimate.largestRadius);
         EXPECT_EQ(estimate.pairs, 5000 * 4999 / 2);
     }
 }
@@ -202,14 +202,14 @@ TEST(CorrelationDimension, FindsTheDimensionOfKnownSets)
 TEST(CorrelationDimension, FindsNothingInOnePoint)
 {
     const std::vector<orbit::point3> same(100, orbit::point3{0.5, 0.5, 0.5});
-    EXPECT_FALSE(analysis::correlationdimension(same).found);
-    EXPECT_FALSE(analysis::correlationdimension(std::vector<orbit::point3>(2)).found);
+    EXPECT_FALSE(analysis::correlationDimension(same).found);
+    EXPECT_FALSE(analysis::correlationDimension(std::vector<orbit::point3>(2)).found);
 }
 
 TEST(RepeatCheck, FindsTheCycleOfAPeriodicSequence)
 {
     for (const int period : {1, 7, 1000}) {
-        analysis::repeatcheck repeats;
+        analysis::RepeatCheck repeats;
         // A transient of 50 states, then the cycle.
         for (std::int64_t step = 1; step <= 5000; ++step) {
             const std::int64_t phase = step <= 50 ? -step : step % period;
@@ -217,12 +217,12 @@ TEST(RepeatCheck, FindsTheCycleOfAPeriodicSequence)
         }
         EXPECT_EQ(repeats.period(), period);
     }
-    analysis::repeatcheck distinct;
+    analysis::RepeatCheck distinct;
     for (std::int64_t step = 1; step <= 5000; ++step)
         distinct.look({double(step), 0, 0}, step);
     EXPECT_EQ(distinct.period(), 0);
     // +0 and -0 are two states.
-    analysis::repeatcheck zeros;
+    analysis::RepeatCheck zeros;
     for (std::int64_t step = 1; step <= 100; ++step)
         zeros.look({step % 2 ? 0.0 : -0.0, double(step), 0}, step);
     EXPECT_EQ(zeros.period(), 0);
@@ -233,13 +233,13 @@ class WindowOrbit : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        figures = new analysis::orbitanalysis(analysis::analyseorbit({.steps = 200'000, .skip = 0}));
+        figures = new analysis::OrbitAnalysis(analysis::analyseOrbit({.steps = 200'000, .skip = 0}));
     }
     static void TearDownTestSuite() { delete figures; }
-    static analysis::orbitanalysis* figures;
+    static analysis::OrbitAnalysis* figures;
 };
 
-analysis::orbitanalysis* WindowOrbit::figures = nullptr;
+analysis::OrbitAnalysis* WindowOrbit::figures = nullptr;
 
 TEST_F(WindowOrbit, ExponentsSumToTheMeanLogDeterminant)
 {
@@ -248,17 +248,17 @@ TEST_F(WindowOrbit, ExponentsSumToTheMeanLogDeterminant)
     EXPECT_GT(e[1], e[2]);
     EXPECT_LT(e[2], 0) << "the map contracts volume";
     const double sum = e[0] + e[1] + e[2];
-    EXPECT_NEAR(sum, figures->meanlogdeterminant, 1e-12 * std::abs(sum));
+    EXPECT_NEAR(sum, figures->meanLogDeterminant, 1e-12 * std::abs(sum));
 }
 
 TEST_F(WindowOrbit, EndsInTheStateOfTheReferenceOrbit)
 {
     double x = 0, y = 0, z = 0;
     reference::walk(200'000, {}, [&](double sx, double sy, double sz, float, float) { x = sx, y = sy, z = sz; });
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(figures->finalstate.x), std::bit_cast<std::uint64_t>(x));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(figures->finalstate.y), std::bit_cast<std::uint64_t>(y));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(figures->finalstate.z), std::bit_cast<std::uint64_t>(z));
-    EXPECT_EQ(std::strtod(analysis::hexfloat(figures->finalstate.x).c_str(), nullptr), x);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(figures->finalState.x), std::bit_cast<std::uint64_t>(x));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(figures->finalState.y), std::bit_cast<std::uint64_t>(y));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(figures->finalState.z), std::bit_cast<std::uint64_t>(z));
+    EXPECT_EQ(std::strtod(analysis::hexFloat(figures->finalState.x).c_str(), nullptr), x);
 }
 
 TEST_F(WindowOrbit, HasTheFiguresOfTheReferenceOrbit)
@@ -279,42 +279,42 @@ TEST_F(WindowOrbit, HasTheFiguresOfTheReferenceOrbit)
         EXPECT_GE(figures->axes[i].mean, least[i]);
         EXPECT_LE(figures->axes[i].mean, most[i]);
     }
-    EXPECT_EQ(figures->positivexshare, double(rightwing) / 200'000);
+    EXPECT_EQ(figures->positiveXShare, double(rightwing) / 200'000);
     EXPECT_FALSE(figures->periodic);
 
     long lit = 0;
     for (const auto& [pixel, count] : reference::visits(200'000, {}, 1))
         lit += pixel.first >= 0 && pixel.first < 1520 && pixel.second >= 0 && pixel.second < 1080;
-    EXPECT_EQ(figures->litpixels, lit);
+    EXPECT_EQ(figures->litPixels, lit);
 }
 
 TEST_F(WindowOrbit, ReportsEveryFigureInJson)
 {
-    const std::string json = analysis::jsonreport(*figures);
+    const std::string json = analysis::jsonReport(*figures);
     QJsonParseError error;
     const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << json;
     EXPECT_EQ(report["steps"].toInteger(), 200'000);
     EXPECT_EQ(report["lyapunov_exponents"].toArray().size(), 3);
     EXPECT_EQ(report["lyapunov_exponents"].toArray()[0].toDouble(), figures->exponents[0]);
-    EXPECT_EQ(report["kaplan_yorke_dimension"].toDouble(), figures->kaplanyorke);
+    EXPECT_EQ(report["kaplan_yorke_dimension"].toDouble(), figures->kaplanYorke);
     EXPECT_TRUE(report["correlation_dimension"].toObject()["value"].isDouble());
     EXPECT_EQ(report["states"].toObject()["z"].toObject()["min"].toDouble(), figures->axes[2].least);
-    EXPECT_EQ(report["lit_pixels"].toInteger(), figures->litpixels);
+    EXPECT_EQ(report["lit_pixels"].toInteger(), figures->litPixels);
     EXPECT_TRUE(report["period"].isNull());
     EXPECT_EQ(std::strtod(report["final_state"].toObject()["y"].toString().toLatin1().constData(), nullptr),
-              figures->finalstate.y);
+              figures->finalState.y);
 
-    const std::string table = analysis::plainreport(*figures);
+    const std::string table = analysis::plainReport(*figures);
     for (const char* shown : {"lambda1", "mean log |det J|", "Kaplan-Yorke", "correlation", "pixels lit", "periodic"})
         EXPECT_NE(table.find(shown), std::string::npos) << shown;
-    EXPECT_NE(table.find(analysis::hexfloat(figures->finalstate.z)), std::string::npos);
+    EXPECT_NE(table.find(analysis::hexFloat(figures->finalState.z)), std::string::npos);
 }
 
 TEST(HexFloat, ReadsBackAsTheSameDouble)
 {
     for (const double value : {0.0, -0.0, 1.0, -0.26218198172328167, 5e-324, 1.7976931348623157e308}) {
-        const std::string text = analysis::hexfloat(value);
+        const std::string text = analysis::hexFloat(value);
         EXPECT_EQ(text.rfind(std::signbit(value) ? "-0x" : "0x", 0), 0u) << text;
         const double back = std::strtod(text.c_str(), nullptr);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(value)) << text;

@@ -89,7 +89,7 @@ QByteArray contents(const QString& path)
 
 struct exportcase {
     const char* name;
-    datafile::dataformat format;
+    datafile::DataFormat format;
     long steps, skip;
     reference::view angles;
     friend void PrintTo(const exportcase& c, std::ostream* os) { *os << c.name; }
@@ -106,19 +106,19 @@ TEST_P(Export, WritesTheReferenceOrbitsRowsBitForBit)
     view.theta = c.angles.theta;
     view.phi = c.angles.phi;
     view.rho = c.angles.rho;
-    datafile::exportorbit({.steps = c.steps, .skip = c.skip, .view = view}, c.format, QFile::encodeName(path));
+    datafile::exportOrbit({.steps = c.steps, .skip = c.skip, .view = view}, c.format, QFile::encodeName(path));
     const QByteArray bytes = contents(path);
     const std::vector<row> expected = referencerows(c.steps, c.skip, c.angles);
     switch (c.format) {
-    case datafile::dataformat::csv:
+    case datafile::DataFormat::Csv:
         ASSERT_TRUE(bytes.startsWith("step,x,y,z,twips_x,twips_y\n"));
         expectsamerows(csvrows(bytes), expected);
         break;
-    case datafile::dataformat::bin:
+    case datafile::DataFormat::Bin:
         ASSERT_EQ(bytes.size(), qsizetype(expected.size()) * 48);
         expectsamerows(binaryrows(bytes), expected);
         break;
-    case datafile::dataformat::npy: {
+    case datafile::DataFormat::Npy: {
         ASSERT_TRUE(bytes.startsWith(QByteArray("\x93NUMPY\x01\x00", 8)));
         const int headerlength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
         const int datastart = 10 + headerlength;
@@ -138,13 +138,13 @@ TEST_P(Export, WritesTheReferenceOrbitsRowsBitForBit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Export,
-    testing::Values(exportcase{"csv", datafile::dataformat::csv, 30'000, 10'000, {}},
-                    exportcase{"csv_turned", datafile::dataformat::csv, 5'000, 0, {30, 40, 50}},
-                    exportcase{"npy", datafile::dataformat::npy, 30'000, 10'000, {}},
+    testing::Values(exportcase{"csv", datafile::DataFormat::Csv, 30'000, 10'000, {}},
+                    exportcase{"csv_turned", datafile::DataFormat::Csv, 5'000, 0, {30, 40, 50}},
+                    exportcase{"npy", datafile::DataFormat::Npy, 30'000, 10'000, {}},
                     // More than a megabyte of rows, in several writes.
-                    exportcase{"npy_of_many_writes", datafile::dataformat::npy, 100'000, 1, {10, -20, 5}},
-                    exportcase{"bin", datafile::dataformat::bin, 30'000, 10'000, {0, 0, 90}},
-                    exportcase{"one_row", datafile::dataformat::bin, 10, 9, {}}),
+                    exportcase{"npy_of_many_writes", datafile::DataFormat::Npy, 100'000, 1, {10, -20, 5}},
+                    exportcase{"bin", datafile::DataFormat::Bin, 30'000, 10'000, {0, 0, 90}},
+                    exportcase{"one_row", datafile::DataFormat::Bin, 10, 9, {}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Called off by its progress, as by Ctrl+C: the old file stays as it was,
@@ -159,7 +159,7 @@ TEST(Export, CalledOffLeavesTheOldFileAsItWas)
         old.write("kept\n");
     }
     struct calledoff {};
-    EXPECT_THROW(datafile::exportorbit({.steps = 10'000'000, .skip = 0}, datafile::dataformat::csv,
+    EXPECT_THROW(datafile::exportOrbit({.steps = 10'000'000, .skip = 0}, datafile::DataFormat::Csv,
                                        QFile::encodeName(path),
                                        [](std::int64_t done, std::int64_t) {
                                            if (done >= 2'000'000)
@@ -174,7 +174,7 @@ TEST(Export, CalledOffLeavesTheOldFileAsItWas)
 TEST(Export, AFolderThatIsMissingIsAFailure)
 {
     QTemporaryDir dir;
-    EXPECT_THROW(datafile::exportorbit({.steps = 100, .skip = 0}, datafile::dataformat::bin,
+    EXPECT_THROW(datafile::exportOrbit({.steps = 100, .skip = 0}, datafile::DataFormat::Bin,
                                        QFile::encodeName(dir.filePath(QStringLiteral("none/orbit.bin")))),
                  files::WriteError);
 }

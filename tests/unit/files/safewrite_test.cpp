@@ -91,7 +91,7 @@ TEST(WriteImage, AnUnwritablePathFailsAndLeavesNothingBehind)
 
     for (const char* unwritable : {"no/such/folder/orbit.png", "plain/orbit.png", "folder"}) {
         try {
-            imagefile::writeimage(smallpicture(), QFile::encodeName(dir.filePath(unwritable)), "png");
+            imagefile::writeImage(smallpicture(), QFile::encodeName(dir.filePath(unwritable)), "png");
             ADD_FAILURE() << unwritable << " was written";
         } catch (const files::WriteError& failure) {
             EXPECT_TRUE(QString::fromUtf8(failure.what()).startsWith("cannot write " + dir.filePath(unwritable) + ": "))
@@ -112,7 +112,7 @@ TEST(WriteImage, CalledOffBeforeTheCommitLeavesTheOldFileAsItWas)
     writefile(path, "kept");
     struct calledoff {};
     bool asked = false;
-    EXPECT_THROW(imagefile::writeimage(smallpicture(), QFile::encodeName(path), "png",
+    EXPECT_THROW(imagefile::writeImage(smallpicture(), QFile::encodeName(path), "png",
                                        [&] {
                                            asked = true;
                                            EXPECT_EQ(readfile(path), "kept");
@@ -123,7 +123,7 @@ TEST(WriteImage, CalledOffBeforeTheCommitLeavesTheOldFileAsItWas)
     EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
     EXPECT_EQ(readfile(path), "kept");
 
-    imagefile::writeimage(smallpicture(), QFile::encodeName(path), "png", [] {});
+    imagefile::writeImage(smallpicture(), QFile::encodeName(path), "png", [] {});
     EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), smallpicture());
     EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
 }

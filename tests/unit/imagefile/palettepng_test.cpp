@@ -25,7 +25,7 @@ TEST(PalettePng, HoldsThePixelsInTheFewestBits)
                 picture.setPixel(x, y, qRgb(i, 255 - i, (i * 37) % 256));
             }
 
-        const std::optional<QByteArray> png = imagefile::palettepng(picture);
+        const std::optional<QByteArray> png = imagefile::palettePng(picture);
         ASSERT_TRUE(png) << c.colours << " colours";
         ASSERT_GT(png->size(), 24);
         EXPECT_EQ(int((*png)[24]), c.bits) << c.colours << " colours"; // the header's bit depth
@@ -41,9 +41,9 @@ TEST(PalettePng, DeclinesAPictureOfMoreThan256Colours)
     picture.fill(Qt::black);
     for (int x = 0; x < picture.width(); ++x)
         picture.setPixel(x, 1, qRgb(x % 256, x / 256, 0));
-    EXPECT_FALSE(imagefile::palettepng(picture));
+    EXPECT_FALSE(imagefile::palettePng(picture));
     picture.setPixel(256, 1, qRgb(0, 0, 0));
-    EXPECT_TRUE(imagefile::palettepng(picture));
+    EXPECT_TRUE(imagefile::palettePng(picture));
 }
 
 } // namespace

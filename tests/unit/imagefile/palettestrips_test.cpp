@@ -10,7 +10,7 @@ namespace {
 // The bytes of `picture` gathered in strips of `rows` rows each.
 std::optional<QByteArray> instrips(const QImage& picture, int rows, int threads)
 {
-    imagefile::palettestrips gathered(picture.size(), threads);
+    imagefile::PaletteStrips gathered(picture.size(), threads);
     for (int top = 0; top < picture.height(); top += rows)
         if (!gathered.add(picture.copy(0, top, picture.width(), std::min(rows, picture.height() - top))))
             return std::nullopt;
@@ -34,7 +34,7 @@ TEST(PaletteStrips, WriteThePictureWrittenWhole)
                 picture.setPixel(x, y, qRgb(i, (255 - i) ^ y % 2, (i * 37) % 256));
             }
         picture.setText(QStringLiteral("Software"), QStringLiteral("test"));
-        const std::optional<QByteArray> whole = imagefile::palettepng(picture);
+        const std::optional<QByteArray> whole = imagefile::palettePng(picture);
         ASSERT_TRUE(whole);
         for (const int rows : {1, 7, 45})
             for (const int threads : {1, 4}) {
