@@ -11,7 +11,7 @@ namespace analysis {
 // dimension from a sample of its states: C(r), the share of the sample's
 // pairs closer than r, grows as r^D for small r, and D is the slope of
 // log C against log r, fitted by least squares where C lies between
-// smallestshare and largestshare. Below that range too few pairs are
+// smallestShare and largestShare. Below that range too few pairs are
 // counted; above it, the attractor's own size bends the curve.
 struct CorrelationEstimate {
     static constexpr double smallestShare = 1e-4;

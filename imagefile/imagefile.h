@@ -13,7 +13,7 @@ namespace imagefile {
 // Writes `image` to `path`, the bytes of a file's name, in `format` (as
 // formats.h names them), or to standard output for "-", as
 // files::writeBytes() writes bytes (files/safewrite.h): a failure leaves
-// the file as it was and nothing else behind, and beforecommit(), if
+// the file as it was and nothing else behind, and beforeCommit(), if
 // given, is called once the new file is complete, before it is put in
 // place. Throws files::WriteError.
 void writeImage(const QImage& image, const QByteArray& path, const QByteArray& format,

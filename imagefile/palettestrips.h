@@ -19,7 +19,7 @@ namespace imagefile {
 // every strip is in: so each strip is kept as the indices of its pixels'
 // colours, deflated in memory (a picture of the orbit is mostly background,
 // which deflates to next to nothing), and the file is written after the
-// last. It is the same bytes as palettepng's of the picture whole.
+// last. It is the same bytes as palettePng's of the picture whole.
 //
 // Each strip is indexed by its own colours, in the order they first appear
 // in it, on a thread of its own (up to `threads` at once); the picture's

@@ -15,7 +15,7 @@ namespace imagefile {
 using TextChunks = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // Told the PNG's bytes as they are made, some hundred KiB at a time. What
-// it throws ends the writing and comes out of writepalettepng.
+// it throws ends the writing and comes out of writePalettePng.
 using ByteSink = std::function<void(const QByteArray& bytes)>;
 
 // Told to put the palette index of every pixel of row `y` into `index`

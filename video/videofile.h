@@ -26,7 +26,7 @@ public:
     VideoFile& operator=(const VideoFile&) = delete;
 
     void add(const QImage& frame);
-    // beforecommit() is the last chance to call the writing off.
+    // beforeCommit() is the last chance to call the writing off.
     void finish(const std::function<void()>& beforeCommit = {});
 
 private:

@@ -1,4 +1,4 @@
-// The video module's entry: a videowriter behind the plain interface that
+// The video module's entry: a VideoWriter behind the plain interface that
 // the program loads, every exception turned into the words it carries.
 #include "videoplugin.h"
 #include "videowriter.h"
