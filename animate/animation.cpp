@@ -30,7 +30,7 @@ namespace animate {
 namespace {
 
 // The share of the animation at frame k, as exactly as a double holds it.
-double shareat(const animationrequest& animation, int k)
+double shareat(const AnimationRequest& animation, int k)
 {
     return double(k) / double(animation.frames);
 }
@@ -40,7 +40,7 @@ __extension__ typedef __int128 wideint;
 
 // The steps frame k draws: all of them, or growing, ceil(k x steps / frames),
 // in integers.
-std::int64_t stepsat(const animationrequest& animation, int k)
+std::int64_t stepsat(const AnimationRequest& animation, int k)
 {
     const std::int64_t steps = animation.start.steps;
     if (!animation.grow)
@@ -52,15 +52,15 @@ std::int64_t stepsat(const animationrequest& animation, int k)
 
 } // namespace
 
-render::renderrequest frameof(const animationrequest& animation, int k)
+render::RenderRequest frameOf(const AnimationRequest& animation, int k)
 {
-    render::renderrequest frame = animation.start;
+    render::RenderRequest frame = animation.start;
     const double share = shareat(animation, k);
     frame.theta = animation.start.theta + animation.theta * share;
     frame.phi = animation.start.phi + animation.phi * share;
     frame.rho = animation.start.rho + animation.rho * share;
     frame.steps = stepsat(animation, k);
-    frame.skip = render::skippedsteps(frame);
+    frame.skip = render::skippedSteps(frame);
     return frame;
 }
 
@@ -69,25 +69,25 @@ namespace {
 // Each frame's thread has a frame maker of its own (one thread, no crew):
 // a frame is too small a job to share out well over every core, and the
 // frames are many.
-using makers = parallel::FrameCrew<render::framemaker>;
+using makers = parallel::FrameCrew<render::FrameMaker>;
 
-std::unique_ptr<render::framemaker> makerfor()
+std::unique_ptr<render::FrameMaker> makerfor()
 {
-    return std::make_unique<render::framemaker>(1);
+    return std::make_unique<render::FrameMaker>(1);
 }
 
 // The states walked a chunk at a time, when the orbit is too long to keep.
 constexpr std::int64_t longchunk = std::int64_t(1) << 20;
 
 // Whether the orbit's states are kept whole, and the bytes they take.
-bool keepable(const render::renderrequest& start)
+bool keepable(const render::RenderRequest& start)
 {
-    return render::drawnsteps(start) <= render::keptstates::mostkept;
+    return render::drawnSteps(start) <= render::KeptStates::mostKept;
 }
 
-std::size_t statesbytes(const render::renderrequest& start)
+std::size_t statesbytes(const render::RenderRequest& start)
 {
-    const std::int64_t drawn = render::drawnsteps(start);
+    const std::int64_t drawn = render::drawnSteps(start);
     return std::size_t(keepable(start) ? drawn : longchunk) * sizeof(orbit::point3);
 }
 
@@ -95,7 +95,7 @@ std::size_t statesbytes(const render::renderrequest& start)
 // beside the orbit's states.
 // What the memory leaves the frames beside the orbit's states: 0, no
 // limit.
-std::size_t framememory(const animationrequest& animation)
+std::size_t framememory(const AnimationRequest& animation)
 {
     const std::size_t memory = animation.memory;
     if (memory == 0)
@@ -104,9 +104,9 @@ std::size_t framememory(const animationrequest& animation)
     return memory > states ? memory - states : 1;
 }
 
-render::stripbudget framebudget(const animationrequest& animation)
+render::StripBudget framebudget(const AnimationRequest& animation)
 {
-    return render::stripbudgetwithin(framememory(animation));
+    return render::stripBudgetWithin(framememory(animation));
 }
 
 // The frames of an orbit too long to keep: a crew of frames at a time,
@@ -114,23 +114,23 @@ render::stripbudget framebudget(const animationrequest& animation)
 // of them, each chunk of its states projected into every frame of the
 // crew, the frames side by side.
 template <class requests>
-void drawnlong(const animationrequest& animation, const requests& requestof, const frametaker& take,
-               const frameprogress& progress, const framecheck& check, int threads)
+void drawnlong(const AnimationRequest& animation, const requests& requestof, const FrameTaker& take,
+               const FrameProgress& progress, const FrameCheck& check, int threads)
 {
-    const render::renderrequest sample = requestof(animation.first);
+    const render::RenderRequest sample = requestof(animation.first);
     const std::size_t perframe = std::max<std::size_t>(render::drawingBytes(sample), 1);
-    const int atonce = int(std::clamp<std::size_t>(framebudget(animation).bandbytes / perframe, 1,
+    const int atonce = int(std::clamp<std::size_t>(framebudget(animation).bandBytes / perframe, 1,
                                                    std::size_t(animation.last - animation.first + 1)));
     parallel::WorkCrew crew(threads);
     const int frames = animation.last - animation.first + 1;
     for (int first = animation.first; first <= animation.last; first += atonce) {
         const int count = std::min(atonce, animation.last - first + 1);
-        std::vector<std::unique_ptr<render::progressivepicture>> pictures;
+        std::vector<std::unique_ptr<render::ProgressivePicture>> pictures;
         std::int64_t steps = 0;
         for (int i = 0; i < count; ++i) {
-            const render::renderrequest frame = requestof(first + i);
+            const render::RenderRequest frame = requestof(first + i);
             steps = std::max(steps, frame.steps);
-            pictures.push_back(std::make_unique<render::progressivepicture>(frame, false));
+            pictures.push_back(std::make_unique<render::ProgressivePicture>(frame, false));
         }
         // The walk's states a chunk at a time, handed to every frame.
         std::vector<orbit::point3> states;
@@ -141,7 +141,7 @@ void drawnlong(const animationrequest& animation, const requests& requestof, con
         walk.walkto(
             steps, [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
             [&](std::int64_t done) {
-                crew.run(count, [&](int i) { pictures[std::size_t(i)]->takestates(states, chunkfirst); });
+                crew.run(count, [&](int i) { pictures[std::size_t(i)]->takeStates(states, chunkfirst); });
                 states.clear();
                 chunkfirst = done + 1;
                 if (check)
@@ -162,13 +162,13 @@ void drawnlong(const animationrequest& animation, const requests& requestof, con
 
 } // namespace
 
-int framesAtOnce(const animationrequest& animation)
+int framesAtOnce(const AnimationRequest& animation)
 {
-    const render::renderrequest& start = animation.start;
-    const render::stripbudget budget = framebudget(animation);
+    const render::RenderRequest& start = animation.start;
+    const render::StripBudget budget = framebudget(animation);
     // A frame is drawn, then kept until its turn to be written, and
     // written from a copy of its picture into its encoded bytes.
-    const QSize size = render::picturesize(start);
+    const QSize size = render::pictureSize(start);
     const std::size_t picture = std::size_t(size.width()) * std::size_t(size.height()) * (start.depth == 16 ? 8 : 4);
     const std::size_t perframe = render::drawingBytes(start) + 3 * picture;
     // Under a limit, one frame at least, with a stack for its thread and
@@ -185,19 +185,19 @@ int framesAtOnce(const animationrequest& animation)
     // Under a limit, no more threads than their stacks leave room for.
     if (budget.threads > 0)
         threads = std::min(threads, budget.threads);
-    const std::size_t held = budget.bandbytes / std::max<std::size_t>(perframe, 1);
+    const std::size_t held = budget.bandBytes / std::max<std::size_t>(perframe, 1);
     const int frames = animation.last - animation.first + 1;
     return int(std::clamp<std::size_t>(std::min({std::size_t(threads), held, std::size_t(frames)}), 1,
                                        std::size_t(frames)));
 }
 
-void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress,
-                   const framecheck& check)
+void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, const FrameProgress& progress,
+                   const FrameCheck& check)
 {
-    const render::renderrequest& start = animation.start;
+    const render::RenderRequest& start = animation.start;
     // Before any other thread and any large allocation.
     makers crew(framesAtOnce(animation), [] { return makerfor(); }, check);
-    std::optional<render::keptstates> kept;
+    std::optional<render::KeptStates> kept;
     if (keepable(start)) {
         kept.emplace(start.steps, start.skip);
         kept->walkto(start.steps, [&](std::int64_t) {
@@ -207,10 +207,10 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
         });
     }
     // One fit for all frames: the union of their bounds.
-    std::optional<render::renderrequest> fitted;
+    std::optional<render::RenderRequest> fitted;
     if (start.fit) {
-        render::twipsbounds all;
-        const auto add = [&](int, const render::twipsbounds& bounds) {
+        render::TwipsBounds all;
+        const auto add = [&](int, const render::TwipsBounds& bounds) {
             if (!bounds.found)
                 return;
             if (!all.found) {
@@ -224,24 +224,24 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
         };
         // A growing orbit's last frame holds all the others' points.
         const bool turning = animation.theta != 0 || animation.phi != 0 || animation.rho != 0;
-        crew.run<render::twipsbounds>(
+        crew.run<render::TwipsBounds>(
             animation.grow && !turning ? animation.frames : 1, animation.frames,
-            [&](render::framemaker& maker, int k) {
-                const render::renderrequest frame = frameof(animation, k);
+            [&](render::FrameMaker& maker, int k) {
+                const render::RenderRequest frame = frameOf(animation, k);
                 return kept ? maker.bounds(frame, *kept)
-                            : render::boundswalk(frame.steps, frame.skip, render::viewof(frame),
+                            : render::boundsWalk(frame.steps, frame.skip, render::viewOf(frame),
                                                  [&](std::int64_t, std::int64_t) {
                                                      if (check)
                                                          check();
                                                  });
             },
             add, check);
-        render::renderrequest place = start;
+        render::RenderRequest place = start;
         place.fit = false;
-        fitted = render::fittedto(place, all);
+        fitted = render::fittedTo(place, all);
     }
     const auto requestof = [&](int k) {
-        render::renderrequest frame = frameof(animation, k);
+        render::RenderRequest frame = frameOf(animation, k);
         if (fitted) {
             frame.fit = false;
             frame.scale = fitted->scale;
@@ -256,7 +256,7 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
     }
     crew.run<QImage>(
         animation.first, animation.last,
-        [&](render::framemaker& maker, int k) { return maker.frame(requestof(k), *kept, check); },
+        [&](render::FrameMaker& maker, int k) { return maker.frame(requestof(k), *kept, check); },
         [&](int k, QImage picture) {
             take(k, requestof(k), std::move(picture));
             if (progress)

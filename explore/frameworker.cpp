@@ -27,9 +27,9 @@ struct calledoff : orbitplot::Interrupted {
 
 } // namespace
 
-frameworker::frameworker(const render::renderrequest& first, bool fit, delivery onFrame, progress onProgress,
+FrameWorker::FrameWorker(const render::RenderRequest& first, bool fit, Delivery onFrame, Progress onProgress,
                          int threads)
-    : steps(first.steps), skip(render::skippedsteps(first)), deliver(std::move(onFrame)),
+    : steps(first.steps), skip(render::skippedSteps(first)), deliver(std::move(onFrame)),
       told(std::move(onProgress)),
       maker(threads), current(first)
 {
@@ -37,7 +37,7 @@ frameworker::frameworker(const render::renderrequest& first, bool fit, delivery 
     if (fit)
         pending.push_back({});
     else
-        pending.push_back({[](const render::renderrequest& now) { return now; }});
+        pending.push_back({[](const render::RenderRequest& now) { return now; }});
     try {
         worker = std::thread([this] { work(); });
     } catch (const std::system_error&) {
@@ -45,7 +45,7 @@ frameworker::frameworker(const render::renderrequest& first, bool fit, delivery 
     }
 }
 
-frameworker::~frameworker()
+FrameWorker::~FrameWorker()
 {
     {
         const std::lock_guard lock(guard);
@@ -56,7 +56,7 @@ frameworker::~frameworker()
         worker.join();
 }
 
-void frameworker::ask(change changed)
+void FrameWorker::ask(Change changed)
 {
     {
         const std::lock_guard lock(guard);
@@ -67,7 +67,7 @@ void frameworker::ask(change changed)
         scheduleHere();
 }
 
-void frameworker::askfit()
+void FrameWorker::askFit()
 {
     {
         const std::lock_guard lock(guard);
@@ -78,7 +78,7 @@ void frameworker::askfit()
         scheduleHere();
 }
 
-void frameworker::stop()
+void FrameWorker::stop()
 {
     {
         const std::lock_guard lock(guard);
@@ -87,12 +87,12 @@ void frameworker::stop()
     wake.notify_all();
 }
 
-void frameworker::scheduleHere()
+void FrameWorker::scheduleHere()
 {
     QMetaObject::invokeMethod(&here, [this] { workHere(); }, Qt::QueuedConnection);
 }
 
-void frameworker::workHere()
+void FrameWorker::workHere()
 {
     // A change asked while a picture is made calls that one off; the
     // loop below then makes the next.
@@ -116,7 +116,7 @@ void frameworker::workHere()
     }
 }
 
-void frameworker::dispatchEvents()
+void FrameWorker::dispatchEvents()
 {
     // The crew's other threads tell how far they have come too.
     if (!onCallersThread() || QThread::currentThread() != here.thread())
@@ -129,7 +129,7 @@ void frameworker::dispatchEvents()
     lastDispatch = std::chrono::steady_clock::now();
 }
 
-void frameworker::work()
+void FrameWorker::work()
 {
     for (;;) {
         {
@@ -149,15 +149,15 @@ void frameworker::work()
     }
 }
 
-render::renderrequest frameworker::changed(render::renderrequest view, const std::vector<asked>& changes,
-                                           std::int64_t upto, const render::renderprogress& drawing)
+render::RenderRequest FrameWorker::changed(render::RenderRequest view, const std::vector<Asked>& changes,
+                                           std::int64_t upto, const render::RenderProgress& drawing)
 {
-    for (const asked& each : changes) {
+    for (const Asked& each : changes) {
         if (each.changed)
             view = each.changed(view);
         else
-            view = render::fittedto(view, kept ? maker.bounds(view, *kept)
-                                       : render::boundswalk(upto, skip, render::viewof(view), drawing));
+            view = render::fittedTo(view, kept ? maker.bounds(view, *kept)
+                                       : render::boundsWalk(upto, skip, render::viewOf(view), drawing));
         view.steps = upto;
         view.skip = skip;
         view.fit = false;
@@ -165,7 +165,7 @@ render::renderrequest frameworker::changed(render::renderrequest view, const std
     return view;
 }
 
-void frameworker::walk(std::chrono::steady_clock::time_point start)
+void FrameWorker::walk(std::chrono::steady_clock::time_point start)
 {
     kept.emplace(steps, skip);
     const auto notstopped = [&](std::int64_t done) {
@@ -179,13 +179,13 @@ void frameworker::walk(std::chrono::steady_clock::time_point start)
     // the walk takes longer than a glance.
     const std::int64_t first = skip + std::max<std::int64_t>(1, (steps - skip) / 4);
     if (kept->walkto(first, notstopped) && !kept->complete()) {
-        std::vector<asked> changes;
+        std::vector<Asked> changes;
         {
             const std::lock_guard lock(guard);
             changes = pending;
         }
-        made preview;
-        preview.request = changed(current, changes, kept->walkedsteps(), {});
+        Made preview;
+        preview.request = changed(current, changes, kept->walkedSteps(), {});
         preview.picture = maker.frame(preview.request, *kept);
         preview.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         deliver(std::move(preview));
@@ -196,13 +196,13 @@ void frameworker::walk(std::chrono::steady_clock::time_point start)
     }
 }
 
-QImage frameworker::growing(const render::renderrequest& view, std::chrono::steady_clock::time_point start,
-                            const render::renderprogress& drawing)
+QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::steady_clock::time_point start,
+                            const render::RenderProgress& drawing)
 {
     // Too long to keep: walked afresh for the view, and shown as it grows
     // denser, each picture that of the steps walked so far, about four a
     // second; a newer change calls it off.
-    render::progressivepicture picture(view);
+    render::ProgressivePicture picture(view);
     constexpr std::int64_t part = 8'000'000;
     for (;;) {
         const std::int64_t upto = std::min(steps, picture.stepsdone() + part);
@@ -213,7 +213,7 @@ QImage frameworker::growing(const render::renderrequest& view, std::chrono::stea
             throw calledoff{};
         if (picture.stepsdone() == steps)
             return picture.picture();
-        made sofar;
+        Made sofar;
         sofar.request = view;
         sofar.request.steps = picture.stepsdone();
         sofar.request.skip = std::min(skip, sofar.request.steps);
@@ -223,7 +223,7 @@ QImage frameworker::growing(const render::renderrequest& view, std::chrono::stea
     }
 }
 
-frameworker::made frameworker::make()
+FrameWorker::Made FrameWorker::make()
 {
     const auto start = std::chrono::steady_clock::now();
     // The drawing goes on while nothing newer is asked for.
@@ -238,11 +238,11 @@ frameworker::made frameworker::make()
         if (!keepgoing())
             throw calledoff{};
     };
-    made result;
+    Made result;
     try {
-        if (!kept && steps - skip <= render::keptstates::mostkept)
+        if (!kept && steps - skip <= render::KeptStates::mostKept)
             walk(start);
-        std::vector<asked> changes;
+        std::vector<Asked> changes;
         {
             const std::lock_guard lock(guard);
             changes.swap(pending);

@@ -45,7 +45,7 @@ QImage sixteenbits(const QImage& painted)
 
 } // namespace
 
-QImage finishpicture(QImage painted, const renderrequest& request, const shadedfrom& maps)
+QImage finishPicture(QImage painted, const RenderRequest& request, const ShadedFrom& maps)
 {
     if (request.background != QColor(Qt::black))
         recolourbackground(painted, request.background);
@@ -53,9 +53,9 @@ QImage finishpicture(QImage painted, const renderrequest& request, const shadedf
         return painted;
     QImage fine = sixteenbits(painted);
     if (maps.visits)
-        maps.visits->refine(painted, fine, request.style, maps.wholevisits);
+        maps.visits->refine(painted, fine, request.style, maps.wholeVisits);
     if (maps.means)
-        maps.means->refine(painted, fine, *request.style.colours, request.style.gamma, maps.wholemeans);
+        maps.means->refine(painted, fine, *request.style.colours, request.style.gamma, maps.wholeMeans);
     return fine;
 }
 

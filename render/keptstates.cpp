@@ -6,13 +6,13 @@
 
 namespace render {
 
-keptstates::keptstates(std::int64_t stepCount, std::int64_t skip)
+KeptStates::KeptStates(std::int64_t stepCount, std::int64_t skip)
     : steps(stepCount), skipped(std::min(skip, stepCount)), walk(orbit::standardview)
 {
     kept.reserve(std::size_t(stepCount - skipped));
 }
 
-bool keptstates::walkto(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing)
+bool KeptStates::walkto(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing)
 {
     return walk.walkto(
         std::min(upto, steps),

@@ -30,7 +30,7 @@ struct chunkpoints {
 // Walks the orbit, noting its points (and their values) into `into`; told
 // to handed() after each chunk of `chunk` steps, and after the last.
 template <class handing>
-void walkinto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, carrying carried,
+void walkinto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, Carrying carried,
               std::int64_t chunk, chunkpoints*& into, handing&& handed)
 {
     const orbit::viewturns turns = orbit::turnsof(view);
@@ -38,9 +38,9 @@ void walkinto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& vi
         skip, steps, view,
         [&](orbit::twipspoint point, const orbit::point3& state, std::int64_t step) {
             into->at.push_back(point);
-            if (carried == carrying::depth)
+            if (carried == Carrying::Depth)
                 into->values.push_back(orbit::depthof(state, turns));
-            else if (carried == carrying::step)
+            else if (carried == Carrying::Step)
                 into->values.push_back(double(step));
         },
         [&](std::int64_t done) {
@@ -52,7 +52,7 @@ void walkinto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& vi
 
 } // namespace
 
-shading::PointChunk bandedpoints::band(int which) const
+shading::PointChunk BandedPoints::band(int which) const
 {
     const std::size_t from = first[std::size_t(which)];
     const std::size_t count = first[std::size_t(which) + 1] - from;
@@ -60,23 +60,23 @@ shading::PointChunk bandedpoints::band(int which) const
             values.empty() ? std::span<const double>() : std::span(values).subspan(from, count)};
 }
 
-std::size_t orbitpoints::bytesapoint(carrying carried)
+std::size_t OrbitPoints::bytesPerPoint(Carrying carried)
 {
     // Twice the point and its value (kept, and sorted), and its band.
-    return 2 * (sizeof(orbit::twipspoint) + (carried == carrying::nothing ? 0 : sizeof(double))) + sizeof(int);
+    return 2 * (sizeof(orbit::twipspoint) + (carried == Carrying::Nothing ? 0 : sizeof(double))) + sizeof(int);
 }
 
-orbitpoints::orbitpoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
-                         carrying carriedKind, std::size_t keepbytes, const renderprogress& progress)
+OrbitPoints::OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+                         Carrying carriedKind, std::size_t keepBytes, const RenderProgress& progress)
     : steps(stepCount), skip(std::min(skipCount, stepCount)), view(walkView), carried(carriedKind)
 {
     const std::size_t points = std::size_t(stepCount - skip);
-    if (points > keepbytes / bytesapoint(carriedKind))
+    if (points > keepBytes / bytesPerPoint(carriedKind))
         return;
     chunkpoints all;
     try {
         all.at.reserve(points);
-        if (carriedKind != carrying::nothing)
+        if (carriedKind != Carrying::Nothing)
             all.values.reserve(points);
     } catch (const std::bad_alloc&) {
         return; // walked in chunks instead, as often as wanted
@@ -91,7 +91,7 @@ orbitpoints::orbitpoints(std::int64_t stepCount, std::int64_t skipCount, const o
     keeping = true;
 }
 
-void orbitpoints::each(const chunktaker& take, const renderprogress& progress) const
+void OrbitPoints::each(const ChunkTaker& take, const RenderProgress& progress) const
 {
     if (keeping) {
         take({at, values});
@@ -108,10 +108,10 @@ void orbitpoints::each(const chunktaker& take, const renderprogress& progress) c
             if (progress && first % (std::size_t(1) << 20) == 0 && first > 0)
                 progress(std::int64_t(first), std::int64_t(states.size()));
             const std::size_t count = std::min(slice, states.size() - first);
-            projectstates(states.subspan(first, count), skip + 1 + std::int64_t(first), view, turns, carried,
+            projectStates(states.subspan(first, count), skip + 1 + std::int64_t(first), view, turns, carried,
                           points.data(), carriedvalues.data());
             take({std::span<const orbit::twipspoint>(points.data(), count),
-                  carried == carrying::nothing ? std::span<const double>()
+                  carried == Carrying::Nothing ? std::span<const double>()
                                                : std::span<const double>(carriedvalues.data(), count)});
         }
         return;
@@ -120,7 +120,7 @@ void orbitpoints::each(const chunktaker& take, const renderprogress& progress) c
     std::array<chunkpoints, 2> buffers;
     for (chunkpoints& buffer : buffers) {
         buffer.at.reserve(std::size_t(chunk));
-        if (carried != carrying::nothing)
+        if (carried != Carrying::Nothing)
             buffer.values.reserve(std::size_t(chunk));
     }
     chunkpoints* into = &buffers[0];
@@ -142,25 +142,25 @@ void orbitpoints::each(const chunktaker& take, const renderprogress& progress) c
         taking.get();
 }
 
-twipsbounds orbitpoints::bounds(const renderprogress& progress) const
+TwipsBounds OrbitPoints::bounds(const RenderProgress& progress) const
 {
     if (fromstates)
-        return boundsofstates(states, view);
+        return boundsOfStates(states, view);
     if (!keeping)
-        return boundswalk(steps, skip, view, progress);
-    boundsfinder finder;
+        return boundsWalk(steps, skip, view, progress);
+    BoundsFinder finder;
     for (const orbit::twipspoint point : at)
         finder.add(point);
     return finder.bounds();
 }
 
-bandedpoints orbitpoints::sortintobands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandofrow,
+BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow,
                                         int bands, parallel::WorkCrew& crew)
 {
     // One band: its points are all of them (those off the picture fall
     // off it as it draws them).
     if (bands == 1) {
-        bandedpoints all;
+        BandedPoints all;
         all.first = {0, at.size()};
         all.at = std::move(at);
         all.values = std::move(values);
@@ -172,7 +172,7 @@ bandedpoints orbitpoints::sortintobands(const canvas::PixelGrid& grid, int width
     // in slices over the crew: each slice's points counted by band, then
     // each placed after those of the bands before and of the slices
     // before in its band.
-    const int height = int(bandofrow.size());
+    const int height = int(bandOfRow.size());
     const int slices = std::max(1, std::min(crew.size() * 4, int(at.size() >> 16)));
     const auto slicefirst = [&](int slice) { return at.size() * std::size_t(slice) / std::size_t(slices); };
     std::vector<int> bandof(at.size());
@@ -183,13 +183,13 @@ bandedpoints orbitpoints::sortintobands(const canvas::PixelGrid& grid, int width
             const int x = grid.pixelX(at[i].x);
             const int y = grid.pixelY(at[i].y);
             const int band =
-                unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandofrow[std::size_t(y)] : -1;
+                unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandOfRow[std::size_t(y)] : -1;
             bandof[i] = band;
             if (band >= 0)
                 ++counted[std::size_t(band)];
         }
     });
-    bandedpoints sorted;
+    BandedPoints sorted;
     sorted.first.assign(std::size_t(bands) + 1, 0);
     std::size_t place = 0;
     for (int band = 0; band < bands; ++band) {

@@ -10,9 +10,9 @@
 
 namespace render {
 
-twipsbounds boundsfinder::bounds() const
+TwipsBounds BoundsFinder::bounds() const
 {
-    twipsbounds bounds;
+    TwipsBounds bounds;
     bounds.found = left <= right && top <= bottom;
     bounds.left = left;
     bounds.right = right;
@@ -21,16 +21,16 @@ twipsbounds boundsfinder::bounds() const
     return bounds;
 }
 
-placement centred(const renderrequest& request, QSize size)
+Placement centred(const RenderRequest& request, QSize size)
 {
-    const QSize frame = framesize(request.scale);
+    const QSize frame = frameSize(request.scale);
     return {QPoint((size.width() - frame.width()) / 2,
                    int(std::floor(canvas::windowFrame.top * request.scale)) + (size.height() - frame.height()) / 2) +
                 request.pan,
             request.scale};
 }
 
-placement fittedto(const twipsbounds& bounds, const renderrequest& request, QSize size)
+Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, QSize size)
 {
     const double width = bounds.right - bounds.left;
     const double height = bounds.bottom - bounds.top;

@@ -18,20 +18,20 @@ namespace {
 
 canvas::PixelGrid gridof(const Plan& plan)
 {
-    const placement place = centred(plan.request, plan.size);
+    const Placement place = centred(plan.request, plan.size);
     return canvas::PixelGrid(place.origin, place.scale);
 }
 
 } // namespace
 
-progressivepicture::progressivepicture(const renderrequest& wanted, bool relayed)
+ProgressivePicture::ProgressivePicture(const RenderRequest& wanted, bool relayed)
     : plan(wanted), walk(plan.view), maps(plan.request, plan.size, gridof(plan), relayed)
 {
 }
 
-void progressivepicture::takestates(std::span<const orbit::point3> states, std::int64_t firststep)
+void ProgressivePicture::takeStates(std::span<const orbit::point3> states, std::int64_t firststep)
 {
-    const renderrequest& request = plan.request;
+    const RenderRequest& request = plan.request;
     // A slice at a time, in the nearest caches.
     constexpr std::size_t slice = 4096;
     std::array<orbit::twipspoint, slice> points;
@@ -40,26 +40,26 @@ void progressivepicture::takestates(std::span<const orbit::point3> states, std::
     const std::int64_t to = std::min<std::int64_t>(std::int64_t(states.size()), request.steps + 1 - firststep);
     for (std::int64_t first = from; first < to; first += std::int64_t(slice)) {
         const std::size_t count = std::size_t(std::min<std::int64_t>(std::int64_t(slice), to - first));
-        projectstates(states.subspan(std::size_t(first), count), firststep + first, plan.view, plan.turns,
+        projectStates(states.subspan(std::size_t(first), count), firststep + first, plan.view, plan.turns,
                       plan.carried, points.data(), values.data());
         const shading::PointChunk chunk{std::span<const orbit::twipspoint>(points.data(), count),
                                std::span<const double>(values.data(), count)};
-        maps.addall(chunk);
+        maps.addAll(chunk);
     }
 }
 
-QImage progressivepicture::picture()
+QImage ProgressivePicture::picture()
 {
     // Drawn afresh as renderorbit draws it: the axes, the orbit, the end.
-    const renderrequest& request = plan.request;
-    const placement place = centred(request, plan.size);
+    const RenderRequest& request = plan.request;
+    const Placement place = centred(request, plan.size);
     canvas::CanvasImage canvas(plan.size, place.origin, canvas::foregroundColour, place.scale);
     if (!request.plain)
         orbit::drawaxes(canvas, plan.view);
-    maps.paintonto(canvas, request);
+    maps.paintOnto(canvas, request);
     if (!request.plain)
         orbit::drawendmarker(canvas);
-    return finishpicture(std::move(canvas).takeImage(), request, maps.shaded());
+    return finishPicture(std::move(canvas).takeImage(), request, maps.shaded());
 }
 
 } // namespace render

@@ -19,17 +19,17 @@ namespace render {
 // far, pixel for pixel what renderorbit draws of that many steps. So the
 // picture grows denser as it is looked at. The request is placed by its
 // scale and pan (not fitted).
-class progressivepicture {
+class ProgressivePicture {
 public:
     // Throws orbitplot::OutOfMemory where the maps cannot be had. Unrelayed,
     // the maps count on the thread that hands them the points.
-    explicit progressivepicture(const renderrequest& request, bool relayed = true);
+    explicit ProgressivePicture(const RenderRequest& request, bool relayed = true);
 
     // States of another's walk instead of its own, `states` those of steps
     // `firststep` on, in order: for many pictures of one walk (the frames
     // of an animation), each projecting the states for its own view. Those
     // beyond its steps, or within its skip, it leaves.
-    void takestates(std::span<const orbit::point3> states, std::int64_t firststep);
+    void takeStates(std::span<const orbit::point3> states, std::int64_t firststep);
 
     std::int64_t stepsdone() const { return walk.stepsdone(); }
 
@@ -45,13 +45,13 @@ public:
 private:
     Plan plan;
     orbit::resumablewalk walk;
-    pointmaps maps;
+    PointMaps maps;
 };
 
 template <class progress>
-bool progressivepicture::walkto(std::int64_t upto, progress&& keepgoing)
+bool ProgressivePicture::walkto(std::int64_t upto, progress&& keepgoing)
 {
-    const bool bydepth = plan.carried == carrying::depth;
+    const bool bydepth = plan.carried == Carrying::Depth;
     return walk.walkto(
         std::min(upto, plan.request.steps),
         [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {

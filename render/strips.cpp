@@ -39,7 +39,7 @@ namespace {
 // Up to this many pixels a picture is drawn whole.
 constexpr qint64 wholepixels = qint64(32) << 20;
 
-int threadsof(const stripbudget& budget)
+int threadsof(const StripBudget& budget)
 {
     // The cores this process may run on, as its affinity says.
     return budget.threads > 0 ? budget.threads : std::max(1, QThread::idealThreadCount());
@@ -47,10 +47,10 @@ int threadsof(const stripbudget& budget)
 
 // The bytes a pixel of a band takes while it is drawn (its canvas, and
 // its counts or sums; at 16 bits, its finer copy) or only counted.
-std::size_t bytesperpixel(const renderrequest& request, bool drawing)
+std::size_t bytesperpixel(const RenderRequest& request, bool drawing)
 {
     std::size_t bytes = drawing ? sizeof(QRgb) : 0;
-    if (bymeans(request))
+    if (byMeans(request))
         bytes += sizeof(std::uint32_t) + sizeof(double);
     else if (request.density)
         bytes += sizeof(std::uint32_t);
@@ -87,7 +87,7 @@ struct wholepicture {
 class band {
 public:
     // `reachedByText`: "end" may reach into its rows.
-    band(const Plan& plan, const placement& place, int top, int rows, bool drawing, bool reachedByText)
+    band(const Plan& plan, const Placement& place, int top, int rows, bool drawing, bool reachedByText)
         : request(plan.request), withtext(reachedByText)
     {
         const QSize extent(plan.size.width(), rows);
@@ -102,7 +102,7 @@ public:
         maps.emplace(request, extent, grid, false);
     }
 
-    void take(const shading::PointChunk& chunk) { maps->addall(chunk); }
+    void take(const shading::PointChunk& chunk) { maps->addAll(chunk); }
 
     // What the whole picture's shades take from this band.
     wholepicture tally()
@@ -122,27 +122,27 @@ public:
     // text is drawn under `texting`, one band at a time.
     QImage finish(const wholepicture& whole, std::mutex& texting)
     {
-        const shading::VisitTally* wholevisits = whole.visits ? &*whole.visits : nullptr;
-        const shading::MeanRange* wholemeans = whole.means ? &*whole.means : nullptr;
+        const shading::VisitTally* wholeVisits = whole.visits ? &*whole.visits : nullptr;
+        const shading::MeanRange* wholeMeans = whole.means ? &*whole.means : nullptr;
         // The points lie over the axes, and under the end.
-        maps->paintonto(*picture, request, wholevisits, wholemeans);
+        maps->paintOnto(*picture, request, wholeVisits, wholeMeans);
         if (!request.plain) {
             orbit::drawendmarker(*surface);
             if (withtext) {
                 const std::lock_guard lock(texting);
-                surface->printheldback();
+                surface->printHeldBack();
             }
         }
-        return finishpicture(std::move(*picture).takeImage(), request, maps->shaded(wholevisits, wholemeans));
+        return finishPicture(std::move(*picture).takeImage(), request, maps->shaded(wholeVisits, wholeMeans));
     }
 
 private:
-    const renderrequest& request;
+    const RenderRequest& request;
     bool withtext;
     std::optional<canvas::CanvasImage> picture;
-    std::optional<textheldback> surface;
+    std::optional<TextHeldBack> surface;
     // Had after the picture.
-    std::optional<pointmaps> maps;
+    std::optional<PointMaps> maps;
 };
 
 // What the whole picture's shades take from a band's points, as
@@ -161,7 +161,7 @@ wholepicture tallyofpoints(const Plan& plan, const shading::PointChunk& points, 
             keys.push_back(std::uint64_t(std::uint64_t(y) * unsigned(extent.width()) + unsigned(x)) << 32 | i);
     }
     std::sort(keys.begin(), keys.end());
-    const bool summing = plan.carried != carrying::nothing;
+    const bool summing = plan.carried != Carrying::Nothing;
     const bool bycount = plan.request.style.shade == shading::Shading::EqHist;
     wholepicture found;
     shading::VisitTally tally;
@@ -190,7 +190,7 @@ wholepicture tallyofpoints(const Plan& plan, const shading::PointChunk& points, 
 }
 
 // The progress of part `part` of `parts`, as one progress over them all.
-renderprogress partof(const renderprogress& progress, int part, int parts)
+RenderProgress partof(const RenderProgress& progress, int part, int parts)
 {
     if (!progress)
         return {};
@@ -202,38 +202,38 @@ renderprogress partof(const renderprogress& progress, int part, int parts)
 
 } // namespace
 
-stripbudget stripbudgetwithin(std::size_t limit)
+StripBudget stripBudgetWithin(std::size_t limit)
 {
-    stripbudget budget;
+    StripBudget budget;
     if (limit == 0)
         return budget;
     budget.limit = limit;
-    budget.bandbytes = std::min(budget.bandbytes, limit / 4);
-    budget.keptbytes = std::min(budget.keptbytes, limit / 8);
+    budget.bandBytes = std::min(budget.bandBytes, limit / 4);
+    budget.keptBytes = std::min(budget.keptBytes, limit / 8);
     // A thread's stack is 8 MiB of address space, and its allocator's arena
     // more: a thread for every 64 MiB of the limit.
     budget.threads = std::clamp(int(limit / (std::size_t(64) << 20)), 1, threadsof(budget));
     return budget;
 }
 
-int stripsfor(const renderrequest& request, const stripbudget& budget)
+int stripsFor(const RenderRequest& request, const StripBudget& budget)
 {
-    const QSize size = picturesize(request);
+    const QSize size = pictureSize(request);
     const qint64 pixels = qint64(size.width()) * size.height();
     if (pixels <= wholepixels)
         return 1;
     // Bands small enough that a crew's worth are drawn at once within the
     // budget.
     const qint64 bandpixels =
-        std::clamp<qint64>(qint64(budget.bandbytes / bytesperpixel(request, true)) / threadsof(budget),
+        std::clamp<qint64>(qint64(budget.bandBytes / bytesperpixel(request, true)) / threadsof(budget),
                            size.width(), wholepixels);
     const qint64 rows = std::max<qint64>(1, bandpixels / size.width());
     return int(std::min<qint64>(size.height(), (size.height() + rows - 1) / rows));
 }
 
-std::size_t drawingBytes(const renderrequest& request)
+std::size_t drawingBytes(const RenderRequest& request)
 {
-    const QSize size = picturesize(request);
+    const QSize size = pictureSize(request);
     return std::size_t(size.width()) * std::size_t(size.height()) * bytesperpixel(request, true);
 }
 
@@ -242,11 +242,11 @@ namespace {
 // The picture of `request` from `points`, in `strips` bands, drawn by
 // `crew` and handed to take() top to bottom. Where the points are kept,
 // their walk was the first half of the progress.
-void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::WorkCrew& crew, const striptaker& take,
-               const renderprogress& progress, const stripbudget& budget,
+void drawbands(const Plan& plan, int strips, OrbitPoints& points, parallel::WorkCrew& crew, const StripTaker& take,
+               const RenderProgress& progress, const StripBudget& budget,
                std::vector<orbit::twipspoint>* giveback = nullptr)
 {
-    const renderrequest& request = plan.request;
+    const RenderRequest& request = plan.request;
     const QSize size = plan.size;
     strips = std::clamp(strips, 1, size.height());
     const auto bandtop = [&](int strip) { return int(qint64(size.height()) * strip / strips); };
@@ -256,26 +256,26 @@ void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::Work
     // walked again, each crew's worth is a walk.
     const bool keeping = points.kept();
     const auto atonce = [&](bool drawing) {
-        const qint64 fit = qint64(budget.bandbytes / bytesperpixel(request, drawing)) / bandpixels;
+        const qint64 fit = qint64(budget.bandBytes / bytesperpixel(request, drawing)) / bandpixels;
         return int(std::clamp<qint64>(fit, 1, keeping ? std::min(strips, crew.size()) : strips));
     };
     const auto crewsof = [&](bool drawing) { return (strips + atonce(drawing) - 1) / atonce(drawing); };
     // Where they are walked again, each walk is a part of the progress.
     const int parts = keeping ? 2 : (request.fit ? 1 : 0) + (request.density ? crewsof(false) : 0) + crewsof(true);
     int part = keeping ? 1 : 0;
-    const auto nextwalk = [&]() -> renderprogress {
-        return keeping ? renderprogress{} : partof(progress, part++, parts);
+    const auto nextwalk = [&]() -> RenderProgress {
+        return keeping ? RenderProgress{} : partof(progress, part++, parts);
     };
-    const placement place = request.fit ? fittedto(points.bounds(nextwalk()), request, size) : centred(request, size);
+    const Placement place = request.fit ? fittedTo(points.bounds(nextwalk()), request, size) : centred(request, size);
 
     // Kept, the points are sorted into the bands once: each band then
     // takes only its own.
-    std::optional<bandedpoints> banded;
+    std::optional<BandedPoints> banded;
     if (keeping) {
-        std::vector<int> bandofrow(std::size_t(size.height()));
+        std::vector<int> bandOfRow(std::size_t(size.height()));
         for (int strip = 0; strip < strips; ++strip)
-            std::fill(bandofrow.begin() + bandtop(strip), bandofrow.begin() + bandtop(strip + 1), strip);
-        banded = points.sortintobands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandofrow, strips, crew);
+            std::fill(bandOfRow.begin() + bandtop(strip), bandOfRow.begin() + bandtop(strip + 1), strip);
+        banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow, strips, crew);
     }
     // The rows that "end" may reach: from the marker, a line of its text
     // down, with as much again either way to spare.
@@ -372,26 +372,26 @@ void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::Work
 // the bands drawn at once, each finished into its strip and written from
 // that; the points kept (`kept` of them), or a walk's two chunks of them;
 // a stack for each thread and the walk's; and the writer's own.
-std::size_t leastbytes(const Plan& plan, int strips, const stripbudget& budget, std::size_t kept)
+std::size_t leastbytes(const Plan& plan, int strips, const StripBudget& budget, std::size_t kept)
 {
     constexpr std::size_t mib = std::size_t(1) << 20;
     const QSize size = plan.size;
     const std::size_t perrow = std::size_t(size.width()) * bytesperpixel(plan.request, true);
     const int rows = (size.height() + std::max(strips, 1) - 1) / std::max(strips, 1);
     const std::size_t drawing = std::size_t(size.width()) * std::size_t(size.height()) * bytesperpixel(plan.request, true);
-    const std::size_t bands = std::max(std::min(budget.bandbytes, drawing), perrow * std::size_t(std::max(rows, 1)));
-    const std::size_t pointbytes = sizeof(orbit::twipspoint) + (plan.carried != carrying::nothing ? sizeof(double) : 0);
-    const std::size_t points = kept > 0 ? kept * orbitpoints::bytesapoint(plan.carried) : 2 * mib * pointbytes;
+    const std::size_t bands = std::max(std::min(budget.bandBytes, drawing), perrow * std::size_t(std::max(rows, 1)));
+    const std::size_t pointbytes = sizeof(orbit::twipspoint) + (plan.carried != Carrying::Nothing ? sizeof(double) : 0);
+    const std::size_t points = kept > 0 ? kept * OrbitPoints::bytesPerPoint(plan.carried) : 2 * mib * pointbytes;
     return 3 * bands + points + 8 * mib * std::size_t(threadsof(budget) + 1) + 16 * mib;
 }
 
 } // namespace
 
-void renderinstrips(const renderrequest& request, int strips, const striptaker& take, const renderprogress& progress,
-                    const stripbudget& budget)
+void renderInStrips(const RenderRequest& request, int strips, const StripTaker& take, const RenderProgress& progress,
+                    const StripBudget& budget)
 {
     const Plan plan(request);
-    const bool keepable = std::size_t(plan.drawn) <= budget.keptbytes / orbitpoints::bytesapoint(plan.carried);
+    const bool keepable = std::size_t(plan.drawn) <= budget.keptBytes / OrbitPoints::bytesPerPoint(plan.carried);
     // Told at once, not after the walks: under a limit, the least this
     // render takes at its height must fit it.
     if (budget.limit > 0 && leastbytes(plan, strips, budget, keepable ? std::size_t(plan.drawn) : 0) > budget.limit)
@@ -399,22 +399,22 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
     parallel::WorkCrew crew(threadsof(budget));
     // Where they are kept, the points' walk is the first half of the
     // progress, and the bands the second.
-    orbitpoints points(request.steps, request.skip, plan.view, plan.carried, budget.keptbytes,
-                       keepable ? partof(progress, 0, 2) : renderprogress{});
+    OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, budget.keptBytes,
+                       keepable ? partof(progress, 0, 2) : RenderProgress{});
     drawbands(plan, strips, points, crew, take, progress, budget);
 }
 
-QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
+QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
                         parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback)
 {
-    return renderfrompoints(Plan(request), std::move(at), std::move(values), crew, giveback);
+    return renderFromPoints(Plan(request), std::move(at), std::move(values), crew, giveback);
 }
 
-QImage renderfrompoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
                         parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback)
 {
-    const renderrequest& request = plan.request;
-    orbitpoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
+    const RenderRequest& request = plan.request;
+    OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
     const QSize size = plan.size;
     QImage whole;
     int top = 0;
@@ -446,17 +446,17 @@ QImage renderfrompoints(const Plan& plan, std::vector<orbit::twipspoint> at, std
     return whole;
 }
 
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
-                        const renderprogress& progress)
+QImage renderFromStates(const RenderRequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+                        const RenderProgress& progress)
 {
-    return renderfromstates(Plan(request), states, crew, progress);
+    return renderFromStates(Plan(request), states, crew, progress);
 }
 
-QImage renderfromstates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
-                        const renderprogress& progress)
+QImage renderFromStates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+                        const RenderProgress& progress)
 {
-    const renderrequest& request = plan.request;
-    orbitpoints points(request.steps, request.skip, plan.view, plan.carried, states);
+    const RenderRequest& request = plan.request;
+    OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, states);
     QImage whole;
     drawbands(
         plan, 1, points, crew, [&](const QImage& strip) { whole = strip; }, progress, {});
