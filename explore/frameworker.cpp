@@ -29,17 +29,17 @@ struct calledoff : orbitplot::Interrupted {
 
 FrameWorker::FrameWorker(const render::RenderRequest& first, bool fit, Delivery onFrame, Progress onProgress,
                          int threads)
-    : steps(first.steps), skip(render::skippedSteps(first)), deliver(std::move(onFrame)),
-      told(std::move(onProgress)),
-      maker(threads), current(first)
+    : m_steps(first.steps), m_skip(render::skippedSteps(first)), m_deliver(std::move(onFrame)),
+      m_told(std::move(onProgress)),
+      m_maker(threads), m_current(first)
 {
-    current.fit = false;
+    m_current.fit = false;
     if (fit)
-        pending.push_back({});
+        m_pending.push_back({});
     else
-        pending.push_back({[](const render::RenderRequest& now) { return now; }});
+        m_pending.push_back({[](const render::RenderRequest& now) { return now; }});
     try {
-        worker = std::thread([this] { work(); });
+        m_worker = std::thread([this] { work(); });
     } catch (const std::system_error&) {
         scheduleHere();
     }
@@ -48,21 +48,21 @@ FrameWorker::FrameWorker(const render::RenderRequest& first, bool fit, Delivery 
 FrameWorker::~FrameWorker()
 {
     {
-        const std::lock_guard lock(guard);
-        stopping = true;
+        const std::lock_guard lock(m_guard);
+        m_stopping = true;
     }
-    wake.notify_all();
-    if (worker.joinable())
-        worker.join();
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 void FrameWorker::ask(Change changed)
 {
     {
-        const std::lock_guard lock(guard);
-        pending.push_back({std::move(changed)});
+        const std::lock_guard lock(m_guard);
+        m_pending.push_back({std::move(changed)});
     }
-    wake.notify_all();
+    m_wake.notify_all();
     if (onCallersThread())
         scheduleHere();
 }
@@ -70,10 +70,10 @@ void FrameWorker::ask(Change changed)
 void FrameWorker::askFit()
 {
     {
-        const std::lock_guard lock(guard);
-        pending.push_back({});
+        const std::lock_guard lock(m_guard);
+        m_pending.push_back({});
     }
-    wake.notify_all();
+    m_wake.notify_all();
     if (onCallersThread())
         scheduleHere();
 }
@@ -81,36 +81,36 @@ void FrameWorker::askFit()
 void FrameWorker::stop()
 {
     {
-        const std::lock_guard lock(guard);
-        stopping = true;
+        const std::lock_guard lock(m_guard);
+        m_stopping = true;
     }
-    wake.notify_all();
+    m_wake.notify_all();
 }
 
 void FrameWorker::scheduleHere()
 {
-    QMetaObject::invokeMethod(&here, [this] { workHere(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&m_here, [this] { workHere(); }, Qt::QueuedConnection);
 }
 
 void FrameWorker::workHere()
 {
     // A change asked while a picture is made calls that one off; the
     // loop below then makes the next.
-    if (makingHere)
+    if (m_makingHere)
         return;
-    makingHere = true;
+    m_makingHere = true;
     const struct done {
         bool& making;
         ~done() { making = false; }
-    } ending{makingHere};
+    } ending{m_makingHere};
     for (;;) {
         {
-            const std::lock_guard lock(guard);
-            if (stopping || pending.empty())
+            const std::lock_guard lock(m_guard);
+            if (m_stopping || m_pending.empty())
                 return;
         }
         try {
-            deliver(make());
+            m_deliver(make());
         } catch (const calledoff&) {
         }
     }
@@ -119,27 +119,27 @@ void FrameWorker::workHere()
 void FrameWorker::dispatchEvents()
 {
     // The crew's other threads tell how far they have come too.
-    if (!onCallersThread() || QThread::currentThread() != here.thread())
+    if (!onCallersThread() || QThread::currentThread() != m_here.thread())
         return;
     // As often as a window's frames, so that it answers while it waits.
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastDispatch < std::chrono::milliseconds(20))
+    if (now - m_lastDispatch < std::chrono::milliseconds(20))
         return;
     QCoreApplication::processEvents();
-    lastDispatch = std::chrono::steady_clock::now();
+    m_lastDispatch = std::chrono::steady_clock::now();
 }
 
 void FrameWorker::work()
 {
     for (;;) {
         {
-            std::unique_lock lock(guard);
-            wake.wait(lock, [this] { return stopping || !pending.empty(); });
-            if (stopping)
+            std::unique_lock lock(m_guard);
+            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+            if (m_stopping)
                 return;
         }
         try {
-            deliver(make());
+            m_deliver(make());
         } catch (const calledoff&) {
             // Stopped, or a newer change asked for: the loop takes it.
         } catch (const std::bad_alloc&) {
@@ -156,10 +156,10 @@ render::RenderRequest FrameWorker::changed(render::RenderRequest view, const std
         if (each.changed)
             view = each.changed(view);
         else
-            view = render::fittedTo(view, kept ? maker.bounds(view, *kept)
-                                       : render::boundsWalk(upto, skip, render::viewOf(view), drawing));
+            view = render::fittedTo(view, m_kept ? m_maker.bounds(view, *m_kept)
+                                       : render::boundsWalk(upto, m_skip, render::viewOf(view), drawing));
         view.steps = upto;
-        view.skip = skip;
+        view.skip = m_skip;
         view.fit = false;
     }
     return view;
@@ -167,31 +167,31 @@ render::RenderRequest FrameWorker::changed(render::RenderRequest view, const std
 
 void FrameWorker::walk(std::chrono::steady_clock::time_point start)
 {
-    kept.emplace(steps, skip);
+    m_kept.emplace(m_steps, m_skip);
     const auto notstopped = [&](std::int64_t done) {
-        if (told)
-            told(done, steps);
+        if (m_told)
+            m_told(done, m_steps);
         dispatchEvents();
-        const std::lock_guard lock(guard);
-        return !stopping;
+        const std::lock_guard lock(m_guard);
+        return !m_stopping;
     };
     // A first part, shown at once as the picture of its steps: the rest of
     // the walk takes longer than a glance.
-    const std::int64_t first = skip + std::max<std::int64_t>(1, (steps - skip) / 4);
-    if (kept->walkto(first, notstopped) && !kept->complete()) {
+    const std::int64_t first = m_skip + std::max<std::int64_t>(1, (m_steps - m_skip) / 4);
+    if (m_kept->walkto(first, notstopped) && !m_kept->complete()) {
         std::vector<Asked> changes;
         {
-            const std::lock_guard lock(guard);
-            changes = pending;
+            const std::lock_guard lock(m_guard);
+            changes = m_pending;
         }
         Made preview;
-        preview.request = changed(current, changes, kept->walkedSteps(), {});
-        preview.picture = maker.frame(preview.request, *kept);
+        preview.request = changed(m_current, changes, m_kept->walkedSteps(), {});
+        preview.picture = m_maker.frame(preview.request, *m_kept);
         preview.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        deliver(std::move(preview));
+        m_deliver(std::move(preview));
     }
-    if (!kept->walkto(steps, notstopped)) {
-        kept.reset();
+    if (!m_kept->walkto(m_steps, notstopped)) {
+        m_kept.reset();
         throw calledoff{};
     }
 }
@@ -205,21 +205,21 @@ QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::stea
     render::ProgressivePicture picture(view);
     constexpr std::int64_t part = 8'000'000;
     for (;;) {
-        const std::int64_t upto = std::min(steps, picture.stepsdone() + part);
+        const std::int64_t upto = std::min(m_steps, picture.stepsdone() + part);
         if (!picture.walkto(upto, [&](std::int64_t done) {
-                drawing(done, steps);
+                drawing(done, m_steps);
                 return true;
             }))
             throw calledoff{};
-        if (picture.stepsdone() == steps)
+        if (picture.stepsdone() == m_steps)
             return picture.picture();
         Made sofar;
         sofar.request = view;
         sofar.request.steps = picture.stepsdone();
-        sofar.request.skip = std::min(skip, sofar.request.steps);
+        sofar.request.skip = std::min(m_skip, sofar.request.steps);
         sofar.picture = picture.picture();
         sofar.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        deliver(std::move(sofar));
+        m_deliver(std::move(sofar));
     }
 }
 
@@ -228,35 +228,35 @@ FrameWorker::Made FrameWorker::make()
     const auto start = std::chrono::steady_clock::now();
     // The drawing goes on while nothing newer is asked for.
     const auto keepgoing = [this] {
-        const std::lock_guard lock(guard);
-        return !stopping && pending.empty();
+        const std::lock_guard lock(m_guard);
+        return !m_stopping && m_pending.empty();
     };
     const auto drawing = [&](std::int64_t done, std::int64_t all) {
-        if (told)
-            told(done, all);
+        if (m_told)
+            m_told(done, all);
         dispatchEvents();
         if (!keepgoing())
             throw calledoff{};
     };
     Made result;
     try {
-        if (!kept && steps - skip <= render::KeptStates::mostKept)
+        if (!m_kept && m_steps - m_skip <= render::KeptStates::mostKept)
             walk(start);
         std::vector<Asked> changes;
         {
-            const std::lock_guard lock(guard);
-            changes.swap(pending);
+            const std::lock_guard lock(m_guard);
+            changes.swap(m_pending);
         }
-        current = changed(current, changes, steps, drawing);
-        result.request = current;
-        result.picture = kept ? maker.frame(current, *kept) : growing(current, start, drawing);
+        m_current = changed(m_current, changes, m_steps, drawing);
+        result.request = m_current;
+        result.picture = m_kept ? m_maker.frame(m_current, *m_kept) : growing(m_current, start, drawing);
     } catch (const calledoff&) {
         throw;
     } catch (const orbitplot::Error& fault) {
-        result.request = current;
+        result.request = m_current;
         result.failure = QString::fromStdString(fault.what());
     } catch (const std::bad_alloc&) {
-        result.request = current;
+        result.request = m_current;
         result.failure = QString::fromStdString(orbitplot::OutOfMemory::message("for the picture"));
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

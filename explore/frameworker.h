@@ -49,7 +49,7 @@ public:
 
     // Starts with the picture of `first`, fitted where `fit`, on up to
     // `threads` threads (0: one for each core).
-    FrameWorker(const render::RenderRequest& first, bool fit, Delivery deliver, Progress told, int threads = 0);
+    FrameWorker(const render::RenderRequest& first, bool fit, Delivery onFrame, Progress onProgress, int threads = 0);
     // Ends at once: the picture being made is called off where it can be.
     ~FrameWorker();
     FrameWorker(const FrameWorker&) = delete;
@@ -64,7 +64,7 @@ public:
     // Calls off the picture being made, and makes no other.
     void stop();
     // Whether the pictures are made on the caller's thread.
-    bool onCallersThread() const { return !worker.joinable(); }
+    bool onCallersThread() const { return !m_worker.joinable(); }
 
 private:
     struct Asked {
@@ -86,23 +86,23 @@ private:
     render::RenderRequest changed(render::RenderRequest view, const std::vector<Asked>& changes, std::int64_t upto,
                                   const render::RenderProgress& drawing);
 
-    std::int64_t steps;
-    std::int64_t skip;
-    Delivery deliver;
-    Progress told;
-    render::FrameMaker maker;
-    std::optional<render::KeptStates> kept;
-    render::RenderRequest current; // the worker's
-    std::mutex guard;
-    std::condition_variable wake;
-    std::vector<Asked> pending; // guarded
-    bool stopping = false;        // guarded
+    std::int64_t m_steps;
+    std::int64_t m_skip;
+    Delivery m_deliver;
+    Progress m_told;
+    render::FrameMaker m_maker;
+    std::optional<render::KeptStates> m_kept;
+    render::RenderRequest m_current; // the worker's
+    std::mutex m_guard;
+    std::condition_variable m_wake;
+    std::vector<Asked> m_pending; // guarded
+    bool m_stopping = false;        // guarded
     // Without a thread of its own: whether a picture is being made, and
     // when events were last dispatched.
-    bool makingHere = false;
-    std::chrono::steady_clock::time_point lastDispatch;
-    QObject here; // the caller's thread, for what it is asked to make
-    std::thread worker;           // last: it uses all of the above
+    bool m_makingHere = false;
+    std::chrono::steady_clock::time_point m_lastDispatch;
+    QObject m_here; // the caller's thread, for what it is asked to make
+    std::thread m_worker;           // last: it uses all of the above
 };
 
 } // namespace explore

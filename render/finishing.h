@@ -24,23 +24,23 @@ namespace render {
 // drawing it after the orbit gives the same pixels.
 class TextHeldBack {
 public:
-    explicit TextHeldBack(canvas::CanvasImage& target) : picture(target) {}
+    explicit TextHeldBack(canvas::CanvasImage& target) : m_picture(target) {}
 
-    void drawline(float x1, float y1, float x2, float y2, orbit::colour c) { picture.drawline(x1, y1, x2, y2, c); }
-    void drawpoint(float x, float y, orbit::colour c) { picture.drawpoint(x, y, c); }
-    void drawpoint(float x, float y) { picture.drawpoint(x, y); }
-    void printtext(std::string_view text) { heldback = text; }
+    void drawline(float x1, float y1, float x2, float y2, orbit::colour c) { m_picture.drawline(x1, y1, x2, y2, c); }
+    void drawpoint(float x, float y, orbit::colour c) { m_picture.drawpoint(x, y, c); }
+    void drawpoint(float x, float y) { m_picture.drawpoint(x, y); }
+    void printtext(std::string_view text) { m_heldBack = text; }
 
     // The text held back, drawn now.
     void printHeldBack()
     {
-        if (!heldback.empty())
-            picture.printtext(heldback);
+        if (!m_heldBack.empty())
+            m_picture.printtext(m_heldBack);
     }
 
 private:
-    canvas::CanvasImage& picture;
-    std::string heldback;
+    canvas::CanvasImage& m_picture;
+    std::string m_heldBack;
 };
 
 static_assert(orbit::drawingsurface<TextHeldBack>);

@@ -13,7 +13,7 @@
 namespace render {
 
 FrameMaker::FrameMaker(int threads)
-    : crew(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()))
+    : m_crew(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()))
 {
 }
 
@@ -28,14 +28,14 @@ void FrameMaker::project(const Plan& plan, const KeptStates& kept)
 {
     const std::span<const orbit::point3> states = prefix(plan.request, kept);
     const Carrying carried = plan.carried;
-    at.resize(states.size());
-    values.resize(carried != Carrying::Nothing ? states.size() : 0);
-    const int slices = std::max(1, std::min(4 * crew.size(), int(states.size() >> 14)));
-    crew.run(slices, [&](int slice) {
+    m_at.resize(states.size());
+    m_values.resize(carried != Carrying::Nothing ? states.size() : 0);
+    const int slices = std::max(1, std::min(4 * m_crew.size(), int(states.size() >> 14)));
+    m_crew.run(slices, [&](int slice) {
         const std::size_t first = states.size() * std::size_t(slice) / std::size_t(slices);
         const std::size_t end = states.size() * std::size_t(slice + 1) / std::size_t(slices);
         projectStates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first), plan.view,
-                      plan.turns, carried, at.data() + first, values.empty() ? nullptr : values.data() + first);
+                      plan.turns, carried, m_at.data() + first, m_values.empty() ? nullptr : m_values.data() + first);
     });
 }
 
@@ -44,28 +44,28 @@ QImage FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
 {
     const Plan plan(request);
     // One thread: the states projected as the picture takes them.
-    if (crew.size() == 1) {
+    if (m_crew.size() == 1) {
         RenderProgress checking;
         if (check)
             checking = [&check](std::int64_t, std::int64_t) { check(); };
-        return renderFromStates(plan, prefix(request, kept), crew, checking);
+        return renderFromStates(plan, prefix(request, kept), m_crew, checking);
     }
     project(plan, kept);
     // The points' memory comes back for the next frame: no new pages for
     // each.
-    std::vector<orbit::twipspoint> points = std::move(at);
-    return renderFromPoints(plan, std::move(points), std::move(values), crew, &at);
+    std::vector<orbit::twipspoint> points = std::move(m_at);
+    return renderFromPoints(plan, std::move(points), std::move(m_values), m_crew, &m_at);
 }
 
 TwipsBounds FrameMaker::bounds(const RenderRequest& request, const KeptStates& kept)
 {
-    if (crew.size() == 1)
+    if (m_crew.size() == 1)
         return boundsOfStates(prefix(request, kept), viewOf(request));
     RenderRequest plain = request;
     plain.density = false;
     project(Plan(plain), kept);
     BoundsFinder finder;
-    for (const orbit::twipspoint point : at)
+    for (const orbit::twipspoint point : m_at)
         finder.add(point);
     return finder.bounds();
 }

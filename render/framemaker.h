@@ -42,9 +42,9 @@ private:
     // or step.
     void project(const Plan& plan, const KeptStates& kept);
 
-    parallel::WorkCrew crew;
-    std::vector<orbit::twipspoint> at;
-    std::vector<double> values;
+    parallel::WorkCrew m_crew;
+    std::vector<orbit::twipspoint> m_at;
+    std::vector<double> m_values;
 };
 
 } // namespace render

@@ -68,9 +68,9 @@ std::size_t OrbitPoints::bytesPerPoint(Carrying carried)
 
 OrbitPoints::OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
                          Carrying carriedKind, std::size_t keepBytes, const RenderProgress& progress)
-    : steps(stepCount), skip(std::min(skipCount, stepCount)), view(walkView), carried(carriedKind)
+    : m_steps(stepCount), m_skip(std::min(skipCount, stepCount)), m_view(walkView), m_carried(carriedKind)
 {
-    const std::size_t points = std::size_t(stepCount - skip);
+    const std::size_t points = std::size_t(stepCount - m_skip);
     if (points > keepBytes / bytesPerPoint(carriedKind))
         return;
     chunkpoints all;
@@ -86,32 +86,32 @@ OrbitPoints::OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const o
         if (progress)
             progress(done, stepCount);
     });
-    at = std::move(all.at);
-    values = std::move(all.values);
-    keeping = true;
+    m_at = std::move(all.at);
+    m_values = std::move(all.values);
+    m_keeping = true;
 }
 
 void OrbitPoints::each(const ChunkTaker& take, const RenderProgress& progress) const
 {
-    if (keeping) {
-        take({at, values});
+    if (m_keeping) {
+        take({m_at, m_values});
         return;
     }
-    if (fromstates) {
+    if (m_fromStates) {
         // A slice at a time, small enough to stay in the nearest caches.
         constexpr std::size_t slice = 4096;
-        const orbit::viewturns turns = orbit::turnsof(view);
+        const orbit::viewturns turns = orbit::turnsof(m_view);
         std::array<orbit::twipspoint, slice> points;
         std::array<double, slice> carriedvalues;
-        for (std::size_t first = 0; first < states.size(); first += slice) {
+        for (std::size_t first = 0; first < m_states.size(); first += slice) {
             // A long orbit's frame may be called off as it is drawn.
             if (progress && first % (std::size_t(1) << 20) == 0 && first > 0)
-                progress(std::int64_t(first), std::int64_t(states.size()));
-            const std::size_t count = std::min(slice, states.size() - first);
-            projectStates(states.subspan(first, count), skip + 1 + std::int64_t(first), view, turns, carried,
+                progress(std::int64_t(first), std::int64_t(m_states.size()));
+            const std::size_t count = std::min(slice, m_states.size() - first);
+            projectStates(m_states.subspan(first, count), m_skip + 1 + std::int64_t(first), m_view, turns, m_carried,
                           points.data(), carriedvalues.data());
             take({std::span<const orbit::twipspoint>(points.data(), count),
-                  carried == Carrying::Nothing ? std::span<const double>()
+                  m_carried == Carrying::Nothing ? std::span<const double>()
                                                : std::span<const double>(carriedvalues.data(), count)});
         }
         return;
@@ -120,15 +120,15 @@ void OrbitPoints::each(const ChunkTaker& take, const RenderProgress& progress) c
     std::array<chunkpoints, 2> buffers;
     for (chunkpoints& buffer : buffers) {
         buffer.at.reserve(std::size_t(chunk));
-        if (carried != Carrying::Nothing)
+        if (m_carried != Carrying::Nothing)
             buffer.values.reserve(std::size_t(chunk));
     }
     chunkpoints* into = &buffers[0];
     // Last, so that it is waited for before the buffers go.
     std::future<void> taking;
-    walkinto(steps, skip, view, carried, chunk, into, [&](std::int64_t done) {
+    walkinto(m_steps, m_skip, m_view, m_carried, chunk, into, [&](std::int64_t done) {
         if (progress)
-            progress(done, steps);
+            progress(done, m_steps);
         if (into->at.empty())
             return; // a chunk of the skipped steps
         if (taking.valid())
@@ -144,12 +144,12 @@ void OrbitPoints::each(const ChunkTaker& take, const RenderProgress& progress) c
 
 TwipsBounds OrbitPoints::bounds(const RenderProgress& progress) const
 {
-    if (fromstates)
-        return boundsOfStates(states, view);
-    if (!keeping)
-        return boundsWalk(steps, skip, view, progress);
+    if (m_fromStates)
+        return boundsOfStates(m_states, m_view);
+    if (!m_keeping)
+        return boundsWalk(m_steps, m_skip, m_view, progress);
     BoundsFinder finder;
-    for (const orbit::twipspoint point : at)
+    for (const orbit::twipspoint point : m_at)
         finder.add(point);
     return finder.bounds();
 }
@@ -161,11 +161,11 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     // off it as it draws them).
     if (bands == 1) {
         BandedPoints all;
-        all.first = {0, at.size()};
-        all.at = std::move(at);
-        all.values = std::move(values);
-        at = {};
-        values = {};
+        all.first = {0, m_at.size()};
+        all.at = std::move(m_at);
+        all.values = std::move(m_values);
+        m_at = {};
+        m_values = {};
         return all;
     }
     // A counting sort, which keeps each band's points in the order walked,
@@ -173,15 +173,15 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     // each placed after those of the bands before and of the slices
     // before in its band.
     const int height = int(bandOfRow.size());
-    const int slices = std::max(1, std::min(crew.size() * 4, int(at.size() >> 16)));
-    const auto slicefirst = [&](int slice) { return at.size() * std::size_t(slice) / std::size_t(slices); };
-    std::vector<int> bandof(at.size());
+    const int slices = std::max(1, std::min(crew.size() * 4, int(m_at.size() >> 16)));
+    const auto slicefirst = [&](int slice) { return m_at.size() * std::size_t(slice) / std::size_t(slices); };
+    std::vector<int> bandof(m_at.size());
     std::vector<std::vector<std::size_t>> inslice(std::size_t(slices), std::vector<std::size_t>(std::size_t(bands), 0));
     crew.run(slices, [&](int slice) {
         std::vector<std::size_t>& counted = inslice[std::size_t(slice)];
         for (std::size_t i = slicefirst(slice); i < slicefirst(slice + 1); ++i) {
-            const int x = grid.pixelX(at[i].x);
-            const int y = grid.pixelY(at[i].y);
+            const int x = grid.pixelX(m_at[i].x);
+            const int y = grid.pixelY(m_at[i].y);
             const int band =
                 unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandOfRow[std::size_t(y)] : -1;
             bandof[i] = band;
@@ -199,7 +199,7 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     }
     sorted.first[std::size_t(bands)] = place;
     sorted.at.resize(place);
-    if (!values.empty())
+    if (!m_values.empty())
         sorted.values.resize(place);
     crew.run(slices, [&](int slice) {
         std::vector<std::size_t>& next = inslice[std::size_t(slice)];
@@ -207,13 +207,13 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
             if (bandof[i] < 0)
                 continue;
             const std::size_t to = next[std::size_t(bandof[i])]++;
-            sorted.at[to] = at[i];
-            if (!values.empty())
-                sorted.values[to] = values[i];
+            sorted.at[to] = m_at[i];
+            if (!m_values.empty())
+                sorted.values[to] = m_values[i];
         }
     });
-    at = {};
-    values = {};
+    m_at = {};
+    m_values = {};
     return sorted;
 }
 

@@ -45,8 +45,8 @@ public:
     // The points given, kept: walked already.
     OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
                 Carrying carriedKind, std::vector<orbit::twipspoint> points, std::vector<double> pointValues)
-        : steps(stepCount), skip(skipCount), view(walkView), carried(carriedKind), keeping(true), at(std::move(points)),
-          values(std::move(pointValues))
+        : m_steps(stepCount), m_skip(skipCount), m_view(walkView), m_carried(carriedKind), m_keeping(true),
+          m_at(std::move(points)), m_values(std::move(pointValues))
     {
     }
 
@@ -56,12 +56,12 @@ public:
     // `keptStates` are those of the steps after the skip, and outlive this.
     OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
                 Carrying carriedKind, std::span<const orbit::point3> keptStates)
-        : steps(stepCount), skip(skipCount), view(walkView), carried(carriedKind), states(keptStates),
-          fromstates(true)
+        : m_steps(stepCount), m_skip(skipCount), m_view(walkView), m_carried(carriedKind), m_states(keptStates),
+          m_fromStates(true)
     {
     }
 
-    bool kept() const { return keeping; }
+    bool kept() const { return m_keeping; }
 
     // The bytes each point takes, kept, and sorted into bands.
     static std::size_t bytesPerPoint(Carrying carried);
@@ -86,15 +86,15 @@ public:
                                parallel::WorkCrew& crew);
 
 private:
-    std::int64_t steps;
-    std::int64_t skip;
-    orbit::viewfields view;
-    Carrying carried;
-    bool keeping = false;
-    std::vector<orbit::twipspoint> at;
-    std::vector<double> values;
-    std::span<const orbit::point3> states;
-    bool fromstates = false;
+    std::int64_t m_steps;
+    std::int64_t m_skip;
+    orbit::viewfields m_view;
+    Carrying m_carried;
+    bool m_keeping = false;
+    std::vector<orbit::twipspoint> m_at;
+    std::vector<double> m_values;
+    std::span<const orbit::point3> m_states;
+    bool m_fromStates = false;
 };
 
 } // namespace render

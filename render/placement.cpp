@@ -13,11 +13,11 @@ namespace render {
 TwipsBounds BoundsFinder::bounds() const
 {
     TwipsBounds bounds;
-    bounds.found = left <= right && top <= bottom;
-    bounds.left = left;
-    bounds.right = right;
-    bounds.top = top;
-    bounds.bottom = bottom;
+    bounds.found = m_left <= m_right && m_top <= m_bottom;
+    bounds.left = m_left;
+    bounds.right = m_right;
+    bounds.top = m_top;
+    bounds.bottom = m_bottom;
     return bounds;
 }
 

@@ -24,16 +24,16 @@ class BoundsFinder {
 public:
     void add(orbit::twipspoint at)
     {
-        left = std::min(left, at.x);
-        right = std::max(right, at.x);
-        top = std::min(top, at.y);
-        bottom = std::max(bottom, at.y);
+        m_left = std::min(m_left, at.x);
+        m_right = std::max(m_right, at.x);
+        m_top = std::min(m_top, at.y);
+        m_bottom = std::max(m_bottom, at.y);
     }
     TwipsBounds bounds() const;
 
 private:
     static constexpr float far = std::numeric_limits<float>::max();
-    float left = far, right = -far, top = far, bottom = -far;
+    float m_left = far, m_right = -far, m_top = far, m_bottom = -far;
 };
 
 // Where twips fall on a picture, and at what scale.

@@ -31,7 +31,7 @@ public:
     // beyond its steps, or within its skip, it leaves.
     void takeStates(std::span<const orbit::point3> states, std::int64_t firststep);
 
-    std::int64_t stepsdone() const { return walk.stepsdone(); }
+    std::int64_t stepsdone() const { return m_walk.stepsdone(); }
 
     // Walks on to step `upto`, asking keepgoing(stepsdone) every million
     // steps; false where it said no. Throws orbit::runtimefault, or
@@ -43,26 +43,26 @@ public:
     QImage picture();
 
 private:
-    Plan plan;
-    orbit::resumablewalk walk;
-    PointMaps maps;
+    Plan m_plan;
+    orbit::resumablewalk m_walk;
+    PointMaps m_maps;
 };
 
 template <class progress>
 bool ProgressivePicture::walkto(std::int64_t upto, progress&& keepgoing)
 {
-    const bool bydepth = plan.carried == Carrying::Depth;
-    return walk.walkto(
-        std::min(upto, plan.request.steps),
+    const bool bydepth = m_plan.carried == Carrying::Depth;
+    return m_walk.walkto(
+        std::min(upto, m_plan.request.steps),
         [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
-            if (step <= plan.request.skip)
+            if (step <= m_plan.request.skip)
                 return;
-            if (maps.means)
-                maps.means->add(at, bydepth ? orbit::depthof(state, plan.turns) : double(step));
-            else if (maps.visits)
-                maps.visits->add(at);
+            if (m_maps.means)
+                m_maps.means->add(at, bydepth ? orbit::depthof(state, m_plan.turns) : double(step));
+            else if (m_maps.visits)
+                m_maps.visits->add(at);
             else
-                maps.marks->add(at);
+                m_maps.marks->add(at);
         },
         keepgoing);
 }
