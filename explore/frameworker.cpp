@@ -21,8 +21,8 @@ namespace explore {
 namespace {
 
 // Thrown through a drawing to call it off.
-struct calledoff : orbitplot::Interrupted {
-    calledoff() : Interrupted(0) {}
+struct CalledOff : orbitplot::Interrupted {
+    CalledOff() : Interrupted(0) {}
 };
 
 } // namespace
@@ -111,7 +111,7 @@ void FrameWorker::workHere()
         }
         try {
             m_deliver(make());
-        } catch (const calledoff&) {
+        } catch (const CalledOff&) {
         }
     }
 }
@@ -140,7 +140,7 @@ void FrameWorker::work()
         }
         try {
             m_deliver(make());
-        } catch (const calledoff&) {
+        } catch (const CalledOff&) {
             // Stopped, or a newer change asked for: the loop takes it.
         } catch (const std::bad_alloc&) {
             // Not even the picture's delivery could be had: the next
@@ -168,7 +168,7 @@ render::RenderRequest FrameWorker::changed(render::RenderRequest view, const std
 void FrameWorker::walk(std::chrono::steady_clock::time_point start)
 {
     m_kept.emplace(m_steps, m_skip);
-    const auto notstopped = [&](std::int64_t done) {
+    const auto notStopped = [&](std::int64_t done) {
         if (m_told)
             m_told(done, m_steps);
         dispatchEvents();
@@ -178,7 +178,7 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
     // A first part, shown at once as the picture of its steps: the rest of
     // the walk takes longer than a glance.
     const std::int64_t first = m_skip + std::max<std::int64_t>(1, (m_steps - m_skip) / 4);
-    if (m_kept->walkto(first, notstopped) && !m_kept->complete()) {
+    if (m_kept->walkto(first, notStopped) && !m_kept->complete()) {
         std::vector<Asked> changes;
         {
             const std::lock_guard lock(m_guard);
@@ -190,9 +190,9 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
         preview.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m_deliver(std::move(preview));
     }
-    if (!m_kept->walkto(m_steps, notstopped)) {
+    if (!m_kept->walkto(m_steps, notStopped)) {
         m_kept.reset();
-        throw calledoff{};
+        throw CalledOff{};
     }
 }
 
@@ -210,7 +210,7 @@ QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::stea
                 drawing(done, m_steps);
                 return true;
             }))
-            throw calledoff{};
+            throw CalledOff{};
         if (picture.stepsdone() == m_steps)
             return picture.picture();
         Made sofar;
@@ -236,7 +236,7 @@ FrameWorker::Made FrameWorker::make()
             m_told(done, all);
         dispatchEvents();
         if (!keepgoing())
-            throw calledoff{};
+            throw CalledOff{};
     };
     Made result;
     try {
@@ -250,7 +250,7 @@ FrameWorker::Made FrameWorker::make()
         m_current = changed(m_current, changes, m_steps, drawing);
         result.request = m_current;
         result.picture = m_kept ? m_maker.frame(m_current, *m_kept) : growing(m_current, start, drawing);
-    } catch (const calledoff&) {
+    } catch (const CalledOff&) {
         throw;
     } catch (const orbitplot::Error& fault) {
         result.request = m_current;

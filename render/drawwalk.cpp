@@ -48,11 +48,11 @@ void countWalk(shading::DensityMap& visits, std::int64_t steps, std::int64_t ski
     walk(steps, skip, view, [&](orbit::twipspoint at) { visits.add(at); }, progress);
 }
 
-void meanWalk(shading::MeanMap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void meanWalk(shading::MeanMap& means, bool byDepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const RenderProgress& progress)
 {
     const orbit::viewturns turns = orbit::turnsof(view);
-    if (bydepth)
+    if (byDepth)
         walk(steps, skip, view,
              [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t) {
                  means.add(at, orbit::depthof(state, turns));

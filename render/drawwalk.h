@@ -31,7 +31,7 @@ void countWalk(shading::DensityMap& visits, std::int64_t steps, std::int64_t ski
 
 // The same points into `means`, each with its depth (colour-by depth) or
 // its step (colour-by time).
-void meanWalk(shading::MeanMap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+void meanWalk(shading::MeanMap& means, bool byDepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
               const RenderProgress& progress = {});
 
 // The bounds of the same points.

@@ -7,10 +7,10 @@ namespace render {
 
 namespace {
 
-constexpr double leastscale = 1e-3;
+constexpr double leastScale = 1e-3;
 
 // A pan that --pan takes.
-QPoint withinreach(QPoint pan)
+QPoint withinReach(QPoint pan)
 {
     const int far = RenderRequest::farthestPan;
     return {std::clamp(pan.x(), -far, far), std::clamp(pan.y(), -far, far)};
@@ -20,7 +20,7 @@ QPoint withinreach(QPoint pan)
 QPoint panfor(RenderRequest request, QPoint origin)
 {
     request.pan = {};
-    return withinreach(origin - centred(request, pictureSize(request)).origin);
+    return withinReach(origin - centred(request, pictureSize(request)).origin);
 }
 
 // An angle kept in (-360, 360), as the user would write it.
@@ -57,7 +57,7 @@ RenderRequest zoomed(RenderRequest request, double factor, QPointF at)
     request.size = size;
     const Placement before = centred(request, size);
     const double scale =
-        std::clamp(request.scale * factor, leastscale, RenderRequest::largestSizedScale);
+        std::clamp(request.scale * factor, leastScale, RenderRequest::largestSizedScale);
     // Pixel `at` shows the same twips before and after.
     const double kept = scale / request.scale;
     const QPoint origin(int(std::lround(at.x() - (at.x() - before.origin.x()) * kept)),
@@ -69,7 +69,7 @@ RenderRequest zoomed(RenderRequest request, double factor, QPointF at)
 
 RenderRequest panned(RenderRequest request, QPoint by)
 {
-    request.pan = withinreach(request.pan + by);
+    request.pan = withinReach(request.pan + by);
     return request;
 }
 

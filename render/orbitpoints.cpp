@@ -15,7 +15,7 @@ namespace render {
 namespace {
 
 // The points of one chunk, as they are walked.
-struct chunkpoints {
+struct ChunkPoints {
     std::vector<orbit::twipspoint> at;
     std::vector<double> values;
 
@@ -29,9 +29,9 @@ struct chunkpoints {
 
 // Walks the orbit, noting its points (and their values) into `into`; told
 // to handed() after each chunk of `chunk` steps, and after the last.
-template <class handing>
-void walkinto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, Carrying carried,
-              std::int64_t chunk, chunkpoints*& into, handing&& handed)
+template <class Handing>
+void walkInto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, Carrying carried,
+              std::int64_t chunk, ChunkPoints*& into, Handing&& handed)
 {
     const orbit::viewturns turns = orbit::turnsof(view);
     orbit::walkorbitafter(
@@ -73,7 +73,7 @@ OrbitPoints::OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const o
     const std::size_t points = std::size_t(stepCount - m_skip);
     if (points > keepBytes / bytesPerPoint(carriedKind))
         return;
-    chunkpoints all;
+    ChunkPoints all;
     try {
         all.at.reserve(points);
         if (carriedKind != Carrying::Nothing)
@@ -81,8 +81,8 @@ OrbitPoints::OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const o
     } catch (const std::bad_alloc&) {
         return; // walked in chunks instead, as often as wanted
     }
-    chunkpoints* into = &all;
-    walkinto(stepCount, skipCount, walkView, carriedKind, std::int64_t(1) << 20, into, [&](std::int64_t done) {
+    ChunkPoints* into = &all;
+    walkInto(stepCount, skipCount, walkView, carriedKind, std::int64_t(1) << 20, into, [&](std::int64_t done) {
         if (progress)
             progress(done, stepCount);
     });
@@ -102,38 +102,38 @@ void OrbitPoints::each(const ChunkTaker& take, const RenderProgress& progress) c
         constexpr std::size_t slice = 4096;
         const orbit::viewturns turns = orbit::turnsof(m_view);
         std::array<orbit::twipspoint, slice> points;
-        std::array<double, slice> carriedvalues;
+        std::array<double, slice> carriedValues;
         for (std::size_t first = 0; first < m_states.size(); first += slice) {
             // A long orbit's frame may be called off as it is drawn.
             if (progress && first % (std::size_t(1) << 20) == 0 && first > 0)
                 progress(std::int64_t(first), std::int64_t(m_states.size()));
             const std::size_t count = std::min(slice, m_states.size() - first);
             projectStates(m_states.subspan(first, count), m_skip + 1 + std::int64_t(first), m_view, turns, m_carried,
-                          points.data(), carriedvalues.data());
+                          points.data(), carriedValues.data());
             take({std::span<const orbit::twipspoint>(points.data(), count),
                   m_carried == Carrying::Nothing ? std::span<const double>()
-                                               : std::span<const double>(carriedvalues.data(), count)});
+                                               : std::span<const double>(carriedValues.data(), count)});
         }
         return;
     }
     constexpr std::int64_t chunk = std::int64_t(1) << 20;
-    std::array<chunkpoints, 2> buffers;
-    for (chunkpoints& buffer : buffers) {
+    std::array<ChunkPoints, 2> buffers;
+    for (ChunkPoints& buffer : buffers) {
         buffer.at.reserve(std::size_t(chunk));
         if (m_carried != Carrying::Nothing)
             buffer.values.reserve(std::size_t(chunk));
     }
-    chunkpoints* into = &buffers[0];
+    ChunkPoints* into = &buffers[0];
     // Last, so that it is waited for before the buffers go.
     std::future<void> taking;
-    walkinto(m_steps, m_skip, m_view, m_carried, chunk, into, [&](std::int64_t done) {
+    walkInto(m_steps, m_skip, m_view, m_carried, chunk, into, [&](std::int64_t done) {
         if (progress)
             progress(done, m_steps);
         if (into->at.empty())
             return; // a chunk of the skipped steps
         if (taking.valid())
             taking.get();
-        const chunkpoints* full = into;
+        const ChunkPoints* full = into;
         taking = std::async(std::launch::async | std::launch::deferred, [&take, full] { take(full->chunk()); });
         into = into == &buffers[0] ? &buffers[1] : &buffers[0];
         into->clear();
@@ -174,17 +174,17 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     // before in its band.
     const int height = int(bandOfRow.size());
     const int slices = std::max(1, std::min(crew.size() * 4, int(m_at.size() >> 16)));
-    const auto slicefirst = [&](int slice) { return m_at.size() * std::size_t(slice) / std::size_t(slices); };
-    std::vector<int> bandof(m_at.size());
-    std::vector<std::vector<std::size_t>> inslice(std::size_t(slices), std::vector<std::size_t>(std::size_t(bands), 0));
+    const auto sliceFirst = [&](int slice) { return m_at.size() * std::size_t(slice) / std::size_t(slices); };
+    std::vector<int> bandOf(m_at.size());
+    std::vector<std::vector<std::size_t>> inSlice(std::size_t(slices), std::vector<std::size_t>(std::size_t(bands), 0));
     crew.run(slices, [&](int slice) {
-        std::vector<std::size_t>& counted = inslice[std::size_t(slice)];
-        for (std::size_t i = slicefirst(slice); i < slicefirst(slice + 1); ++i) {
+        std::vector<std::size_t>& counted = inSlice[std::size_t(slice)];
+        for (std::size_t i = sliceFirst(slice); i < sliceFirst(slice + 1); ++i) {
             const int x = grid.pixelX(m_at[i].x);
             const int y = grid.pixelY(m_at[i].y);
             const int band =
                 unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandOfRow[std::size_t(y)] : -1;
-            bandof[i] = band;
+            bandOf[i] = band;
             if (band >= 0)
                 ++counted[std::size_t(band)];
         }
@@ -194,7 +194,7 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     std::size_t place = 0;
     for (int band = 0; band < bands; ++band) {
         sorted.first[std::size_t(band)] = place;
-        for (std::vector<std::size_t>& counted : inslice)
+        for (std::vector<std::size_t>& counted : inSlice)
             place += std::exchange(counted[std::size_t(band)], place);
     }
     sorted.first[std::size_t(bands)] = place;
@@ -202,11 +202,11 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     if (!m_values.empty())
         sorted.values.resize(place);
     crew.run(slices, [&](int slice) {
-        std::vector<std::size_t>& next = inslice[std::size_t(slice)];
-        for (std::size_t i = slicefirst(slice); i < slicefirst(slice + 1); ++i) {
-            if (bandof[i] < 0)
+        std::vector<std::size_t>& next = inSlice[std::size_t(slice)];
+        for (std::size_t i = sliceFirst(slice); i < sliceFirst(slice + 1); ++i) {
+            if (bandOf[i] < 0)
                 continue;
-            const std::size_t to = next[std::size_t(bandof[i])]++;
+            const std::size_t to = next[std::size_t(bandOf[i])]++;
             sorted.at[to] = m_at[i];
             if (!m_values.empty())
                 sorted.values[to] = m_values[i];

@@ -39,10 +39,10 @@ Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, QSiz
     constexpr double filled = 0.96;
     // Past this, an orbit of a few steps, nearly one point, would be
     // magnified beyond any picture's pixels.
-    constexpr double mostscale = 256;
+    constexpr double mostScale = 256;
     const double twips = canvas::PixelGrid::twipsPerPixel;
-    const double scale = std::min({width > 0 ? filled * size.width() * twips / width : mostscale,
-                                   height > 0 ? filled * size.height() * twips / height : mostscale, mostscale});
+    const double scale = std::min({width > 0 ? filled * size.width() * twips / width : mostScale,
+                                   height > 0 ? filled * size.height() * twips / height : mostScale, mostScale});
     const auto corner = [&](double middle, int pixels) {
         return int(std::floor(pixels / 2.0 - middle * scale / twips));
     };

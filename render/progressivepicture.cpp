@@ -29,18 +29,18 @@ ProgressivePicture::ProgressivePicture(const RenderRequest& wanted, bool relayed
 {
 }
 
-void ProgressivePicture::takeStates(std::span<const orbit::point3> states, std::int64_t firststep)
+void ProgressivePicture::takeStates(std::span<const orbit::point3> states, std::int64_t firstStep)
 {
     const RenderRequest& request = m_plan.request;
     // A slice at a time, in the nearest caches.
     constexpr std::size_t slice = 4096;
     std::array<orbit::twipspoint, slice> points;
     std::array<double, slice> values;
-    const std::int64_t from = std::max<std::int64_t>(0, request.skip + 1 - firststep);
-    const std::int64_t to = std::min<std::int64_t>(std::int64_t(states.size()), request.steps + 1 - firststep);
+    const std::int64_t from = std::max<std::int64_t>(0, request.skip + 1 - firstStep);
+    const std::int64_t to = std::min<std::int64_t>(std::int64_t(states.size()), request.steps + 1 - firstStep);
     for (std::int64_t first = from; first < to; first += std::int64_t(slice)) {
         const std::size_t count = std::size_t(std::min<std::int64_t>(std::int64_t(slice), to - first));
-        projectStates(states.subspan(std::size_t(first), count), firststep + first, m_plan.view, m_plan.turns,
+        projectStates(states.subspan(std::size_t(first), count), firstStep + first, m_plan.view, m_plan.turns,
                       m_plan.carried, points.data(), values.data());
         const shading::PointChunk chunk{std::span<const orbit::twipspoint>(points.data(), count),
                                std::span<const double>(values.data(), count)};

@@ -29,7 +29,7 @@ public:
     // `firststep` on, in order: for many pictures of one walk (the frames
     // of an animation), each projecting the states for its own view. Those
     // beyond its steps, or within its skip, it leaves.
-    void takeStates(std::span<const orbit::point3> states, std::int64_t firststep);
+    void takeStates(std::span<const orbit::point3> states, std::int64_t firstStep);
 
     std::int64_t stepsdone() const { return m_walk.stepsdone(); }
 
@@ -51,14 +51,14 @@ private:
 template <class progress>
 bool ProgressivePicture::walkto(std::int64_t upto, progress&& keepgoing)
 {
-    const bool bydepth = m_plan.carried == Carrying::Depth;
+    const bool byDepth = m_plan.carried == Carrying::Depth;
     return m_walk.walkto(
         std::min(upto, m_plan.request.steps),
         [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
             if (step <= m_plan.request.skip)
                 return;
             if (m_maps.means)
-                m_maps.means->add(at, bydepth ? orbit::depthof(state, m_plan.turns) : double(step));
+                m_maps.means->add(at, byDepth ? orbit::depthof(state, m_plan.turns) : double(step));
             else if (m_maps.visits)
                 m_maps.visits->add(at);
             else

@@ -34,7 +34,7 @@ inline Carrying carriedBy(const RenderRequest& request)
 // The states of an orbit as a view shows them: each state's point into
 // `points`, and where carried, its depth or its step number into `values`;
 // states[0] is step `firststep`. Both hold as many as there are states.
-inline void projectStates(std::span<const orbit::point3> states, std::int64_t firststep,
+inline void projectStates(std::span<const orbit::point3> states, std::int64_t firstStep,
                           const orbit::viewfields& view, const orbit::viewturns& turns, Carrying carried,
                           orbit::twipspoint* points, double* values)
 {
@@ -44,7 +44,7 @@ inline void projectStates(std::span<const orbit::point3> states, std::int64_t fi
         if (carried == Carrying::Depth)
             values[i] = orbit::depthof(state, turns);
         else if (carried == Carrying::Step)
-            values[i] = double(firststep + std::int64_t(i));
+            values[i] = double(firstStep + std::int64_t(i));
     }
 }
 

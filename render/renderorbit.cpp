@@ -25,7 +25,7 @@ namespace render {
 namespace {
 
 // The maps of a density picture's visits, kept until it is finished.
-struct visitmaps {
+struct VisitMaps {
     std::optional<shading::DensityMap> visits;
     std::optional<shading::MeanMap> means;
 };
@@ -35,7 +35,7 @@ struct visitmaps {
 // for its angles. No pacing delay: it draws nothing, and here nobody
 // watches.
 
-void drawrequested(TextHeldBack& surface, canvas::CanvasImage& picture, const Plan& plan, visitmaps& maps,
+void drawRequested(TextHeldBack& surface, canvas::CanvasImage& picture, const Plan& plan, VisitMaps& maps,
                    const RenderProgress& progress)
 {
     const RenderRequest& request = plan.request;
@@ -70,14 +70,14 @@ Placement fitted(const Plan& plan, const RenderProgress& progress)
 }
 
 // The picture, drawn as a plot run draws it, its twips placed at `place`.
-QImage drawwhole(const Plan& plan, const Placement& place, const RenderProgress& progress)
+QImage drawWhole(const Plan& plan, const Placement& place, const RenderProgress& progress)
 {
     // Its text is drawn from the program's own letters: no font is loaded,
     // and no setting of the machine's changes its pixels.
     canvas::CanvasImage picture(plan.size, place.origin, canvas::foregroundColour, place.scale);
     TextHeldBack surface(picture);
-    visitmaps maps;
-    drawrequested(surface, picture, plan, maps, progress);
+    VisitMaps maps;
+    drawRequested(surface, picture, plan, maps, progress);
     surface.printHeldBack();
     return finishPicture(std::move(picture).takeImage(), plan.request,
                          {.visits = maps.visits ? &*maps.visits : nullptr, .means = maps.means ? &*maps.means : nullptr});
@@ -89,9 +89,9 @@ QImage renderOrbit(const RenderRequest& request, const RenderProgress& progress)
 {
     const Plan plan(request);
     if (!request.fit)
-        return drawwhole(plan, centred(request, plan.size), progress);
+        return drawWhole(plan, centred(request, plan.size), progress);
     const Placement place = fitted(plan, progress);
-    return drawwhole(plan, place, [&](std::int64_t done, std::int64_t steps) {
+    return drawWhole(plan, place, [&](std::int64_t done, std::int64_t steps) {
         if (progress)
             progress(steps / 2 + done / 2, steps);
     });

@@ -11,8 +11,8 @@ namespace render {
 
 namespace {
 
-constexpr int framewidth = canvas::windowFrame.width;
-constexpr int frameheight = canvas::windowFrame.height;
+constexpr int frameWidth = canvas::windowFrame.width;
+constexpr int frameHeight = canvas::windowFrame.height;
 
 int scaled(int pixels, double scale)
 {
@@ -32,7 +32,7 @@ orbit::viewfields viewOf(const RenderRequest& request)
 
 QSize frameSize(double scale)
 {
-    return {scaled(framewidth, scale), scaled(frameheight, scale)};
+    return {scaled(frameWidth, scale), scaled(frameHeight, scale)};
 }
 
 QSize pictureSize(const RenderRequest& request)

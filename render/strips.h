@@ -65,9 +65,9 @@ void renderInStrips(const RenderRequest& request, int strips, const StripTaker& 
 // `giveback`, for the next picture's points. Throws orbit::runtimefault or
 // orbitplot::OutOfMemory.
 QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
+                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack = nullptr);
 QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
+                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack = nullptr);
 
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes
