@@ -30,37 +30,37 @@ namespace animate {
 namespace {
 
 // The share of the animation at frame k, as exactly as a double holds it.
-double shareat(const animationrequest& animation, int k)
+double shareAt(const AnimationRequest& animation, int k)
 {
     return double(k) / double(animation.frames);
 }
 
 // GCC's and Clang's 128-bit integer, which ISO C++ does not have.
-__extension__ typedef __int128 wideint;
+__extension__ typedef __int128 wideInt;
 
 // The steps frame k draws: all of them, or growing, ceil(k x steps / frames),
 // in integers.
-std::int64_t stepsat(const animationrequest& animation, int k)
+std::int64_t stepsAt(const AnimationRequest& animation, int k)
 {
     const std::int64_t steps = animation.start.steps;
     if (!animation.grow)
         return steps;
     // k x steps may pass 2^63 only for k and steps beyond what is taken.
-    const wideint product = wideint(k) * steps;
+    const wideInt product = wideInt(k) * steps;
     return std::int64_t((product + animation.frames - 1) / animation.frames);
 }
 
 } // namespace
 
-render::renderrequest frameof(const animationrequest& animation, int k)
+render::RenderRequest frameOf(const AnimationRequest& animation, int k)
 {
-    render::renderrequest frame = animation.start;
-    const double share = shareat(animation, k);
+    render::RenderRequest frame = animation.start;
+    const double share = shareAt(animation, k);
     frame.theta = animation.start.theta + animation.theta * share;
     frame.phi = animation.start.phi + animation.phi * share;
     frame.rho = animation.start.rho + animation.rho * share;
-    frame.steps = stepsat(animation, k);
-    frame.skip = render::skippedsteps(frame);
+    frame.steps = stepsAt(animation, k);
+    frame.skip = render::skippedSteps(frame);
     return frame;
 }
 
@@ -69,81 +69,81 @@ namespace {
 // Each frame's thread has a frame maker of its own (one thread, no crew):
 // a frame is too small a job to share out well over every core, and the
 // frames are many.
-using makers = parallel::FrameCrew<render::framemaker>;
+using Makers = parallel::FrameCrew<render::FrameMaker>;
 
-std::unique_ptr<render::framemaker> makerfor()
+std::unique_ptr<render::FrameMaker> makerFor()
 {
-    return std::make_unique<render::framemaker>(1);
+    return std::make_unique<render::FrameMaker>(1);
 }
 
 // The states walked a chunk at a time, when the orbit is too long to keep.
-constexpr std::int64_t longchunk = std::int64_t(1) << 20;
+constexpr std::int64_t longChunk = std::int64_t(1) << 20;
 
 // Whether the orbit's states are kept whole, and the bytes they take.
-bool keepable(const render::renderrequest& start)
+bool keepable(const render::RenderRequest& start)
 {
-    return render::drawnsteps(start) <= render::keptstates::mostkept;
+    return render::drawnSteps(start) <= render::KeptStates::mostKept;
 }
 
-std::size_t statesbytes(const render::renderrequest& start)
+std::size_t statesBytes(const render::RenderRequest& start)
 {
-    const std::int64_t drawn = render::drawnsteps(start);
-    return std::size_t(keepable(start) ? drawn : longchunk) * sizeof(orbit::point3);
+    const std::int64_t drawn = render::drawnSteps(start);
+    return std::size_t(keepable(start) ? drawn : longChunk) * sizeof(orbit::point3);
 }
 
 // The strip renderer's budget for the frames, from what the memory leaves
 // beside the orbit's states.
 // What the memory leaves the frames beside the orbit's states: 0, no
 // limit.
-std::size_t framememory(const animationrequest& animation)
+std::size_t frameMemory(const AnimationRequest& animation)
 {
     const std::size_t memory = animation.memory;
     if (memory == 0)
         return 0;
-    const std::size_t states = statesbytes(animation.start);
+    const std::size_t states = statesBytes(animation.start);
     return memory > states ? memory - states : 1;
 }
 
-render::stripbudget framebudget(const animationrequest& animation)
+render::StripBudget frameBudget(const AnimationRequest& animation)
 {
-    return render::stripbudgetwithin(framememory(animation));
+    return render::stripBudgetWithin(frameMemory(animation));
 }
 
 // The frames of an orbit too long to keep: a crew of frames at a time,
 // as many as a few hundred MiB of their maps hold, from one walk for all
 // of them, each chunk of its states projected into every frame of the
 // crew, the frames side by side.
-template <class requests>
-void drawnlong(const animationrequest& animation, const requests& requestof, const frametaker& take,
-               const frameprogress& progress, const framecheck& check, int threads)
+template <class Requests>
+void drawnLong(const AnimationRequest& animation, const Requests& requestOf, const FrameTaker& take,
+               const FrameProgress& progress, const FrameCheck& check, int threads)
 {
-    const render::renderrequest sample = requestof(animation.first);
-    const std::size_t perframe = std::max<std::size_t>(render::drawingBytes(sample), 1);
-    const int atonce = int(std::clamp<std::size_t>(framebudget(animation).bandbytes / perframe, 1,
+    const render::RenderRequest sample = requestOf(animation.first);
+    const std::size_t perFrame = std::max<std::size_t>(render::drawingBytes(sample), 1);
+    const int atonce = int(std::clamp<std::size_t>(frameBudget(animation).bandBytes / perFrame, 1,
                                                    std::size_t(animation.last - animation.first + 1)));
     parallel::WorkCrew crew(threads);
     const int frames = animation.last - animation.first + 1;
     for (int first = animation.first; first <= animation.last; first += atonce) {
         const int count = std::min(atonce, animation.last - first + 1);
-        std::vector<std::unique_ptr<render::progressivepicture>> pictures;
+        std::vector<std::unique_ptr<render::ProgressivePicture>> pictures;
         std::int64_t steps = 0;
         for (int i = 0; i < count; ++i) {
-            const render::renderrequest frame = requestof(first + i);
+            const render::RenderRequest frame = requestOf(first + i);
             steps = std::max(steps, frame.steps);
-            pictures.push_back(std::make_unique<render::progressivepicture>(frame, false));
+            pictures.push_back(std::make_unique<render::ProgressivePicture>(frame, false));
         }
         // The walk's states a chunk at a time, handed to every frame.
         std::vector<orbit::point3> states;
-        constexpr std::int64_t chunk = longchunk;
+        constexpr std::int64_t chunk = longChunk;
         states.reserve(std::size_t(chunk));
-        std::int64_t chunkfirst = 1;
+        std::int64_t chunkFirst = 1;
         orbit::resumablewalk walk(orbit::standardview);
         walk.walkto(
             steps, [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
             [&](std::int64_t done) {
-                crew.run(count, [&](int i) { pictures[std::size_t(i)]->takestates(states, chunkfirst); });
+                crew.run(count, [&](int i) { pictures[std::size_t(i)]->takeStates(states, chunkFirst); });
                 states.clear();
-                chunkfirst = done + 1;
+                chunkFirst = done + 1;
                 if (check)
                     check();
                 if (progress)
@@ -152,7 +152,7 @@ void drawnlong(const animationrequest& animation, const requests& requestof, con
             },
             chunk);
         for (int i = 0; i < count; ++i) {
-            take(first + i, requestof(first + i), pictures[std::size_t(i)]->picture());
+            take(first + i, requestOf(first + i), pictures[std::size_t(i)]->picture());
             pictures[std::size_t(i)].reset();
             if (progress)
                 progress(first + i - animation.first + 1, frames);
@@ -162,42 +162,42 @@ void drawnlong(const animationrequest& animation, const requests& requestof, con
 
 } // namespace
 
-int framesAtOnce(const animationrequest& animation)
+int framesAtOnce(const AnimationRequest& animation)
 {
-    const render::renderrequest& start = animation.start;
-    const render::stripbudget budget = framebudget(animation);
+    const render::RenderRequest& start = animation.start;
+    const render::StripBudget budget = frameBudget(animation);
     // A frame is drawn, then kept until its turn to be written, and
     // written from a copy of its picture into its encoded bytes.
-    const QSize size = render::picturesize(start);
+    const QSize size = render::pictureSize(start);
     const std::size_t picture = std::size_t(size.width()) * std::size_t(size.height()) * (start.depth == 16 ? 8 : 4);
-    const std::size_t perframe = render::drawingBytes(start) + 3 * picture;
+    const std::size_t perFrame = render::drawingBytes(start) + 3 * picture;
     // Under a limit, one frame at least, with a stack for its thread and
     // one for its writer's, and room for the writer's own; else the
     // animation is not begun.
     constexpr std::size_t mib = std::size_t(1) << 20;
-    if (const std::size_t memory = framememory(animation); memory > 0 && perframe + 32 * mib > memory)
+    if (const std::size_t memory = frameMemory(animation); memory > 0 && perFrame + 32 * mib > memory)
         throw orbitplot::OutOfMemory(QStringLiteral("for frames of %1 x %2 pixels")
                                          .arg(size.width())
                                          .arg(size.height())
                                          .toStdString(),
-                                     perframe + 32 * mib);
+                                     perFrame + 32 * mib);
     int threads = animation.threads > 0 ? animation.threads : std::max(1, QThread::idealThreadCount());
     // Under a limit, no more threads than their stacks leave room for.
     if (budget.threads > 0)
         threads = std::min(threads, budget.threads);
-    const std::size_t held = budget.bandbytes / std::max<std::size_t>(perframe, 1);
+    const std::size_t held = budget.bandBytes / std::max<std::size_t>(perFrame, 1);
     const int frames = animation.last - animation.first + 1;
     return int(std::clamp<std::size_t>(std::min({std::size_t(threads), held, std::size_t(frames)}), 1,
                                        std::size_t(frames)));
 }
 
-void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress,
-                   const framecheck& check)
+void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, const FrameProgress& progress,
+                   const FrameCheck& check)
 {
-    const render::renderrequest& start = animation.start;
+    const render::RenderRequest& start = animation.start;
     // Before any other thread and any large allocation.
-    makers crew(framesAtOnce(animation), [] { return makerfor(); }, check);
-    std::optional<render::keptstates> kept;
+    Makers crew(framesAtOnce(animation), [] { return makerFor(); }, check);
+    std::optional<render::KeptStates> kept;
     if (keepable(start)) {
         kept.emplace(start.steps, start.skip);
         kept->walkto(start.steps, [&](std::int64_t) {
@@ -207,10 +207,10 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
         });
     }
     // One fit for all frames: the union of their bounds.
-    std::optional<render::renderrequest> fitted;
+    std::optional<render::RenderRequest> fitted;
     if (start.fit) {
-        render::twipsbounds all;
-        const auto add = [&](int, const render::twipsbounds& bounds) {
+        render::TwipsBounds all;
+        const auto add = [&](int, const render::TwipsBounds& bounds) {
             if (!bounds.found)
                 return;
             if (!all.found) {
@@ -224,24 +224,24 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
         };
         // A growing orbit's last frame holds all the others' points.
         const bool turning = animation.theta != 0 || animation.phi != 0 || animation.rho != 0;
-        crew.run<render::twipsbounds>(
+        crew.run<render::TwipsBounds>(
             animation.grow && !turning ? animation.frames : 1, animation.frames,
-            [&](render::framemaker& maker, int k) {
-                const render::renderrequest frame = frameof(animation, k);
+            [&](render::FrameMaker& maker, int k) {
+                const render::RenderRequest frame = frameOf(animation, k);
                 return kept ? maker.bounds(frame, *kept)
-                            : render::boundswalk(frame.steps, frame.skip, render::viewof(frame),
+                            : render::boundsWalk(frame.steps, frame.skip, render::viewOf(frame),
                                                  [&](std::int64_t, std::int64_t) {
                                                      if (check)
                                                          check();
                                                  });
             },
             add, check);
-        render::renderrequest place = start;
+        render::RenderRequest place = start;
         place.fit = false;
-        fitted = render::fittedto(place, all);
+        fitted = render::fittedTo(place, all);
     }
-    const auto requestof = [&](int k) {
-        render::renderrequest frame = frameof(animation, k);
+    const auto requestOf = [&](int k) {
+        render::RenderRequest frame = frameOf(animation, k);
         if (fitted) {
             frame.fit = false;
             frame.scale = fitted->scale;
@@ -251,14 +251,14 @@ void makeanimation(const animationrequest& animation, const frametaker& take, co
         return frame;
     };
     if (!kept) {
-        drawnlong(animation, requestof, take, progress, check, crew.size());
+        drawnLong(animation, requestOf, take, progress, check, crew.size());
         return;
     }
     crew.run<QImage>(
         animation.first, animation.last,
-        [&](render::framemaker& maker, int k) { return maker.frame(requestof(k), *kept, check); },
+        [&](render::FrameMaker& maker, int k) { return maker.frame(requestOf(k), *kept, check); },
         [&](int k, QImage picture) {
-            take(k, requestof(k), std::move(picture));
+            take(k, requestOf(k), std::move(picture));
             if (progress)
                 progress(k - animation.first + 1, animation.last - animation.first + 1);
         },

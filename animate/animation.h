@@ -13,8 +13,8 @@ namespace animate {
 // An animation of the orbit: `frames` pictures of `start`, frame k (1 to
 // frames) turned from its view by k / frames of each turn, or with
 // `grow` showing the first ceil(k x steps / frames) steps of the orbit.
-struct animationrequest {
-    render::renderrequest start;
+struct AnimationRequest {
+    render::RenderRequest start;
     int frames = 2;
     // Degrees over the whole animation: a turntable of 360 loops, its
     // last frame the view of its start.
@@ -30,32 +30,32 @@ struct animationrequest {
     // strip renderer gives its bands).
     std::size_t memory = 0;
 
-    static constexpr int mostframes = 100'000;
+    static constexpr int mostFrames = 100'000;
 };
 
 // The picture of frame k: a request that --render makes as it stands.
 // Where the start fits, every frame has one scale and place, found by
 // fitanimation().
-render::renderrequest frameof(const animationrequest& animation, int k);
+render::RenderRequest frameOf(const AnimationRequest& animation, int k);
 
 // Told each frame, in order, as it is made; what it throws calls the
 // animation off and comes out of makeanimation. It may hand the frame to
 // another thread.
-using frametaker = std::function<void(int k, const render::renderrequest& request, QImage picture)>;
+using FrameTaker = std::function<void(int k, const render::RenderRequest& request, QImage picture)>;
 
 // Told how many frames are made, of how many.
-using frameprogress = std::function<void(int done, int frames)>;
+using FrameProgress = std::function<void(int done, int frames)>;
 
 // Called now and then on any thread while the animation is made, at least
 // every million steps of every walk; what it throws calls the animation
 // off and comes out of makeanimation.
-using framecheck = std::function<void()>;
+using FrameCheck = std::function<void()>;
 
 // How many frames are in hand at once, each made on a thread of its own:
 // the threads asked for (or the cores), as many as the memory holds while
 // each is drawn and then written, and no more than the frames. Throws
 // orbitplot::OutOfMemory where not even one frame fits the memory.
-int framesAtOnce(const animationrequest& animation);
+int framesAtOnce(const AnimationRequest& animation);
 
 // Makes the frames from `first` to `last`: the orbit walked once, its
 // states kept, each frame projected from them on every core. With --fit,
@@ -63,7 +63,7 @@ int framesAtOnce(const animationrequest& animation);
 // (of every frame, not only those made, so that a split animation's parts
 // fit alike). An orbit too long to keep is walked for each frame.
 // Throws orbit::runtimefault or orbitplot::OutOfMemory.
-void makeanimation(const animationrequest& animation, const frametaker& take, const frameprogress& progress = {},
-                   const framecheck& check = {});
+void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, const FrameProgress& progress = {},
+                   const FrameCheck& check = {});
 
 } // namespace animate

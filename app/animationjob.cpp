@@ -55,14 +55,14 @@ void checkframenames(const QString& pattern, int first, int last)
 
 // The animation as a video, written as a picture is: a new copy put in
 // place once finished, or into a pipe or a device.
-void writeVideo(const cli::commandline& line, const animate::animationrequest& animation, progressline& progress)
+void writeVideo(const cli::commandline& line, const animate::AnimationRequest& animation, progressline& progress)
 {
     const QByteArray path = cli::toargument(line.path);
     files::checkWritable(path);
-    video::VideoFile film(path, *line.video, render::picturesize(animation.start), int(line.fps));
-    animate::makeanimation(
+    video::VideoFile film(path, *line.video, render::pictureSize(animation.start), int(line.fps));
+    animate::makeAnimation(
         animation,
-        [&](int, const render::renderrequest&, QImage picture) {
+        [&](int, const render::RenderRequest&, QImage picture) {
             endsignals::throwifcaught();
             film.add(picture);
         },
@@ -77,7 +77,7 @@ void writeVideo(const cli::commandline& line, const animate::animationrequest& a
 // it. A caught signal stops the frames at the next; those written are
 // whole, the first ones with no gap, and one being written is called off
 // whole.
-void writeFrames(const cli::commandline& line, const animate::animationrequest& animation, progressline& progress)
+void writeFrames(const cli::commandline& line, const animate::AnimationRequest& animation, progressline& progress)
 {
     const bool streaming = line.path == QLatin1String("-");
     std::optional<files::StreamedFile> stream;
@@ -98,13 +98,13 @@ void writeFrames(const cli::commandline& line, const animate::animationrequest& 
         writing.pop_front();
         oldest.get();
     };
-    animate::makeanimation(
+    animate::makeAnimation(
         animation,
-        [&](int k, const render::renderrequest& request, QImage picture) {
+        [&](int k, const render::RenderRequest& request, QImage picture) {
             endsignals::throwifcaught();
             // How it was made, in each frame: what --render of it writes.
             picture.setText(QStringLiteral("Software"), render::software());
-            picture.setText(QString::fromLatin1(render::recipekey), render::recipeof(request));
+            picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
             if (streaming) {
                 stream->write(imagefile::encode(picture, line.format));
                 return;
@@ -139,7 +139,7 @@ void writeFrames(const cli::commandline& line, const animate::animationrequest& 
 // The animation, within the memory left now.
 void writeAnimation(const cli::commandline& line, progressline& progress)
 {
-    animate::animationrequest animation = *line.animation;
+    animate::AnimationRequest animation = *line.animation;
     animation.memory = memoryLeft();
     if (line.video)
         writeVideo(line, animation, progress);

@@ -32,17 +32,17 @@ namespace {
 // PNG: row by row as they come, or for a picture of few colours, kept as
 // the indices of its palette until the palette is known. Either way the
 // bytes of the picture written whole.
-void writestrips(const cli::commandline& line, const QByteArray& path, int strips, const render::stripbudget& budget,
+void writestrips(const cli::commandline& line, const QByteArray& path, int strips, const render::StripBudget& budget,
                  const imagefile::TextChunks& text, progressline& progress)
 {
     files::StreamedFile file(path, files::StreamedFile::InPlace::Refused);
     const auto tofile = [&](const QByteArray& bytes) { file.write(bytes); };
-    const QSize size = render::picturesize(line.picture);
+    const QSize size = render::pictureSize(line.picture);
     bool written = false;
     if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
         imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : QThread::idealThreadCount());
         bool fits = true;
-        render::renderinstrips(
+        render::renderInStrips(
             line.picture, strips, [&](const QImage& strip) { fits = fits && gathered.add(strip); },
             progressandsignals(progress), budget);
         written = fits && gathered.write(text, tofile);
@@ -51,7 +51,7 @@ void writestrips(const cli::commandline& line, const QByteArray& path, int strip
     // holds: in full colour.
     if (!written) {
         std::optional<imagefile::PngStream> png;
-        render::renderinstrips(
+        render::renderInStrips(
             line.picture, strips,
             [&](const QImage& strip) {
                 if (!png)
@@ -72,16 +72,16 @@ void writePicture(const cli::commandline& line, const QByteArray& path)
     progressline progress(stderr);
     // How it was made, in the picture: a PNG keeps both as text.
     const QString software = render::software();
-    const QString recipe = render::recipeof(line.picture);
-    const render::stripbudget budget = render::stripbudgetwithin(memoryLeft());
-    const int strips = line.strips ? line.strips : line.format == "png" ? render::stripsfor(line.picture, budget) : 1;
+    const QString recipe = render::recipeOf(line.picture);
+    const render::StripBudget budget = render::stripBudgetWithin(memoryLeft());
+    const int strips = line.strips ? line.strips : line.format == "png" ? render::stripsFor(line.picture, budget) : 1;
     if (line.strips || strips > 1) {
         writestrips(line, path, strips, budget,
-                    {{"Software", software.toLatin1()}, {render::recipekey, recipe.toLatin1()}}, progress);
+                    {{"Software", software.toLatin1()}, {render::recipeKey, recipe.toLatin1()}}, progress);
     } else {
-        QImage picture = render::renderorbit(line.picture, progressandsignals(progress));
+        QImage picture = render::renderOrbit(line.picture, progressandsignals(progress));
         picture.setText(QStringLiteral("Software"), software);
-        picture.setText(QString::fromLatin1(render::recipekey), recipe);
+        picture.setText(QString::fromLatin1(render::recipeKey), recipe);
         imagefile::writeImage(picture, path, line.format, endsignals::throwifcaught);
     }
 }

@@ -87,7 +87,7 @@ void warnifnofont()
 // `outside` tells of, until it ends.
 int runExplorer(endsignalnotifier& outside, const cli::commandline& explore, int picturethreads)
 {
-    const render::renderrequest& start = explore.picture;
+    const render::RenderRequest& start = explore.picture;
     window::explorerwindow explorer(start, start.fit || !explore.scalegiven, nullptr, std::max(1, picturethreads));
     QObject::connect(&outside, &endsignalnotifier::caught, &explorer,
                      [&explorer](int signalnumber) { explorer.endProgram(128 + signalnumber); });

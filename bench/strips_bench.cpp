@@ -95,10 +95,10 @@ double leaststrips(long steps, QSize size, int strips, int threads)
 }
 
 // The strips drawn, and dropped.
-double renderstrips(const render::renderrequest& request, int strips)
+double renderstrips(const render::RenderRequest& request, int strips)
 {
     const auto start = clocktype::now();
-    render::renderinstrips(request, strips, [](const QImage&) {});
+    render::renderInStrips(request, strips, [](const QImage&) {});
     return secondssince(start);
 }
 
@@ -132,11 +132,11 @@ int main(int argc, char** argv)
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     constexpr int rounds = 5;
     const QSize size(16000, 12000);
-    render::renderrequest request;
+    render::RenderRequest request;
     request.size = size;
     request.fit = true;
     request.density = true;
-    const int strips = render::stripsfor(request);
+    const int strips = render::stripsFor(request);
     std::vector<double> ratios, processratios;
     double bestbaseline = 1e9, bestrender = 1e9, bestprocess = 1e9;
     const std::string path = "/tmp/orbitplot-strips-bench.png";

@@ -37,7 +37,7 @@ QString colourmapnames()
 const std::vector<const Option*>& refusalOrder()
 {
     static const std::vector<const Option*> ordered = [] {
-        namespace named = optionnames;
+        namespace named = optionNames;
         std::vector<const Option*> order;
         for (const QLatin1String name :
              {named::steps, named::view, named::skip, named::scale, named::density, named::format, named::size,
@@ -184,10 +184,10 @@ bool wholenumber(const QString& text, std::int64_t& value)
 commandline numbersasked(const QCommandLineParser& parser, commandline& line, bool analysing, bool exporting)
 {
     line.analyse = analysing;
-    line.json = parser.isSet(optionnames::json);
+    line.json = parser.isSet(optionNames::json);
     const std::int64_t steps = line.picture.steps;
-    if (parser.isSet(optionnames::skip)) {
-        const QString text = parser.value(optionnames::skip);
+    if (parser.isSet(optionNames::skip)) {
+        const QString text = parser.value(optionNames::skip);
         if (!wholenumber(text, line.skip) || line.skip >= steps)
             return refused(QStringLiteral("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
                                .arg(steps - 1)
@@ -199,11 +199,11 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
                            .arg(line.skip));
     }
     if (exporting) {
-        line.exportpath = parser.value(optionnames::exportData);
+        line.exportpath = parser.value(optionNames::exportData);
         if (line.exportpath.isEmpty())
             return refused(QStringLiteral("--export needs a file name, or - for standard output"));
         if (optionlike(line.exportpath))
-            return refused(optionasfile(optionnames::exportData, line.exportpath));
+            return refused(optionasfile(optionNames::exportData, line.exportpath));
         if (analysing && line.exportpath == QLatin1String("-"))
             return refused(QStringLiteral("--export - and --analyse would both write standard output; name a file "
                                           "for --export"));
@@ -214,8 +214,8 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
                                .arg(line.exportpath));
         const QString names = QString::fromLatin1(datafile::dataFormatNames.data(),
                                                   qsizetype(datafile::dataFormatNames.size()));
-        if (parser.isSet(optionnames::format)) {
-            const QString asked = parser.value(optionnames::format);
+        if (parser.isSet(optionNames::format)) {
+            const QString asked = parser.value(optionNames::format);
             const auto format = datafile::dataFormatNamed(asked.toStdString());
             if (!format)
                 return refused(QStringLiteral("--format with --export takes one of %1, not '%2'").arg(names, asked));
@@ -238,18 +238,18 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
 // The rest of a line of --render with --frames, whose picture is read.
 commandline animationasked(const QCommandLineParser& parser, commandline& line)
 {
-    animate::animationrequest animation;
+    animate::AnimationRequest animation;
     animation.start = line.picture;
-    const QString framestext = parser.value(optionnames::frames);
+    const QString framestext = parser.value(optionNames::frames);
     std::int64_t frames = 0;
-    if (!wholenumber(framestext, frames) || frames < 2 || frames > animate::animationrequest::mostframes)
+    if (!wholenumber(framestext, frames) || frames < 2 || frames > animate::AnimationRequest::mostFrames)
         return refused(QStringLiteral("--frames takes a whole number from 2 to %1, not '%2'")
-                           .arg(animate::animationrequest::mostframes)
+                           .arg(animate::AnimationRequest::mostFrames)
                            .arg(framestext));
     animation.frames = int(frames);
     animation.last = animation.frames;
     QStringList turned;
-    for (const QString& text : parser.values(optionnames::turn)) {
+    for (const QString& text : parser.values(optionNames::turn)) {
         const QString axis = text.section(QLatin1Char(':'), 0, 0);
         double degrees = 0;
         double* angle = axis == QLatin1String("theta") ? &animation.theta
@@ -268,16 +268,16 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
     // Each frame's angles as the animation will have them: a start and a
     // turn, each finite, may still sum past the largest double.
     for (int k = 1; k <= animation.frames; ++k) {
-        const render::renderrequest frame = animate::frameof(animation, k);
+        const render::RenderRequest frame = animate::frameOf(animation, k);
         if (!std::isfinite(frame.theta) || !std::isfinite(frame.phi) || !std::isfinite(frame.rho))
             return refused(QStringLiteral("--view and --turn together turn frame %1 of %2 beyond any angle a number "
                                           "holds; give smaller angles")
                                .arg(k)
                                .arg(animation.frames));
     }
-    animation.grow = parser.isSet(optionnames::grow);
-    if (parser.isSet(optionnames::frameRange)) {
-        const QString text = parser.value(optionnames::frameRange);
+    animation.grow = parser.isSet(optionNames::grow);
+    if (parser.isSet(optionNames::frameRange)) {
+        const QString text = parser.value(optionNames::frameRange);
         const QStringList ends = text.split(QLatin1Char(':'));
         std::int64_t first = 0, last = 0;
         if (ends.size() != 2 || !wholenumber(ends[0], first) || !wholenumber(ends[1], last) || first < 1 ||
@@ -288,8 +288,8 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
         animation.first = int(first);
         animation.last = int(last);
     }
-    if (parser.isSet(optionnames::threads)) {
-        const QString text = parser.value(optionnames::threads);
+    if (parser.isSet(optionNames::threads)) {
+        const QString text = parser.value(optionNames::threads);
         std::int64_t threads = 0;
         if (!wholenumber(text, threads) || threads < 1 || threads > 1024)
             return refused(QStringLiteral("--threads takes a whole number from 1 to 1024, not '%1'").arg(text));
@@ -305,16 +305,16 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
                          path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
     if (isVideo) {
         QString why;
-        const std::optional<video::Codec> codec = video::codecFor(path, parser.isSet(optionnames::lossless), why);
+        const std::optional<video::Codec> codec = video::codecFor(path, parser.isSet(optionNames::lossless), why);
         if (!codec)
             return refused(why);
-        if (const QString odd = video::cannotEncode(*codec, render::picturesize(line.picture)); !odd.isEmpty())
+        if (const QString odd = video::cannotEncode(*codec, render::pictureSize(line.picture)); !odd.isEmpty())
             return refused(odd);
-        if (parser.isSet(optionnames::frameRange))
+        if (parser.isSet(optionNames::frameRange))
             return refused(QStringLiteral("--frame-range makes numbered frames or a stream, not a video"));
         line.video = codec;
-        if (parser.isSet(optionnames::fps)) {
-            const QString text = parser.value(optionnames::fps);
+        if (parser.isSet(optionNames::fps)) {
+            const QString text = parser.value(optionNames::fps);
             std::int64_t fps = 0;
             if (!wholenumber(text, fps) || fps < 1 || fps > 240)
                 return refused(QStringLiteral("--fps takes a whole number from 1 to 240, not '%1'").arg(text));
@@ -337,15 +337,15 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
 // are read already.
 commandline pictureasked(const QCommandLineParser& parser, commandline& line)
 {
-    namespace named = optionnames;
-    render::renderrequest& request = line.picture;
+    namespace named = optionNames;
+    render::RenderRequest& request = line.picture;
     line.scalegiven = parser.isSet(named::scale);
     if (parser.isSet(named::scale)) {
         // With a size of its own, the scale no longer sizes the picture,
         // and may go further.
         const QString text = parser.value(named::scale);
-        const double most = parser.isSet(named::size) ? render::renderrequest::largestsizedscale
-                                                      : render::renderrequest::largestscale;
+        const double most = parser.isSet(named::size) ? render::RenderRequest::largestSizedScale
+                                                      : render::RenderRequest::largestScale;
         if (!finite(text, request.scale) || !(request.scale > 0) || request.scale > most)
             return refused(QStringLiteral("--scale takes a number above 0 and at most 8, or 256 with --size, not '%1'")
                                .arg(text));
@@ -359,11 +359,11 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
             if (!wholenumber(negative ? part.mid(1) : part, value))
                 return false;
             value = negative ? -value : value;
-            return std::abs(value) <= render::renderrequest::farthestpan;
+            return std::abs(value) <= render::RenderRequest::farthestPan;
         };
         if (moves.size() != 2 || !signedwhole(moves[0], x) || !signedwhole(moves[1], y))
             return refused(QStringLiteral("--pan takes two whole numbers of pixels, x,y, each from -%1 to %1, not '%2'")
-                               .arg(render::renderrequest::farthestpan)
+                               .arg(render::RenderRequest::farthestPan)
                                .arg(text));
         request.pan = QPoint(int(x), int(y));
     }
@@ -371,7 +371,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         const QString text = parser.value(named::size);
         const QStringList sides = text.split(QLatin1Char('x'));
         std::int64_t width = 0, height = 0;
-        constexpr int least = render::renderrequest::smallestside, most = render::renderrequest::largestside;
+        constexpr int least = render::RenderRequest::smallestSide, most = render::RenderRequest::largestSide;
         if (sides.size() != 2 || !wholenumber(sides[0], width) || !wholenumber(sides[1], height) || width < least ||
             height < least || width > most || height > most)
             return refused(QStringLiteral("--size takes WIDTHxHEIGHT, each a whole number of pixels from %1 to %2, "
@@ -380,16 +380,16 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
                                .arg(most)
                                .arg(text));
         request.size = QSize(int(width), int(height));
-    } else if (const QSize frame = render::framesize(request.scale);
-               frame.width() < render::renderrequest::smallestside ||
-               frame.height() < render::renderrequest::smallestside) {
+    } else if (const QSize frame = render::frameSize(request.scale);
+               frame.width() < render::RenderRequest::smallestSide ||
+               frame.height() < render::RenderRequest::smallestSide) {
         return refused(QStringLiteral("--scale %1 makes a picture of %2 x %3 pixels; it takes at least %4, for %5 "
                                       "pixels each way")
                            .arg(parser.value(named::scale))
                            .arg(frame.width())
                            .arg(frame.height())
-                           .arg(std::ceil(1e4 * render::renderrequest::smallestside / 1080.0) / 1e4)
-                           .arg(render::renderrequest::smallestside));
+                           .arg(std::ceil(1e4 * render::RenderRequest::smallestSide / 1080.0) / 1e4)
+                           .arg(render::RenderRequest::smallestSide));
     }
     request.fit = parser.isSet(named::fit);
     if (request.fit && parser.isSet(named::scale))
@@ -397,7 +397,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
     request.plain = parser.isSet(named::plain);
     if (parser.isSet(named::strips)) {
         const QString text = parser.value(named::strips);
-        const int rows = render::picturesize(request).height();
+        const int rows = render::pictureSize(request).height();
         std::int64_t strips = 0;
         if (!wholenumber(text, strips) || strips < 1 || strips > rows)
             return refused(QStringLiteral("--strips takes a whole number from 1 to %1, the picture's rows, not '%2'")
@@ -507,7 +507,7 @@ QString framenumbered(const QString& pattern, int k)
 
 commandline commandline::parse(const QStringList& arguments)
 {
-    namespace named = optionnames;
+    namespace named = optionNames;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws the orbit of a three-variable map as 2,000,000 red points."));
     for (const Option& option : options())
@@ -554,7 +554,7 @@ commandline commandline::parse(const QStringList& arguments)
 
     commandline line;
     line.what = exploring ? action::explore : rendering ? action::render : action::analyse;
-    render::renderrequest& request = line.picture;
+    render::RenderRequest& request = line.picture;
     if (rendering) {
         line.path = parser.value(named::render);
         if (line.path.isEmpty())
@@ -564,7 +564,7 @@ commandline commandline::parse(const QStringList& arguments)
     }
     if (parser.isSet(named::steps)) {
         const QString text = parser.value(named::steps);
-        if (!wholenumber(text, request.steps) || request.steps < 1 || request.steps > render::renderrequest::moststeps)
+        if (!wholenumber(text, request.steps) || request.steps < 1 || request.steps > render::RenderRequest::mostSteps)
             return refused(
                 QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'").arg(text));
     }
@@ -636,7 +636,7 @@ QString settleformat(commandline& line)
             .arg(QString::fromLatin1(line.format));
     // An icon holds at most 256 x 256 pixels; Qt's writer would shrink the
     // picture to fit, and say nothing.
-    const QSize size = render::picturesize(line.picture);
+    const QSize size = render::pictureSize(line.picture);
     if ((line.format == "ico" || line.format == "cur") && (size.width() > 256 || size.height() > 256))
         return QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
             .arg(QString::fromLatin1(line.format.toUpper()))

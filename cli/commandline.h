@@ -20,14 +20,14 @@ struct commandline {
     enum class action { window, help, version, render, explore, analyse, refuse };
 
     action what = action::window;
-    render::renderrequest picture;
+    render::RenderRequest picture;
     QString path;      // of the picture; "-": standard output
     QString formatasked; // as --format said
     int strips = 0;      // as --strips said; 0: as the picture's size needs
     bool scalegiven = false; // --scale, which the explorer keeps rather than fit
     // With --frames: the animation, its frames written to `path` (a name
     // with a frame number in it, or "-").
-    std::optional<animate::animationrequest> animation;
+    std::optional<animate::AnimationRequest> animation;
     std::optional<video::Codec> video; // where the animation is a video
     double fps = 30;
     bool formatgiven = false;

@@ -13,8 +13,8 @@ namespace cli {
 
 // The names of the options, without their dashes; those a recipe gives are
 // the recipe writer's.
-namespace optionnames {
-using namespace render::optionnames;
+namespace optionNames {
+using namespace render::optionNames;
 inline constexpr QLatin1String help("help");
 inline constexpr QLatin1String version("version");
 inline constexpr QLatin1String render("render");

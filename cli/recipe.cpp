@@ -62,7 +62,7 @@ QString recipetext(const QString& path, QString& why)
         why = cannotread(path, file.errorString());
         return {};
     }
-    const imagefile::KeptText kept = imagefile::keptText(file, render::recipekey);
+    const imagefile::KeptText kept = imagefile::keptText(file, render::recipeKey);
     if (file.error() != QFileDevice::NoError)
         why = cannotread(path, file.errorString());
     else if (kept.found == imagefile::KeptText::Found::Damaged)
@@ -106,11 +106,11 @@ std::optional<QList<GivenOption>> recipeoptions(const QString& program, const QS
         why = QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path);
         return std::nullopt;
     }
-    if (form.captured(1) != QString::number(render::recipeversion)) {
+    if (form.captured(1) != QString::number(render::recipeVersion)) {
         why = QStringLiteral("the recipe of %1 is of form %2, and this orbitplot follows form %3 only; a newer "
                              "orbitplot made it")
                   .arg(path, form.captured(1))
-                  .arg(render::recipeversion);
+                  .arg(render::recipeVersion);
         return std::nullopt;
     }
     const QString source = QStringLiteral("the recipe of %1").arg(path);
@@ -121,7 +121,7 @@ std::optional<QList<GivenOption>> recipeoptions(const QString& program, const QS
         return std::nullopt;
 
     // The values, checked together as the command line checks a picture's.
-    QStringList alone{program, QStringLiteral("--") + optionnames::render, QStringLiteral("-")};
+    QStringList alone{program, QStringLiteral("--") + optionNames::render, QStringLiteral("-")};
     for (const GivenOption& option : *given)
         alone << oneword(option);
     const commandline checked = commandline::parse(alone);
@@ -152,7 +152,7 @@ QStringList withrecipe(const QStringList& arguments, QString& why)
     }
     // A line the command line refuses, or that draws no picture, is its to
     // answer; a recipe is read for --render and --explore alone.
-    namespace named = optionnames;
+    namespace named = optionNames;
     if (!parser.isSet(named::recipe) || parser.values(named::recipe).size() > 1 ||
         !parser.positionalArguments().isEmpty() || parser.isSet(named::help) || parser.isSet(named::version) ||
         !(parser.isSet(named::render) || parser.isSet(named::explore)))

@@ -21,126 +21,126 @@ namespace explore {
 namespace {
 
 // Thrown through a drawing to call it off.
-struct calledoff : orbitplot::Interrupted {
-    calledoff() : Interrupted(0) {}
+struct CalledOff : orbitplot::Interrupted {
+    CalledOff() : Interrupted(0) {}
 };
 
 } // namespace
 
-frameworker::frameworker(const render::renderrequest& first, bool fit, delivery onFrame, progress onProgress,
+FrameWorker::FrameWorker(const render::RenderRequest& first, bool fit, Delivery onFrame, Progress onProgress,
                          int threads)
-    : steps(first.steps), skip(render::skippedsteps(first)), deliver(std::move(onFrame)),
-      told(std::move(onProgress)),
-      maker(threads), current(first)
+    : m_steps(first.steps), m_skip(render::skippedSteps(first)), m_deliver(std::move(onFrame)),
+      m_told(std::move(onProgress)),
+      m_maker(threads), m_current(first)
 {
-    current.fit = false;
+    m_current.fit = false;
     if (fit)
-        pending.push_back({});
+        m_pending.push_back({});
     else
-        pending.push_back({[](const render::renderrequest& now) { return now; }});
+        m_pending.push_back({[](const render::RenderRequest& now) { return now; }});
     try {
-        worker = std::thread([this] { work(); });
+        m_worker = std::thread([this] { work(); });
     } catch (const std::system_error&) {
         scheduleHere();
     }
 }
 
-frameworker::~frameworker()
+FrameWorker::~FrameWorker()
 {
     {
-        const std::lock_guard lock(guard);
-        stopping = true;
+        const std::lock_guard lock(m_guard);
+        m_stopping = true;
     }
-    wake.notify_all();
-    if (worker.joinable())
-        worker.join();
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
-void frameworker::ask(change changed)
+void FrameWorker::ask(Change changed)
 {
     {
-        const std::lock_guard lock(guard);
-        pending.push_back({std::move(changed)});
+        const std::lock_guard lock(m_guard);
+        m_pending.push_back({std::move(changed)});
     }
-    wake.notify_all();
+    m_wake.notify_all();
     if (onCallersThread())
         scheduleHere();
 }
 
-void frameworker::askfit()
+void FrameWorker::askFit()
 {
     {
-        const std::lock_guard lock(guard);
-        pending.push_back({});
+        const std::lock_guard lock(m_guard);
+        m_pending.push_back({});
     }
-    wake.notify_all();
+    m_wake.notify_all();
     if (onCallersThread())
         scheduleHere();
 }
 
-void frameworker::stop()
+void FrameWorker::stop()
 {
     {
-        const std::lock_guard lock(guard);
-        stopping = true;
+        const std::lock_guard lock(m_guard);
+        m_stopping = true;
     }
-    wake.notify_all();
+    m_wake.notify_all();
 }
 
-void frameworker::scheduleHere()
+void FrameWorker::scheduleHere()
 {
-    QMetaObject::invokeMethod(&here, [this] { workHere(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&m_here, [this] { workHere(); }, Qt::QueuedConnection);
 }
 
-void frameworker::workHere()
+void FrameWorker::workHere()
 {
     // A change asked while a picture is made calls that one off; the
     // loop below then makes the next.
-    if (makingHere)
+    if (m_makingHere)
         return;
-    makingHere = true;
+    m_makingHere = true;
     const struct done {
         bool& making;
         ~done() { making = false; }
-    } ending{makingHere};
+    } ending{m_makingHere};
     for (;;) {
         {
-            const std::lock_guard lock(guard);
-            if (stopping || pending.empty())
+            const std::lock_guard lock(m_guard);
+            if (m_stopping || m_pending.empty())
                 return;
         }
         try {
-            deliver(make());
-        } catch (const calledoff&) {
+            m_deliver(make());
+        } catch (const CalledOff&) {
         }
     }
 }
 
-void frameworker::dispatchEvents()
+void FrameWorker::dispatchEvents()
 {
     // The crew's other threads tell how far they have come too.
-    if (!onCallersThread() || QThread::currentThread() != here.thread())
+    if (!onCallersThread() || QThread::currentThread() != m_here.thread())
         return;
     // As often as a window's frames, so that it answers while it waits.
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastDispatch < std::chrono::milliseconds(20))
+    if (now - m_lastDispatch < std::chrono::milliseconds(20))
         return;
     QCoreApplication::processEvents();
-    lastDispatch = std::chrono::steady_clock::now();
+    m_lastDispatch = std::chrono::steady_clock::now();
 }
 
-void frameworker::work()
+void FrameWorker::work()
 {
     for (;;) {
         {
-            std::unique_lock lock(guard);
-            wake.wait(lock, [this] { return stopping || !pending.empty(); });
-            if (stopping)
+            std::unique_lock lock(m_guard);
+            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+            if (m_stopping)
                 return;
         }
         try {
-            deliver(make());
-        } catch (const calledoff&) {
+            m_deliver(make());
+        } catch (const CalledOff&) {
             // Stopped, or a newer change asked for: the loop takes it.
         } catch (const std::bad_alloc&) {
             // Not even the picture's delivery could be had: the next
@@ -149,114 +149,114 @@ void frameworker::work()
     }
 }
 
-render::renderrequest frameworker::changed(render::renderrequest view, const std::vector<asked>& changes,
-                                           std::int64_t upto, const render::renderprogress& drawing)
+render::RenderRequest FrameWorker::changed(render::RenderRequest view, const std::vector<Asked>& changes,
+                                           std::int64_t upto, const render::RenderProgress& drawing)
 {
-    for (const asked& each : changes) {
+    for (const Asked& each : changes) {
         if (each.changed)
             view = each.changed(view);
         else
-            view = render::fittedto(view, kept ? maker.bounds(view, *kept)
-                                       : render::boundswalk(upto, skip, render::viewof(view), drawing));
+            view = render::fittedTo(view, m_kept ? m_maker.bounds(view, *m_kept)
+                                       : render::boundsWalk(upto, m_skip, render::viewOf(view), drawing));
         view.steps = upto;
-        view.skip = skip;
+        view.skip = m_skip;
         view.fit = false;
     }
     return view;
 }
 
-void frameworker::walk(std::chrono::steady_clock::time_point start)
+void FrameWorker::walk(std::chrono::steady_clock::time_point start)
 {
-    kept.emplace(steps, skip);
-    const auto notstopped = [&](std::int64_t done) {
-        if (told)
-            told(done, steps);
+    m_kept.emplace(m_steps, m_skip);
+    const auto notStopped = [&](std::int64_t done) {
+        if (m_told)
+            m_told(done, m_steps);
         dispatchEvents();
-        const std::lock_guard lock(guard);
-        return !stopping;
+        const std::lock_guard lock(m_guard);
+        return !m_stopping;
     };
     // A first part, shown at once as the picture of its steps: the rest of
     // the walk takes longer than a glance.
-    const std::int64_t first = skip + std::max<std::int64_t>(1, (steps - skip) / 4);
-    if (kept->walkto(first, notstopped) && !kept->complete()) {
-        std::vector<asked> changes;
+    const std::int64_t first = m_skip + std::max<std::int64_t>(1, (m_steps - m_skip) / 4);
+    if (m_kept->walkto(first, notStopped) && !m_kept->complete()) {
+        std::vector<Asked> changes;
         {
-            const std::lock_guard lock(guard);
-            changes = pending;
+            const std::lock_guard lock(m_guard);
+            changes = m_pending;
         }
-        made preview;
-        preview.request = changed(current, changes, kept->walkedsteps(), {});
-        preview.picture = maker.frame(preview.request, *kept);
+        Made preview;
+        preview.request = changed(m_current, changes, m_kept->walkedSteps(), {});
+        preview.picture = m_maker.frame(preview.request, *m_kept);
         preview.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        deliver(std::move(preview));
+        m_deliver(std::move(preview));
     }
-    if (!kept->walkto(steps, notstopped)) {
-        kept.reset();
-        throw calledoff{};
+    if (!m_kept->walkto(m_steps, notStopped)) {
+        m_kept.reset();
+        throw CalledOff{};
     }
 }
 
-QImage frameworker::growing(const render::renderrequest& view, std::chrono::steady_clock::time_point start,
-                            const render::renderprogress& drawing)
+QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::steady_clock::time_point start,
+                            const render::RenderProgress& drawing)
 {
     // Too long to keep: walked afresh for the view, and shown as it grows
     // denser, each picture that of the steps walked so far, about four a
     // second; a newer change calls it off.
-    render::progressivepicture picture(view);
+    render::ProgressivePicture picture(view);
     constexpr std::int64_t part = 8'000'000;
     for (;;) {
-        const std::int64_t upto = std::min(steps, picture.stepsdone() + part);
+        const std::int64_t upto = std::min(m_steps, picture.stepsdone() + part);
         if (!picture.walkto(upto, [&](std::int64_t done) {
-                drawing(done, steps);
+                drawing(done, m_steps);
                 return true;
             }))
-            throw calledoff{};
-        if (picture.stepsdone() == steps)
+            throw CalledOff{};
+        if (picture.stepsdone() == m_steps)
             return picture.picture();
-        made sofar;
+        Made sofar;
         sofar.request = view;
         sofar.request.steps = picture.stepsdone();
-        sofar.request.skip = std::min(skip, sofar.request.steps);
+        sofar.request.skip = std::min(m_skip, sofar.request.steps);
         sofar.picture = picture.picture();
         sofar.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        deliver(std::move(sofar));
+        m_deliver(std::move(sofar));
     }
 }
 
-frameworker::made frameworker::make()
+FrameWorker::Made FrameWorker::make()
 {
     const auto start = std::chrono::steady_clock::now();
     // The drawing goes on while nothing newer is asked for.
     const auto keepgoing = [this] {
-        const std::lock_guard lock(guard);
-        return !stopping && pending.empty();
+        const std::lock_guard lock(m_guard);
+        return !m_stopping && m_pending.empty();
     };
     const auto drawing = [&](std::int64_t done, std::int64_t all) {
-        if (told)
-            told(done, all);
+        if (m_told)
+            m_told(done, all);
         dispatchEvents();
         if (!keepgoing())
-            throw calledoff{};
+            throw CalledOff{};
     };
-    made result;
+    Made result;
     try {
-        if (!kept && steps - skip <= render::keptstates::mostkept)
+        if (!m_kept && m_steps - m_skip <= render::KeptStates::mostKept)
             walk(start);
-        std::vector<asked> changes;
+        std::vector<Asked> changes;
         {
-            const std::lock_guard lock(guard);
-            changes.swap(pending);
+            const std::lock_guard lock(m_guard);
+            changes.swap(m_pending);
         }
-        current = changed(current, changes, steps, drawing);
-        result.request = current;
-        result.picture = kept ? maker.frame(current, *kept) : growing(current, start, drawing);
-    } catch (const calledoff&) {
+        m_current = changed(m_current, changes, m_steps, drawing);
+        result.request = m_current;
+        result.picture = m_kept ? m_maker.frame(m_current, *m_kept) : growing(m_current, start, drawing);
+    } catch (const CalledOff&) {
         throw;
     } catch (const orbitplot::Error& fault) {
-        result.request = current;
+        result.request = m_current;
         result.failure = QString::fromStdString(fault.what());
     } catch (const std::bad_alloc&) {
-        result.request = current;
+        result.request = m_current;
         result.failure = QString::fromStdString(orbitplot::OutOfMemory::message("for the picture"));
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

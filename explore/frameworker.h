@@ -33,42 +33,42 @@ namespace explore {
 // Where no thread can be started for it (a limit on the user's processes
 // or on memory), the caller's thread makes the pictures itself, from its
 // event loop, and dispatches that loop's events as it walks and draws.
-class frameworker {
+class FrameWorker {
 public:
-    struct made {
+    struct Made {
         QImage picture;                // empty where it failed
-        render::renderrequest request; // what it shows: the view it was made of
+        render::RenderRequest request; // what it shows: the view it was made of
         double seconds = 0;            // to make it
         QString failure;               // why there is none
     };
     // Called on the worker's thread.
-    using delivery = std::function<void(made)>;
+    using Delivery = std::function<void(Made)>;
     // How far the walk or the drawing of a long orbit has come, on the
     // worker's thread.
-    using progress = std::function<void(std::int64_t done, std::int64_t steps)>;
+    using Progress = std::function<void(std::int64_t done, std::int64_t steps)>;
 
     // Starts with the picture of `first`, fitted where `fit`, on up to
     // `threads` threads (0: one for each core).
-    frameworker(const render::renderrequest& first, bool fit, delivery deliver, progress told, int threads = 0);
+    FrameWorker(const render::RenderRequest& first, bool fit, Delivery onFrame, Progress onProgress, int threads = 0);
     // Ends at once: the picture being made is called off where it can be.
-    ~frameworker();
-    frameworker(const frameworker&) = delete;
-    frameworker& operator=(const frameworker&) = delete;
+    ~FrameWorker();
+    FrameWorker(const FrameWorker&) = delete;
+    FrameWorker& operator=(const FrameWorker&) = delete;
 
     // A change of the view, made on the worker's thread: the view as it
     // will be, from the view as it is.
-    using change = std::function<render::renderrequest(const render::renderrequest& now)>;
-    void ask(change changed);
+    using Change = std::function<render::RenderRequest(const render::RenderRequest& now)>;
+    void ask(Change changed);
     // The scale and pan that fill the picture with the orbit.
-    void askfit();
+    void askFit();
     // Calls off the picture being made, and makes no other.
     void stop();
     // Whether the pictures are made on the caller's thread.
-    bool onCallersThread() const { return !worker.joinable(); }
+    bool onCallersThread() const { return !m_worker.joinable(); }
 
 private:
-    struct asked {
-        change changed; // or, empty, a fit
+    struct Asked {
+        Change changed; // or, empty, a fit
     };
     void work();
     // Makes what is asked on the caller's thread, until nothing is.
@@ -76,33 +76,33 @@ private:
     void scheduleHere();
     // On the caller's thread, its events now and then.
     void dispatchEvents();
-    made make();
+    Made make();
     // The picture of an orbit too long to keep, shown as it grows.
-    QImage growing(const render::renderrequest& view, std::chrono::steady_clock::time_point start,
-                   const render::renderprogress& drawing);
+    QImage growing(const render::RenderRequest& view, std::chrono::steady_clock::time_point start,
+                   const render::RenderProgress& drawing);
     // Walks the orbit and keeps its states, showing the first part.
     void walk(std::chrono::steady_clock::time_point start);
     // `view` with `changes` made, for the first `upto` steps.
-    render::renderrequest changed(render::renderrequest view, const std::vector<asked>& changes, std::int64_t upto,
-                                  const render::renderprogress& drawing);
+    render::RenderRequest changed(render::RenderRequest view, const std::vector<Asked>& changes, std::int64_t upto,
+                                  const render::RenderProgress& drawing);
 
-    std::int64_t steps;
-    std::int64_t skip;
-    delivery deliver;
-    progress told;
-    render::framemaker maker;
-    std::optional<render::keptstates> kept;
-    render::renderrequest current; // the worker's
-    std::mutex guard;
-    std::condition_variable wake;
-    std::vector<asked> pending; // guarded
-    bool stopping = false;        // guarded
+    std::int64_t m_steps;
+    std::int64_t m_skip;
+    Delivery m_deliver;
+    Progress m_told;
+    render::FrameMaker m_maker;
+    std::optional<render::KeptStates> m_kept;
+    render::RenderRequest m_current; // the worker's
+    std::mutex m_guard;
+    std::condition_variable m_wake;
+    std::vector<Asked> m_pending; // guarded
+    bool m_stopping = false;        // guarded
     // Without a thread of its own: whether a picture is being made, and
     // when events were last dispatched.
-    bool makingHere = false;
-    std::chrono::steady_clock::time_point lastDispatch;
-    QObject here; // the caller's thread, for what it is asked to make
-    std::thread worker;           // last: it uses all of the above
+    bool m_makingHere = false;
+    std::chrono::steady_clock::time_point m_lastDispatch;
+    QObject m_here; // the caller's thread, for what it is asked to make
+    std::thread m_worker;           // last: it uses all of the above
 };
 
 } // namespace explore

@@ -17,7 +17,7 @@ namespace {
 // The walk, each point to plot(), telling progress() after every chunk.
 template <class plotter>
 void walk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, plotter&& plot,
-          const renderprogress& progress)
+          const RenderProgress& progress)
 {
     orbit::walkorbitafter(skip, steps, view, plot, [&](std::int64_t done) {
         if (progress)
@@ -28,8 +28,8 @@ void walk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, 
 
 } // namespace
 
-void drawwalk(canvas::CanvasImage& picture, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
-              const renderprogress& progress)
+void drawWalk(canvas::CanvasImage& picture, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+              const RenderProgress& progress)
 {
     // Finding each point's pixel and setting it is left to a thread of its
     // own: the walk's step is a chain of dependent operations, and the
@@ -42,17 +42,17 @@ void drawwalk(canvas::CanvasImage& picture, std::int64_t steps, std::int64_t ski
     points.takeAll();
 }
 
-void countwalk(shading::DensityMap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
-               const renderprogress& progress)
+void countWalk(shading::DensityMap& visits, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+               const RenderProgress& progress)
 {
     walk(steps, skip, view, [&](orbit::twipspoint at) { visits.add(at); }, progress);
 }
 
-void meanwalk(shading::MeanMap& means, bool bydepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
-              const renderprogress& progress)
+void meanWalk(shading::MeanMap& means, bool byDepth, std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+              const RenderProgress& progress)
 {
     const orbit::viewturns turns = orbit::turnsof(view);
-    if (bydepth)
+    if (byDepth)
         walk(steps, skip, view,
              [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t) {
                  means.add(at, orbit::depthof(state, turns));
@@ -64,10 +64,10 @@ void meanwalk(shading::MeanMap& means, bool bydepth, std::int64_t steps, std::in
              progress);
 }
 
-twipsbounds boundswalk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
-                       const renderprogress& progress)
+TwipsBounds boundsWalk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view,
+                       const RenderProgress& progress)
 {
-    boundsfinder finder;
+    BoundsFinder finder;
     walk(steps, skip, view, [&](orbit::twipspoint at) { finder.add(at); }, progress);
     return finder.bounds();
 }

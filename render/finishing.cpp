@@ -14,7 +14,7 @@ namespace {
 
 // The background's black, which nothing drawn is, in `colour`; where that
 // is transparent, the picture takes an alpha channel, in place.
-void recolourbackground(QImage& picture, const QColor& colour)
+void recolourBackground(QImage& picture, const QColor& colour)
 {
     // Qt keeps the top byte of each pixel of RGB32 at 255 already.
     if (colour.alpha() < 255)
@@ -31,7 +31,7 @@ void recolourbackground(QImage& picture, const QColor& colour)
 
 // The finished picture at 16 bits a channel, its shades yet to be placed
 // finely.
-QImage sixteenbits(const QImage& painted)
+QImage sixteenBits(const QImage& painted)
 {
     QImage fine = painted.convertToFormat(painted.hasAlphaChannel() ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
     if (fine.isNull())
@@ -45,17 +45,17 @@ QImage sixteenbits(const QImage& painted)
 
 } // namespace
 
-QImage finishpicture(QImage painted, const renderrequest& request, const shadedfrom& maps)
+QImage finishPicture(QImage painted, const RenderRequest& request, const ShadedFrom& maps)
 {
     if (request.background != QColor(Qt::black))
-        recolourbackground(painted, request.background);
+        recolourBackground(painted, request.background);
     if (request.depth != 16)
         return painted;
-    QImage fine = sixteenbits(painted);
+    QImage fine = sixteenBits(painted);
     if (maps.visits)
-        maps.visits->refine(painted, fine, request.style, maps.wholevisits);
+        maps.visits->refine(painted, fine, request.style, maps.wholeVisits);
     if (maps.means)
-        maps.means->refine(painted, fine, *request.style.colours, request.style.gamma, maps.wholemeans);
+        maps.means->refine(painted, fine, *request.style.colours, request.style.gamma, maps.wholeMeans);
     return fine;
 }
 

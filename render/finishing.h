@@ -22,38 +22,38 @@ namespace render {
 // A canvas with the text held back until the picture's points are on it
 // (a density's counts are painted after the walk). "end" is drawn last, so
 // drawing it after the orbit gives the same pixels.
-class textheldback {
+class TextHeldBack {
 public:
-    explicit textheldback(canvas::CanvasImage& target) : picture(target) {}
+    explicit TextHeldBack(canvas::CanvasImage& target) : m_picture(target) {}
 
-    void drawline(float x1, float y1, float x2, float y2, orbit::colour c) { picture.drawline(x1, y1, x2, y2, c); }
-    void drawpoint(float x, float y, orbit::colour c) { picture.drawpoint(x, y, c); }
-    void drawpoint(float x, float y) { picture.drawpoint(x, y); }
-    void printtext(std::string_view text) { heldback = text; }
+    void drawline(float x1, float y1, float x2, float y2, orbit::colour c) { m_picture.drawline(x1, y1, x2, y2, c); }
+    void drawpoint(float x, float y, orbit::colour c) { m_picture.drawpoint(x, y, c); }
+    void drawpoint(float x, float y) { m_picture.drawpoint(x, y); }
+    void printtext(std::string_view text) { m_heldBack = text; }
 
     // The text held back, drawn now.
-    void printheldback()
+    void printHeldBack()
     {
-        if (!heldback.empty())
-            picture.printtext(heldback);
+        if (!m_heldBack.empty())
+            m_picture.printtext(m_heldBack);
     }
 
 private:
-    canvas::CanvasImage& picture;
-    std::string heldback;
+    canvas::CanvasImage& m_picture;
+    std::string m_heldBack;
 };
 
-static_assert(orbit::drawingsurface<textheldback>);
+static_assert(orbit::drawingsurface<TextHeldBack>);
 
-struct renderrequest;
+struct RenderRequest;
 // The maps a picture was shaded from, where it was: its visits or its
 // means, and for one strip of a picture, what its shades took from the
 // whole picture's.
-struct shadedfrom {
+struct ShadedFrom {
     const shading::DensityMap* visits = nullptr;
     const shading::MeanMap* means = nullptr;
-    const shading::VisitTally* wholevisits = nullptr;
-    const shading::MeanRange* wholemeans = nullptr;
+    const shading::VisitTally* wholeVisits = nullptr;
+    const shading::MeanRange* wholeMeans = nullptr;
 };
 
 // The painted picture (taken from its canvas, so that this writes into
@@ -61,6 +61,6 @@ struct shadedfrom {
 // put in, and at 16 bits a channel where asked for, each shade then at its
 // very place in the map. Throws orbitplot::OutOfMemory where the 16-bit
 // picture cannot be had.
-QImage finishpicture(QImage painted, const renderrequest& request, const shadedfrom& maps);
+QImage finishPicture(QImage painted, const RenderRequest& request, const ShadedFrom& maps);
 
 } // namespace render

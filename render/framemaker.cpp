@@ -12,60 +12,60 @@
 
 namespace render {
 
-framemaker::framemaker(int threads)
-    : crew(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()))
+FrameMaker::FrameMaker(int threads)
+    : m_crew(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()))
 {
 }
 
-std::span<const orbit::point3> framemaker::prefix(const renderrequest& request, const keptstates& kept)
+std::span<const orbit::point3> FrameMaker::prefix(const RenderRequest& request, const KeptStates& kept)
 {
     // The first of them, where the request asks for fewer steps.
     const std::int64_t wanted = std::max<std::int64_t>(0, request.steps - kept.skip());
     return kept.states().first(std::size_t(std::min<std::int64_t>(wanted, std::int64_t(kept.states().size()))));
 }
 
-void framemaker::project(const Plan& plan, const keptstates& kept)
+void FrameMaker::project(const Plan& plan, const KeptStates& kept)
 {
     const std::span<const orbit::point3> states = prefix(plan.request, kept);
-    const carrying carried = plan.carried;
-    at.resize(states.size());
-    values.resize(carried != carrying::nothing ? states.size() : 0);
-    const int slices = std::max(1, std::min(4 * crew.size(), int(states.size() >> 14)));
-    crew.run(slices, [&](int slice) {
+    const Carrying carried = plan.carried;
+    m_at.resize(states.size());
+    m_values.resize(carried != Carrying::Nothing ? states.size() : 0);
+    const int slices = std::max(1, std::min(4 * m_crew.size(), int(states.size() >> 14)));
+    m_crew.run(slices, [&](int slice) {
         const std::size_t first = states.size() * std::size_t(slice) / std::size_t(slices);
         const std::size_t end = states.size() * std::size_t(slice + 1) / std::size_t(slices);
-        projectstates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first), plan.view,
-                      plan.turns, carried, at.data() + first, values.empty() ? nullptr : values.data() + first);
+        projectStates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first), plan.view,
+                      plan.turns, carried, m_at.data() + first, m_values.empty() ? nullptr : m_values.data() + first);
     });
 }
 
-QImage framemaker::frame(const renderrequest& request, const keptstates& kept,
+QImage FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
                         const std::function<void()>& check)
 {
     const Plan plan(request);
     // One thread: the states projected as the picture takes them.
-    if (crew.size() == 1) {
-        renderprogress checking;
+    if (m_crew.size() == 1) {
+        RenderProgress checking;
         if (check)
             checking = [&check](std::int64_t, std::int64_t) { check(); };
-        return renderfromstates(plan, prefix(request, kept), crew, checking);
+        return renderFromStates(plan, prefix(request, kept), m_crew, checking);
     }
     project(plan, kept);
     // The points' memory comes back for the next frame: no new pages for
     // each.
-    std::vector<orbit::twipspoint> points = std::move(at);
-    return renderfrompoints(plan, std::move(points), std::move(values), crew, &at);
+    std::vector<orbit::twipspoint> points = std::move(m_at);
+    return renderFromPoints(plan, std::move(points), std::move(m_values), m_crew, &m_at);
 }
 
-twipsbounds framemaker::bounds(const renderrequest& request, const keptstates& kept)
+TwipsBounds FrameMaker::bounds(const RenderRequest& request, const KeptStates& kept)
 {
-    if (crew.size() == 1)
-        return boundsofstates(prefix(request, kept), viewof(request));
-    renderrequest plain = request;
+    if (m_crew.size() == 1)
+        return boundsOfStates(prefix(request, kept), viewOf(request));
+    RenderRequest plain = request;
     plain.density = false;
     project(Plan(plain), kept);
-    boundsfinder finder;
-    for (const orbit::twipspoint point : at)
+    BoundsFinder finder;
+    for (const orbit::twipspoint point : m_at)
         finder.add(point);
     return finder.bounds();
 }

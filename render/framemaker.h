@@ -19,32 +19,32 @@ namespace render {
 // of the same bits as the walk's projection), then drawn as a picture in
 // strips is drawn. What it makes is renderorbit's picture of the same
 // request, pixel for pixel.
-class framemaker {
+class FrameMaker {
 public:
     // threads: 0 for one for each core.
-    explicit framemaker(int threads = 0);
+    explicit FrameMaker(int threads = 0);
 
     // The picture of `request`, whose skip is the one `kept` holds and
     // whose steps are at most those it holds (fewer: the first of them).
     // Made on one thread, it calls check() every million states, and what
     // that throws comes out here. Throws orbit::runtimefault or
     // orbitplot::OutOfMemory.
-    QImage frame(const renderrequest& request, const keptstates& kept,
+    QImage frame(const RenderRequest& request, const KeptStates& kept,
                  const std::function<void()>& check = {});
 
     // The bounds of the kept states' points from the view of `request`.
-    twipsbounds bounds(const renderrequest& request, const keptstates& kept);
+    TwipsBounds bounds(const RenderRequest& request, const KeptStates& kept);
 
 private:
     // The kept states of the request's steps.
-    static std::span<const orbit::point3> prefix(const renderrequest& request, const keptstates& kept);
+    static std::span<const orbit::point3> prefix(const RenderRequest& request, const KeptStates& kept);
     // Each state's point, and where the request colours by them, its depth
     // or step.
-    void project(const Plan& plan, const keptstates& kept);
+    void project(const Plan& plan, const KeptStates& kept);
 
-    parallel::WorkCrew crew;
-    std::vector<orbit::twipspoint> at;
-    std::vector<double> values;
+    parallel::WorkCrew m_crew;
+    std::vector<orbit::twipspoint> m_at;
+    std::vector<double> m_values;
 };
 
 } // namespace render

@@ -6,19 +6,19 @@
 
 namespace render {
 
-keptstates::keptstates(std::int64_t stepCount, std::int64_t skip)
-    : steps(stepCount), skipped(std::min(skip, stepCount)), walk(orbit::standardview)
+KeptStates::KeptStates(std::int64_t stepCount, std::int64_t skip)
+    : m_steps(stepCount), m_skipped(std::min(skip, stepCount)), m_walk(orbit::standardview)
 {
-    kept.reserve(std::size_t(stepCount - skipped));
+    m_kept.reserve(std::size_t(stepCount - m_skipped));
 }
 
-bool keptstates::walkto(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing)
+bool KeptStates::walkto(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing)
 {
-    return walk.walkto(
-        std::min(upto, steps),
+    return m_walk.walkto(
+        std::min(upto, m_steps),
         [&](orbit::twipspoint, const orbit::point3& state, std::int64_t step) {
-            if (step > skipped)
-                kept.push_back(state);
+            if (step > m_skipped)
+                m_kept.push_back(state);
         },
         keepgoing);
 }

@@ -14,32 +14,32 @@ namespace render {
 // kept: they do not depend on the view, so a new view is a projection of
 // them, not a new walk (2,000,000 states are 48 MB). The walk may be taken
 // in parts, the states so far shown between them.
-class keptstates {
+class KeptStates {
 public:
     // Walks nothing yet. Throws std::bad_alloc.
-    keptstates(std::int64_t steps, std::int64_t skip);
+    KeptStates(std::int64_t steps, std::int64_t skip);
 
     // Walks on to step `upto` (at most the steps), asking
     // keepgoing(stepsdone) every million steps whether to go on; false
     // where it said no. Throws orbit::runtimefault on a fault of the walk.
     bool walkto(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing);
 
-    bool complete() const { return walk.stepsdone() == steps; }
+    bool complete() const { return m_walk.stepsdone() == m_steps; }
     // The states walked so far: of the steps after the skip up to walked().
-    std::span<const orbit::point3> states() const { return kept; }
-    std::int64_t walkedsteps() const { return walk.stepsdone(); }
-    std::int64_t skip() const { return skipped; }
+    std::span<const orbit::point3> states() const { return m_kept; }
+    std::int64_t walkedSteps() const { return m_walk.stepsdone(); }
+    std::int64_t skip() const { return m_skipped; }
 
     // The most states the explorer keeps: 1.2 GB of them.
-    static constexpr std::int64_t mostkept = 50'000'000;
+    static constexpr std::int64_t mostKept = 50'000'000;
 
 private:
-    std::int64_t steps;
-    std::int64_t skipped;
-    std::vector<orbit::point3> kept;
+    std::int64_t m_steps;
+    std::int64_t m_skipped;
+    std::vector<orbit::point3> m_kept;
     // As a render's walk, whose points of the window's view are checked
     // for faults as a render's are; the states are what is kept.
-    orbit::resumablewalk walk;
+    orbit::resumablewalk m_walk;
 };
 
 } // namespace render

@@ -7,20 +7,20 @@ namespace render {
 
 namespace {
 
-constexpr double leastscale = 1e-3;
+constexpr double leastScale = 1e-3;
 
 // A pan that --pan takes.
-QPoint withinreach(QPoint pan)
+QPoint withinReach(QPoint pan)
 {
-    const int far = renderrequest::farthestpan;
+    const int far = RenderRequest::farthestPan;
     return {std::clamp(pan.x(), -far, far), std::clamp(pan.y(), -far, far)};
 }
 
 // The pan that puts twips (0, 0) at `origin` at the request's scale.
-QPoint panfor(renderrequest request, QPoint origin)
+QPoint panfor(RenderRequest request, QPoint origin)
 {
     request.pan = {};
-    return withinreach(origin - centred(request, picturesize(request)).origin);
+    return withinReach(origin - centred(request, pictureSize(request)).origin);
 }
 
 // An angle kept in (-360, 360), as the user would write it.
@@ -31,7 +31,7 @@ double wrapped(double degrees)
 
 } // namespace
 
-renderrequest turned(renderrequest request, double theta, double phi, double rho)
+RenderRequest turned(RenderRequest request, double theta, double phi, double rho)
 {
     request.theta = wrapped(request.theta + theta);
     request.phi = wrapped(request.phi + phi);
@@ -39,25 +39,25 @@ renderrequest turned(renderrequest request, double theta, double phi, double rho
     return request;
 }
 
-renderrequest fittedto(renderrequest request, const twipsbounds& bounds)
+RenderRequest fittedTo(RenderRequest request, const TwipsBounds& bounds)
 {
     // The picture keeps its size whatever the scale becomes.
-    request.size = picturesize(request);
+    request.size = pictureSize(request);
     request.fit = false;
     request.pan = {};
-    const placement place = fittedto(bounds, request, picturesize(request));
+    const Placement place = fittedTo(bounds, request, pictureSize(request));
     request.scale = place.scale;
     request.pan = panfor(request, place.origin);
     return request;
 }
 
-renderrequest zoomed(renderrequest request, double factor, QPointF at)
+RenderRequest zoomed(RenderRequest request, double factor, QPointF at)
 {
-    const QSize size = picturesize(request);
+    const QSize size = pictureSize(request);
     request.size = size;
-    const placement before = centred(request, size);
+    const Placement before = centred(request, size);
     const double scale =
-        std::clamp(request.scale * factor, leastscale, renderrequest::largestsizedscale);
+        std::clamp(request.scale * factor, leastScale, RenderRequest::largestSizedScale);
     // Pixel `at` shows the same twips before and after.
     const double kept = scale / request.scale;
     const QPoint origin(int(std::lround(at.x() - (at.x() - before.origin.x()) * kept)),
@@ -67,9 +67,9 @@ renderrequest zoomed(renderrequest request, double factor, QPointF at)
     return request;
 }
 
-renderrequest panned(renderrequest request, QPoint by)
+RenderRequest panned(RenderRequest request, QPoint by)
 {
-    request.pan = withinreach(request.pan + by);
+    request.pan = withinReach(request.pan + by);
     return request;
 }
 

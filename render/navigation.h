@@ -14,17 +14,17 @@ namespace render {
 // did not move.
 
 // The view angles turned by so many degrees.
-renderrequest turned(renderrequest request, double theta, double phi, double rho);
+RenderRequest turned(RenderRequest request, double theta, double phi, double rho);
 
 // The scale and pan at which the orbit's points, of `bounds`, fill the
 // picture as --fit fills it.
-renderrequest fittedto(renderrequest request, const twipsbounds& bounds);
+RenderRequest fittedTo(RenderRequest request, const TwipsBounds& bounds);
 
 // Zoomed by `factor`, the point under pixel `at` staying where it is (to
 // the nearest pixel); the scale kept from 1/1000 to 256.
-renderrequest zoomed(renderrequest request, double factor, QPointF at);
+RenderRequest zoomed(RenderRequest request, double factor, QPointF at);
 
 // The orbit moved by `by` pixels.
-renderrequest panned(renderrequest request, QPoint by);
+RenderRequest panned(RenderRequest request, QPoint by);
 
 } // namespace render

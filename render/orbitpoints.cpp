@@ -15,7 +15,7 @@ namespace render {
 namespace {
 
 // The points of one chunk, as they are walked.
-struct chunkpoints {
+struct ChunkPoints {
     std::vector<orbit::twipspoint> at;
     std::vector<double> values;
 
@@ -29,18 +29,18 @@ struct chunkpoints {
 
 // Walks the orbit, noting its points (and their values) into `into`; told
 // to handed() after each chunk of `chunk` steps, and after the last.
-template <class handing>
-void walkinto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, carrying carried,
-              std::int64_t chunk, chunkpoints*& into, handing&& handed)
+template <class Handing>
+void walkInto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, Carrying carried,
+              std::int64_t chunk, ChunkPoints*& into, Handing&& handed)
 {
     const orbit::viewturns turns = orbit::turnsof(view);
     orbit::walkorbitafter(
         skip, steps, view,
         [&](orbit::twipspoint point, const orbit::point3& state, std::int64_t step) {
             into->at.push_back(point);
-            if (carried == carrying::depth)
+            if (carried == Carrying::Depth)
                 into->values.push_back(orbit::depthof(state, turns));
-            else if (carried == carrying::step)
+            else if (carried == Carrying::Step)
                 into->values.push_back(double(step));
         },
         [&](std::int64_t done) {
@@ -52,7 +52,7 @@ void walkinto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& vi
 
 } // namespace
 
-shading::PointChunk bandedpoints::band(int which) const
+shading::PointChunk BandedPoints::band(int which) const
 {
     const std::size_t from = first[std::size_t(which)];
     const std::size_t count = first[std::size_t(which) + 1] - from;
@@ -60,80 +60,80 @@ shading::PointChunk bandedpoints::band(int which) const
             values.empty() ? std::span<const double>() : std::span(values).subspan(from, count)};
 }
 
-std::size_t orbitpoints::bytesapoint(carrying carried)
+std::size_t OrbitPoints::bytesPerPoint(Carrying carried)
 {
     // Twice the point and its value (kept, and sorted), and its band.
-    return 2 * (sizeof(orbit::twipspoint) + (carried == carrying::nothing ? 0 : sizeof(double))) + sizeof(int);
+    return 2 * (sizeof(orbit::twipspoint) + (carried == Carrying::Nothing ? 0 : sizeof(double))) + sizeof(int);
 }
 
-orbitpoints::orbitpoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
-                         carrying carriedKind, std::size_t keepbytes, const renderprogress& progress)
-    : steps(stepCount), skip(std::min(skipCount, stepCount)), view(walkView), carried(carriedKind)
+OrbitPoints::OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+                         Carrying carriedKind, std::size_t keepBytes, const RenderProgress& progress)
+    : m_steps(stepCount), m_skip(std::min(skipCount, stepCount)), m_view(walkView), m_carried(carriedKind)
 {
-    const std::size_t points = std::size_t(stepCount - skip);
-    if (points > keepbytes / bytesapoint(carriedKind))
+    const std::size_t points = std::size_t(stepCount - m_skip);
+    if (points > keepBytes / bytesPerPoint(carriedKind))
         return;
-    chunkpoints all;
+    ChunkPoints all;
     try {
         all.at.reserve(points);
-        if (carriedKind != carrying::nothing)
+        if (carriedKind != Carrying::Nothing)
             all.values.reserve(points);
     } catch (const std::bad_alloc&) {
         return; // walked in chunks instead, as often as wanted
     }
-    chunkpoints* into = &all;
-    walkinto(stepCount, skipCount, walkView, carriedKind, std::int64_t(1) << 20, into, [&](std::int64_t done) {
+    ChunkPoints* into = &all;
+    walkInto(stepCount, skipCount, walkView, carriedKind, std::int64_t(1) << 20, into, [&](std::int64_t done) {
         if (progress)
             progress(done, stepCount);
     });
-    at = std::move(all.at);
-    values = std::move(all.values);
-    keeping = true;
+    m_at = std::move(all.at);
+    m_values = std::move(all.values);
+    m_keeping = true;
 }
 
-void orbitpoints::each(const chunktaker& take, const renderprogress& progress) const
+void OrbitPoints::each(const ChunkTaker& take, const RenderProgress& progress) const
 {
-    if (keeping) {
-        take({at, values});
+    if (m_keeping) {
+        take({m_at, m_values});
         return;
     }
-    if (fromstates) {
+    if (m_fromStates) {
         // A slice at a time, small enough to stay in the nearest caches.
         constexpr std::size_t slice = 4096;
-        const orbit::viewturns turns = orbit::turnsof(view);
+        const orbit::viewturns turns = orbit::turnsof(m_view);
         std::array<orbit::twipspoint, slice> points;
-        std::array<double, slice> carriedvalues;
-        for (std::size_t first = 0; first < states.size(); first += slice) {
+        std::array<double, slice> carriedValues;
+        for (std::size_t first = 0; first < m_states.size(); first += slice) {
             // A long orbit's frame may be called off as it is drawn.
             if (progress && first % (std::size_t(1) << 20) == 0 && first > 0)
-                progress(std::int64_t(first), std::int64_t(states.size()));
-            const std::size_t count = std::min(slice, states.size() - first);
-            projectstates(states.subspan(first, count), skip + 1 + std::int64_t(first), view, turns, carried,
-                          points.data(), carriedvalues.data());
+                progress(std::int64_t(first), std::int64_t(m_states.size()));
+            const std::size_t count = std::min(slice, m_states.size() - first);
+            projectStates(m_states.subspan(first, count), m_skip + 1 + std::int64_t(first), m_view, turns, m_carried,
+                          points.data(), carriedValues.data());
             take({std::span<const orbit::twipspoint>(points.data(), count),
-                  carried == carrying::nothing ? std::span<const double>()
-                                               : std::span<const double>(carriedvalues.data(), count)});
+                  m_carried == Carrying::Nothing ? std::span<const double>()
+                                               : std::span<const double>(carriedValues.data(), count)});
         }
         return;
     }
     constexpr std::int64_t chunk = std::int64_t(1) << 20;
-    std::array<chunkpoints, 2> buffers;
-    for (chunkpoints& buffer : buffers) {
+    std::array<ChunkPoints, 2> buffers;
+    for (ChunkPoints& buffer : buffers) {
         buffer.at.reserve(std::size_t(chunk));
-        if (carried != carrying::nothing)
+        if (m_carried != Carrying::Nothing)
             buffer.values.reserve(std::size_t(chunk));
     }
-    chunkpoints* into = &buffers[0];
+    ChunkPoints* into = &buffers[0];
     // Last, so that it is waited for before the buffers go.
     std::future<void> taking;
-    walkinto(steps, skip, view, carried, chunk, into, [&](std::int64_t done) {
+    walkInto(m_steps, m_skip, m_view, m_carried, chunk, into, [&](std::int64_t done) {
         if (progress)
-            progress(done, steps);
+            progress(done, m_steps);
         if (into->at.empty())
             return; // a chunk of the skipped steps
         if (taking.valid())
             taking.get();
-        const chunkpoints* full = into;
+        const ChunkPoints* full = into;
         taking = std::async(std::launch::async | std::launch::deferred, [&take, full] { take(full->chunk()); });
         into = into == &buffers[0] ? &buffers[1] : &buffers[0];
         into->clear();
@@ -142,78 +142,78 @@ void orbitpoints::each(const chunktaker& take, const renderprogress& progress) c
         taking.get();
 }
 
-twipsbounds orbitpoints::bounds(const renderprogress& progress) const
+TwipsBounds OrbitPoints::bounds(const RenderProgress& progress) const
 {
-    if (fromstates)
-        return boundsofstates(states, view);
-    if (!keeping)
-        return boundswalk(steps, skip, view, progress);
-    boundsfinder finder;
-    for (const orbit::twipspoint point : at)
+    if (m_fromStates)
+        return boundsOfStates(m_states, m_view);
+    if (!m_keeping)
+        return boundsWalk(m_steps, m_skip, m_view, progress);
+    BoundsFinder finder;
+    for (const orbit::twipspoint point : m_at)
         finder.add(point);
     return finder.bounds();
 }
 
-bandedpoints orbitpoints::sortintobands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandofrow,
+BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow,
                                         int bands, parallel::WorkCrew& crew)
 {
     // One band: its points are all of them (those off the picture fall
     // off it as it draws them).
     if (bands == 1) {
-        bandedpoints all;
-        all.first = {0, at.size()};
-        all.at = std::move(at);
-        all.values = std::move(values);
-        at = {};
-        values = {};
+        BandedPoints all;
+        all.first = {0, m_at.size()};
+        all.at = std::move(m_at);
+        all.values = std::move(m_values);
+        m_at = {};
+        m_values = {};
         return all;
     }
     // A counting sort, which keeps each band's points in the order walked,
     // in slices over the crew: each slice's points counted by band, then
     // each placed after those of the bands before and of the slices
     // before in its band.
-    const int height = int(bandofrow.size());
-    const int slices = std::max(1, std::min(crew.size() * 4, int(at.size() >> 16)));
-    const auto slicefirst = [&](int slice) { return at.size() * std::size_t(slice) / std::size_t(slices); };
-    std::vector<int> bandof(at.size());
-    std::vector<std::vector<std::size_t>> inslice(std::size_t(slices), std::vector<std::size_t>(std::size_t(bands), 0));
+    const int height = int(bandOfRow.size());
+    const int slices = std::max(1, std::min(crew.size() * 4, int(m_at.size() >> 16)));
+    const auto sliceFirst = [&](int slice) { return m_at.size() * std::size_t(slice) / std::size_t(slices); };
+    std::vector<int> bandOf(m_at.size());
+    std::vector<std::vector<std::size_t>> inSlice(std::size_t(slices), std::vector<std::size_t>(std::size_t(bands), 0));
     crew.run(slices, [&](int slice) {
-        std::vector<std::size_t>& counted = inslice[std::size_t(slice)];
-        for (std::size_t i = slicefirst(slice); i < slicefirst(slice + 1); ++i) {
-            const int x = grid.pixelX(at[i].x);
-            const int y = grid.pixelY(at[i].y);
+        std::vector<std::size_t>& counted = inSlice[std::size_t(slice)];
+        for (std::size_t i = sliceFirst(slice); i < sliceFirst(slice + 1); ++i) {
+            const int x = grid.pixelX(m_at[i].x);
+            const int y = grid.pixelY(m_at[i].y);
             const int band =
-                unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandofrow[std::size_t(y)] : -1;
-            bandof[i] = band;
+                unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandOfRow[std::size_t(y)] : -1;
+            bandOf[i] = band;
             if (band >= 0)
                 ++counted[std::size_t(band)];
         }
     });
-    bandedpoints sorted;
+    BandedPoints sorted;
     sorted.first.assign(std::size_t(bands) + 1, 0);
     std::size_t place = 0;
     for (int band = 0; band < bands; ++band) {
         sorted.first[std::size_t(band)] = place;
-        for (std::vector<std::size_t>& counted : inslice)
+        for (std::vector<std::size_t>& counted : inSlice)
             place += std::exchange(counted[std::size_t(band)], place);
     }
     sorted.first[std::size_t(bands)] = place;
     sorted.at.resize(place);
-    if (!values.empty())
+    if (!m_values.empty())
         sorted.values.resize(place);
     crew.run(slices, [&](int slice) {
-        std::vector<std::size_t>& next = inslice[std::size_t(slice)];
-        for (std::size_t i = slicefirst(slice); i < slicefirst(slice + 1); ++i) {
-            if (bandof[i] < 0)
+        std::vector<std::size_t>& next = inSlice[std::size_t(slice)];
+        for (std::size_t i = sliceFirst(slice); i < sliceFirst(slice + 1); ++i) {
+            if (bandOf[i] < 0)
                 continue;
-            const std::size_t to = next[std::size_t(bandof[i])]++;
-            sorted.at[to] = at[i];
-            if (!values.empty())
-                sorted.values[to] = values[i];
+            const std::size_t to = next[std::size_t(bandOf[i])]++;
+            sorted.at[to] = m_at[i];
+            if (!m_values.empty())
+                sorted.values[to] = m_values[i];
         }
     });
-    at = {};
-    values = {};
+    m_at = {};
+    m_values = {};
     return sorted;
 }
 

@@ -22,7 +22,7 @@ namespace render {
 
 // The points of a walk sorted into bands of a picture's rows, each band's
 // in the order walked: a band then takes only its own points.
-struct bandedpoints {
+struct BandedPoints {
     std::vector<orbit::twipspoint> at;
     std::vector<double> values;
     std::vector<std::size_t> first; // where each band's points begin, and one past the last
@@ -35,18 +35,18 @@ struct bandedpoints {
 // where the points fit in `keepbytes` the orbit is walked once and they
 // are kept; where they do not, it is walked again whenever they are all
 // wanted, chunk by chunk.
-class orbitpoints {
+class OrbitPoints {
 public:
     // Walks the orbit now where its points are kept, telling progress.
     // Throws what the walk throws.
-    orbitpoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
-                carrying carriedKind, std::size_t keepbytes, const renderprogress& progress);
+    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+                Carrying carriedKind, std::size_t keepBytes, const RenderProgress& progress);
 
     // The points given, kept: walked already.
-    orbitpoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
-                carrying carriedKind, std::vector<orbit::twipspoint> points, std::vector<double> pointValues)
-        : steps(stepCount), skip(skipCount), view(walkView), carried(carriedKind), keeping(true), at(std::move(points)),
-          values(std::move(pointValues))
+    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+                Carrying carriedKind, std::vector<orbit::twipspoint> points, std::vector<double> pointValues)
+        : m_steps(stepCount), m_skip(skipCount), m_view(walkView), m_carried(carriedKind), m_keeping(true),
+          m_at(std::move(points)), m_values(std::move(pointValues))
     {
     }
 
@@ -54,47 +54,47 @@ public:
     // they are wanted, never all at once: for a picture drawn by one
     // thread, which then reads each state once and writes no points.
     // `keptStates` are those of the steps after the skip, and outlive this.
-    orbitpoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
-                carrying carriedKind, std::span<const orbit::point3> keptStates)
-        : steps(stepCount), skip(skipCount), view(walkView), carried(carriedKind), states(keptStates),
-          fromstates(true)
+    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+                Carrying carriedKind, std::span<const orbit::point3> keptStates)
+        : m_steps(stepCount), m_skip(skipCount), m_view(walkView), m_carried(carriedKind), m_states(keptStates),
+          m_fromStates(true)
     {
     }
 
-    bool kept() const { return keeping; }
+    bool kept() const { return m_keeping; }
 
     // The bytes each point takes, kept, and sorted into bands.
-    static std::size_t bytesapoint(carrying carried);
+    static std::size_t bytesPerPoint(Carrying carried);
 
-    using chunktaker = std::function<void(const shading::PointChunk& chunk)>;
+    using ChunkTaker = std::function<void(const shading::PointChunk& chunk)>;
 
     // Every point, in the order walked, handed to take() in chunks: the
     // kept ones in one, or walked anew (progress told), in chunks of a
     // million; the next chunk is walked while take() has the last. Kept
     // states are told as progress every million. What the walk, take() or
     // progress() throws comes out here.
-    void each(const chunktaker& take, const renderprogress& progress) const;
+    void each(const ChunkTaker& take, const RenderProgress& progress) const;
 
     // The bounds of the points, walked anew where they are not kept.
-    twipsbounds bounds(const renderprogress& progress) const;
+    TwipsBounds bounds(const RenderProgress& progress) const;
 
     // The kept points that fall on a picture `width` wide placed by
     // `grid`, sorted into the bands of its rows: `bandofrow[y]` is the
     // band of row y. They are no longer kept here after.
     // The crew sorts them.
-    bandedpoints sortintobands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandofrow, int bands,
+    BandedPoints sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow, int bands,
                                parallel::WorkCrew& crew);
 
 private:
-    std::int64_t steps;
-    std::int64_t skip;
-    orbit::viewfields view;
-    carrying carried;
-    bool keeping = false;
-    std::vector<orbit::twipspoint> at;
-    std::vector<double> values;
-    std::span<const orbit::point3> states;
-    bool fromstates = false;
+    std::int64_t m_steps;
+    std::int64_t m_skip;
+    orbit::viewfields m_view;
+    Carrying m_carried;
+    bool m_keeping = false;
+    std::vector<orbit::twipspoint> m_at;
+    std::vector<double> m_values;
+    std::span<const orbit::point3> m_states;
+    bool m_fromStates = false;
 };
 
 } // namespace render

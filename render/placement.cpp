@@ -10,27 +10,27 @@
 
 namespace render {
 
-twipsbounds boundsfinder::bounds() const
+TwipsBounds BoundsFinder::bounds() const
 {
-    twipsbounds bounds;
-    bounds.found = left <= right && top <= bottom;
-    bounds.left = left;
-    bounds.right = right;
-    bounds.top = top;
-    bounds.bottom = bottom;
+    TwipsBounds bounds;
+    bounds.found = m_left <= m_right && m_top <= m_bottom;
+    bounds.left = m_left;
+    bounds.right = m_right;
+    bounds.top = m_top;
+    bounds.bottom = m_bottom;
     return bounds;
 }
 
-placement centred(const renderrequest& request, QSize size)
+Placement centred(const RenderRequest& request, QSize size)
 {
-    const QSize frame = framesize(request.scale);
+    const QSize frame = frameSize(request.scale);
     return {QPoint((size.width() - frame.width()) / 2,
                    int(std::floor(canvas::windowFrame.top * request.scale)) + (size.height() - frame.height()) / 2) +
                 request.pan,
             request.scale};
 }
 
-placement fittedto(const twipsbounds& bounds, const renderrequest& request, QSize size)
+Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, QSize size)
 {
     const double width = bounds.right - bounds.left;
     const double height = bounds.bottom - bounds.top;
@@ -39,10 +39,10 @@ placement fittedto(const twipsbounds& bounds, const renderrequest& request, QSiz
     constexpr double filled = 0.96;
     // Past this, an orbit of a few steps, nearly one point, would be
     // magnified beyond any picture's pixels.
-    constexpr double mostscale = 256;
+    constexpr double mostScale = 256;
     const double twips = canvas::PixelGrid::twipsPerPixel;
-    const double scale = std::min({width > 0 ? filled * size.width() * twips / width : mostscale,
-                                   height > 0 ? filled * size.height() * twips / height : mostscale, mostscale});
+    const double scale = std::min({width > 0 ? filled * size.width() * twips / width : mostScale,
+                                   height > 0 ? filled * size.height() * twips / height : mostScale, mostScale});
     const auto corner = [&](double middle, int pixels) {
         return int(std::floor(pixels / 2.0 - middle * scale / twips));
     };

@@ -14,40 +14,40 @@ namespace render {
 
 // The least and largest twips of a walk's points, each way: the bounds of
 // the orbit as a picture would show it. Empty where no point is finite.
-struct twipsbounds {
+struct TwipsBounds {
     bool found = false;
     double left = 0, right = 0, top = 0, bottom = 0;
 };
 
 // The bounds of points as they come.
-class boundsfinder {
+class BoundsFinder {
 public:
     void add(orbit::twipspoint at)
     {
-        left = std::min(left, at.x);
-        right = std::max(right, at.x);
-        top = std::min(top, at.y);
-        bottom = std::max(bottom, at.y);
+        m_left = std::min(m_left, at.x);
+        m_right = std::max(m_right, at.x);
+        m_top = std::min(m_top, at.y);
+        m_bottom = std::max(m_bottom, at.y);
     }
-    twipsbounds bounds() const;
+    TwipsBounds bounds() const;
 
 private:
     static constexpr float far = std::numeric_limits<float>::max();
-    float left = far, right = -far, top = far, bottom = -far;
+    float m_left = far, m_right = -far, m_top = far, m_bottom = -far;
 };
 
 // Where twips fall on a picture, and at what scale.
-struct placement {
+struct Placement {
     QPoint origin; // the pixel of twips (0, 0)
     double scale;
 };
 
 // The window's frame at the request's scale, at the centre of a picture of
 // `size`.
-placement centred(const renderrequest& request, QSize size);
+Placement centred(const RenderRequest& request, QSize size);
 
 // The scale and place at which the orbit's points, of `bounds`, fill a
 // picture of `size` but for a margin of 2% each way, keeping their aspect.
-placement fittedto(const twipsbounds& bounds, const renderrequest& request, QSize size);
+Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, QSize size);
 
 } // namespace render

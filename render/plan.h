@@ -16,19 +16,19 @@ namespace render {
 // skips and draws, and what each point carries. Only the placement is
 // left, since a fit finds it by a walk of its own.
 struct Plan {
-    explicit Plan(const renderrequest& wanted)
-        : request(wanted), size(picturesize(wanted)), view(viewof(wanted)), turns(orbit::turnsof(view)),
-          skip(skippedsteps(wanted)), drawn(drawnsteps(wanted)), carried(carriedby(wanted))
+    explicit Plan(const RenderRequest& wanted)
+        : request(wanted), size(pictureSize(wanted)), view(viewOf(wanted)), turns(orbit::turnsof(view)),
+          skip(skippedSteps(wanted)), drawn(drawnSteps(wanted)), carried(carriedBy(wanted))
     {
     }
 
-    renderrequest request;
+    RenderRequest request;
     QSize size;
     orbit::viewfields view;
     orbit::viewturns turns;
     std::int64_t skip;  // never more than the steps
     std::int64_t drawn; // the steps whose points are drawn
-    carrying carried;
+    Carrying carried;
 };
 
 } // namespace render

@@ -5,9 +5,9 @@
 
 namespace render {
 
-pointmaps::pointmaps(const renderrequest& request, QSize size, canvas::PixelGrid grid, bool relayed)
+PointMaps::PointMaps(const RenderRequest& request, QSize size, canvas::PixelGrid grid, bool relayed)
 {
-    if (bymeans(request))
+    if (byMeans(request))
         means.emplace(size, grid, relayed);
     else if (request.density)
         visits.emplace(size, grid, relayed);
@@ -15,13 +15,13 @@ pointmaps::pointmaps(const renderrequest& request, QSize size, canvas::PixelGrid
         marks.emplace(size, grid, relayed);
 }
 
-void pointmaps::paintonto(canvas::CanvasImage& picture, const renderrequest& request, const shading::VisitTally* wholevisits,
-                          const shading::MeanRange* wholemeans)
+void PointMaps::paintOnto(canvas::CanvasImage& picture, const RenderRequest& request, const shading::VisitTally* wholeVisits,
+                          const shading::MeanRange* wholeMeans)
 {
     if (means)
-        means->paintOnto(picture, *request.style.colours, request.style.gamma, wholemeans);
+        means->paintOnto(picture, *request.style.colours, request.style.gamma, wholeMeans);
     else if (visits)
-        visits->paintOnto(picture, request.style, wholevisits);
+        visits->paintOnto(picture, request.style, wholeVisits);
     else
         marks->paintOnto(picture, orbit::orbitcolour);
 }

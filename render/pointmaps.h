@@ -23,13 +23,13 @@ namespace render {
 // shows them: the values they carry (a density picture coloured by depth
 // or time), their visits (coloured by visits), or the pixels they fall on
 // (a plain picture).
-struct pointmaps {
+struct PointMaps {
     // Throws orbitplot::OutOfMemory where the map cannot be had. Relayed,
     // points added one at a time are taken on a thread of the map's own.
-    pointmaps(const renderrequest& request, QSize size, canvas::PixelGrid grid, bool relayed);
+    PointMaps(const RenderRequest& request, QSize size, canvas::PixelGrid grid, bool relayed);
 
     // Each of a chunk's points, on this thread.
-    void addall(const shading::PointChunk& chunk)
+    void addAll(const shading::PointChunk& chunk)
     {
         if (means)
             means->addAll(chunk);
@@ -41,16 +41,16 @@ struct pointmaps {
 
     // The points painted onto `picture` as `request` shows them, a strip's
     // shades taken from the whole picture's where given.
-    void paintonto(canvas::CanvasImage& picture, const renderrequest& request, const shading::VisitTally* wholevisits = nullptr,
-                   const shading::MeanRange* wholemeans = nullptr);
+    void paintOnto(canvas::CanvasImage& picture, const RenderRequest& request, const shading::VisitTally* wholeVisits = nullptr,
+                   const shading::MeanRange* wholeMeans = nullptr);
 
     // What finishing the picture takes from the map.
-    shadedfrom shaded(const shading::VisitTally* wholevisits = nullptr, const shading::MeanRange* wholemeans = nullptr) const
+    ShadedFrom shaded(const shading::VisitTally* wholeVisits = nullptr, const shading::MeanRange* wholeMeans = nullptr) const
     {
         return {.visits = visits ? &*visits : nullptr,
                 .means = means ? &*means : nullptr,
-                .wholevisits = wholevisits,
-                .wholemeans = wholemeans};
+                .wholeVisits = wholeVisits,
+                .wholeMeans = wholeMeans};
     }
 
     std::optional<shading::MeanMap> means;

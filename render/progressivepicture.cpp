@@ -16,50 +16,50 @@ namespace render {
 
 namespace {
 
-canvas::PixelGrid gridof(const Plan& plan)
+canvas::PixelGrid gridOf(const Plan& plan)
 {
-    const placement place = centred(plan.request, plan.size);
+    const Placement place = centred(plan.request, plan.size);
     return canvas::PixelGrid(place.origin, place.scale);
 }
 
 } // namespace
 
-progressivepicture::progressivepicture(const renderrequest& wanted, bool relayed)
-    : plan(wanted), walk(plan.view), maps(plan.request, plan.size, gridof(plan), relayed)
+ProgressivePicture::ProgressivePicture(const RenderRequest& wanted, bool relayed)
+    : m_plan(wanted), m_walk(m_plan.view), m_maps(m_plan.request, m_plan.size, gridOf(m_plan), relayed)
 {
 }
 
-void progressivepicture::takestates(std::span<const orbit::point3> states, std::int64_t firststep)
+void ProgressivePicture::takeStates(std::span<const orbit::point3> states, std::int64_t firstStep)
 {
-    const renderrequest& request = plan.request;
+    const RenderRequest& request = m_plan.request;
     // A slice at a time, in the nearest caches.
     constexpr std::size_t slice = 4096;
     std::array<orbit::twipspoint, slice> points;
     std::array<double, slice> values;
-    const std::int64_t from = std::max<std::int64_t>(0, request.skip + 1 - firststep);
-    const std::int64_t to = std::min<std::int64_t>(std::int64_t(states.size()), request.steps + 1 - firststep);
+    const std::int64_t from = std::max<std::int64_t>(0, request.skip + 1 - firstStep);
+    const std::int64_t to = std::min<std::int64_t>(std::int64_t(states.size()), request.steps + 1 - firstStep);
     for (std::int64_t first = from; first < to; first += std::int64_t(slice)) {
         const std::size_t count = std::size_t(std::min<std::int64_t>(std::int64_t(slice), to - first));
-        projectstates(states.subspan(std::size_t(first), count), firststep + first, plan.view, plan.turns,
-                      plan.carried, points.data(), values.data());
+        projectStates(states.subspan(std::size_t(first), count), firstStep + first, m_plan.view, m_plan.turns,
+                      m_plan.carried, points.data(), values.data());
         const shading::PointChunk chunk{std::span<const orbit::twipspoint>(points.data(), count),
                                std::span<const double>(values.data(), count)};
-        maps.addall(chunk);
+        m_maps.addAll(chunk);
     }
 }
 
-QImage progressivepicture::picture()
+QImage ProgressivePicture::picture()
 {
     // Drawn afresh as renderorbit draws it: the axes, the orbit, the end.
-    const renderrequest& request = plan.request;
-    const placement place = centred(request, plan.size);
-    canvas::CanvasImage canvas(plan.size, place.origin, canvas::foregroundColour, place.scale);
+    const RenderRequest& request = m_plan.request;
+    const Placement place = centred(request, m_plan.size);
+    canvas::CanvasImage canvas(m_plan.size, place.origin, canvas::foregroundColour, place.scale);
     if (!request.plain)
-        orbit::drawaxes(canvas, plan.view);
-    maps.paintonto(canvas, request);
+        orbit::drawaxes(canvas, m_plan.view);
+    m_maps.paintOnto(canvas, request);
     if (!request.plain)
         orbit::drawendmarker(canvas);
-    return finishpicture(std::move(canvas).takeImage(), request, maps.shaded());
+    return finishPicture(std::move(canvas).takeImage(), request, m_maps.shaded());
 }
 
 } // namespace render

@@ -19,19 +19,19 @@ namespace render {
 // far, pixel for pixel what renderorbit draws of that many steps. So the
 // picture grows denser as it is looked at. The request is placed by its
 // scale and pan (not fitted).
-class progressivepicture {
+class ProgressivePicture {
 public:
     // Throws orbitplot::OutOfMemory where the maps cannot be had. Unrelayed,
     // the maps count on the thread that hands them the points.
-    explicit progressivepicture(const renderrequest& request, bool relayed = true);
+    explicit ProgressivePicture(const RenderRequest& request, bool relayed = true);
 
     // States of another's walk instead of its own, `states` those of steps
     // `firststep` on, in order: for many pictures of one walk (the frames
     // of an animation), each projecting the states for its own view. Those
     // beyond its steps, or within its skip, it leaves.
-    void takestates(std::span<const orbit::point3> states, std::int64_t firststep);
+    void takeStates(std::span<const orbit::point3> states, std::int64_t firstStep);
 
-    std::int64_t stepsdone() const { return walk.stepsdone(); }
+    std::int64_t stepsdone() const { return m_walk.stepsdone(); }
 
     // Walks on to step `upto`, asking keepgoing(stepsdone) every million
     // steps; false where it said no. Throws orbit::runtimefault, or
@@ -43,26 +43,26 @@ public:
     QImage picture();
 
 private:
-    Plan plan;
-    orbit::resumablewalk walk;
-    pointmaps maps;
+    Plan m_plan;
+    orbit::resumablewalk m_walk;
+    PointMaps m_maps;
 };
 
 template <class progress>
-bool progressivepicture::walkto(std::int64_t upto, progress&& keepgoing)
+bool ProgressivePicture::walkto(std::int64_t upto, progress&& keepgoing)
 {
-    const bool bydepth = plan.carried == carrying::depth;
-    return walk.walkto(
-        std::min(upto, plan.request.steps),
+    const bool byDepth = m_plan.carried == Carrying::Depth;
+    return m_walk.walkto(
+        std::min(upto, m_plan.request.steps),
         [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
-            if (step <= plan.request.skip)
+            if (step <= m_plan.request.skip)
                 return;
-            if (maps.means)
-                maps.means->add(at, bydepth ? orbit::depthof(state, plan.turns) : double(step));
-            else if (maps.visits)
-                maps.visits->add(at);
+            if (m_maps.means)
+                m_maps.means->add(at, byDepth ? orbit::depthof(state, m_plan.turns) : double(step));
+            else if (m_maps.visits)
+                m_maps.visits->add(at);
             else
-                maps.marks->add(at);
+                m_maps.marks->add(at);
         },
         keepgoing);
 }

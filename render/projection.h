@@ -14,45 +14,45 @@
 namespace render {
 
 // What each point carries beside its twips.
-enum class carrying { nothing, depth, step };
+enum class Carrying { Nothing, Depth, Step };
 
 // Whether a density picture is coloured by the mean of what its points
 // carry, their depth or their step, rather than by their visits.
-inline bool bymeans(const renderrequest& request)
+inline bool byMeans(const RenderRequest& request)
 {
     return request.density && request.style.by != shading::Colouring::Visits;
 }
 
 // What each point of a request's walk carries.
-inline carrying carriedby(const renderrequest& request)
+inline Carrying carriedBy(const RenderRequest& request)
 {
-    return !bymeans(request)                        ? carrying::nothing
-           : request.style.by == shading::Colouring::Depth ? carrying::depth
-                                                   : carrying::step;
+    return !byMeans(request)                        ? Carrying::Nothing
+           : request.style.by == shading::Colouring::Depth ? Carrying::Depth
+                                                   : Carrying::Step;
 }
 
 // The states of an orbit as a view shows them: each state's point into
 // `points`, and where carried, its depth or its step number into `values`;
 // states[0] is step `firststep`. Both hold as many as there are states.
-inline void projectstates(std::span<const orbit::point3> states, std::int64_t firststep,
-                          const orbit::viewfields& view, const orbit::viewturns& turns, carrying carried,
+inline void projectStates(std::span<const orbit::point3> states, std::int64_t firstStep,
+                          const orbit::viewfields& view, const orbit::viewturns& turns, Carrying carried,
                           orbit::twipspoint* points, double* values)
 {
     for (std::size_t i = 0; i < states.size(); ++i) {
         const orbit::point3& state = states[i];
         points[i] = orbit::projectpoint(state, view, turns);
-        if (carried == carrying::depth)
+        if (carried == Carrying::Depth)
             values[i] = orbit::depthof(state, turns);
-        else if (carried == carrying::step)
-            values[i] = double(firststep + std::int64_t(i));
+        else if (carried == Carrying::Step)
+            values[i] = double(firstStep + std::int64_t(i));
     }
 }
 
 // The bounds of the states' points in a view.
-inline twipsbounds boundsofstates(std::span<const orbit::point3> states, const orbit::viewfields& view)
+inline TwipsBounds boundsOfStates(std::span<const orbit::point3> states, const orbit::viewfields& view)
 {
     const orbit::viewturns turns = orbit::turnsof(view);
-    boundsfinder finder;
+    BoundsFinder finder;
     for (const orbit::point3& state : states)
         finder.add(orbit::projectpoint(state, view, turns));
     return finder.bounds();

@@ -23,9 +23,9 @@ QString dashed(QLatin1String name)
 
 } // namespace
 
-QStringList optionsof(const renderrequest& request)
+QStringList optionsOf(const RenderRequest& request)
 {
-    namespace option = optionnames;
+    namespace option = optionNames;
     static constexpr const char* shadings[] = {"log", "linear", "sqrt", "eqhist"};
     QStringList options{dashed(option::steps),
                         QString::number(request.steps),
@@ -69,9 +69,9 @@ QString software()
     return QStringLiteral("orbitplot " ORBITPLOT_VERSION);
 }
 
-QString recipeof(const renderrequest& request)
+QString recipeOf(const RenderRequest& request)
 {
-    return QStringLiteral("v%1 ").arg(recipeversion) + optionsof(request).join(QLatin1Char(' '));
+    return QStringLiteral("v%1 ").arg(recipeVersion) + optionsOf(request).join(QLatin1Char(' '));
 }
 
 } // namespace render

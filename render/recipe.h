@@ -12,12 +12,12 @@ namespace render {
 // again, in one order, kept in its PNG as the text chunk `recipekey`,
 // behind the version of the recipe's form
 // ("v1 --steps 2000000 --skip 0 --view 0,0,0 --scale 1").
-inline constexpr char recipekey[] = "orbitplot-recipe";
-inline constexpr int recipeversion = 1;
+inline constexpr char recipeKey[] = "orbitplot-recipe";
+inline constexpr int recipeVersion = 1;
 
 // The names, without their dashes, of the options a recipe gives: the
 // program's table of options has them from here.
-namespace optionnames {
+namespace optionNames {
 inline constexpr QLatin1String steps("steps");
 inline constexpr QLatin1String skip("skip");
 inline constexpr QLatin1String view("view");
@@ -37,12 +37,12 @@ inline constexpr QLatin1String depth("depth");
 
 // The options that make the picture of `request`, in the recipe's order,
 // each number written so that it reads back as the same.
-QStringList optionsof(const renderrequest& request);
+QStringList optionsOf(const RenderRequest& request);
 
 // What made a picture: "orbitplot" and its version.
 QString software();
 
 // The recipe of `request`.
-QString recipeof(const renderrequest& request);
+QString recipeOf(const RenderRequest& request);
 
 } // namespace render

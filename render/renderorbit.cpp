@@ -25,7 +25,7 @@ namespace render {
 namespace {
 
 // The maps of a density picture's visits, kept until it is finished.
-struct visitmaps {
+struct VisitMaps {
     std::optional<shading::DensityMap> visits;
     std::optional<shading::MeanMap> means;
 };
@@ -35,22 +35,22 @@ struct visitmaps {
 // for its angles. No pacing delay: it draws nothing, and here nobody
 // watches.
 
-void drawrequested(textheldback& surface, canvas::CanvasImage& picture, const Plan& plan, visitmaps& maps,
-                   const renderprogress& progress)
+void drawRequested(TextHeldBack& surface, canvas::CanvasImage& picture, const Plan& plan, VisitMaps& maps,
+                   const RenderProgress& progress)
 {
-    const renderrequest& request = plan.request;
+    const RenderRequest& request = plan.request;
     if (!request.plain)
         orbit::drawaxes(surface, plan.view);
-    if (plan.carried != carrying::nothing) {
+    if (plan.carried != Carrying::Nothing) {
         shading::MeanMap& means = maps.means.emplace(picture.image().size(), picture.grid());
-        meanwalk(means, plan.carried == carrying::depth, request.steps, request.skip, plan.view, progress);
+        meanWalk(means, plan.carried == Carrying::Depth, request.steps, request.skip, plan.view, progress);
         means.paintOnto(picture, *request.style.colours, request.style.gamma);
     } else if (request.density) {
         shading::DensityMap& visits = maps.visits.emplace(picture.image().size(), picture.grid());
-        countwalk(visits, request.steps, request.skip, plan.view, progress);
+        countWalk(visits, request.steps, request.skip, plan.view, progress);
         visits.paintOnto(picture, request.style);
     } else {
-        drawwalk(picture, request.steps, request.skip, plan.view, progress);
+        drawWalk(picture, request.steps, request.skip, plan.view, progress);
     }
     if (!request.plain)
         orbit::drawendmarker(surface);
@@ -58,40 +58,40 @@ void drawrequested(textheldback& surface, canvas::CanvasImage& picture, const Pl
 
 // The scale and place at which the orbit's points fill the picture: found
 // by a walk of their bounds, told as the first half of the progress.
-placement fitted(const Plan& plan, const renderprogress& progress)
+Placement fitted(const Plan& plan, const RenderProgress& progress)
 {
-    const renderrequest& request = plan.request;
-    const twipsbounds bounds =
-        boundswalk(request.steps, request.skip, plan.view, [&](std::int64_t done, std::int64_t steps) {
+    const RenderRequest& request = plan.request;
+    const TwipsBounds bounds =
+        boundsWalk(request.steps, request.skip, plan.view, [&](std::int64_t done, std::int64_t steps) {
             if (progress)
                 progress(done / 2, steps);
         });
-    return fittedto(bounds, request, plan.size);
+    return fittedTo(bounds, request, plan.size);
 }
 
 // The picture, drawn as a plot run draws it, its twips placed at `place`.
-QImage drawwhole(const Plan& plan, const placement& place, const renderprogress& progress)
+QImage drawWhole(const Plan& plan, const Placement& place, const RenderProgress& progress)
 {
     // Its text is drawn from the program's own letters: no font is loaded,
     // and no setting of the machine's changes its pixels.
     canvas::CanvasImage picture(plan.size, place.origin, canvas::foregroundColour, place.scale);
-    textheldback surface(picture);
-    visitmaps maps;
-    drawrequested(surface, picture, plan, maps, progress);
-    surface.printheldback();
-    return finishpicture(std::move(picture).takeImage(), plan.request,
+    TextHeldBack surface(picture);
+    VisitMaps maps;
+    drawRequested(surface, picture, plan, maps, progress);
+    surface.printHeldBack();
+    return finishPicture(std::move(picture).takeImage(), plan.request,
                          {.visits = maps.visits ? &*maps.visits : nullptr, .means = maps.means ? &*maps.means : nullptr});
 }
 
 } // namespace
 
-QImage renderorbit(const renderrequest& request, const renderprogress& progress)
+QImage renderOrbit(const RenderRequest& request, const RenderProgress& progress)
 {
     const Plan plan(request);
     if (!request.fit)
-        return drawwhole(plan, centred(request, plan.size), progress);
-    const placement place = fitted(plan, progress);
-    return drawwhole(plan, place, [&](std::int64_t done, std::int64_t steps) {
+        return drawWhole(plan, centred(request, plan.size), progress);
+    const Placement place = fitted(plan, progress);
+    return drawWhole(plan, place, [&](std::int64_t done, std::int64_t steps) {
         if (progress)
             progress(steps / 2 + done / 2, steps);
     });

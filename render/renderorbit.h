@@ -10,6 +10,6 @@ namespace render {
 // the marker and "end" (or the orbit alone, plain). With fit, the orbit is
 // walked twice: once for its bounds, once to draw it. Throws orbit::runtimefault on a fault of the run,
 // orbitplot::OutOfMemory for a picture that cannot be had.
-QImage renderorbit(const renderrequest& request, const renderprogress& progress = {});
+QImage renderOrbit(const RenderRequest& request, const RenderProgress& progress = {});
 
 } // namespace render

@@ -11,8 +11,8 @@ namespace render {
 
 namespace {
 
-constexpr int framewidth = canvas::windowFrame.width;
-constexpr int frameheight = canvas::windowFrame.height;
+constexpr int frameWidth = canvas::windowFrame.width;
+constexpr int frameHeight = canvas::windowFrame.height;
 
 int scaled(int pixels, double scale)
 {
@@ -21,7 +21,7 @@ int scaled(int pixels, double scale)
 
 } // namespace
 
-orbit::viewfields viewof(const renderrequest& request)
+orbit::viewfields viewOf(const RenderRequest& request)
 {
     orbit::viewfields view = orbit::standardview;
     view.theta = request.theta;
@@ -30,14 +30,14 @@ orbit::viewfields viewof(const renderrequest& request)
     return view;
 }
 
-QSize framesize(double scale)
+QSize frameSize(double scale)
 {
-    return {scaled(framewidth, scale), scaled(frameheight, scale)};
+    return {scaled(frameWidth, scale), scaled(frameHeight, scale)};
 }
 
-QSize picturesize(const renderrequest& request)
+QSize pictureSize(const RenderRequest& request)
 {
-    return request.size.isEmpty() ? framesize(request.scale) : request.size;
+    return request.size.isEmpty() ? frameSize(request.scale) : request.size;
 }
 
 } // namespace render

@@ -18,14 +18,14 @@ namespace render {
 // options give the window's own picture, pixel for pixel; any other value
 // draws that many steps of the same orbit, from that view, that much
 // larger, or shaded by how often each pixel is visited.
-struct renderrequest {
-    static constexpr std::int64_t moststeps = 1'000'000'000'000;
-    static constexpr double largestscale = 8;
+struct RenderRequest {
+    static constexpr std::int64_t mostSteps = 1'000'000'000'000;
+    static constexpr double largestScale = 8;
     // With a size of its own, the scale no longer sizes the picture.
-    static constexpr double largestsizedscale = 256;
-    static constexpr int farthestpan = 1'000'000;
-    static constexpr int smallestside = 16;
-    static constexpr int largestside = 65535;
+    static constexpr double largestSizedScale = 256;
+    static constexpr int farthestPan = 1'000'000;
+    static constexpr int smallestSide = 16;
+    static constexpr int largestSide = 65535;
 
     std::int64_t steps = 2'000'000;
     std::int64_t skip = 0; // the first steps, drawn nowhere
@@ -51,30 +51,30 @@ struct renderrequest {
 };
 
 // The steps a request skips: never more than it walks.
-inline std::int64_t skippedsteps(const renderrequest& request)
+inline std::int64_t skippedSteps(const RenderRequest& request)
 {
     return std::min(request.skip, request.steps);
 }
 
 // The steps whose points a request draws.
-inline std::int64_t drawnsteps(const renderrequest& request)
+inline std::int64_t drawnSteps(const RenderRequest& request)
 {
-    return request.steps - skippedsteps(request);
+    return request.steps - skippedSteps(request);
 }
 
 // The view of a request: the window's standard view, turned by its angles.
-orbit::viewfields viewof(const renderrequest& request);
+orbit::viewfields viewOf(const RenderRequest& request);
 
 // The size of the window's frame at `scale`: 1520 x 1080 pixels at 1.
-QSize framesize(double scale);
+QSize frameSize(double scale);
 
 // The size of the picture that `request` asks for.
-QSize picturesize(const renderrequest& request);
+QSize pictureSize(const RenderRequest& request);
 
 // Told every million steps or so how far the render has come. Whatever it
 // throws calls the render off and comes out of the call it was given to.
 // The orbit is drawn on a thread of its own, and the calls come from
 // there, one after another.
-using renderprogress = std::function<void(std::int64_t stepsdone, std::int64_t steps)>;
+using RenderProgress = std::function<void(std::int64_t stepsdone, std::int64_t steps)>;
 
 } // namespace render

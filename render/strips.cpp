@@ -37,9 +37,9 @@ namespace render {
 namespace {
 
 // Up to this many pixels a picture is drawn whole.
-constexpr qint64 wholepixels = qint64(32) << 20;
+constexpr qint64 wholePixels = qint64(32) << 20;
 
-int threadsof(const stripbudget& budget)
+int threadsOf(const StripBudget& budget)
 {
     // The cores this process may run on, as its affinity says.
     return budget.threads > 0 ? budget.threads : std::max(1, QThread::idealThreadCount());
@@ -47,10 +47,10 @@ int threadsof(const stripbudget& budget)
 
 // The bytes a pixel of a band takes while it is drawn (its canvas, and
 // its counts or sums; at 16 bits, its finer copy) or only counted.
-std::size_t bytesperpixel(const renderrequest& request, bool drawing)
+std::size_t bytesPerPixel(const RenderRequest& request, bool drawing)
 {
     std::size_t bytes = drawing ? sizeof(QRgb) : 0;
-    if (bymeans(request))
+    if (byMeans(request))
         bytes += sizeof(std::uint32_t) + sizeof(double);
     else if (request.density)
         bytes += sizeof(std::uint32_t);
@@ -61,11 +61,11 @@ std::size_t bytesperpixel(const renderrequest& request, bool drawing)
 
 // What every band's shades take from the whole picture's visits: their
 // tally, or the range of their means.
-struct wholepicture {
+struct WholePicture {
     std::optional<shading::VisitTally> visits;
     std::optional<shading::MeanRange> means;
 
-    void add(const wholepicture& band)
+    void add(const WholePicture& band)
     {
         if (band.visits) {
             shading::VisitTally& all = visits ? *visits : visits.emplace();
@@ -87,8 +87,8 @@ struct wholepicture {
 class band {
 public:
     // `reachedByText`: "end" may reach into its rows.
-    band(const Plan& plan, const placement& place, int top, int rows, bool drawing, bool reachedByText)
-        : request(plan.request), withtext(reachedByText)
+    band(const Plan& plan, const Placement& place, int top, int rows, bool drawing, bool reachedByText)
+        : request(plan.request), withText(reachedByText)
     {
         const QSize extent(plan.size.width(), rows);
         const QPoint origin(place.origin.x(), place.origin.y() - top);
@@ -102,12 +102,12 @@ public:
         maps.emplace(request, extent, grid, false);
     }
 
-    void take(const shading::PointChunk& chunk) { maps->addall(chunk); }
+    void take(const shading::PointChunk& chunk) { maps->addAll(chunk); }
 
     // What the whole picture's shades take from this band.
-    wholepicture tally()
+    WholePicture tally()
     {
-        wholepicture found;
+        WholePicture found;
         if (maps->means) {
             if (const std::optional<shading::MeanRange> range = maps->means->range())
                 found.means = *range;
@@ -120,29 +120,29 @@ public:
     // The band finished: shaded with the whole picture's shades, the end
     // marked, the background put in, and at 16 bits where asked for. Its
     // text is drawn under `texting`, one band at a time.
-    QImage finish(const wholepicture& whole, std::mutex& texting)
+    QImage finish(const WholePicture& whole, std::mutex& texting)
     {
-        const shading::VisitTally* wholevisits = whole.visits ? &*whole.visits : nullptr;
-        const shading::MeanRange* wholemeans = whole.means ? &*whole.means : nullptr;
+        const shading::VisitTally* wholeVisits = whole.visits ? &*whole.visits : nullptr;
+        const shading::MeanRange* wholeMeans = whole.means ? &*whole.means : nullptr;
         // The points lie over the axes, and under the end.
-        maps->paintonto(*picture, request, wholevisits, wholemeans);
+        maps->paintOnto(*picture, request, wholeVisits, wholeMeans);
         if (!request.plain) {
             orbit::drawendmarker(*surface);
-            if (withtext) {
+            if (withText) {
                 const std::lock_guard lock(texting);
-                surface->printheldback();
+                surface->printHeldBack();
             }
         }
-        return finishpicture(std::move(*picture).takeImage(), request, maps->shaded(wholevisits, wholemeans));
+        return finishPicture(std::move(*picture).takeImage(), request, maps->shaded(wholeVisits, wholeMeans));
     }
 
 private:
-    const renderrequest& request;
-    bool withtext;
+    const RenderRequest& request;
+    bool withText;
     std::optional<canvas::CanvasImage> picture;
-    std::optional<textheldback> surface;
+    std::optional<TextHeldBack> surface;
     // Had after the picture.
-    std::optional<pointmaps> maps;
+    std::optional<PointMaps> maps;
 };
 
 // What the whole picture's shades take from a band's points, as
@@ -150,7 +150,7 @@ private:
 // each point's pixel and place in the walk, sorted, give every visited
 // pixel's visits in a run, in the order walked. Nothing is done for each
 // pixel of the band, and no memory had for them.
-wholepicture tallyofpoints(const Plan& plan, const shading::PointChunk& points, const canvas::PixelGrid& grid, QSize extent)
+WholePicture tallyOfPoints(const Plan& plan, const shading::PointChunk& points, const canvas::PixelGrid& grid, QSize extent)
 {
     std::vector<std::uint64_t> keys;
     keys.reserve(points.at.size());
@@ -161,9 +161,9 @@ wholepicture tallyofpoints(const Plan& plan, const shading::PointChunk& points, 
             keys.push_back(std::uint64_t(std::uint64_t(y) * unsigned(extent.width()) + unsigned(x)) << 32 | i);
     }
     std::sort(keys.begin(), keys.end());
-    const bool summing = plan.carried != carrying::nothing;
-    const bool bycount = plan.request.style.shade == shading::Shading::EqHist;
-    wholepicture found;
+    const bool summing = plan.carried != Carrying::Nothing;
+    const bool byCount = plan.request.style.shade == shading::Shading::EqHist;
+    WholePicture found;
     shading::VisitTally tally;
     for (std::size_t run = 0; run < keys.size();) {
         const std::uint64_t cell = keys[run] >> 32;
@@ -179,7 +179,7 @@ wholepicture tallyofpoints(const Plan& plan, const shading::PointChunk& points, 
                                       : shading::MeanRange{mean, mean};
         } else {
             tally.most = std::max(tally.most, count);
-            if (bycount)
+            if (byCount)
                 ++tally.pixelsByCount[count];
         }
         run = end;
@@ -190,7 +190,7 @@ wholepicture tallyofpoints(const Plan& plan, const shading::PointChunk& points, 
 }
 
 // The progress of part `part` of `parts`, as one progress over them all.
-renderprogress partof(const renderprogress& progress, int part, int parts)
+RenderProgress partof(const RenderProgress& progress, int part, int parts)
 {
     if (!progress)
         return {};
@@ -202,39 +202,39 @@ renderprogress partof(const renderprogress& progress, int part, int parts)
 
 } // namespace
 
-stripbudget stripbudgetwithin(std::size_t limit)
+StripBudget stripBudgetWithin(std::size_t limit)
 {
-    stripbudget budget;
+    StripBudget budget;
     if (limit == 0)
         return budget;
     budget.limit = limit;
-    budget.bandbytes = std::min(budget.bandbytes, limit / 4);
-    budget.keptbytes = std::min(budget.keptbytes, limit / 8);
+    budget.bandBytes = std::min(budget.bandBytes, limit / 4);
+    budget.keptBytes = std::min(budget.keptBytes, limit / 8);
     // A thread's stack is 8 MiB of address space, and its allocator's arena
     // more: a thread for every 64 MiB of the limit.
-    budget.threads = std::clamp(int(limit / (std::size_t(64) << 20)), 1, threadsof(budget));
+    budget.threads = std::clamp(int(limit / (std::size_t(64) << 20)), 1, threadsOf(budget));
     return budget;
 }
 
-int stripsfor(const renderrequest& request, const stripbudget& budget)
+int stripsFor(const RenderRequest& request, const StripBudget& budget)
 {
-    const QSize size = picturesize(request);
+    const QSize size = pictureSize(request);
     const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels <= wholepixels)
+    if (pixels <= wholePixels)
         return 1;
     // Bands small enough that a crew's worth are drawn at once within the
     // budget.
-    const qint64 bandpixels =
-        std::clamp<qint64>(qint64(budget.bandbytes / bytesperpixel(request, true)) / threadsof(budget),
-                           size.width(), wholepixels);
-    const qint64 rows = std::max<qint64>(1, bandpixels / size.width());
+    const qint64 bandPixels =
+        std::clamp<qint64>(qint64(budget.bandBytes / bytesPerPixel(request, true)) / threadsOf(budget),
+                           size.width(), wholePixels);
+    const qint64 rows = std::max<qint64>(1, bandPixels / size.width());
     return int(std::min<qint64>(size.height(), (size.height() + rows - 1) / rows));
 }
 
-std::size_t drawingBytes(const renderrequest& request)
+std::size_t drawingBytes(const RenderRequest& request)
 {
-    const QSize size = picturesize(request);
-    return std::size_t(size.width()) * std::size_t(size.height()) * bytesperpixel(request, true);
+    const QSize size = pictureSize(request);
+    return std::size_t(size.width()) * std::size_t(size.height()) * bytesPerPixel(request, true);
 }
 
 namespace {
@@ -242,63 +242,63 @@ namespace {
 // The picture of `request` from `points`, in `strips` bands, drawn by
 // `crew` and handed to take() top to bottom. Where the points are kept,
 // their walk was the first half of the progress.
-void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::WorkCrew& crew, const striptaker& take,
-               const renderprogress& progress, const stripbudget& budget,
-               std::vector<orbit::twipspoint>* giveback = nullptr)
+void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::WorkCrew& crew, const StripTaker& take,
+               const RenderProgress& progress, const StripBudget& budget,
+               std::vector<orbit::twipspoint>* giveBack = nullptr)
 {
-    const renderrequest& request = plan.request;
+    const RenderRequest& request = plan.request;
     const QSize size = plan.size;
     strips = std::clamp(strips, 1, size.height());
-    const auto bandtop = [&](int strip) { return int(qint64(size.height()) * strip / strips); };
-    const qint64 bandpixels = qint64(size.width()) * bandtop(1) + size.width();
+    const auto bandTop = [&](int strip) { return int(qint64(size.height()) * strip / strips); };
+    const qint64 bandPixels = qint64(size.width()) * bandTop(1) + size.width();
     // Bands at once: as many as the budget holds, but no more than the
     // crew draws at once where the points are kept; where they are
     // walked again, each crew's worth is a walk.
     const bool keeping = points.kept();
     const auto atonce = [&](bool drawing) {
-        const qint64 fit = qint64(budget.bandbytes / bytesperpixel(request, drawing)) / bandpixels;
+        const qint64 fit = qint64(budget.bandBytes / bytesPerPixel(request, drawing)) / bandPixels;
         return int(std::clamp<qint64>(fit, 1, keeping ? std::min(strips, crew.size()) : strips));
     };
-    const auto crewsof = [&](bool drawing) { return (strips + atonce(drawing) - 1) / atonce(drawing); };
+    const auto crewsOf = [&](bool drawing) { return (strips + atonce(drawing) - 1) / atonce(drawing); };
     // Where they are walked again, each walk is a part of the progress.
-    const int parts = keeping ? 2 : (request.fit ? 1 : 0) + (request.density ? crewsof(false) : 0) + crewsof(true);
+    const int parts = keeping ? 2 : (request.fit ? 1 : 0) + (request.density ? crewsOf(false) : 0) + crewsOf(true);
     int part = keeping ? 1 : 0;
-    const auto nextwalk = [&]() -> renderprogress {
-        return keeping ? renderprogress{} : partof(progress, part++, parts);
+    const auto nextWalk = [&]() -> RenderProgress {
+        return keeping ? RenderProgress{} : partof(progress, part++, parts);
     };
-    const placement place = request.fit ? fittedto(points.bounds(nextwalk()), request, size) : centred(request, size);
+    const Placement place = request.fit ? fittedTo(points.bounds(nextWalk()), request, size) : centred(request, size);
 
     // Kept, the points are sorted into the bands once: each band then
     // takes only its own.
-    std::optional<bandedpoints> banded;
+    std::optional<BandedPoints> banded;
     if (keeping) {
-        std::vector<int> bandofrow(std::size_t(size.height()));
+        std::vector<int> bandOfRow(std::size_t(size.height()));
         for (int strip = 0; strip < strips; ++strip)
-            std::fill(bandofrow.begin() + bandtop(strip), bandofrow.begin() + bandtop(strip + 1), strip);
-        banded = points.sortintobands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandofrow, strips, crew);
+            std::fill(bandOfRow.begin() + bandTop(strip), bandOfRow.begin() + bandTop(strip + 1), strip);
+        banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow, strips, crew);
     }
     // The rows that "end" may reach: from the marker, a line of its text
     // down, with as much again either way to spare.
-    const int markerrow = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endmarkerat.y);
-    const int textrows = request.plain ? 0 : int(std::ceil(canvas::carriedLineHeight() * place.scale)) + 2;
-    const auto withtext = [&](int top, int rows) {
-        return !request.plain && top < markerrow + 2 * textrows && top + rows > markerrow - textrows;
+    const int markerRow = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endmarkerat.y);
+    const int textRows = request.plain ? 0 : int(std::ceil(canvas::carriedLineHeight() * place.scale)) + 2;
+    const auto withText = [&](int top, int rows) {
+        return !request.plain && top < markerRow + 2 * textRows && top + rows > markerRow - textRows;
     };
     std::mutex texting;
-    int bandsdone = 0;
-    const int bandpasses = strips * (request.density ? 2 : 1);
-    const auto bandprogress = [&](int bands) {
-        bandsdone += bands;
+    int bandsDone = 0;
+    const int bandPasses = strips * (request.density ? 2 : 1);
+    const auto bandProgress = [&](int bands) {
+        bandsDone += bands;
         if (keeping && progress)
-            partof(progress, part, parts)(bandsdone, bandpasses);
+            partof(progress, part, parts)(bandsDone, bandPasses);
     };
 
-    wholepicture whole;
+    WholePicture whole;
     const auto pass = [&](bool drawing) {
-        const int crewsize = atonce(drawing);
-        for (int first = 0; first < strips; first += crewsize) {
-            const int count = std::min(crewsize, strips - first);
-            std::vector<wholepicture> found(static_cast<std::size_t>(count));
+        const int crewSize = atonce(drawing);
+        for (int first = 0; first < strips; first += crewSize) {
+            const int count = std::min(crewSize, strips - first);
+            std::vector<WholePicture> found(static_cast<std::size_t>(count));
             std::vector<QImage> finished(static_cast<std::size_t>(count));
             const auto finish = [&](int i, band& done) {
                 if (drawing)
@@ -306,27 +306,27 @@ void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::Work
                 else
                     found[std::size_t(i)] = done.tally();
             };
-            const auto makeband = [&](std::optional<band>& into, int i) -> band& {
-                const int top = bandtop(first + i);
-                const int rows = bandtop(first + i + 1) - top;
-                return into.emplace(plan, place, top, rows, drawing, withtext(top, rows));
+            const auto makeBand = [&](std::optional<band>& into, int i) -> band& {
+                const int top = bandTop(first + i);
+                const int rows = bandTop(first + i + 1) - top;
+                return into.emplace(plan, place, top, rows, drawing, withText(top, rows));
             };
             if (banded && !drawing) {
                 crew.run(count, [&](int i) {
-                    const int top = bandtop(first + i);
+                    const int top = bandTop(first + i);
                     const shading::PointChunk own = banded->band(first + i);
-                    const QSize extent(size.width(), bandtop(first + i + 1) - top);
+                    const QSize extent(size.width(), bandTop(first + i + 1) - top);
                     // A band of many pixels and few points is tallied from
                     // its points alone (its pixels numbered within 32
                     // bits); one of few pixels, from its counts.
                     const qint64 pixels = qint64(extent.width()) * extent.height();
                     if (pixels > 8 * qint64(own.at.size()) && pixels < (qint64(1) << 32)) {
-                        found[std::size_t(i)] = tallyofpoints(
+                        found[std::size_t(i)] = tallyOfPoints(
                             plan, own, canvas::PixelGrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
                             extent);
                     } else {
                         std::optional<band> counted;
-                        makeband(counted, i).take(own);
+                        makeBand(counted, i).take(own);
                         finish(i, *counted);
                     }
                 });
@@ -335,93 +335,93 @@ void drawbands(const Plan& plan, int strips, orbitpoints& points, parallel::Work
                 // by one thread.
                 crew.run(count, [&](int i) {
                     std::optional<band> one;
-                    makeband(one, i).take(banded->band(first + i));
+                    makeBand(one, i).take(banded->band(first + i));
                     finish(i, *one);
                 });
             } else {
                 std::vector<std::optional<band>> bands(static_cast<std::size_t>(count));
-                crew.run(count, [&](int i) { makeband(bands[std::size_t(i)], i); });
+                crew.run(count, [&](int i) { makeBand(bands[std::size_t(i)], i); });
                 points.each(
                     [&](const shading::PointChunk& chunk) {
                         crew.run(count, [&](int i) { bands[std::size_t(i)]->take(chunk); });
                     },
-                    nextwalk());
+                    nextWalk());
                 crew.run(count, [&](int i) {
                     finish(i, *bands[std::size_t(i)]);
                     bands[std::size_t(i)].reset();
                 });
             }
-            for (const wholepicture& each : found)
+            for (const WholePicture& each : found)
                 whole.add(each);
             for (QImage& strip : finished) {
                 if (drawing)
                     take(strip);
                 strip = QImage();
             }
-            bandprogress(count);
+            bandProgress(count);
         }
     };
     if (request.density)
         pass(false);
     pass(true);
-    if (giveback && banded)
-        *giveback = std::move(banded->at);
+    if (giveBack && banded)
+        *giveBack = std::move(banded->at);
 }
 
 // What a render in `strips` takes at once, at most, beside the program:
 // the bands drawn at once, each finished into its strip and written from
 // that; the points kept (`kept` of them), or a walk's two chunks of them;
 // a stack for each thread and the walk's; and the writer's own.
-std::size_t leastbytes(const Plan& plan, int strips, const stripbudget& budget, std::size_t kept)
+std::size_t leastBytes(const Plan& plan, int strips, const StripBudget& budget, std::size_t kept)
 {
     constexpr std::size_t mib = std::size_t(1) << 20;
     const QSize size = plan.size;
-    const std::size_t perrow = std::size_t(size.width()) * bytesperpixel(plan.request, true);
+    const std::size_t perrow = std::size_t(size.width()) * bytesPerPixel(plan.request, true);
     const int rows = (size.height() + std::max(strips, 1) - 1) / std::max(strips, 1);
-    const std::size_t drawing = std::size_t(size.width()) * std::size_t(size.height()) * bytesperpixel(plan.request, true);
-    const std::size_t bands = std::max(std::min(budget.bandbytes, drawing), perrow * std::size_t(std::max(rows, 1)));
-    const std::size_t pointbytes = sizeof(orbit::twipspoint) + (plan.carried != carrying::nothing ? sizeof(double) : 0);
-    const std::size_t points = kept > 0 ? kept * orbitpoints::bytesapoint(plan.carried) : 2 * mib * pointbytes;
-    return 3 * bands + points + 8 * mib * std::size_t(threadsof(budget) + 1) + 16 * mib;
+    const std::size_t drawing = std::size_t(size.width()) * std::size_t(size.height()) * bytesPerPixel(plan.request, true);
+    const std::size_t bands = std::max(std::min(budget.bandBytes, drawing), perrow * std::size_t(std::max(rows, 1)));
+    const std::size_t pointBytes = sizeof(orbit::twipspoint) + (plan.carried != Carrying::Nothing ? sizeof(double) : 0);
+    const std::size_t points = kept > 0 ? kept * OrbitPoints::bytesPerPoint(plan.carried) : 2 * mib * pointBytes;
+    return 3 * bands + points + 8 * mib * std::size_t(threadsOf(budget) + 1) + 16 * mib;
 }
 
 } // namespace
 
-void renderinstrips(const renderrequest& request, int strips, const striptaker& take, const renderprogress& progress,
-                    const stripbudget& budget)
+void renderInStrips(const RenderRequest& request, int strips, const StripTaker& take, const RenderProgress& progress,
+                    const StripBudget& budget)
 {
     const Plan plan(request);
-    const bool keepable = std::size_t(plan.drawn) <= budget.keptbytes / orbitpoints::bytesapoint(plan.carried);
+    const bool keepable = std::size_t(plan.drawn) <= budget.keptBytes / OrbitPoints::bytesPerPoint(plan.carried);
     // Told at once, not after the walks: under a limit, the least this
     // render takes at its height must fit it.
-    if (budget.limit > 0 && leastbytes(plan, strips, budget, keepable ? std::size_t(plan.drawn) : 0) > budget.limit)
+    if (budget.limit > 0 && leastBytes(plan, strips, budget, keepable ? std::size_t(plan.drawn) : 0) > budget.limit)
         throw std::bad_alloc();
-    parallel::WorkCrew crew(threadsof(budget));
+    parallel::WorkCrew crew(threadsOf(budget));
     // Where they are kept, the points' walk is the first half of the
     // progress, and the bands the second.
-    orbitpoints points(request.steps, request.skip, plan.view, plan.carried, budget.keptbytes,
-                       keepable ? partof(progress, 0, 2) : renderprogress{});
-    drawbands(plan, strips, points, crew, take, progress, budget);
+    OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, budget.keptBytes,
+                       keepable ? partof(progress, 0, 2) : RenderProgress{});
+    drawBands(plan, strips, points, crew, take, progress, budget);
 }
 
-QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback)
+QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack)
 {
-    return renderfrompoints(Plan(request), std::move(at), std::move(values), crew, giveback);
+    return renderFromPoints(Plan(request), std::move(at), std::move(values), crew, giveBack);
 }
 
-QImage renderfrompoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback)
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack)
 {
-    const renderrequest& request = plan.request;
-    orbitpoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
+    const RenderRequest& request = plan.request;
+    OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
     const QSize size = plan.size;
     QImage whole;
     int top = 0;
     // Two bands a thread, so that the crew shares out the orbit's dense
     // and sparse rows evenly; one, unsorted, for a crew of one.
     const int strips = crew.size() == 1 ? 1 : std::min(size.height(), 2 * crew.size());
-    drawbands(
+    drawBands(
         plan, strips, points, crew,
         [&](const QImage& strip) {
             // One strip is the whole picture.
@@ -442,23 +442,23 @@ QImage renderfrompoints(const Plan& plan, std::vector<orbit::twipspoint> at, std
                 std::memcpy(whole.scanLine(top + y), strip.constScanLine(y), std::size_t(strip.bytesPerLine()));
             top += strip.height();
         },
-        {}, {}, giveback);
+        {}, {}, giveBack);
     return whole;
 }
 
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
-                        const renderprogress& progress)
+QImage renderFromStates(const RenderRequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+                        const RenderProgress& progress)
 {
-    return renderfromstates(Plan(request), states, crew, progress);
+    return renderFromStates(Plan(request), states, crew, progress);
 }
 
-QImage renderfromstates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
-                        const renderprogress& progress)
+QImage renderFromStates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+                        const RenderProgress& progress)
 {
-    const renderrequest& request = plan.request;
-    orbitpoints points(request.steps, request.skip, plan.view, plan.carried, states);
+    const RenderRequest& request = plan.request;
+    OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, states);
     QImage whole;
-    drawbands(
+    drawBands(
         plan, 1, points, crew, [&](const QImage& strip) { whole = strip; }, progress, {});
     return whole;
 }

@@ -18,9 +18,9 @@ namespace render {
 
 // What a picture drawn in strips may take: memory for the bands drawn at
 // once, memory for the orbit's points kept between them, and threads.
-struct stripbudget {
-    std::size_t bandbytes = std::size_t(512) << 20;
-    std::size_t keptbytes = std::size_t(768) << 20;
+struct StripBudget {
+    std::size_t bandBytes = std::size_t(512) << 20;
+    std::size_t keptBytes = std::size_t(768) << 20;
     int threads = 0; // 0: one for each of the machine's cores
     // All that the render may take, beside what the program has: 0, no
     // limit.
@@ -30,20 +30,20 @@ struct stripbudget {
 // The budget under a limit on memory of `limit` bytes (0: none): a share
 // of it for the bands and the points, and no more threads than their
 // stacks leave room for.
-stripbudget stripbudgetwithin(std::size_t limit);
+StripBudget stripBudgetWithin(std::size_t limit);
 
 // How many strips a picture of `request` takes to be drawn within
 // `budget`, a crew of them at once: 1 where it is drawn whole (up to 32
 // million pixels).
-int stripsfor(const renderrequest& request, const stripbudget& budget = {});
+int stripsFor(const RenderRequest& request, const StripBudget& budget = {});
 
 // The bytes a whole picture of `request` takes while it is drawn: its
 // canvas, and its counts or sums.
-std::size_t drawingBytes(const renderrequest& request);
+std::size_t drawingBytes(const RenderRequest& request);
 
 // Told each strip of a picture drawn in strips, top to bottom; each as
 // wide as the picture.
-using striptaker = std::function<void(const QImage& strip)>;
+using StripTaker = std::function<void(const QImage& strip)>;
 
 // The picture that renderorbit draws, pixel for pixel, drawn in `strips`
 // horizontal strips, each handed to take() when finished: for a picture
@@ -54,8 +54,8 @@ using striptaker = std::function<void(const QImage& strip)>;
 // once beforehand, for the shades of the whole. Where what the bands, the
 // points and the threads take at once would pass the budget's limit,
 // throws std::bad_alloc before any walk.
-void renderinstrips(const renderrequest& request, int strips, const striptaker& take,
-                    const renderprogress& progress = {}, const stripbudget& budget = {});
+void renderInStrips(const RenderRequest& request, int strips, const StripTaker& take,
+                    const RenderProgress& progress = {}, const StripBudget& budget = {});
 
 // The picture that renderorbit draws, pixel for pixel, from the points of
 // its walk given: their twips for the request's view, and where it colours
@@ -64,19 +64,19 @@ void renderinstrips(const renderrequest& request, int strips, const striptaker& 
 // orbit's kept states. The memory of `at` may come back through
 // `giveback`, for the next picture's points. Throws orbit::runtimefault or
 // orbitplot::OutOfMemory.
-QImage renderfrompoints(const renderrequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
-QImage renderfrompoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveback = nullptr);
+QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack = nullptr);
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack = nullptr);
 
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes
 // it: for a picture drawn by one thread of many side by side, which reads
 // each state once and keeps no points. progress() is told every million
 // states; what it throws comes out here.
-QImage renderfromstates(const renderrequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
-                        const renderprogress& progress = {});
-QImage renderfromstates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
-                        const renderprogress& progress = {});
+QImage renderFromStates(const RenderRequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+                        const RenderProgress& progress = {});
+QImage renderFromStates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+                        const RenderProgress& progress = {});
 
 } // namespace render

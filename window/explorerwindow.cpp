@@ -34,7 +34,7 @@ constexpr double keyzoom = 1.25;
 
 } // namespace
 
-explorerwindow::explorerwindow(const render::renderrequest& startRequest, bool fitted, QWidget* parent, int threads)
+explorerwindow::explorerwindow(const render::RenderRequest& startRequest, bool fitted, QWidget* parent, int threads)
     : QMainWindow(parent), start(startRequest), startfitted(fitted), shown(startRequest), view(new explorerview(this)),
       status(new QLabel(this))
 {
@@ -50,7 +50,7 @@ explorerwindow::explorerwindow(const render::renderrequest& startRequest, bool f
     connect(view, &explorerview::turnasked, this, &explorerwindow::turn);
     connect(view, &explorerview::zoomasked, this, &explorerwindow::zoomabout);
     connect(view, &explorerview::panasked, this,
-            [this](QPoint by) { ask([by](const render::renderrequest& now) { return render::panned(now, by); }); });
+            [this](QPoint by) { ask([by](const render::RenderRequest& now) { return render::panned(now, by); }); });
     connect(view, &explorerview::fitasked, this, [this] { fit(); });
     connect(view, &explorerview::resized, this, &explorerwindow::resized);
 
@@ -62,11 +62,11 @@ explorerwindow::explorerwindow(const render::renderrequest& startRequest, bool f
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
     shortcut(QKeySequence(Qt::Key_F1), [this] { showhelp(); });
 
-    render::renderrequest first = startRequest;
+    render::RenderRequest first = startRequest;
     first.size = view->devicesize();
-    worker = std::make_unique<explore::frameworker>(
+    worker = std::make_unique<explore::FrameWorker>(
         first, fitted,
-        [this](explore::frameworker::made made) {
+        [this](explore::FrameWorker::Made made) {
             QMetaObject::invokeMethod(this, [this, made = std::move(made)] { showmade(made); }, Qt::QueuedConnection);
         },
         [this](std::int64_t done, std::int64_t steps) {
@@ -122,10 +122,10 @@ QString explorerwindow::command() const
     // As a shell reads it: a colour's # would start a comment.
     return shellCommand(QStringList{QStringLiteral("orbitplot"), QStringLiteral("--render"),
                                     QStringLiteral("orbit.png")} +
-                        render::optionsof(shown));
+                        render::optionsOf(shown));
 }
 
-void explorerwindow::ask(explore::frameworker::change change)
+void explorerwindow::ask(explore::FrameWorker::Change change)
 {
     untouched = false;
     worker->ask(std::move(change));
@@ -133,31 +133,31 @@ void explorerwindow::ask(explore::frameworker::change change)
 
 void explorerwindow::fit()
 {
-    worker->askfit();
+    worker->askFit();
     untouched = true;
 }
 
 void explorerwindow::turn(double theta, double phi, double rho)
 {
-    ask([=](const render::renderrequest& now) { return render::turned(now, theta, phi, rho); });
+    ask([=](const render::RenderRequest& now) { return render::turned(now, theta, phi, rho); });
 }
 
 void explorerwindow::zoomabout(double factor, QPointF at)
 {
-    ask([=](const render::renderrequest& now) { return render::zoomed(now, factor, at); });
+    ask([=](const render::RenderRequest& now) { return render::zoomed(now, factor, at); });
 }
 
 void explorerwindow::resized()
 {
     const QSize size = view->devicesize();
-    worker->ask([=](render::renderrequest now) {
+    worker->ask([=](render::RenderRequest now) {
         now.size = size;
         return now;
     });
     // Until the user moves it, the orbit fills the window at every size
     // (the window manager may size it more than once as it is shown).
     if (untouched && startfitted)
-        worker->askfit();
+        worker->askFit();
 }
 
 void explorerwindow::keyPressEvent(QKeyEvent* event)
@@ -181,15 +181,15 @@ void explorerwindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F:
         return fit();
     case Qt::Key_D:
-        return ask([](render::renderrequest now) {
+        return ask([](render::RenderRequest now) {
             now.density = !now.density;
             return now;
         });
     case Qt::Key_R: {
-        const render::renderrequest back = start;
+        const render::RenderRequest back = start;
         const QSize size = view->devicesize();
-        ask([back, size](const render::renderrequest&) {
-            render::renderrequest now = back;
+        ask([back, size](const render::RenderRequest&) {
+            render::RenderRequest now = back;
             now.size = size;
             return now;
         });
@@ -204,7 +204,7 @@ void explorerwindow::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void explorerwindow::showmade(const explore::frameworker::made& made)
+void explorerwindow::showmade(const explore::FrameWorker::Made& made)
 {
     if (!made.failure.isEmpty()) {
         status->setText(made.failure);
@@ -229,7 +229,7 @@ void explorerwindow::showwalked(std::int64_t done, std::int64_t steps)
 void explorerwindow::showstatus()
 {
     const QLocale locale;
-    const std::int64_t drawn = render::drawnsteps(shown);
+    const std::int64_t drawn = render::drawnSteps(shown);
     status->setText(QStringLiteral("theta %1  phi %2  rho %3   zoom %4   %5 steps   %6 million steps a second   "
                                    "F1: controls")
                         .arg(shown.theta, 0, 'g', 6)
@@ -273,7 +273,7 @@ QString explorerwindow::saveto(const QString& path) const
     // How it was made, as --render puts it in the picture.
     QImage kept = picture;
     kept.setText(QStringLiteral("Software"), render::software());
-    kept.setText(QString::fromLatin1(render::recipekey), render::recipeof(shown));
+    kept.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(shown));
     try {
         // As a render does: which also clears the folder of what killed
         // writers left there.

@@ -25,12 +25,12 @@ class explorerwindow : public QMainWindow {
 public:
     // Starts from `start`, fitted to the window unless it gives a scale;
     // its pictures made on up to `threads` threads (0: one for each core).
-    explorerwindow(const render::renderrequest& start, bool fitted, QWidget* parent = nullptr, int threads = 0);
+    explorerwindow(const render::RenderRequest& start, bool fitted, QWidget* parent = nullptr, int threads = 0);
     ~explorerwindow() override;
 
     // The view of the picture shown, and the command that renders it, as a
     // shell takes it.
-    const render::renderrequest& shownrequest() const { return shown; }
+    const render::RenderRequest& shownrequest() const { return shown; }
     QString command() const;
     const QImage& frame() const { return view->frame(); }
     // Writes the picture shown to `path`, as its command would: empty, or
@@ -54,9 +54,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showmade(const explore::frameworker::made& made);
+    void showmade(const explore::FrameWorker::Made& made);
     void showwalked(std::int64_t done, std::int64_t steps);
-    void ask(explore::frameworker::change change);
+    void ask(explore::FrameWorker::Change change);
     void fit();
     void turn(double theta, double phi, double rho);
     void zoomabout(double factor, QPointF at);
@@ -66,16 +66,16 @@ private:
     void showhelp();
     void showstatus();
 
-    render::renderrequest start;
+    render::RenderRequest start;
     bool startfitted;
-    render::renderrequest shown; // the view of the frame on show
+    render::RenderRequest shown; // the view of the frame on show
     double framesecondsshown = 0;
     int frames = 0;
     bool untouched = true; // fitted, and neither turned, zoomed nor panned since
     explorerview* view;
     QLabel* status;
     std::atomic<bool> walkshown{true}; // the last walking progress has been shown
-    std::unique_ptr<explore::frameworker> worker; // last: it calls into the above
+    std::unique_ptr<explore::FrameWorker> worker; // last: it calls into the above
 };
 
 } // namespace window

@@ -11,24 +11,24 @@ namespace {
 // animation's frames take them: a plain picture's then as bits).
 TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
 {
-    render::renderrequest depth{.steps = 90'000, .skip = 5000, .theta = 25, .density = true};
+    render::RenderRequest depth{.steps = 90'000, .skip = 5000, .theta = 25, .density = true};
     depth.style.by = shading::Colouring::Depth;
-    render::renderrequest time{.steps = 90'000, .density = true, .depth = 16};
+    render::RenderRequest time{.steps = 90'000, .density = true, .depth = 16};
     time.style.by = shading::Colouring::Time;
-    render::renderrequest equalised{.steps = 90'000, .scale = 0.5, .size = {700, 500}, .pan = {40, -30},
+    render::RenderRequest equalised{.steps = 90'000, .scale = 0.5, .size = {700, 500}, .pan = {40, -30},
                                     .density = true};
     equalised.style.shade = shading::Shading::EqHist;
-    for (const render::renderrequest& request :
-         {render::renderrequest{.steps = 90'000, .phi = 40}, equalised, depth, time,
-          render::renderrequest{.steps = 90'000, .skip = 1000, .plain = true, .background = QColor(20, 30, 40)}}) {
+    for (const render::RenderRequest& request :
+         {render::RenderRequest{.steps = 90'000, .phi = 40}, equalised, depth, time,
+          render::RenderRequest{.steps = 90'000, .skip = 1000, .plain = true, .background = QColor(20, 30, 40)}}) {
         for (const bool relayed : {true, false}) {
-            render::progressivepicture growing(request, relayed);
+            render::ProgressivePicture growing(request, relayed);
             for (const std::int64_t steps : {3'000, 40'000, 90'000}) {
                 ASSERT_TRUE(growing.walkto(steps, [](std::int64_t) { return true; }));
-                render::renderrequest sofar = request;
+                render::RenderRequest sofar = request;
                 sofar.steps = steps;
                 sofar.skip = std::min(request.skip, steps);
-                EXPECT_TRUE(growing.picture() == render::renderorbit(sofar))
+                EXPECT_TRUE(growing.picture() == render::renderOrbit(sofar))
                     << steps << " steps, relayed " << relayed;
             }
         }

@@ -16,7 +16,7 @@ TEST(RenderOrbit, DrawsTheFrameAtItsScale)
     };
     for (const framecase c : {framecase{1, geometry::renderframe}, framecase{0.5, {760, 540}},
                               framecase{1.25, {1900, 1350}}, framecase{0.0001, {1, 1}}}) {
-        const QImage picture = render::renderorbit({.steps = 1000, .scale = c.scale});
+        const QImage picture = render::renderOrbit({.steps = 1000, .scale = c.scale});
         EXPECT_EQ(picture.size(), c.size) << c.scale;
     }
 }
@@ -27,7 +27,7 @@ TEST(RenderOrbit, ProgressThatThrowsCallsItOff)
     struct calledoff {};
     for (const bool density : {false, true}) {
         std::int64_t told = 0;
-        EXPECT_THROW(render::renderorbit({.steps = 100'000'000, .density = density},
+        EXPECT_THROW(render::renderOrbit({.steps = 100'000'000, .density = density},
                                          [&](std::int64_t done, std::int64_t) {
                                              told = done;
                                              throw calledoff{};

@@ -15,15 +15,15 @@
 namespace {
 
 // The strips of a picture put together again.
-QImage joined(const render::renderrequest& request, int strips, const render::stripbudget& budget)
+QImage joined(const render::RenderRequest& request, int strips, const render::StripBudget& budget)
 {
     QImage whole;
     int top = 0;
-    render::renderinstrips(
+    render::renderInStrips(
         request, strips,
         [&](const QImage& strip) {
             if (whole.isNull())
-                whole = QImage(render::picturesize(request), strip.format());
+                whole = QImage(render::pictureSize(request), strip.format());
             for (int y = 0; y < strip.height(); ++y)
                 std::memcpy(whole.scanLine(top + y), strip.constScanLine(y), std::size_t(strip.bytesPerLine()));
             top += strip.height();
@@ -38,15 +38,15 @@ QImage joined(const render::renderrequest& request, int strips, const render::st
 // or on many), a picture is the picture drawn whole, pixel for pixel.
 TEST(Strips, MakeThePictureDrawnWhole)
 {
-    render::renderrequest depth{.steps = 30'000, .size = {300, 200}, .fit = true, .density = true};
+    render::RenderRequest depth{.steps = 30'000, .size = {300, 200}, .fit = true, .density = true};
     depth.style.by = shading::Colouring::Depth;
-    render::renderrequest time{.steps = 30'000, .skip = 500, .theta = 20, .density = true};
+    render::RenderRequest time{.steps = 30'000, .skip = 500, .theta = 20, .density = true};
     time.style.by = shading::Colouring::Time;
     time.depth = 16;
     time.background = Qt::transparent;
-    render::renderrequest equalised{.steps = 30'000, .scale = 0.5, .density = true};
+    render::RenderRequest equalised{.steps = 30'000, .scale = 0.5, .density = true};
     equalised.style.shade = shading::Shading::EqHist;
-    const render::renderrequest requests[] = {
+    const render::RenderRequest requests[] = {
         {.steps = 30'000, .theta = 30, .phi = 40, .rho = 50},
         {.steps = 2'500'000, .density = true},
         equalised,
@@ -54,19 +54,19 @@ TEST(Strips, MakeThePictureDrawnWhole)
         time,
         {.steps = 30'000, .skip = 100, .plain = true, .background = QColor(10, 20, 30)},
     };
-    const render::stripbudget budgets[] = {
+    const render::StripBudget budgets[] = {
         {},
         {.threads = 1},
-        {.keptbytes = 0},
-        {.bandbytes = 1, .keptbytes = 0, .threads = 2},
+        {.keptBytes = 0},
+        {.bandBytes = 1, .keptBytes = 0, .threads = 2},
     };
     parallel::WorkCrew one(1);
-    for (const render::renderrequest& request : requests) {
-        const QImage whole = render::renderorbit(request);
-        for (const render::stripbudget& budget : budgets) {
+    for (const render::RenderRequest& request : requests) {
+        const QImage whole = render::renderOrbit(request);
+        for (const render::StripBudget& budget : budgets) {
             const QImage strips = joined(request, 5, budget);
             EXPECT_TRUE(strips == whole) << request.steps << " steps, density " << request.density << ", kept bytes "
-                                         << budget.keptbytes << ", band bytes " << budget.bandbytes;
+                                         << budget.keptBytes << ", band bytes " << budget.bandBytes;
         }
         // And from the orbit's states, projected as one band takes them.
         std::vector<orbit::point3> states;
@@ -74,7 +74,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
             request.skip, request.steps, orbit::standardview,
             [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
             [](std::int64_t) { return true; });
-        EXPECT_TRUE(render::renderfromstates(request, states, one) == whole) << request.steps << " steps, from states";
+        EXPECT_TRUE(render::renderFromStates(request, states, one) == whole) << request.steps << " steps, from states";
     }
 }
 
@@ -83,13 +83,13 @@ TEST(Strips, MakeThePictureDrawnWhole)
 // the budget.
 TEST(Strips, AreAsManyAsTheBudgetNeeds)
 {
-    EXPECT_EQ(render::stripsfor({.size = {5000, 6000}}), 1);
-    EXPECT_EQ(render::stripsfor({.size = {40000, 30000}}, {.bandbytes = std::size_t(1) << 30, .threads = 1}), 36);
-    EXPECT_EQ(render::stripsfor({.size = {40000, 30000}, .density = true},
-                                {.bandbytes = std::size_t(1) << 30, .threads = 8}),
+    EXPECT_EQ(render::stripsFor({.size = {5000, 6000}}), 1);
+    EXPECT_EQ(render::stripsFor({.size = {40000, 30000}}, {.bandBytes = std::size_t(1) << 30, .threads = 1}), 36);
+    EXPECT_EQ(render::stripsFor({.size = {40000, 30000}, .density = true},
+                                {.bandBytes = std::size_t(1) << 30, .threads = 8}),
               72);
     // At least a row a strip.
-    EXPECT_EQ(render::stripsfor({.size = {65535, 1000}}, {.bandbytes = 1, .threads = 1}), 1000);
+    EXPECT_EQ(render::stripsFor({.size = {65535, 1000}}, {.bandBytes = 1, .threads = 1}), 1000);
 }
 
 } // namespace

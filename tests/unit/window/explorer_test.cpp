@@ -35,7 +35,7 @@ bool waitfor(const std::function<bool()>& done)
 struct shownexplorer {
     window::explorerwindow explorer;
 
-    explicit shownexplorer(const render::renderrequest& start = {}, bool fitted = true) : explorer(start, fitted)
+    explicit shownexplorer(const render::RenderRequest& start = {}, bool fitted = true) : explorer(start, fitted)
     {
         explorer.resize(900, 600);
         explorer.show();
@@ -88,9 +88,9 @@ struct shownexplorer {
     // The frame shown is the picture that its request renders.
     void expectexact(const char* after)
     {
-        const render::renderrequest& shown = explorer.shownrequest();
-        EXPECT_TRUE(explorer.frame() == render::renderorbit(shown)) << after;
-        EXPECT_EQ(explorer.frame().size(), render::picturesize(shown)) << after;
+        const render::RenderRequest& shown = explorer.shownrequest();
+        EXPECT_TRUE(explorer.frame() == render::renderOrbit(shown)) << after;
+        EXPECT_EQ(explorer.frame().size(), render::pictureSize(shown)) << after;
         EXPECT_FALSE(shown.fit) << after;
     }
 };
@@ -101,7 +101,7 @@ TEST(Explorer, TurnsZoomsAndPansByTheDocumentedAmounts)
 {
     shownexplorer shown({.steps = 200'000});
     shown.expectexact("the start");
-    const render::renderrequest fitted = shown.explorer.shownrequest();
+    const render::RenderRequest fitted = shown.explorer.shownrequest();
     EXPECT_NE(fitted.scale, 1);
 
     shown.drag(Qt::LeftButton, {300, 300}, {40, -20});
@@ -118,7 +118,7 @@ TEST(Explorer, TurnsZoomsAndPansByTheDocumentedAmounts)
     };
     for (const keycase c : {keycase{Qt::Key_Right, Qt::NoModifier, 5, 0}, keycase{Qt::Key_Left, Qt::ShiftModifier, -1, 0},
                             keycase{Qt::Key_Down, Qt::NoModifier, 0, 5}, keycase{Qt::Key_Up, Qt::ShiftModifier, 0, -1}}) {
-        const render::renderrequest before = shown.explorer.shownrequest();
+        const render::RenderRequest before = shown.explorer.shownrequest();
         shown.key(c.key, c.modifiers);
         EXPECT_DOUBLE_EQ(shown.explorer.shownrequest().theta, before.theta + c.theta) << c.key;
         EXPECT_DOUBLE_EQ(shown.explorer.shownrequest().phi, before.phi + c.phi) << c.key;
@@ -151,7 +151,7 @@ TEST(Explorer, TurnsZoomsAndPansByTheDocumentedAmounts)
 
     // Resized once moved, the view is kept and drawn at the new size.
     shown.key(Qt::Key_Right);
-    const render::renderrequest unresized = shown.explorer.shownrequest();
+    const render::RenderRequest unresized = shown.explorer.shownrequest();
     shown.explorer.resize(640, 700);
     shown.settle();
     EXPECT_EQ(shown.explorer.shownrequest().scale, unresized.scale);
@@ -163,10 +163,10 @@ TEST(Explorer, TurnsZoomsAndPansByTheDocumentedAmounts)
 // --render writes of it.
 TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
 {
-    render::renderrequest start{.steps = 100'000, .theta = 10, .density = true};
+    render::RenderRequest start{.steps = 100'000, .theta = 10, .density = true};
     start.style.shade = shading::Shading::Sqrt;
     shownexplorer shown(start);
-    const render::renderrequest& request = shown.explorer.shownrequest();
+    const render::RenderRequest& request = shown.explorer.shownrequest();
     const QString command = shown.explorer.command();
     EXPECT_TRUE(command.startsWith(QStringLiteral("orbitplot --render orbit.png --steps 100000 --skip 0 --view 10,0,0 "
                                                   "--scale ")))
@@ -177,9 +177,9 @@ TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.png"));
     EXPECT_EQ(shown.explorer.saveto(path), QString());
-    QImage rendered = render::renderorbit(request);
+    QImage rendered = render::renderOrbit(request);
     rendered.setText(QStringLiteral("Software"), render::software());
-    rendered.setText(QString::fromLatin1(render::recipekey), render::recipeof(request));
+    rendered.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), imagefile::encode(rendered, "png"));
@@ -194,22 +194,22 @@ TEST(Explorer, DrawsALongOrbitGrowingDenser)
     explorer.resize(640, 480);
     explorer.show();
     ASSERT_TRUE(waitfor([&] { return explorer.framesshown() > 0; }));
-    const render::renderrequest first = explorer.shownrequest();
+    const render::RenderRequest first = explorer.shownrequest();
     EXPECT_LT(first.steps, 60'000'000);
     EXPECT_EQ(first.steps % 8'000'000, 0);
-    EXPECT_TRUE(explorer.frame() == render::renderorbit(first));
+    EXPECT_TRUE(explorer.frame() == render::renderOrbit(first));
     ASSERT_TRUE(waitfor([&] { return explorer.shownrequest().steps > first.steps; }));
 }
 
 // A zoom keeps the point under the pointer where it is, to the pixel.
 TEST(Explorer, ZoomsAboutThePointer)
 {
-    const render::renderrequest before{.steps = 1000, .scale = 1.5, .size = {800, 600}, .pan = {13, -7}};
+    const render::RenderRequest before{.steps = 1000, .scale = 1.5, .size = {800, 600}, .pan = {13, -7}};
     for (const double factor : {1.25, 0.8, 3.0}) {
         const QPointF at(250, 410);
-        const render::renderrequest after = render::zoomed(before, factor, at);
-        const render::placement was = render::centred(before, before.size);
-        const render::placement now = render::centred(after, after.size);
+        const render::RenderRequest after = render::zoomed(before, factor, at);
+        const render::Placement was = render::centred(before, before.size);
+        const render::Placement now = render::centred(after, after.size);
         // The twips under the pointer, before and after.
         const QPointF twipsbefore = (at - QPointF(was.origin)) * 15 / was.scale;
         const QPointF twipsafter = (at - QPointF(now.origin)) * 15 / now.scale;

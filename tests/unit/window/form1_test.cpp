@@ -164,7 +164,7 @@ TEST_F(Window, ReturnEnterAndSpacePressTheFocusedButton)
 // The window draws the picture that --render draws, 40 pixels higher.
 TEST_F(Window, DrawsThePictureOfARenderPixelForPixel)
 {
-    const QImage rendered = render::renderorbit({});
+    const QImage rendered = render::renderOrbit({});
     const QImage& shown = undisturbedrun();
     const orbitcomparison compared = compareorbits(shown, rendered, renderoffset);
     ASSERT_EQ(compared.differences, 0) << compared.first;
