@@ -32,7 +32,7 @@ inline constexpr QLatin1String recipe("recipe");
 inline constexpr QLatin1String analyse("analyse");
 inline constexpr QLatin1String exportData("export");
 inline constexpr QLatin1String json("json");
-} // namespace optionnames
+} // namespace optionNames
 
 // The modes of the program, as the options that ask for them.
 enum Mode : unsigned {

@@ -12,13 +12,13 @@
 namespace render {
 
 // A request resolved once, into what every part of a picture's drawing
-// reads: its size, its view and the view's turned angles, the steps it
-// skips and draws, and what each point carries. Only the placement is
+// reads: its size, its view and the view's turned angles, the steps
+// whose points it draws, and what each point carries. Only the placement is
 // left, since a fit finds it by a walk of its own.
 struct Plan {
     explicit Plan(const RenderRequest& wanted)
         : request(wanted), size(pictureSize(wanted)), view(viewOf(wanted)), turns(orbit::turnsof(view)),
-          skip(skippedSteps(wanted)), drawn(drawnSteps(wanted)), carried(carriedBy(wanted))
+          drawn(drawnSteps(wanted)), carried(carriedBy(wanted))
     {
     }
 
@@ -26,7 +26,6 @@ struct Plan {
     QSize size;
     orbit::viewfields view;
     orbit::viewturns turns;
-    std::int64_t skip;  // never more than the steps
     std::int64_t drawn; // the steps whose points are drawn
     Carrying carried;
 };

@@ -33,7 +33,7 @@ inline constexpr QLatin1String shade("shade");
 inline constexpr QLatin1String colourBy("colour-by");
 inline constexpr QLatin1String gamma("gamma");
 inline constexpr QLatin1String depth("depth");
-} // namespace optionnames
+} // namespace optionNames
 
 // The options that make the picture of `request`, in the recipe's order,
 // each number written so that it reads back as the same.
