@@ -2,6 +2,9 @@
 #   errors     the program's errors, one family; pure C++, no Qt, linked by
 #              every other target
 #   orbit      the map, view, plot run and walk; pure C++, no Qt
+#   picture    the pictures of the render path: sizes, rectangles, colours
+#              and images with their formats and conversions; pure C++, no
+#              Qt
 #   parallel   crews of threads and the relay of a walk's items; pure C++,
 #              no Qt (the system's threads)
 #   canvas     the picture kept in memory (orbit, Qt Gui)
@@ -21,7 +24,7 @@
 #   video      videos, through a module of its own that links FFmpeg, or where
 #              built without it their refusal (files)
 #   window     Form1, the explorer's window and their widgets (explore,
-#              render, imagefile, files, canvas, orbit, Qt Widgets)
+#              render, imagefile, files, canvas, picture, orbit, Qt Widgets)
 #   analysis   the orbit in numbers (canvas's frame and pixels, the relay of
 #              parallel, orbit)
 #   datafile   the orbit's points as data (files, orbit)
@@ -32,6 +35,7 @@
 # Only window and the program use Qt Widgets.
 set(orbitplot_layout_errors "")
 set(orbitplot_layout_orbit errors)
+set(orbitplot_layout_picture errors)
 set(orbitplot_layout_parallel errors Threads::Threads)
 set(orbitplot_layout_canvas orbit errors Qt6::Gui)
 set(orbitplot_layout_files errors Qt6::Core Threads::Threads)
@@ -41,7 +45,7 @@ set(orbitplot_layout_render shading canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_animate render parallel errors Qt6::Gui)
 set(orbitplot_layout_video files errors Qt6::Gui dl)
-set(orbitplot_layout_window explore render imagefile files canvas orbit errors Qt6::Widgets)
+set(orbitplot_layout_window explore render imagefile files canvas picture orbit errors Qt6::Widgets)
 set(orbitplot_layout_analysis canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_datafile files orbit errors Qt6::Core)
 set(orbitplot_layout_cli animate video datafile render imagefile errors Qt6::Gui)
@@ -50,7 +54,7 @@ set(orbitplot_layout_orbitplot cli window animate video explore analysis datafil
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target errors orbit parallel canvas files imagefile shading render explore animate video window analysis datafile cli orbitplot)
+  foreach(target errors picture orbit parallel canvas files imagefile shading render explore animate video window analysis datafile cli orbitplot)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")
