@@ -1,0 +1,50 @@
+#pragma once
+
+#include "picture/image.h"
+
+#include <QImage>
+#include <QList>
+
+namespace window {
+
+inline QImage::Format qImageFormat(picture::Format format)
+{
+    switch (format) {
+    case picture::Format::Indexed8:
+        return QImage::Format_Indexed8;
+    case picture::Format::RGB32:
+        return QImage::Format_RGB32;
+    case picture::Format::ARGB32:
+        return QImage::Format_ARGB32;
+    case picture::Format::RGB888:
+        return QImage::Format_RGB888;
+    case picture::Format::RGBA8888:
+        return QImage::Format_RGBA8888;
+    case picture::Format::RGBX64:
+        return QImage::Format_RGBX64;
+    case picture::Format::RGBA64:
+        return QImage::Format_RGBA64;
+    case picture::Format::Invalid:
+        break;
+    }
+    return QImage::Format_Invalid;
+}
+
+// The picture as a QImage over its own pixels, without a copy, for a
+// widget to paint: the lines of the two are laid out alike. The view reads
+// the pixels where they lie, so the picture must outlive it; a painter on
+// the view writes to a copy of Qt's own, never to the picture.
+inline QImage pictureView(const picture::Image& image)
+{
+    if (image.isNull())
+        return {};
+    QImage view(image.constBits(), image.width(), image.height(), qsizetype(image.bytesPerLine()),
+                qImageFormat(image.format()));
+    if (image.format() == picture::Format::Indexed8) {
+        const std::vector<picture::Rgb>& table = image.colourTable();
+        view.setColorTable(QList<QRgb>(table.begin(), table.end()));
+    }
+    return view;
+}
+
+} // namespace window
