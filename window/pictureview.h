@@ -47,4 +47,15 @@ inline QImage pictureView(const picture::Image& image)
     return view;
 }
 
+// The picture as a QImage that a painter draws into: the picture's own
+// pixels, taken for itself first where they were shared. The font's "end"
+// and a picture stretched to another density are painted so.
+inline QImage pictureCanvasView(picture::Image& image)
+{
+    if (image.isNull())
+        return {};
+    return QImage(image.bits(), image.width(), image.height(), qsizetype(image.bytesPerLine()),
+                  qImageFormat(image.format()));
+}
+
 } // namespace window

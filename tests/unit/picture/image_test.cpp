@@ -4,6 +4,7 @@
 #include "errors/errors.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,29 @@ TEST(PictureImage, ViewedAsAQImageWithoutACopy)
                 ASSERT_EQ(view.pixel(x, y), p.theirs.pixel(x, y));
     }
     EXPECT_TRUE(window::pictureView(Image()).isNull());
+}
+
+// What a painter draws on the canvas view lands in the picture itself, and
+// not in a copy that shares its pixels.
+TEST(PictureImage, PaintedThroughAQImageIntoItsOwnPixels)
+{
+    Image picture(40, 30, Format::RGB32);
+    picture.fill(0xff000000u);
+    const Image kept = picture;
+    QImage view = window::pictureCanvasView(picture);
+    EXPECT_NE(picture.constBits(), kept.constBits());
+    {
+        QPainter painter(&view);
+        painter.setPen(QPen(QColor(0, 255, 0), 1));
+        painter.drawLine(QPoint(2, 5), QPoint(30, 5));
+    }
+    EXPECT_EQ(view.constBits(), picture.constBits());
+    EXPECT_EQ(picture.pixel(2, 5), 0xff00ff00u);
+    EXPECT_EQ(picture.pixel(30, 5), 0xff00ff00u);
+    EXPECT_EQ(picture.pixel(31, 5), 0xff000000u);
+    EXPECT_EQ(kept.pixel(2, 5), 0xff000000u);
+    Image none;
+    EXPECT_TRUE(window::pictureCanvasView(none).isNull());
 }
 
 } // namespace
