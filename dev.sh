@@ -7,8 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libpng-dev libavcodec-dev libavformat-dev libswscale-dev fonts-dejavu-core)
-testpackages=(libgtest-dev xvfb xdotool openbox wmctrl weston qt6-wayland valgrind desktop-file-utils appstream dpkg-dev man-db lintian python3-numpy)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libpng-dev libavcodec-dev libavformat-dev libswscale-dev libfreetype-dev fonts-dejavu-core)
+testpackages=(libgtest-dev xvfb xdotool openbox wmctrl weston qt6-wayland valgrind desktop-file-utils appstream dpkg-dev man-db lintian python3-numpy python3-fonttools)
 
 install_missing() {
     local missing=()

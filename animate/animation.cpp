@@ -5,6 +5,7 @@
 #include "render/navigation.h"
 
 #include "render/drawwalk.h"
+#include "render/finishing.h"
 #include "render/strips.h"
 #include "render/progressivepicture.h"
 
@@ -197,6 +198,9 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
     const render::RenderRequest& start = animation.start;
     // Before any other thread and any large allocation.
     Makers crew(framesAtOnce(animation), [] { return makerFor(); }, check);
+    // The frames' letters of "end" before their states and pictures, where
+    // their scale is known; a fitted one's, once it is found.
+    render::readyText(start);
     std::optional<render::KeptStates> kept;
     if (keepable(start)) {
         kept.emplace(start.steps, start.skip);
@@ -239,6 +243,7 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
         render::RenderRequest place = start;
         place.fit = false;
         fitted = render::fittedTo(place, all);
+        render::readyText(*fitted);
     }
     const auto requestOf = [&](int k) {
         render::RenderRequest frame = frameOf(animation, k);

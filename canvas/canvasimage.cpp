@@ -5,6 +5,7 @@
 #include "largepageimage.h"
 
 #include "orbit/drawingsurface.h"
+#include "orbit/plotrun.h"
 
 #include "errors/errors.h"
 
@@ -56,9 +57,9 @@ CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, QFont pic
 }
 
 CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, double scale)
-    : m_picture(blankImage(size)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))),
-      m_width(m_picture.width()), m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground),
-      m_dirty(size)
+    : m_letters(carriedText(orbit::endtext, scale)), m_picture(blankImage(size)),
+      m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))), m_width(m_picture.width()),
+      m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground), m_dirty(size)
 {
     clearSurface();
     takeDirty();
@@ -108,28 +109,37 @@ void CanvasImage::drawline(float x1, float y1, float x2, float y2, orbit::colour
 void CanvasImage::printtext(std::string_view text)
 {
     const QPoint at = pixelAt(m_currentX, m_currentY);
-    const QString words = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    QRect drawn;
-    edit([&] {
-        QPainter painter(&m_picture);
-        mustPaint(painter);
-        painter.translate(at);
-        painter.scale(m_pixels.scale(), m_pixels.scale());
-        if (m_font) {
+    if (m_font) {
+        const QString words = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        QRect drawn;
+        edit([&] {
+            QPainter painter(&m_picture);
+            mustPaint(painter);
+            painter.translate(at);
+            painter.scale(m_pixels.scale(), m_pixels.scale());
             painter.setFont(*m_font);
             painter.setPen(m_foreground);
             painter.drawText(QRect(0, 0, 1, 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, words, &drawn);
             drawn = painter.transform().mapRect(drawn);
-            return;
+        });
+        m_dirty.mark(drawn);
+        return;
+    }
+    const std::shared_ptr<const glyphs::TextMask> letters =
+        text == orbit::endtext ? m_letters : carriedText(text, m_pixels.scale());
+    const QRect drawn(at.x() + letters->left, at.y() + letters->top, letters->width, letters->height);
+    const Pixel ink = Pixel(m_foreground.rgb());
+    edit([&] {
+        for (int y = 0; y < letters->height; ++y) {
+            const int py = drawn.top() + y;
+            if (unsigned(py) >= unsigned(m_height))
+                continue;
+            for (int x = 0; x < letters->width; ++x) {
+                const int px = drawn.left() + x;
+                if (unsigned(px) < unsigned(m_width) && letters->inked(x, y))
+                    m_bits[std::size_t(py) * std::size_t(m_pixelsPerLine) + std::size_t(px)] = ink;
+            }
         }
-        // Unsmoothed as a font's text is here, and drawn again half a
-        // pixel higher, so that the thinnest stroke (the bar of the e)
-        // covers a row of pixels wherever it falls.
-        const QPainterPath letters = carriedText(text);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillPath(letters, m_foreground);
-        painter.fillPath(letters.translated(0, -0.5 / m_pixels.scale()), m_foreground);
-        drawn = painter.transform().mapRect(letters.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     });
     m_dirty.mark(drawn);
 }

@@ -3,6 +3,8 @@
 #include "dirtytiles.h"
 #include "pixelgrid.h"
 
+#include "glyphs/textmask.h"
+
 #include "orbit/colour.h"
 
 #include <QColor>
@@ -13,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -29,8 +32,9 @@ public:
 
     // Throws orbitplot::OutOfMemory when the image cannot be had.
     CanvasImage(QSize size, QPoint origin, QColor foreground, QFont font, double scale = 1);
-    // The same, its text drawn from the program's own letters
-    // (carriedletters.h) rather than from a font.
+    // The same, its text drawn from the program's own font
+    // (carriedletters.h) rather than from the platform's: rasterised
+    // before the image is had, and no painter or font library runs for it.
     CanvasImage(QSize size, QPoint origin, QColor foreground, double scale = 1);
 
     void drawline(float x1, float y1, float x2, float y2, orbit::colour c);
@@ -127,6 +131,9 @@ private:
     };
     static constexpr int pendingLimit = 1024;
 
+    // The program's own letters of "end", had first; none where the text
+    // comes from a font.
+    std::shared_ptr<const glyphs::TextMask> m_letters;
     QImage m_picture;
     // A pixel as written here: not an int, so that a store of one does not
     // make a run read its counters and the canvas's sizes afresh.

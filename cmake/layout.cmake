@@ -7,7 +7,9 @@
 #              Qt
 #   parallel   crews of threads and the relay of a walk's items; pure C++,
 #              no Qt (the system's threads)
-#   canvas     the picture kept in memory (orbit, Qt Gui)
+#   glyphs     the font the program carries and its text rasterised into
+#              a mask; pure C++, no Qt (FreeType)
+#   canvas     the picture kept in memory (glyphs, orbit, Qt Gui)
 #   files      safe writing: a new copy put in place whole, links, owners,
 #              ACLs, stale copies, and bytes written behind (Qt Core, the
 #              system's threads)
@@ -37,7 +39,8 @@ set(orbitplot_layout_errors "")
 set(orbitplot_layout_orbit errors)
 set(orbitplot_layout_picture errors)
 set(orbitplot_layout_parallel errors Threads::Threads)
-set(orbitplot_layout_canvas orbit errors Qt6::Gui)
+set(orbitplot_layout_glyphs errors Freetype::Freetype)
+set(orbitplot_layout_canvas glyphs orbit errors Qt6::Gui)
 set(orbitplot_layout_files errors Qt6::Core Threads::Threads)
 set(orbitplot_layout_imagefile files errors Qt6::Gui PNG::PNG ZLIB::ZLIB)
 set(orbitplot_layout_shading canvas parallel orbit errors Qt6::Gui)
@@ -54,7 +57,7 @@ set(orbitplot_layout_orbitplot cli window animate video explore analysis datafil
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target errors picture orbit parallel canvas files imagefile shading render explore animate video window analysis datafile cli orbitplot)
+  foreach(target errors picture orbit parallel glyphs canvas files imagefile shading render explore animate video window analysis datafile cli orbitplot)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

@@ -4,6 +4,10 @@
 #include "shading/meanmap.h"
 #include "request.h"
 
+#include "canvas/carriedletters.h"
+
+#include "orbit/plotrun.h"
+
 #include "errors/errors.h"
 
 #include <QString>
@@ -44,6 +48,12 @@ QImage sixteenBits(const QImage& painted)
 }
 
 } // namespace
+
+void readyText(const RenderRequest& request)
+{
+    if (!request.plain && !request.fit)
+        canvas::carriedText(orbit::endtext, request.scale);
+}
 
 QImage finishPicture(QImage painted, const RenderRequest& request, const ShadedFrom& maps)
 {

@@ -46,6 +46,13 @@ private:
 static_assert(orbit::drawingsurface<TextHeldBack>);
 
 struct RenderRequest;
+
+// The letters of "end" for pictures of `request` rasterised now, where its
+// scale is its own (not fitted), so that they are had before the memory of
+// its walk and its pictures: no font work meets a shortage midway. A
+// fitted picture's are had once its scale is found, before its picture.
+void readyText(const RenderRequest& request);
+
 // The maps a picture was shaded from, where it was: its visits or its
 // means, and for one strip of a picture, what its shades took from the
 // whole picture's.

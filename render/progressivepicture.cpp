@@ -16,8 +16,11 @@ namespace render {
 
 namespace {
 
+// The grid of the picture's pixels, its letters of "end" rasterised
+// first: had before the maps, no font work meets a shortage later.
 canvas::PixelGrid gridOf(const Plan& plan)
 {
+    readyText(plan.request);
     const Placement place = centred(plan.request, plan.size);
     return canvas::PixelGrid(place.origin, place.scale);
 }

@@ -28,7 +28,6 @@
 #include <memory>
 #include <new>
 #include <utility>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -118,9 +117,8 @@ public:
     }
 
     // The band finished: shaded with the whole picture's shades, the end
-    // marked, the background put in, and at 16 bits where asked for. Its
-    // text is drawn under `texting`, one band at a time.
-    QImage finish(const WholePicture& whole, std::mutex& texting)
+    // marked, the background put in, and at 16 bits where asked for.
+    QImage finish(const WholePicture& whole)
     {
         const shading::VisitTally* wholeVisits = whole.visits ? &*whole.visits : nullptr;
         const shading::MeanRange* wholeMeans = whole.means ? &*whole.means : nullptr;
@@ -128,10 +126,8 @@ public:
         maps->paintOnto(*picture, request, wholeVisits, wholeMeans);
         if (!request.plain) {
             orbit::drawendmarker(*surface);
-            if (withText) {
-                const std::lock_guard lock(texting);
+            if (withText)
                 surface->printHeldBack();
-            }
         }
         return finishPicture(std::move(*picture).takeImage(), request, maps->shaded(wholeVisits, wholeMeans));
     }
@@ -267,6 +263,19 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
         return keeping ? RenderProgress{} : partof(progress, part++, parts);
     };
     const Placement place = request.fit ? fittedTo(points.bounds(nextWalk()), request, size) : centred(request, size);
+    // The rows that "end" reaches, its letters rasterised here, before the
+    // bands and their counts are had.
+    int textTop = 0;
+    int textBottom = 0;
+    if (!request.plain) {
+        const std::shared_ptr<const glyphs::TextMask> letters = canvas::carriedText(orbit::endtext, place.scale);
+        textTop = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endmarkerat.y) + letters->top;
+        textBottom = textTop + letters->height;
+    }
+    // With a row to spare either way.
+    const auto withText = [&](int top, int rows) {
+        return !request.plain && top <= textBottom && top + rows >= textTop;
+    };
 
     // Kept, the points are sorted into the bands once: each band then
     // takes only its own.
@@ -277,14 +286,6 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
             std::fill(bandOfRow.begin() + bandTop(strip), bandOfRow.begin() + bandTop(strip + 1), strip);
         banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow, strips, crew);
     }
-    // The rows that "end" may reach: from the marker, a line of its text
-    // down, with as much again either way to spare.
-    const int markerRow = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endmarkerat.y);
-    const int textRows = request.plain ? 0 : int(std::ceil(canvas::carriedLineHeight() * place.scale)) + 2;
-    const auto withText = [&](int top, int rows) {
-        return !request.plain && top < markerRow + 2 * textRows && top + rows > markerRow - textRows;
-    };
-    std::mutex texting;
     int bandsDone = 0;
     const int bandPasses = strips * (request.density ? 2 : 1);
     const auto bandProgress = [&](int bands) {
@@ -302,7 +303,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
             std::vector<QImage> finished(static_cast<std::size_t>(count));
             const auto finish = [&](int i, band& done) {
                 if (drawing)
-                    finished[std::size_t(i)] = done.finish(whole, texting);
+                    finished[std::size_t(i)] = done.finish(whole);
                 else
                     found[std::size_t(i)] = done.tally();
             };
@@ -396,6 +397,7 @@ void renderInStrips(const RenderRequest& request, int strips, const StripTaker& 
     // render takes at its height must fit it.
     if (budget.limit > 0 && leastBytes(plan, strips, budget, keepable ? std::size_t(plan.drawn) : 0) > budget.limit)
         throw std::bad_alloc();
+    readyText(request);
     parallel::WorkCrew crew(threadsOf(budget));
     // Where they are kept, the points' walk is the first half of the
     // progress, and the bands the second.

@@ -151,9 +151,9 @@ TEST(FontLibrary, IsNotRunWhereMemoryIsScarce)
 }
 
 // A file owes nothing to the machine's fonts: a font configuration that
-// is junk (endless zeros), or one without any font, is never read. Under
-// a limit, that a junk one's reading would run into rather than take the
-// machine's memory.
+// is junk (endless zeros), or one without any font, is never read, and an
+// empty environment (`env -i`) draws the same "end". Under a limit, that a
+// junk one's reading would run into rather than take the machine's memory.
 TEST(FontConfiguration, IsNoPartOfARender)
 {
 #ifdef ORBITPLOT_SANITIZE
@@ -172,6 +172,8 @@ TEST(FontConfiguration, IsNoPartOfARender)
         env.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
         EXPECT_EQ(renderedwithin(dir, QStringLiteral("set.png"), env, 1 << 20), plain) << configuration.toStdString();
     }
+    EXPECT_EQ(renderedwithin(dir, QStringLiteral("empty.png"), QProcessEnvironment(), 1 << 20), plain)
+        << "an empty environment";
 }
 
 } // namespace

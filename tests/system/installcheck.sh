@@ -73,6 +73,7 @@ for file in ./usr/bin/orbitplot ./usr/share/applications/$appid.desktop ./usr/sh
     grep -q " $file\$" "$scratch/contents.txt" || { echo "not in the package: $file"; exit 1; }
 done
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt"; exit 1; }
+dpkg-deb --field "$deb" Depends | grep -q libfreetype6 || { echo "the package does not depend on FreeType"; exit 1; }
 # The package as Debian's own checks see it: no error.
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 ||
     { cat "$scratch/lintian.txt"; echo "lintian finds errors in the package"; exit 1; }

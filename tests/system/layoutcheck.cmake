@@ -2,13 +2,13 @@
 cmake_minimum_required(VERSION 3.25)
 # Each folder of the program includes only what lies beside it and in the
 # folders below it: errors nothing of ours and no Qt; every other folder
-# errors, and besides: orbit and parallel nothing else and no Qt, canvas
-# orbit, files nothing else, imagefile files, shading canvas, parallel
-# and orbit, render shading and what it stands on, explore and animate
-# render and what it stands on, video files, window explore, render,
-# shading, imagefile, files, canvas and orbit, analysis canvas, parallel
-# and orbit, datafile files and orbit, cli animate, video, datafile,
-# render, shading, imagefile and what they stand on, app all.
+# errors, and besides: orbit, parallel and glyphs nothing else and no Qt,
+# canvas glyphs and orbit, files nothing else, imagefile files, shading
+# canvas, parallel and orbit, render shading and what it stands on, explore
+# and animate render and what it stands on, video files, window explore,
+# render, shading, imagefile, files, canvas and orbit, analysis canvas,
+# parallel and orbit, datafile files and orbit, cli animate, video,
+# datafile, render, shading, imagefile and what they stand on, app all.
 # picture, like orbit and parallel, nothing else and no Qt; window may
 # include it too.
 # Qt's widgets only in window and app.
@@ -16,23 +16,24 @@ set(below_errors "")
 set(below_orbit errors)
 set(below_parallel errors)
 set(below_picture errors)
-set(below_canvas orbit errors)
+set(below_glyphs errors)
+set(below_canvas glyphs orbit errors)
 set(below_files errors)
 set(below_imagefile files errors)
-set(below_shading canvas parallel orbit errors)
-set(below_render shading canvas parallel orbit errors)
-set(below_explore render shading canvas parallel orbit errors)
-set(below_animate render shading canvas parallel orbit errors)
+set(below_shading canvas glyphs parallel orbit errors)
+set(below_render shading canvas glyphs parallel orbit errors)
+set(below_explore render shading canvas glyphs parallel orbit errors)
+set(below_animate render shading canvas glyphs parallel orbit errors)
 set(below_video files errors)
-set(below_window explore render shading imagefile files canvas picture orbit errors)
-set(below_analysis canvas parallel orbit errors)
+set(below_window explore render shading imagefile files canvas glyphs picture orbit errors)
+set(below_analysis canvas glyphs parallel orbit errors)
 set(below_datafile files orbit errors)
-set(below_cli animate video datafile render shading imagefile files canvas parallel orbit errors)
-set(below_app errors picture orbit parallel canvas files imagefile render shading explore animate video window analysis datafile cli)
+set(below_cli animate video datafile render shading imagefile files canvas glyphs parallel orbit errors)
+set(below_app errors picture orbit parallel glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder errors picture orbit parallel canvas files imagefile shading render explore animate video window analysis datafile cli app)
+foreach(folder errors picture orbit parallel glyphs canvas files imagefile shading render explore animate video window analysis datafile cli app)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
@@ -47,7 +48,7 @@ foreach(folder errors picture orbit parallel canvas files imagefile shading rend
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(errors|picture|orbit|parallel)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
+      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|app)$" AND line MATCHES "${widgets}")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: only window and app use Qt Widgets")

@@ -1,4 +1,5 @@
 #include "canvas/canvasimage.h"
+#include "canvas/carriedletters.h"
 
 #include "testgeometry.h"
 
@@ -62,6 +63,40 @@ TEST_F(Canvas, PrintsAtTheCurrentPositionWhichClearingResets)
     EXPECT_EQ(count(image(), black), 100 * 80);
     canvas.printtext("end");
     EXPECT_GT(count(image(), white, QRect(0, 0, 30, 25)), 5);
+}
+
+// Without a font, "end" is the carried font's mask at the canvas's scale,
+// its top left at the current position, in the foreground's colour; where
+// it runs past the edge, what lies inside is drawn.
+TEST(CanvasText, IsTheCarriedMaskAtThePosition)
+{
+    for (const double scale : {1.0, 2.5}) {
+        canvas::CanvasImage canvas(QSize(100, 60), QPoint(0, 0), Qt::white, scale);
+        const std::shared_ptr<const glyphs::TextMask> mask = canvas::carriedText("end", scale);
+        const double twips = 15 / scale;
+        for (const QPoint at : {QPoint(20, 10), QPoint(-5, 40)}) {
+            canvas.clearSurface();
+            canvas.drawline(float(at.x() * twips), float(at.y() * twips), float(at.x() * twips),
+                            float(at.y() * twips), {0, 0, 0});
+            canvas.takeDirty();
+            canvas.printtext("end");
+            const QImage& image = canvas.image();
+            long inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const int mx = x - at.x() - mask->left;
+                    const int my = y - at.y() - mask->top;
+                    const bool in = mx >= 0 && my >= 0 && mx < mask->width && my < mask->height && mask->inked(mx, my);
+                    inked += in;
+                    ASSERT_EQ(image.pixel(x, y), in ? white : black) << scale << " at " << x << "," << y;
+                }
+            EXPECT_GT(inked, 20) << scale;
+            const QRegion dirty = canvas.takeDirty();
+            EXPECT_TRUE(dirty.contains(QRect(at.x() + mask->left, at.y() + mask->top, mask->width, mask->height)
+                                           .intersected(image.rect())))
+                << scale;
+        }
+    }
 }
 
 // Points are noted and written later: whatever draws after them, or reads
