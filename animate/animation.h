@@ -62,7 +62,7 @@ int framesAtOnce(const AnimationRequest& animation);
 // one fit for the whole animation: the union of all its frames' bounds
 // (of every frame, not only those made, so that a split animation's parts
 // fit alike). An orbit too long to keep is walked for each frame.
-// Throws orbit::runtimefault or orbitplot::OutOfMemory.
+// Throws orbit::RuntimeFault or orbitplot::OutOfMemory.
 void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, const FrameProgress& progress = {},
                    const FrameCheck& check = {});
 

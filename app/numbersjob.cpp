@@ -31,7 +31,7 @@ int runNumbersJob(const cli::commandline& line, closedatstart closed)
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     endsignals::catchall();
-    const orbit::viewfields view = render::viewOf(line.picture);
+    const orbit::ViewFields view = render::viewOf(line.picture);
     std::string report;
     try {
         if (!path.isEmpty()) {

@@ -77,10 +77,10 @@ bool screenHasColours()
 // drawn as empty boxes, and say nothing.
 void warnifnofont()
 {
-    if (!canvas::fontCanShow(QGuiApplication::font(), orbit::endtext))
+    if (!canvas::fontCanShow(QGuiApplication::font(), orbit::endText))
         std::fprintf(stderr, "orbitplot: warning: no font here can show \"%.*s\"; it is drawn as empty boxes. "
                              "Installing a font, such as Debian's fonts-dejavu-core, mends it.\n",
-                     int(orbit::endtext.size()), orbit::endtext.data());
+                     int(orbit::endText.size()), orbit::endText.data());
 }
 
 // The explorer of `explore`'s picture, ended as Stop would by a signal

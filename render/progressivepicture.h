@@ -29,36 +29,36 @@ public:
     // `firststep` on, in order: for many pictures of one walk (the frames
     // of an animation), each projecting the states for its own view. Those
     // beyond its steps, or within its skip, it leaves.
-    void takeStates(std::span<const orbit::point3> states, std::int64_t firstStep);
+    void takeStates(std::span<const orbit::Point3> states, std::int64_t firstStep);
 
-    std::int64_t stepsdone() const { return m_walk.stepsdone(); }
+    std::int64_t stepsDone() const { return m_walk.stepsDone(); }
 
-    // Walks on to step `upto`, asking keepgoing(stepsdone) every million
-    // steps; false where it said no. Throws orbit::runtimefault, or
+    // Walks on to step `upto`, asking keepgoing(stepsDone) every million
+    // steps; false where it said no. Throws orbit::RuntimeFault, or
     // orbitplot::OutOfMemory.
     template <class progress>
-    bool walkto(std::int64_t upto, progress&& keepgoing);
+    bool walkTo(std::int64_t upto, progress&& keepgoing);
 
     // The picture of the steps walked so far.
     QImage picture();
 
 private:
     Plan m_plan;
-    orbit::resumablewalk m_walk;
+    orbit::ResumableWalk m_walk;
     PointMaps m_maps;
 };
 
 template <class progress>
-bool ProgressivePicture::walkto(std::int64_t upto, progress&& keepgoing)
+bool ProgressivePicture::walkTo(std::int64_t upto, progress&& keepgoing)
 {
     const bool byDepth = m_plan.carried == Carrying::Depth;
-    return m_walk.walkto(
+    return m_walk.walkTo(
         std::min(upto, m_plan.request.steps),
-        [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
+        [&](orbit::TwipsPoint at, const orbit::Point3& state, std::int64_t step) {
             if (step <= m_plan.request.skip)
                 return;
             if (m_maps.means)
-                m_maps.means->add(at, byDepth ? orbit::depthof(state, m_plan.turns) : double(step));
+                m_maps.means->add(at, byDepth ? orbit::depthOf(state, m_plan.turns) : double(step));
             else if (m_maps.visits)
                 m_maps.visits->add(at);
             else

@@ -62,21 +62,21 @@ void renderInStrips(const RenderRequest& request, int strips, const StripTaker& 
 // by depth or by time, the value each carries (its depth, or its step).
 // Drawn in bands by `crew`: for a picture drawn again and again from the
 // orbit's kept states. The memory of `at` may come back through
-// `giveback`, for the next picture's points. Throws orbit::runtimefault or
+// `giveback`, for the next picture's points. Throws orbit::RuntimeFault or
 // orbitplot::OutOfMemory.
-QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack = nullptr);
-QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack = nullptr);
+QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack = nullptr);
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack = nullptr);
 
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes
 // it: for a picture drawn by one thread of many side by side, which reads
 // each state once and keeps no points. progress() is told every million
 // states; what it throws comes out here.
-QImage renderFromStates(const RenderRequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+QImage renderFromStates(const RenderRequest& request, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
                         const RenderProgress& progress = {});
-QImage renderFromStates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+QImage renderFromStates(const Plan& plan, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
                         const RenderProgress& progress = {});
 
 } // namespace render

@@ -87,7 +87,7 @@ void Form1::closeEvent(QCloseEvent* event)
 void Form1::command1click()
 {
     try {
-        runs.plotrun();
+        runs.plotRun();
     } catch (const orbitplot::Error& fault) {
         surface->present();
         fatal(QString::fromStdString(fault.what()));

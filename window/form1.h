@@ -60,13 +60,13 @@ private:
     void command3click(); // Clear Screen
     void fatal(const QString& message, messagebox box = messagebox::shown);
 
-    orbit::plotfields fields;
+    orbit::PlotFields fields;
     canvaswidget* surface;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     qteventpump pump;
-    orbit::plotter<canvas::CanvasImage, qteventpump> runs;
+    orbit::Plotter<canvas::CanvasImage, qteventpump> runs;
 };
 
 } // namespace window

@@ -8,7 +8,7 @@
 
 namespace window {
 
-static_assert(orbit::eventpump<qteventpump>);
+static_assert(orbit::EventPump<qteventpump>);
 
 qteventpump::qteventpump(canvaswidget& widget) : canvas(widget)
 {

@@ -14,12 +14,12 @@ class canvaswidget;
 // the pump looks at the clock every 256 steps (about 25 us) and dispatches
 // once 2 ms have passed, well inside a frame. The canvas is presented at
 // most every 28 ms: each frame copies much of the picture to the screen.
-class qteventpump : public orbit::endingflag {
+class qteventpump : public orbit::EndingFlag {
 public:
     explicit qteventpump(canvaswidget& canvas);
 
     // Compiled into the run: most calls only count down.
-    void pumpevents()
+    void pumpEvents()
     {
         if (--stepsuntilcheck > 0)
             return;

@@ -18,7 +18,7 @@ void pumpuntil(window::qteventpump& pump, const bool& done)
     QElapsedTimer clock;
     clock.start();
     while (!done && clock.elapsed() < 1000)
-        pump.pumpevents();
+        pump.pumpEvents();
 }
 
 // A run reads the floating-point flags to catch its own faults, so what
