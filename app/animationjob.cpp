@@ -36,7 +36,7 @@ namespace {
 // Asked before any work, so that an animation does not stop half made.
 void checkframenames(const QString& pattern, int first, int last)
 {
-    const auto named = [&](int k) { return cli::toargument(cli::framenumbered(pattern, k)); };
+    const auto named = [&](int k) { return cli::toArgument(cli::frameNumbered(pattern, k)); };
     const auto folderof = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
     files::checkWritable(named(first));
     files::checkWritable(named(last));
@@ -55,9 +55,9 @@ void checkframenames(const QString& pattern, int first, int last)
 
 // The animation as a video, written as a picture is: a new copy put in
 // place once finished, or into a pipe or a device.
-void writeVideo(const cli::commandline& line, const animate::AnimationRequest& animation, progressline& progress)
+void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& animation, progressline& progress)
 {
-    const QByteArray path = cli::toargument(line.path);
+    const QByteArray path = cli::toArgument(line.path);
     files::checkWritable(path);
     video::VideoFile film(path, *line.video, render::pictureSize(animation.start), int(line.fps));
     animate::makeAnimation(
@@ -77,7 +77,7 @@ void writeVideo(const cli::commandline& line, const animate::AnimationRequest& a
 // it. A caught signal stops the frames at the next; those written are
 // whole, the first ones with no gap, and one being written is called off
 // whole.
-void writeFrames(const cli::commandline& line, const animate::AnimationRequest& animation, progressline& progress)
+void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& animation, progressline& progress)
 {
     const bool streaming = line.path == QLatin1String("-");
     std::optional<files::StreamedFile> stream;
@@ -109,7 +109,7 @@ void writeFrames(const cli::commandline& line, const animate::AnimationRequest& 
                 stream->write(imagefile::encode(picture, line.format));
                 return;
             }
-            const QByteArray path = cli::toargument(cli::framenumbered(line.path, k));
+            const QByteArray path = cli::toArgument(cli::frameNumbered(line.path, k));
             const auto write = [picture = std::move(picture), path, format = line.format, k, &order] {
                 try {
                     imagefile::writeImage(picture, path, format, [&] {
@@ -137,7 +137,7 @@ void writeFrames(const cli::commandline& line, const animate::AnimationRequest& 
 }
 
 // The animation, within the memory left now.
-void writeAnimation(const cli::commandline& line, progressline& progress)
+void writeAnimation(const cli::CommandLine& line, progressline& progress)
 {
     animate::AnimationRequest animation = *line.animation;
     animation.memory = memoryLeft();
@@ -149,7 +149,7 @@ void writeAnimation(const cli::commandline& line, progressline& progress)
 
 } // namespace
 
-int runAnimationJob(int argc, char* argv[], cli::commandline line, closedatstart closed)
+int runAnimationJob(int argc, char* argv[], cli::CommandLine line, closedatstart closed)
 {
     prepareRenderToolkit();
     ToolkitArguments toolkit(argc, argv);

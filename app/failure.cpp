@@ -32,7 +32,7 @@ int fail(const std::string& message, int status)
 
 int fail(const QString& message, int status)
 {
-    return fail(cli::toargument(message).toStdString(), status);
+    return fail(cli::toArgument(message).toStdString(), status);
 }
 
 int failedwork(const std::exception_ptr& failed, const char* interrupted, const char* what)

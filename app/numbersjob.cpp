@@ -23,9 +23,9 @@
 
 namespace app {
 
-int runNumbersJob(const cli::commandline& line, closedatstart closed)
+int runNumbersJob(const cli::CommandLine& line, closedatstart closed)
 {
-    const QByteArray path = cli::toargument(line.exportpath);
+    const QByteArray path = cli::toArgument(line.exportPath);
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);
@@ -37,7 +37,7 @@ int runNumbersJob(const cli::commandline& line, closedatstart closed)
         if (!path.isEmpty()) {
             files::checkWritable(path);
             progressline progress(stderr);
-            datafile::exportOrbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportformat,
+            datafile::exportOrbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportFormat,
                                   path, progressandsignals(progress), endsignals::throwifcaught);
         }
         if (line.analyse) {

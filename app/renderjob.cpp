@@ -32,7 +32,7 @@ namespace {
 // PNG: row by row as they come, or for a picture of few colours, kept as
 // the indices of its palette until the palette is known. Either way the
 // bytes of the picture written whole.
-void writestrips(const cli::commandline& line, const QByteArray& path, int strips, const render::StripBudget& budget,
+void writestrips(const cli::CommandLine& line, const QByteArray& path, int strips, const render::StripBudget& budget,
                  const imagefile::TextChunks& text, progressline& progress)
 {
     files::StreamedFile file(path, files::StreamedFile::InPlace::Refused);
@@ -66,7 +66,7 @@ void writestrips(const cli::commandline& line, const QByteArray& path, int strip
 
 // Draws the picture into `path`, in strips where it is too large to hold
 // whole (or the command line asks for strips), else whole.
-void writePicture(const cli::commandline& line, const QByteArray& path)
+void writePicture(const cli::CommandLine& line, const QByteArray& path)
 {
     files::checkWritable(path);
     progressline progress(stderr);
@@ -88,7 +88,7 @@ void writePicture(const cli::commandline& line, const QByteArray& path)
 
 } // namespace
 
-int runRenderJob(int argc, char* argv[], cli::commandline line, closedatstart closed)
+int runRenderJob(int argc, char* argv[], cli::CommandLine line, closedatstart closed)
 {
     prepareRenderToolkit();
     ToolkitArguments toolkit(argc, argv);
@@ -96,7 +96,7 @@ int runRenderJob(int argc, char* argv[], cli::commandline line, closedatstart cl
     if (const std::optional<int> refused = settleRender(line, closed))
         return *refused;
     try {
-        writePicture(line, cli::toargument(line.path));
+        writePicture(line, cli::toArgument(line.path));
     } catch (...) {
         return failedwork(std::current_exception(), "interrupted; no file written", "for the picture");
     }

@@ -34,11 +34,11 @@ void prepareRenderToolkit()
     installRenderMessages();
 }
 
-std::optional<int> settleRender(cli::commandline& line, closedatstart closed)
+std::optional<int> settleRender(cli::CommandLine& line, closedatstart closed)
 {
-    if (const QString refusal = settleformat(line); !refusal.isEmpty())
+    if (const QString refusal = settleFormat(line); !refusal.isEmpty())
         return fail(refusal, usagefailure);
-    const QByteArray path = cli::toargument(line.path);
+    const QByteArray path = cli::toArgument(line.path);
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
 

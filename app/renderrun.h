@@ -21,7 +21,7 @@ void prepareRenderToolkit();
 // the application object stands, and from then catches the signals that
 // end it. The status to end with where the render cannot go on (said on
 // stderr), or none.
-std::optional<int> settleRender(cli::commandline& line, closedatstart closed);
+std::optional<int> settleRender(cli::CommandLine& line, closedatstart closed);
 
 // Ends a render that has written all it had to: its files are in place
 // and its streams flushed. What is left (giving back the picture's memory,

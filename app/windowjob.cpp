@@ -85,10 +85,10 @@ void warnifnofont()
 
 // The explorer of `explore`'s picture, ended as Stop would by a signal
 // `outside` tells of, until it ends.
-int runExplorer(endsignalnotifier& outside, const cli::commandline& explore, int picturethreads)
+int runExplorer(endsignalnotifier& outside, const cli::CommandLine& explore, int picturethreads)
 {
     const render::RenderRequest& start = explore.picture;
-    window::explorerwindow explorer(start, start.fit || !explore.scalegiven, nullptr, std::max(1, picturethreads));
+    window::explorerwindow explorer(start, start.fit || !explore.scaleGiven, nullptr, std::max(1, picturethreads));
     QObject::connect(&outside, &endsignalnotifier::caught, &explorer,
                      [&explorer](int signalnumber) { explorer.endProgram(128 + signalnumber); });
     endsignals::catchall();
@@ -110,7 +110,7 @@ int runForm1(endsignalnotifier& outside)
     return QApplication::exec();
 }
 
-int runWindow(int argc, char* argv[], const cli::commandline* explore)
+int runWindow(int argc, char* argv[], const cli::CommandLine* explore)
 {
     notecrashesundermemorylimit();
     // Before any thread allocates: else each of them, as it first does,
@@ -152,7 +152,7 @@ int runWindow(int argc, char* argv[], const cli::commandline* explore)
 
 } // namespace
 
-int runWindowJob(int argc, char* argv[], const cli::commandline* explore)
+int runWindowJob(int argc, char* argv[], const cli::CommandLine* explore)
 {
     try {
         return runWindow(argc, argv, explore);
