@@ -88,7 +88,7 @@ void warnifnofont()
 int runExplorer(endsignalnotifier& outside, const cli::CommandLine& explore, int picturethreads)
 {
     const render::RenderRequest& start = explore.picture;
-    window::explorerwindow explorer(start, start.fit || !explore.scaleGiven, nullptr, std::max(1, picturethreads));
+    window::ExplorerWindow explorer(start, start.fit || !explore.scaleGiven, nullptr, std::max(1, picturethreads));
     QObject::connect(&outside, &endsignalnotifier::caught, &explorer,
                      [&explorer](int signalnumber) { explorer.endProgram(128 + signalnumber); });
     endsignals::catchall();
@@ -103,7 +103,7 @@ int runForm1(endsignalnotifier& outside)
 {
     window::Form1 form;
     QObject::connect(&outside, &endsignalnotifier::caught, &form,
-                     [&form](int signalnumber) { form.endprogram(128 + signalnumber); });
+                     [&form](int signalnumber) { form.endProgram(128 + signalnumber); });
     endsignals::catchall();
     form.showMaximized();
     warnifnofont();
@@ -144,8 +144,8 @@ int runWindow(int argc, char* argv[], const cli::CommandLine* explore)
     } catch (const orbitplot::Error& fault) {
         // Before any window: short of memory, a box could not be drawn
         // either, and one unseen would wait for ever.
-        window::reportfatal(nullptr, QString::fromStdString(fault.what()),
-                            memoryislimited() ? window::messagebox::cannotbeshown : window::messagebox::shown);
+        window::reportFatal(nullptr, QString::fromStdString(fault.what()),
+                            memoryislimited() ? window::MessageBox::CannotBeShown : window::MessageBox::Shown);
         return EXIT_FAILURE;
     }
 }
