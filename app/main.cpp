@@ -19,16 +19,16 @@
 
 int main(int argc, char* argv[])
 {
-    const app::closedatstart closed = app::openstandarddescriptors();
+    const app::ClosedAtStart closed = app::openStandardDescriptors();
     app::installQuietMessages();
-    QString recipefailure;
-    const QStringList arguments = cli::withRecipe(cli::argumentsOf(argc, argv), recipefailure);
-    if (!recipefailure.isEmpty())
-        return app::fail(recipefailure, app::usagefailure);
+    QString recipeFailure;
+    const QStringList arguments = cli::withRecipe(cli::argumentsOf(argc, argv), recipeFailure);
+    if (!recipeFailure.isEmpty())
+        return app::fail(recipeFailure, app::usageFailure);
     const cli::CommandLine line = cli::CommandLine::parse(arguments);
     switch (line.what) {
     case cli::CommandLine::Action::Refuse:
-        return app::fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), app::usagefailure);
+        return app::fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), app::usageFailure);
     case cli::CommandLine::Action::Help:
     case cli::CommandLine::Action::Version:
         return app::print(line.text, closed);
