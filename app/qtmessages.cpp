@@ -31,7 +31,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     }
 }
 
-// A render's messages: quietmessages' less anything Qt says of the runtime
+// A render's messages: quietMessages' less anything Qt says of the runtime
 // folder it falls back to ($TMPDIR/runtime-USER, where another's or one
 // open to others may stand), which a render never uses either.
 void renderMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)

@@ -101,13 +101,13 @@ public:
     std::size_t inProgress() const { return m_runs.size(); }
 
 private:
-    struct run {
+    struct Run {
         Point3 state;          // from the origin
         FaultWatch faults;
         bool paced = false;    // the pacing delay of its next step is done
     };
 
-    static_assert(sizeof(run) <= 32, "a nested run costs what the documentation says");
+    static_assert(sizeof(Run) <= 32, "a nested run costs what the documentation says");
 
     void begin()
     {
@@ -147,7 +147,7 @@ private:
     // pump sets them too, and leaves nstep past the end.
     bool stepInnermost()
     {
-        run current = m_runs.back();
+        Run current = m_runs.back();
         const std::uint64_t startedBefore = m_started;
         for (;;) {
             // A run taken up again goes on with the pump it was
@@ -191,7 +191,7 @@ private:
     SurfaceType& m_surface;
     PumpType& m_pump;
     CachedViewTurns m_cachedTurns;
-    std::vector<run> m_runs; // innermost last
+    std::vector<Run> m_runs; // innermost last
     std::uint64_t m_started = 0;
 };
 

@@ -20,7 +20,7 @@ namespace render {
 
 // The points of the orbit's first `steps` steps from `view`, but for the
 // first `skip`, drawn on `picture` in the orbit's colour, as a render draws
-// them. progress() is told as renderorbit says, and what it throws comes
+// them. progress() is told as renderOrbit says, and what it throws comes
 // out here.
 void drawWalk(canvas::CanvasImage& picture, std::int64_t steps, std::int64_t skip, const orbit::ViewFields& view,
               const RenderProgress& progress = {});

@@ -17,7 +17,7 @@ namespace render {
 // The explorer's pictures, made from the orbit's kept states on every
 // thread: each state projected for the picture's view (the same function
 // of the same bits as the walk's projection), then drawn as a picture in
-// strips is drawn. What it makes is renderorbit's picture of the same
+// strips is drawn. What it makes is renderOrbit's picture of the same
 // request, pixel for pixel.
 class FrameMaker {
 public:

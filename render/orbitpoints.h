@@ -32,7 +32,7 @@ struct BandedPoints {
 
 // The points of a picture's walk (and the values they carry), for a
 // picture drawn in many bands: its states do not depend on the band, so
-// where the points fit in `keepbytes` the orbit is walked once and they
+// where the points fit in `keepBytes` the orbit is walked once and they
 // are kept; where they do not, it is walked again whenever they are all
 // wanted, chunk by chunk.
 class OrbitPoints {
@@ -79,7 +79,7 @@ public:
     TwipsBounds bounds(const RenderProgress& progress) const;
 
     // The kept points that fall on a picture `width` wide placed by
-    // `grid`, sorted into the bands of its rows: `bandofrow[y]` is the
+    // `grid`, sorted into the bands of its rows: `bandOfRow[y]` is the
     // band of row y. They are no longer kept here after.
     // The crew sorts them.
     BandedPoints sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow, int bands,

@@ -50,7 +50,7 @@ void ProgressivePicture::takeStates(std::span<const orbit::Point3> states, std::
 
 QImage ProgressivePicture::picture()
 {
-    // Drawn afresh as renderorbit draws it: the axes, the orbit, the end.
+    // Drawn afresh as renderOrbit draws it: the axes, the orbit, the end.
     const RenderRequest& request = m_plan.request;
     const Placement place = centred(request, m_plan.size);
     canvas::CanvasImage canvas(m_plan.size, place.origin, canvas::foregroundColour, place.scale);

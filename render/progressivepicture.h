@@ -16,7 +16,7 @@ namespace render {
 
 // A picture of an orbit too long to keep, drawn as its walk goes on: at
 // any point of the walk, picture() is the picture of the steps walked so
-// far, pixel for pixel what renderorbit draws of that many steps. So the
+// far, pixel for pixel what renderOrbit draws of that many steps. So the
 // picture grows denser as it is looked at. The request is placed by its
 // scale and pan (not fitted).
 class ProgressivePicture {
@@ -26,7 +26,7 @@ public:
     explicit ProgressivePicture(const RenderRequest& request, bool relayed = true);
 
     // States of another's walk instead of its own, `states` those of steps
-    // `firststep` on, in order: for many pictures of one walk (the frames
+    // `firstStep` on, in order: for many pictures of one walk (the frames
     // of an animation), each projecting the states for its own view. Those
     // beyond its steps, or within its skip, it leaves.
     void takeStates(std::span<const orbit::Point3> states, std::int64_t firstStep);

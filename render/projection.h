@@ -33,7 +33,7 @@ inline Carrying carriedBy(const RenderRequest& request)
 
 // The states of an orbit as a view shows them: each state's point into
 // `points`, and where carried, its depth or its step number into `values`;
-// states[0] is step `firststep`. Both hold as many as there are states.
+// states[0] is step `firstStep`. Both hold as many as there are states.
 inline void projectStates(std::span<const orbit::Point3> states, std::int64_t firstStep,
                           const orbit::ViewFields& view, const orbit::ViewTurns& turns, Carrying carried,
                           orbit::TwipsPoint* points, double* values)

@@ -6,7 +6,7 @@
 namespace {
 
 // At each point of its walk, the growing picture is the one that
-// renderorbit draws of the steps walked so far, pixel for pixel, its points
+// renderOrbit draws of the steps walked so far, pixel for pixel, its points
 // relayed to a thread of their own or taken where they are walked (as an
 // animation's frames take them: a plain picture's then as bits).
 TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
