@@ -28,7 +28,7 @@ double binEdge(int bin)
 
 } // namespace
 
-CorrelationEstimate correlationDimension(std::span<const orbit::point3> sample)
+CorrelationEstimate correlationDimension(std::span<const orbit::Point3> sample)
 {
     CorrelationEstimate estimate;
     const std::size_t n = sample.size();

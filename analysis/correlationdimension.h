@@ -29,6 +29,6 @@ struct CorrelationEstimate {
 
 // The pairs' distances are counted at radii that step by 2^(1/8), taken
 // from the bits of their squares: no logarithm a pair.
-CorrelationEstimate correlationDimension(std::span<const orbit::point3> sample);
+CorrelationEstimate correlationDimension(std::span<const orbit::Point3> sample);
 
 } // namespace analysis

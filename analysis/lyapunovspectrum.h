@@ -23,7 +23,7 @@ namespace analysis {
 // a step.
 class LyapunovSpectrum {
 public:
-    void advance(const orbit::jacobian3& jacobian)
+    void advance(const orbit::Jacobian3& jacobian)
     {
         const auto& J = jacobian.d;
         std::array<Vector, 3> v;
@@ -84,7 +84,7 @@ public:
     // the tangent vectors.
     double meanLogDeterminant() const { return logSums()[3] / double(m_steps); }
 
-    static double determinant(const orbit::jacobian3& jacobian)
+    static double determinant(const orbit::Jacobian3& jacobian)
     {
         const auto& J = jacobian.d;
         return J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +

@@ -15,7 +15,7 @@ namespace analysis {
 class RepeatCheck {
 public:
     // `state` is the one at step `step`, counted from 1.
-    void look(const orbit::point3& state, std::int64_t step)
+    void look(const orbit::Point3& state, std::int64_t step)
     {
         if (m_found) [[unlikely]]
             return;
@@ -34,7 +34,7 @@ public:
     std::int64_t period() const { return m_found; }
 
 private:
-    static bool same(const orbit::point3& a, const orbit::point3& b)
+    static bool same(const orbit::Point3& a, const orbit::Point3& b)
     {
         return ((std::bit_cast<std::uint64_t>(a.x) ^ std::bit_cast<std::uint64_t>(b.x)) |
                 (std::bit_cast<std::uint64_t>(a.y) ^ std::bit_cast<std::uint64_t>(b.y)) |
@@ -42,7 +42,7 @@ private:
     }
 
     // Until step 1 is kept, nothing compares equal to the NaNs.
-    orbit::point3 m_kept{std::bit_cast<double>(~std::uint64_t(0)), 0, 0};
+    orbit::Point3 m_kept{std::bit_cast<double>(~std::uint64_t(0)), 0, 0};
     std::int64_t m_keptAt = 0;
     std::int64_t m_nextKeep = 1;
     std::int64_t m_found = 0;

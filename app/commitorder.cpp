@@ -18,7 +18,7 @@ void CommitOrder::waitTurn(int k, const std::function<void()>& check)
         }
     }
     if (m_givenUp)
-        throw endsignals::interrupted(endsignals::caught());
+        throw endSignals::Interrupted(endSignals::caught());
 }
 
 void CommitOrder::placed(int k)

@@ -16,7 +16,7 @@ public:
 
     // Waits until every frame before k is in place, asking check() now and
     // then (a signal cannot wake this thread). Throws what check() throws,
-    // and endsignals::interrupted once the order is given up.
+    // and endSignals::Interrupted once the order is given up.
     void waitTurn(int k, const std::function<void()>& check);
     // Frame k is in place.
     void placed(int k);

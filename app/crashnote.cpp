@@ -18,18 +18,18 @@ namespace {
 // Written by the handler as it stands: it may call only what is safe in
 // a signal handler.
 char note[160];
-int notelength = 0;
+int noteLength = 0;
 
 // Room for the handler where the crash left no stack.
-alignas(16) char handlerstack[64 * 1024];
+alignas(16) char handlerStack[64 * 1024];
 
-extern "C" void notecrash(int signal)
+extern "C" void noteCrash(int signal)
 {
     // Once, whichever thread fails first; then the process ends at once,
     // before another failing thread can say more.
     static std::atomic_flag noted;
     if (!noted.test_and_set())
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note, std::size_t(notelength));
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note, std::size_t(noteLength));
     ::_exit(128 + signal);
 }
 
@@ -44,7 +44,7 @@ bool limited(int resource, rlim_t& limit)
 
 } // namespace
 
-void shareallocatorunderlimit()
+void shareAllocatorUnderLimit()
 {
 #ifdef M_ARENA_MAX
     rlim_t limit = 0;
@@ -53,13 +53,13 @@ void shareallocatorunderlimit()
 #endif
 }
 
-bool memoryislimited()
+bool memoryIsLimited()
 {
     rlim_t limit = 0;
     return limited(RLIMIT_AS, limit) || limited(RLIMIT_DATA, limit);
 }
 
-std::size_t memorylimit()
+std::size_t memoryLimit()
 {
     std::size_t lowest = 0;
     for (const int resource : {RLIMIT_AS, RLIMIT_DATA})
@@ -94,7 +94,7 @@ std::size_t memoryLeft()
     return left;
 }
 
-void notecrashesundermemorylimit()
+void noteCrashesUnderMemoryLimit()
 {
     rlim_t limit = 0;
     const char* option = "-v";
@@ -103,18 +103,18 @@ void notecrashesundermemorylimit()
         if (!limited(RLIMIT_DATA, limit))
             return;
     }
-    notelength = std::snprintf(note, sizeof note,
+    noteLength = std::snprintf(note, sizeof note,
                                "orbitplot: Run-time error: the window's toolkit failed within the memory limit of "
                                "%llu MiB (ulimit %s); the window needs more\n",
                                static_cast<unsigned long long>(limit >> 20), option);
-    if (notelength < 0 || notelength >= int(sizeof note))
+    if (noteLength < 0 || noteLength >= int(sizeof note))
         return;
     stack_t alternate{};
-    alternate.ss_sp = handlerstack;
-    alternate.ss_size = sizeof handlerstack;
+    alternate.ss_sp = handlerStack;
+    alternate.ss_size = sizeof handlerStack;
     ::sigaltstack(&alternate, nullptr);
     struct sigaction action {};
-    action.sa_handler = notecrash;
+    action.sa_handler = noteCrash;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (const int signal : {SIGSEGV, SIGBUS, SIGABRT})

@@ -12,7 +12,7 @@
 
 namespace app {
 
-bool fallbackplatformset()
+bool fallbackPlatformSet()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
@@ -42,7 +42,7 @@ bool windowCanBeShown(const QByteArray& chosen)
     // Under a memory limit, the connection to the display may be what
     // memory did not suffice for.
     QString cannot = QStringLiteral("cannot open the display '%1'%2")
-                         .arg(display, memoryislimited() ? QStringLiteral(" (or not within the memory limit, ulimit -v)")
+                         .arg(display, memoryIsLimited() ? QStringLiteral(" (or not within the memory limit, ulimit -v)")
                                                          : QString());
     if (chosen.contains("offscreen") || chosen.contains("minimal"))
         cannot = QStringLiteral("no window can be shown on Qt's %1 platform (QT_QPA_PLATFORM)").arg(platform);
@@ -51,7 +51,7 @@ bool windowCanBeShown(const QByteArray& chosen)
     fail(cannot + QStringLiteral("; orbitplot --render FILE.png draws the orbit into a file instead"), EXIT_FAILURE);
     // Short of memory, the toolkit's own end would complain of it after
     // this line, which says it all.
-    if (memoryislimited()) {
+    if (memoryIsLimited()) {
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }

@@ -14,9 +14,9 @@ namespace app {
 // fall back to offscreen, which always starts and tells us that no window
 // can be shown. Elsewhere Qt's own default is left alone. Whether the
 // fallback is set; before the application object is made.
-bool fallbackplatformset();
+bool fallbackPlatformSet();
 
-// Once the application object stands, where fallbackplatformset() set the
+// Once the application object stands, where fallbackPlatformSet() set the
 // fallback: whether the platform Qt started can show a window. Where not,
 // says why on stderr (`chosen` is QT_QPA_PLATFORM as the user gave it),
 // and short of memory ends the program there.

@@ -13,50 +13,50 @@ namespace {
 
 // What the handler may touch: a flag of the one type it may write, and the
 // writing end of the notifier's pipe, if there is one.
-volatile std::sig_atomic_t caughtsignal = 0;
-int writingend = -1;
-int readingend = -1;
+volatile std::sig_atomic_t caughtSignal = 0;
+int writingEnd = -1;
+int readingEnd = -1;
 
 // How long the window has to end by itself once a signal is caught.
-constexpr unsigned graceseconds = 3;
+constexpr unsigned graceSeconds = 3;
 
-extern "C" void notesignal(int signal)
+extern "C" void noteSignal(int signal)
 {
-    if (caughtsignal == 0)
-        caughtsignal = signal;
-    if (writingend >= 0) {
+    if (caughtSignal == 0)
+        caughtSignal = signal;
+    if (writingEnd >= 0) {
         const unsigned char number = static_cast<unsigned char>(signal);
-        [[maybe_unused]] const ssize_t written = ::write(writingend, &number, 1);
-        ::alarm(graceseconds);
+        [[maybe_unused]] const ssize_t written = ::write(writingEnd, &number, 1);
+        ::alarm(graceSeconds);
     }
 }
 
 // The window did not end in its time: its event loop is held up (inside
 // the toolkit, waiting on the display or on a thread). The program ends
 // at once, as the signal asked, and says so.
-extern "C" void endnow(int)
+extern "C" void endNow(int)
 {
     constexpr char message[] = "orbitplot: the window did not end by itself; ended at once\n";
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
-    ::_exit(128 + caughtsignal);
+    ::_exit(128 + caughtSignal);
 }
 
-constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 } // namespace
 
-namespace endsignals {
+namespace endSignals {
 
-void catchall()
+void catchAll()
 {
     struct sigaction action {};
-    action.sa_handler = notesignal;
+    action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     // Back to the default once caught: a second signal ends the program.
     // Not restarted: a call that waits (opening a pipe that nobody reads)
     // returns, and the program notices.
     action.sa_flags = SA_RESETHAND;
-    for (const int signal : endingsignals) {
+    for (const int signal : endingSignals) {
         // One ignored when the program started (as under nohup) stays so.
         struct sigaction before {};
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
@@ -67,47 +67,47 @@ void catchall()
 
 int caught()
 {
-    return caughtsignal;
+    return caughtSignal;
 }
 
-void throwifcaught()
+void throwIfCaught()
 {
-    if (caughtsignal != 0)
-        throw interrupted(caughtsignal);
+    if (caughtSignal != 0)
+        throw Interrupted(caughtSignal);
 }
 
-} // namespace endsignals
+} // namespace endSignals
 
-endsignalnotifier::endsignalnotifier(QObject* parent) : QObject(parent)
+EndSignalNotifier::EndSignalNotifier(QObject* parent) : QObject(parent)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return;
-    readingend = ends[1];
-    writingend = ends[0];
-    notifier = new QSocketNotifier(readingend, QSocketNotifier::Read, this);
+    readingEnd = ends[1];
+    writingEnd = ends[0];
+    m_notifier = new QSocketNotifier(readingEnd, QSocketNotifier::Read, this);
     struct sigaction action {};
-    action.sa_handler = endnow;
+    action.sa_handler = endNow;
     sigemptyset(&action.sa_mask);
     sigaction(SIGALRM, &action, nullptr);
-    connect(notifier, &QSocketNotifier::activated, this, &endsignalnotifier::readsignal);
+    connect(m_notifier, &QSocketNotifier::activated, this, &EndSignalNotifier::readSignal);
 }
 
-endsignalnotifier::~endsignalnotifier()
+EndSignalNotifier::~EndSignalNotifier()
 {
-    if (!notifier)
+    if (!m_notifier)
         return;
-    const int writing = writingend;
-    writingend = -1;
+    const int writing = writingEnd;
+    writingEnd = -1;
     ::close(writing);
-    ::close(readingend);
-    readingend = -1;
+    ::close(readingEnd);
+    readingEnd = -1;
 }
 
-void endsignalnotifier::readsignal()
+void EndSignalNotifier::readSignal()
 {
     unsigned char number = 0;
-    if (::read(readingend, &number, 1) == 1)
+    if (::read(readingEnd, &number, 1) == 1)
         emit caught(number);
 }
 

@@ -13,38 +13,38 @@ namespace app {
 // is noted; a second ends the program at once, as if nothing had been
 // caught. One that was ignored when the program started, as nohup ignores
 // SIGHUP, stays ignored.
-namespace endsignals {
+namespace endSignals {
 
 // Catches the three from now on.
-void catchall();
+void catchAll();
 // The signal caught first, or 0.
 int caught();
 
 // Thrown by work that looks for a caught signal and finds one, or that is
 // given up for one, with the signal's number.
-using interrupted = orbitplot::Interrupted;
-// Throws interrupted once a signal has been caught.
-void throwifcaught();
+using Interrupted = orbitplot::Interrupted;
+// Throws Interrupted once a signal has been caught.
+void throwIfCaught();
 
-} // namespace endsignals
+} // namespace endSignals
 
 // The caught signals as a Qt signal, for an event loop: the handler also
 // writes the signal's number into a pipe, and the event loop, or the pump
 // of a run in progress, reads it there at its next dispatch. One at a time.
-class endsignalnotifier : public QObject {
+class EndSignalNotifier : public QObject {
     Q_OBJECT
 
 public:
-    explicit endsignalnotifier(QObject* parent = nullptr);
-    ~endsignalnotifier() override;
+    explicit EndSignalNotifier(QObject* parent = nullptr);
+    ~EndSignalNotifier() override;
 
 signals:
-    void caught(int signalnumber);
+    void caught(int signalNumber);
 
 private:
-    void readsignal();
+    void readSignal();
 
-    QSocketNotifier* notifier = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
 };
 
 } // namespace app

@@ -11,6 +11,6 @@ namespace app {
 // Writes the orbit's points as data, or prints its figures, or both: the
 // file first, the figures once it is in place. Needs no display and no
 // toolkit but Qt's core.
-int runNumbersJob(const cli::commandline& line, closedatstart closed);
+int runNumbersJob(const cli::CommandLine& line, ClosedAtStart closed);
 
 } // namespace app

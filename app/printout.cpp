@@ -10,7 +10,7 @@
 
 namespace app {
 
-int print(const QString& text, closedatstart closed)
+int print(const QString& text, ClosedAtStart closed)
 {
     std::fputs(qUtf8Printable(text), stdout);
     if (closed.output)

@@ -10,6 +10,6 @@
 namespace app {
 
 // Writes `text` on standard output, and makes sure that it got there.
-int print(const QString& text, closedatstart closed);
+int print(const QString& text, ClosedAtStart closed);
 
 } // namespace app

@@ -12,11 +12,11 @@ namespace app {
 
 // Shows the work's progress on `progress`, and calls the work off once a
 // signal is caught.
-inline auto progressandsignals(progressline& progress)
+inline auto progressAndSignals(ProgressLine& progress)
 {
     return [&progress](std::int64_t done, std::int64_t steps) {
         progress.show(done, steps);
-        endsignals::throwifcaught();
+        endSignals::throwIfCaught();
     };
 }
 

@@ -9,24 +9,24 @@ namespace app {
 // How far a long render has come, on one line of a terminal, updated in
 // place: percent done, steps per second and the time left. It appears once
 // the render has taken a second, and never where stderr is not a terminal.
-class progressline {
+class ProgressLine {
 public:
     // What is counted: steps (a million a second), or frames (one a second).
-    enum class counting { steps, frames };
+    enum class Counting { Steps, Frames };
 
-    explicit progressline(std::FILE* terminal, counting what = counting::steps);
-    ~progressline();
+    explicit ProgressLine(std::FILE* terminal, Counting what = Counting::Steps);
+    ~ProgressLine();
 
     void show(std::int64_t done, std::int64_t total);
 
 private:
-    using clock = std::chrono::steady_clock;
+    using Clock = std::chrono::steady_clock;
 
-    std::FILE* out; // null: not a terminal
-    counting what;
-    clock::time_point start = clock::now();
-    clock::time_point lastshown{};
-    bool shown = false;
+    std::FILE* m_out; // null: not a terminal
+    Counting m_what;
+    Clock::time_point m_start = Clock::now();
+    Clock::time_point m_lastShown{};
+    bool m_shown = false;
 };
 
 } // namespace app

@@ -15,42 +15,42 @@ namespace {
 // tell the user something. Qt's note that XDG_RUNTIME_DIR is not set (as
 // under cron, ssh or in a container) tells nothing: a render never uses
 // that folder.
-QtMessageHandler qthandler = nullptr;
+QtMessageHandler qtHandler = nullptr;
 
-void quietmessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
-    qthandler(type, context, message);
+    qtHandler(type, context, message);
     // Qt ends the program at once after this one (with status 1): the
     // last word is ours, and says what may have broken it.
     if (message.startsWith(QLatin1String("The X11 connection broke"))) {
         std::fprintf(stderr, "orbitplot: Run-time error: the connection to the display broke%s\n",
-                     memoryislimited() ? " (perhaps for want of memory within the memory limit, ulimit -v)" : "");
+                     memoryIsLimited() ? " (perhaps for want of memory within the memory limit, ulimit -v)" : "");
         std::fflush(stderr);
     }
 }
 
-// A render's messages: quietmessages' less anything Qt says of the runtime
+// A render's messages: quietMessages' less anything Qt says of the runtime
 // folder it falls back to ($TMPDIR/runtime-USER, where another's or one
 // open to others may stand), which a render never uses either.
-void rendermessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void renderMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QLatin1String("QStandardPaths: ")) && message.contains(QLatin1String("runtime directory")))
         return;
-    quietmessages(type, context, message);
+    quietMessages(type, context, message);
 }
 
 } // namespace
 
 void installQuietMessages()
 {
-    qthandler = qInstallMessageHandler(quietmessages);
+    qtHandler = qInstallMessageHandler(quietMessages);
 }
 
 void installRenderMessages()
 {
-    qInstallMessageHandler(rendermessages);
+    qInstallMessageHandler(renderMessages);
 }
 
 } // namespace app

@@ -21,13 +21,13 @@ void prepareRenderToolkit();
 // the application object stands, and from then catches the signals that
 // end it. The status to end with where the render cannot go on (said on
 // stderr), or none.
-std::optional<int> settleRender(cli::commandline& line, closedatstart closed);
+std::optional<int> settleRender(cli::CommandLine& line, ClosedAtStart closed);
 
 // Ends a render that has written all it had to: its files are in place
 // and its streams flushed. What is left (giving back the picture's memory,
 // taking the toolkit down, unloading its libraries) the kernel does faster
 // when the process ends. Under a leak checker the program ends in order,
 // so that it looks.
-int endwritten();
+int endWritten();
 
 } // namespace app

@@ -8,9 +8,9 @@
 
 namespace app {
 
-closedatstart openstandarddescriptors()
+ClosedAtStart openStandardDescriptors()
 {
-    closedatstart closed;
+    ClosedAtStart closed;
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;

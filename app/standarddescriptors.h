@@ -6,7 +6,7 @@
 namespace app {
 
 // Which of the standard descriptors were closed when the program started.
-struct closedatstart {
+struct ClosedAtStart {
     bool output = false;
 };
 
@@ -14,6 +14,6 @@ struct closedatstart {
 // careful Unix program does: else the next file opened takes its number,
 // and a warning meant for stderr goes into the display's socket, or the
 // picture meant for stdout into a file of Qt's.
-closedatstart openstandarddescriptors();
+ClosedAtStart openStandardDescriptors();
 
 } // namespace app

@@ -15,12 +15,12 @@
 
 namespace app {
 
-int threadsavailable(int most)
+int threadsAvailable(int most)
 {
     // Each thread waits until all are tried, so that none ends and frees
     // its place for the next.
     std::mutex tried;
-    std::condition_variable alltried;
+    std::condition_variable allTried;
     bool done = false;
     std::vector<std::thread> started;
     started.reserve(std::size_t(most));
@@ -28,7 +28,7 @@ int threadsavailable(int most)
         try {
             started.emplace_back([&] {
                 std::unique_lock lock(tried);
-                alltried.wait(lock, [&] { return done; });
+                allTried.wait(lock, [&] { return done; });
             });
         } catch (const std::system_error&) {
             break;
@@ -38,7 +38,7 @@ int threadsavailable(int most)
         const std::lock_guard lock(tried);
         done = true;
     }
-    alltried.notify_all();
+    allTried.notify_all();
     for (std::thread& thread : started)
         thread.join();
     return int(started.size());
@@ -46,23 +46,23 @@ int threadsavailable(int most)
 
 namespace {
 
-constexpr std::size_t drawingstack = 512 * 1024;
+constexpr std::size_t drawingStack = 512 * 1024;
 
-void* endsatonce(void*)
+void* endsAtOnce(void*)
 {
     return nullptr;
 }
 
 // Whether a thread with a stack of `bytes` can be started now. One that
 // started and ended leaves its stack to the next thread of that size.
-bool threadcanstart(std::size_t bytes)
+bool threadCanStart(std::size_t bytes)
 {
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0)
         return false;
     pthread_t thread;
     const bool started = ::pthread_attr_setstacksize(&attributes, bytes) == 0 &&
-                         ::pthread_create(&thread, &attributes, endsatonce, nullptr) == 0;
+                         ::pthread_create(&thread, &attributes, endsAtOnce, nullptr) == 0;
     ::pthread_attr_destroy(&attributes);
     if (started)
         ::pthread_join(thread, nullptr);
@@ -71,10 +71,10 @@ bool threadcanstart(std::size_t bytes)
 
 } // namespace
 
-int keepdrawingthreads(int most)
+int keepDrawingThreads(int most)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setStackSize(uint(drawingstack));
+    pool->setStackSize(uint(drawingStack));
     pool->setExpiryTimeout(-1);
     pool->setMaxThreadCount(std::max(1, most));
     // The pool cannot tell a thread that failed to start: it would count
@@ -83,13 +83,13 @@ int keepdrawingthreads(int most)
     // size has just started. Each waits until all are handed out, so that
     // each takes a thread of its own; the wait is shared, and outlives
     // this call, for a thread that comes late.
-    const auto allhandedout = std::make_shared<QSemaphore>();
+    const auto allHandedOut = std::make_shared<QSemaphore>();
     int started = 0;
-    while (started < most && threadcanstart(drawingstack)) {
-        pool->start([allhandedout] { allhandedout->acquire(); });
+    while (started < most && threadCanStart(drawingStack)) {
+        pool->start([allHandedOut] { allHandedOut->acquire(); });
         ++started;
     }
-    allhandedout->release(started);
+    allHandedOut->release(started);
     // No more are started later, when they might not be had.
     pool->setMaxThreadCount(std::max(1, started));
     return started;

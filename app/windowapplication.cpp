@@ -6,19 +6,19 @@
 
 namespace app {
 
-void windowoutofmemory()
+void windowOutOfMemory()
 {
     std::fputs("orbitplot: Run-time error: not enough memory to draw the window\n", stderr);
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }
 
-bool windowapplication::notify(QObject* receiver, QEvent* event)
+bool WindowApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
-        windowoutofmemory();
+        windowOutOfMemory();
     }
 }
 

@@ -10,12 +10,12 @@ namespace app {
 // Ends the window's program where memory has run out: at once, since
 // what would end it in order (destructors, Qt's own clean-up) may need
 // memory too.
-[[noreturn]] void windowoutofmemory();
+[[noreturn]] void windowOutOfMemory();
 
 // The window's application, which ends the program with a message where
 // memory runs out inside an event handler (painting a button, say): an
 // exception may not pass through Qt's event loop, and would abort it.
-class windowapplication : public QApplication {
+class WindowApplication : public QApplication {
 public:
     using QApplication::QApplication;
 

@@ -49,7 +49,7 @@ double residentmib()
 // Notes when each frame of the explorer is first painted.
 class paintclock : public QObject {
 public:
-    explicit paintclock(const window::explorerwindow& watched) : explorer(watched) {}
+    explicit paintclock(const window::ExplorerWindow& watched) : explorer(watched) {}
 
     clocktype::time_point last; // when the frame `painted` was first painted
     int painted = 0;
@@ -59,10 +59,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && explorer.framesshown() > painted) {
+        if (event->type() == QEvent::Paint && explorer.framesShown() > painted) {
             last = clocktype::now();
-            painted = explorer.framesshown();
-            if (!wholeseen && explorer.shownrequest().steps == 2'000'000) {
+            painted = explorer.framesShown();
+            if (!wholeseen && explorer.shownRequest().steps == 2'000'000) {
                 whole = last;
                 wholeseen = true;
             }
@@ -71,7 +71,7 @@ protected:
     }
 
 private:
-    const window::explorerwindow& explorer;
+    const window::ExplorerWindow& explorer;
 };
 
 // An event posted from another thread, which notes how long it waited.
@@ -108,10 +108,10 @@ void until(condition&& done)
 }
 
 // Until no frame has come for 50 ms: every change asked for is shown.
-void settle(const window::explorerwindow& explorer)
+void settle(const window::ExplorerWindow& explorer)
 {
-    for (int seen = -1; seen != explorer.framesshown();) {
-        seen = explorer.framesshown();
+    for (int seen = -1; seen != explorer.framesShown();) {
+        seen = explorer.framesShown();
         QElapsedTimer quiet;
         quiet.start();
         until([&] { return quiet.elapsed() > 50; });
@@ -123,7 +123,7 @@ struct dragfigures {
 };
 
 // A drag of 100 moves, each waited for until its frame is painted.
-dragfigures drag(window::explorerwindow& explorer, paintclock& paints)
+dragfigures drag(window::ExplorerWindow& explorer, paintclock& paints)
 {
     QWidget* view = explorer.centralWidget();
     dragfigures figures;
@@ -134,7 +134,7 @@ dragfigures drag(window::explorerwindow& explorer, paintclock& paints)
     for (int move = 0; move < 100; ++move) {
         at += QPointF(move % 2 ? 3 : -2, 1);
         settle(explorer);
-        const int shown = explorer.framesshown();
+        const int shown = explorer.framesShown();
         const auto sent = clocktype::now();
         QMouseEvent moved(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
                           Qt::NoModifier);
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     const auto started = clocktype::now();
-    window::explorerwindow explorer({}, true);
+    window::ExplorerWindow explorer({}, true);
     paintclock paints(explorer);
     explorer.centralWidget()->installEventFilter(&paints);
     explorer.resize(1520, 1130);
@@ -187,10 +187,10 @@ int main(int argc, char** argv)
     // A thousand redraws, the view turned to and fro.
     const double before = residentmib();
     for (int redraw = 0; redraw < 1000; ++redraw) {
-        const int shown = explorer.framesshown();
+        const int shown = explorer.framesShown();
         QKeyEvent turn(QEvent::KeyPress, redraw % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
         QApplication::sendEvent(&explorer, &turn);
-        until([&] { return explorer.framesshown() > shown; });
+        until([&] { return explorer.framesShown() > shown; });
     }
     const double after = residentmib();
 

@@ -15,7 +15,7 @@ inline double f(double u)
     return (std::exp(10 * u) - 1) / (std::exp(10 * u) + 1);
 }
 
-inline double fwithoneexp(double u)
+inline double fWithOneExp(double u)
 {
     const double e = std::exp(10 * u);
     return (e - 1) / (e + 1);
@@ -24,7 +24,7 @@ inline double fwithoneexp(double u)
 template <bool pacing, class taker>
 void plainorbit(long steps, taker&& take)
 {
-    constexpr auto squash = pacing ? f : fwithoneexp;
+    constexpr auto squash = pacing ? f : fWithOneExp;
     volatile double angle = 0;
     const double r = (3.14159265358 / 180) * angle;
     const double c = std::cos(r);

@@ -13,7 +13,7 @@
 
 namespace canvas {
 
-static_assert(orbit::drawingsurface<CanvasImage>);
+static_assert(orbit::DrawingSurface<CanvasImage>);
 
 namespace {
 
@@ -57,7 +57,7 @@ CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, QFont pic
 }
 
 CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, double scale)
-    : m_letters(carriedText(orbit::endtext, scale)), m_picture(blankImage(size)),
+    : m_letters(carriedText(orbit::endText, scale)), m_picture(blankImage(size)),
       m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))), m_width(m_picture.width()),
       m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground), m_dirty(size)
 {
@@ -91,7 +91,7 @@ void CanvasImage::writePoints()
     m_pendingCount = 0;
 }
 
-void CanvasImage::drawline(float x1, float y1, float x2, float y2, orbit::colour c)
+void CanvasImage::drawline(float x1, float y1, float x2, float y2, orbit::Colour c)
 {
     const QPoint from = pixelAt(x1, y1);
     const QPoint to = pixelAt(x2, y2);
@@ -126,7 +126,7 @@ void CanvasImage::printtext(std::string_view text)
         return;
     }
     const std::shared_ptr<const glyphs::TextMask> letters =
-        text == orbit::endtext ? m_letters : carriedText(text, m_pixels.scale());
+        text == orbit::endText ? m_letters : carriedText(text, m_pixels.scale());
     const QRect drawn(at.x() + letters->left, at.y() + letters->top, letters->width, letters->height);
     const Pixel ink = Pixel(m_foreground.rgb());
     edit([&] {

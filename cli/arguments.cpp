@@ -6,10 +6,10 @@ namespace cli {
 
 namespace {
 
-constexpr char16_t escapebase = 0xDC00;
+constexpr char16_t escapeBase = 0xDC00;
 
 // The length of the valid UTF-8 sequence at `at`, or 0.
-int validsequence(const QByteArray& bytes, qsizetype at, char32_t& codepoint)
+int validSequence(const QByteArray& bytes, qsizetype at, char32_t& codepoint)
 {
     const auto byte = [&](qsizetype i) { return std::uint8_t(bytes[i]); };
     const std::uint8_t lead = byte(at);
@@ -42,32 +42,32 @@ int validsequence(const QByteArray& bytes, qsizetype at, char32_t& codepoint)
 
 } // namespace
 
-QString fromargument(const QByteArray& bytes)
+QString fromArgument(const QByteArray& bytes)
 {
     QString text;
     text.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
         char32_t codepoint = 0;
-        if (const int length = validsequence(bytes, at, codepoint)) {
+        if (const int length = validSequence(bytes, at, codepoint)) {
             text += QString::fromUcs4(&codepoint, 1);
             at += length;
         } else {
-            text += QChar(char16_t(escapebase + std::uint8_t(bytes[at])));
+            text += QChar(char16_t(escapeBase + std::uint8_t(bytes[at])));
             ++at;
         }
     }
     return text;
 }
 
-QByteArray toargument(const QString& text)
+QByteArray toArgument(const QString& text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype at = 0; at < text.size(); ++at) {
         const char16_t unit = text[at].unicode();
         const bool pair = QChar::isHighSurrogate(unit) && at + 1 < text.size() && text[at + 1].isLowSurrogate();
-        if (!pair && unit >= escapebase + 0x80 && unit <= escapebase + 0xFF) {
-            bytes += char(unit - escapebase);
+        if (!pair && unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF) {
+            bytes += char(unit - escapeBase);
         } else if (pair) {
             bytes += text.mid(at, 2).toUtf8();
             ++at;
@@ -78,11 +78,11 @@ QByteArray toargument(const QString& text)
     return bytes;
 }
 
-QStringList argumentsof(int argc, char* argv[])
+QStringList argumentsOf(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << fromargument(QByteArray(argv[i]));
+        arguments << fromArgument(QByteArray(argv[i]));
     return arguments;
 }
 

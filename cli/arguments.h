@@ -12,9 +12,9 @@ namespace cli {
 // carried as a code unit of its own (U+DC80 to U+DCFF, which valid UTF-8
 // never yields) and turned back into that byte. So a file is written under
 // the very name it was given, and a message echoes it.
-QString fromargument(const QByteArray& bytes);
-QByteArray toargument(const QString& text);
+QString fromArgument(const QByteArray& bytes);
+QByteArray toArgument(const QString& text);
 
-QStringList argumentsof(int argc, char* argv[]);
+QStringList argumentsOf(int argc, char* argv[]);
 
 } // namespace cli

@@ -5,7 +5,7 @@
 
 namespace cli {
 
-bool isstandardoutput(const QByteArray& path)
+bool isStandardOutput(const QByteArray& path)
 {
     for (const char* name : {"-", "/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"})
         if (path == name)

@@ -8,6 +8,6 @@ namespace cli {
 // goes: one of its names (-, /dev/stdout, /proc/self/fd/1, /dev/fd/1), or
 // the very file, pipe or terminal that descriptor 1 is open on. The null
 // device is none: what is written there meets nothing.
-bool isstandardoutput(const QByteArray& path);
+bool isStandardOutput(const QByteArray& path);
 
 } // namespace cli

@@ -58,7 +58,7 @@ std::string npyHeader(std::int64_t rows)
     return header + description;
 }
 
-void appendCsvRow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at)
+void appendCsvRow(std::string& out, std::int64_t step, const orbit::Point3& state, orbit::TwipsPoint at)
 {
     char text[24];
     const auto written = std::to_chars(text, text + sizeof text, step);
@@ -70,7 +70,7 @@ void appendCsvRow(std::string& out, std::int64_t step, const orbit::point3& stat
     out += '\n';
 }
 
-void appendBinaryRow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at)
+void appendBinaryRow(std::string& out, std::int64_t step, const orbit::Point3& state, orbit::TwipsPoint at)
 {
     const double row[6] = {double(step), state.x, state.y, state.z, double(at.x), double(at.y)};
     if constexpr (std::endian::native == std::endian::little) {

@@ -31,7 +31,7 @@ inline constexpr std::string_view csvHeader = "step,x,y,z,twips_x,twips_y\n";
 std::string npyHeader(std::int64_t rows);
 
 // One row, appended to `out`.
-void appendCsvRow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at);
-void appendBinaryRow(std::string& out, std::int64_t step, const orbit::point3& state, orbit::twipspoint at);
+void appendCsvRow(std::string& out, std::int64_t step, const orbit::Point3& state, orbit::TwipsPoint at);
+void appendBinaryRow(std::string& out, std::int64_t step, const orbit::Point3& state, orbit::TwipsPoint at);
 
 } // namespace datafile

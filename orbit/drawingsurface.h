@@ -19,8 +19,8 @@ namespace orbit {
 // A run is compiled for its surface rather than calling through a virtual
 // table: a point costs a few dozen instructions, and a call would be a
 // sizeable share of them.
-template <class surface>
-concept drawingsurface = requires(surface& s, float x, float y, colour c, std::string_view text) {
+template <class Surface>
+concept DrawingSurface = requires(Surface& s, float x, float y, Colour c, std::string_view text) {
     s.drawline(x, y, x, y, c);
     s.drawpoint(x, y, c);
     s.drawpoint(x, y);

@@ -5,7 +5,7 @@
 namespace orbit {
 
 // How a run keeps its program live: it pumps once before every step.
-//   pumpevents()  dispatches pending user-interface events; a click handler,
+//   pumpEvents()  dispatches pending user-interface events; a click handler,
 //                 even a second plot run, may run inside it. It returns with
 //                 the floating-point exception flags as it found them: a run
 //                 reads them to catch its own arithmetic faults.
@@ -14,27 +14,27 @@ namespace orbit {
 //                 once and draws nothing more.
 // Pumping is inlined into the run, so a pump can afford to be called two
 // million times and do nothing on most of them.
-template <class pump>
-concept eventpump = requires(pump& p, const pump& q) {
-    p.pumpevents();
+template <class Pump>
+concept EventPump = requires(Pump& p, const Pump& q) {
+    p.pumpEvents();
     { q.ending() } -> std::same_as<bool>;
 };
 
 // The ending() of a pump, raised once by end(): every run in progress then
 // returns after its next pump.
-class endingflag {
+class EndingFlag {
 public:
-    bool ending() const { return raised; }
-    void end() { raised = true; }
+    bool ending() const { return m_raised; }
+    void end() { m_raised = true; }
 
 private:
-    bool raised = false;
+    bool m_raised = false;
 };
 
 // Nothing to dispatch: a run drawing off screen goes straight through.
-class nopump : public endingflag {
+class NoPump : public EndingFlag {
 public:
-    void pumpevents() {}
+    void pumpEvents() {}
 };
 
 } // namespace orbit

@@ -11,7 +11,7 @@ namespace orbit {
 // The derivative of the map at a state: row i holds the partial derivatives
 // of the i-th new variable (x', y', z'), column j those by the j-th old one
 // (x, y, z).
-struct jacobian3 {
+struct Jacobian3 {
     std::array<std::array<double, 3>, 3> d{};
 
     double operator()(int row, int column) const { return d[row][column]; }
@@ -19,25 +19,25 @@ struct jacobian3 {
 
 // f(u) and its derivative, from one e^(10u): with e = e^(10u),
 //   f(u) = (e - 1) / (e + 1),   f'(u) = 20 e / (e + 1)^2.
-// The value is fwithoneexp's to the bit. The slope is divided by e + 1
+// The value is fWithOneExp's to the bit. The slope is divided by e + 1
 // twice rather than by its square, which would overflow first.
-struct squashedwithslope {
+struct SquashedWithSlope {
     double value;
     double slope;
 };
 
-inline squashedwithslope squashwithslope(double u)
+inline SquashedWithSlope squashWithSlope(double u)
 {
     const double e = std::exp(10 * u);
     return {(e - 1) / (e + 1), 20 * e / (e + 1) / (e + 1)};
 }
 
-struct stepwithjacobian {
-    point3 next;
-    jacobian3 derivative; // at the state the step starts from
+struct StepWithJacobian {
+    Point3 next;
+    Jacobian3 derivative; // at the state the step starts from
 };
 
-// mapstep<fwithoneexp> (mapstep.h), to the bit, together with its
+// mapstep<fWithOneExp> (mapstep.h), to the bit, together with its
 // Jacobian at `state`, each exponential taken once for both. With
 // u = 0.5 y + x, a = f(u), g = 0.85 f(x), xg = x - g, zz = z - zshift:
 //   da/dx = f'(u), da/dy = 0.5 f'(u), dg/dx = 0.85 f'(x), dxg/dx = 1 - dg/dx
@@ -49,20 +49,20 @@ struct stepwithjacobian {
 //   z' = a w31 xg + a w32 y + zz w33 + zshift
 //     dz'/dx = da/dx w31 xg + a w31 dxg/dx + da/dx w32 y,
 //     dz'/dy = da/dy w31 xg + da/dy w32 y + a w32,  dz'/dz = w33
-inline stepwithjacobian mapstepandjacobian(point3 state, const weighttable& weight, double zshift)
+inline StepWithJacobian mapstepAndJacobian(Point3 state, const WeightTable& weight, double zshift)
 {
     const double x = state.x;
     const double y = state.y;
     const double z = state.z;
 
-    const squashedwithslope fa = squashwithslope(y * 0.5 + x);
-    const squashedwithslope fx = squashwithslope(x);
+    const SquashedWithSlope fa = squashWithSlope(y * 0.5 + x);
+    const SquashedWithSlope fx = squashWithSlope(x);
     const double a = fa.value;
     const double g = fx.value * 0.85;
     const double xg = x - g;
     const double zz = z - zshift;
 
-    stepwithjacobian out;
+    StepWithJacobian out;
     out.next.x = xg * weight(1, 1) + y * weight(1, 2) + zz * weight(1, 3) + g;
     out.next.y = xg * weight(2, 1) + y * weight(2, 2) + a * weight(2, 3) * zz;
     out.next.z = a * weight(3, 1) * xg + a * weight(3, 2) * y + zz * weight(3, 3) + zshift;

@@ -19,14 +19,14 @@ inline double f(double u)
 // one argument is one number, so the value is f's to the bit, for half the
 // exponentials. (The compiler may not merge the two calls of f itself: exp
 // may set errno.) A walk of the orbit, which nobody watches, squashes so.
-inline double fwithoneexp(double u)
+inline double fWithOneExp(double u)
 {
     const double e = std::exp(10 * u);
     return (e - 1) / (e + 1);
 }
 
-// How a step squashes: f, or fwithoneexp.
-using squashing = double (*)(double);
+// How a step squashes: f, or fWithOneExp.
+using Squashing = double (*)(double);
 
 // One application of the map to `state`. Pure: no state of its own. Every
 // sum left to right, every product's factors left to right, as in
@@ -38,8 +38,8 @@ using squashing = double (*)(double);
 //
 // Inline: a step is a chain of dependent operations, and a call in the
 // middle of it, passing the state through memory, lengthens the chain.
-template <squashing squash = f>
-inline point3 mapstep(point3 state, const weighttable& weight, double zshift)
+template <Squashing squash = f>
+inline Point3 mapstep(Point3 state, const WeightTable& weight, double zshift)
 {
     const double x = state.x;
     const double y = state.y;
@@ -50,7 +50,7 @@ inline point3 mapstep(point3 state, const weighttable& weight, double zshift)
     const double xg = x - g;
     const double zz = z - zshift;
 
-    point3 next;
+    Point3 next;
     next.x = xg * weight(1, 1) + y * weight(1, 2) + zz * weight(1, 3) + g;
     next.y = xg * weight(2, 1) + y * weight(2, 2) + a * weight(2, 3) * zz;
     next.z = a * weight(3, 1) * xg + a * weight(3, 2) * y + zz * weight(3, 3) + zshift;

@@ -14,7 +14,7 @@ namespace orbit {
 inline constexpr double zshift = -0.1;
 
 // Nothing to do between a step's map and its projection.
-struct nothingmeanwhile {
+struct NothingMeanwhile {
     void operator()() const {}
 };
 
@@ -24,13 +24,13 @@ struct nothingmeanwhile {
 // of step number `step`. `meanwhile` runs between the map and the
 // projection and must touch neither: work put there runs while the
 // processor waits on the map's chain of dependent operations.
-template <squashing squash, class work = nothingmeanwhile>
-inline twipspoint orbitstep(point3& state, const weighttable& weight, const viewfields& view, const viewturns& turns,
-                            faultwatch& faults, std::int64_t step, work&& meanwhile = {})
+template <Squashing squash, class Work = NothingMeanwhile>
+inline TwipsPoint orbitStep(Point3& state, const WeightTable& weight, const ViewFields& view, const ViewTurns& turns,
+                            FaultWatch& faults, std::int64_t step, Work&& meanwhile = {})
 {
     state = mapstep<squash>(state, weight, zshift);
     meanwhile();
-    const twipspoint at = projectpoint(state, view, turns);
+    const TwipsPoint at = projectPoint(state, view, turns);
     faults.check(step, state, at);
     return at;
 }

@@ -16,7 +16,7 @@
 
 namespace orbit {
 
-inline constexpr std::int32_t stepsperrun = 2'000'000;
+inline constexpr std::int32_t stepsPerRun = 2'000'000;
 
 // The pacing delay: npace evaluations of e^1, each thrown away. The volatile
 // argument and result keep the compiler from folding or dropping them.
@@ -24,7 +24,7 @@ inline constexpr std::int32_t stepsperrun = 2'000'000;
 // lives in a register and reaches the field when the delay ends. It counts
 // from 1 to npace and stops one past it; only that last increment can
 // overflow, so only it is checked.
-inline void pacingdelay(plotfields& fields)
+inline void pacingDelay(PlotFields& fields)
 {
     const std::int32_t bound = fields.npace;
     volatile double exponent = 1;
@@ -42,27 +42,27 @@ inline void pacingdelay(plotfields& fields)
 
 // The horizontal and the vertical axis through the view's origin, each
 // reaching one unit of the map either way.
-template <drawingsurface surfacetype>
-void drawaxes(surfacetype& surface, const viewfields& view)
+template <DrawingSurface SurfaceType>
+void drawAxes(SurfaceType& surface, const ViewFields& view)
 {
     surface.drawline(static_cast<float>(view.xoff - view.xscale), static_cast<float>(view.yoff),
-                     static_cast<float>(view.xoff + view.xscale), static_cast<float>(view.yoff), axiscolour);
+                     static_cast<float>(view.xoff + view.xscale), static_cast<float>(view.yoff), axisColour);
     surface.drawline(static_cast<float>(view.xoff), static_cast<float>(view.yoff + view.yscale),
-                     static_cast<float>(view.xoff), static_cast<float>(view.yoff - view.yscale), axiscolour);
+                     static_cast<float>(view.xoff), static_cast<float>(view.yoff - view.yscale), axisColour);
 }
 
 // The text of the end marker.
-inline constexpr std::string_view endtext = "end";
+inline constexpr std::string_view endText = "end";
 
 // The dot and the text "end" that mark the end of a run.
-template <drawingsurface surfacetype>
-void drawendmarker(surfacetype& surface)
+template <DrawingSurface SurfaceType>
+void drawEndMarker(SurfaceType& surface)
 {
-    surface.drawpoint(endmarkerat.x, endmarkerat.y);
-    surface.printtext(endtext);
+    surface.drawpoint(endMarkerAt.x, endMarkerAt.y);
+    surface.printtext(endText);
 }
 
-// The plot runs of one window. plotrun() is what the Start button does:
+// The plot runs of one window. plotRun() is what the Start button does:
 // it sets the view, draws the axes, then plots 2,000,000 steps of the map
 // from the origin, pumping events before each, and ends with a dot and
 // "end" at (200, 7000).
@@ -78,53 +78,53 @@ void drawendmarker(surfacetype& surface)
 // so of memory a run.
 //
 // Every run returns at its next pump once the pump reports that the
-// program is ending. An arithmetic fault throws runtimefault before
+// program is ending. An arithmetic fault throws RuntimeFault before
 // anything of the faulty step is drawn, and ends every run.
-template <drawingsurface surfacetype, eventpump pumptype>
-class plotter {
+template <DrawingSurface SurfaceType, EventPump PumpType>
+class Plotter {
 public:
-    plotter(plotfields& plotFields, surfacetype& plotSurface, pumptype& plotPump)
-        : fields(plotFields), surface(plotSurface), pump(plotPump), cachedturns(plotFields.view)
+    Plotter(PlotFields& plotFields, SurfaceType& plotSurface, PumpType& plotPump)
+        : m_fields(plotFields), m_surface(plotSurface), m_pump(plotPump), m_cachedTurns(plotFields.view)
     {
     }
 
-    void plotrun()
+    void plotRun()
     {
         begin();
         // Inside the pump of a run in progress, that run's loop takes the
         // new one up as soon as the pump returns.
-        if (runs.size() == 1)
+        if (m_runs.size() == 1)
             drive();
     }
 
     // How many runs are in progress, the interrupted ones included.
-    std::size_t inprogress() const { return runs.size(); }
+    std::size_t inProgress() const { return m_runs.size(); }
 
 private:
-    struct run {
-        point3 state;          // from the origin
-        faultwatch faults;
+    struct Run {
+        Point3 state;          // from the origin
+        FaultWatch faults;
         bool paced = false;    // the pacing delay of its next step is done
     };
 
-    static_assert(sizeof(run) <= 32, "a nested run costs what the documentation says");
+    static_assert(sizeof(Run) <= 32, "a nested run costs what the documentation says");
 
     void begin()
     {
-        viewfields& view = fields.view;
-        view.xoff = standardview.xoff;
-        view.yoff = standardview.yoff;
-        view.xscale = standardview.xscale;
-        view.yscale = standardview.yscale;
-        drawaxes(surface, view);
-        view.theta = standardview.theta;
-        view.phi = standardview.phi;
-        view.rho = standardview.rho;
-        fields.weight = butterflyweights();
-        fields.npace = 3;
-        fields.nstep = 1;
-        runs.emplace_back();
-        ++started;
+        ViewFields& view = m_fields.view;
+        view.xoff = standardView.xoff;
+        view.yoff = standardView.yoff;
+        view.xscale = standardView.xscale;
+        view.yscale = standardView.yscale;
+        drawAxes(m_surface, view);
+        view.theta = standardView.theta;
+        view.phi = standardView.phi;
+        view.rho = standardView.rho;
+        m_fields.weight = butterflyWeights();
+        m_fields.npace = 3;
+        m_fields.nstep = 1;
+        m_runs.emplace_back();
+        ++m_started;
     }
 
     // Steps the runs, innermost first, until none is left or the program
@@ -132,74 +132,74 @@ private:
     void drive()
     {
         try {
-            while (!runs.empty() && stepinnermost()) {
+            while (!m_runs.empty() && stepInnermost()) {
             }
         } catch (...) {
-            runs.clear();
+            m_runs.clear();
             throw;
         }
-        runs.clear();
+        m_runs.clear();
     }
 
     // Steps the innermost run until it ends, or until a run begun inside
     // its pump is to go first; false once the program is ending. The
     // fields are read afresh at every step: a run started from inside the
     // pump sets them too, and leaves nstep past the end.
-    bool stepinnermost()
+    bool stepInnermost()
     {
-        run current = runs.back();
-        const std::uint64_t startedbefore = started;
+        Run current = m_runs.back();
+        const std::uint64_t startedBefore = m_started;
         for (;;) {
             // A run taken up again goes on with the pump it was
             // interrupted in: the events behind the click that began the
             // nested run are dispatched before its own step, and however
             // many runs unwind, the window answers meanwhile.
-            pump.pumpevents();
-            if (pump.ending())
+            m_pump.pumpEvents();
+            if (m_pump.ending())
                 return false;
-            if (started != startedbefore) [[unlikely]] {
+            if (m_started != startedBefore) [[unlikely]] {
                 // The runs begun inside the pump were added after this
                 // one's own place, which keeps its state until it is
                 // taken up again.
-                const auto begunsince = std::size_t(started - startedbefore);
-                runs[runs.size() - 1 - begunsince] = current;
+                const auto begunSince = std::size_t(m_started - startedBefore);
+                m_runs[m_runs.size() - 1 - begunSince] = current;
                 return true;
             }
             if (!current.paced)
-                pacingdelay(fields);
-            const twipspoint at = orbitstep<f>(current.state, fields.weight, fields.view, cachedturns.of(fields.view),
-                                            current.faults, fields.nstep, [&] {
+                pacingDelay(m_fields);
+            const TwipsPoint at = orbitStep<f>(current.state, m_fields.weight, m_fields.view, m_cachedTurns.of(m_fields.view),
+                                            current.faults, m_fields.nstep, [&] {
                                                 // The next step's pacing delay, taken now: it has
                                                 // no effect but its time, and here its exponentials
                                                 // run while the processor waits on the map. Its
                                                 // step comes unless this one is the last.
-                                                current.paced = fields.nstep < stepsperrun;
+                                                current.paced = m_fields.nstep < stepsPerRun;
                                                 if (current.paced)
-                                                    pacingdelay(fields);
+                                                    pacingDelay(m_fields);
                                             });
-            surface.drawpoint(at.x, at.y, orbitcolour);
-            fields.nstep = incremented(fields.nstep, "nstep");
-            if (fields.nstep > stepsperrun) {
-                drawendmarker(surface);
-                runs.pop_back();
+            m_surface.drawpoint(at.x, at.y, orbitColour);
+            m_fields.nstep = incremented(m_fields.nstep, "nstep");
+            if (m_fields.nstep > stepsPerRun) {
+                drawEndMarker(m_surface);
+                m_runs.pop_back();
                 return true;
             }
         }
     }
 
-    plotfields& fields;
-    surfacetype& surface;
-    pumptype& pump;
-    cachedviewturns cachedturns;
-    std::vector<run> runs; // innermost last
-    std::uint64_t started = 0;
+    PlotFields& m_fields;
+    SurfaceType& m_surface;
+    PumpType& m_pump;
+    CachedViewTurns m_cachedTurns;
+    std::vector<Run> m_runs; // innermost last
+    std::uint64_t m_started = 0;
 };
 
 // One plot run on a surface of its own, as a window's first Start does it.
-template <drawingsurface surfacetype, eventpump pumptype>
-void plotrun(plotfields& fields, surfacetype& surface, pumptype& pump)
+template <DrawingSurface SurfaceType, EventPump PumpType>
+void plotRun(PlotFields& fields, SurfaceType& surface, PumpType& pump)
 {
-    plotter<surfacetype, pumptype>(fields, surface, pump).plotrun();
+    Plotter<SurfaceType, PumpType>(fields, surface, pump).plotRun();
 }
 
 } // namespace orbit

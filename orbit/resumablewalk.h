@@ -18,71 +18,71 @@ namespace orbit {
 // from there when asked again, the same steps of the same bits as one walk.
 // Work of another kind may run on its thread between the parts. The points
 // of the steps after the first `skip` are plotted.
-class resumablewalk {
+class ResumableWalk {
 public:
-    explicit resumablewalk(const viewfields& fields, std::int64_t skipped = 0)
-        : view(fields), weight(butterflyweights()), turns(turnsof(fields)), skip(skipped)
+    explicit ResumableWalk(const ViewFields& fields, std::int64_t skipped = 0)
+        : m_view(fields), m_weight(butterflyWeights()), m_turns(turnsOf(fields)), m_skip(skipped)
     {
     }
 
-    std::int64_t stepsdone() const { return done; }
+    std::int64_t stepsDone() const { return m_done; }
 
-    // Walks on to step `upto`, each plotted step's point to plot(twipspoint),
-    // or to plot(twipspoint, state, step) where the plotter takes them,
-    // asking keepgoing(stepsdone) after each `chunk` steps whether to go
-    // on; false where it said no. Throws runtimefault on an arithmetic
+    // Walks on to step `upto`, each plotted step's point to plot(TwipsPoint),
+    // or to plot(TwipsPoint, state, step) where the plotter takes them,
+    // asking keepGoing(stepsDone) after each `chunk` steps whether to go
+    // on; false where it said no. Throws RuntimeFault on an arithmetic
     // fault, before the faulty step's point is plotted.
-    template <class plotter, class progress>
-    bool walkto(std::int64_t upto, plotter&& plot, progress&& keepgoing, std::int64_t chunk = std::int64_t(1) << 20)
+    template <class Plot, class Progress>
+    bool walkTo(std::int64_t upto, Plot&& plot, Progress&& keepGoing, std::int64_t chunk = std::int64_t(1) << 20)
     {
         // The flags were checked at every step before; what ran since is
         // not the walk's.
-        faults.resume();
+        m_faults.resume();
         // The walk's own copies, which no plotter's store can reach, so
         // that they stay in registers through the steps.
-        const viewfields fields = view;
-        const weighttable weights = weight;
-        const viewturns angles = turns;
-        point3 now = state;
-        faultwatch watch = faults;
-        std::int64_t walked = done;
-        const keeper kept{*this, now, watch, walked};
-        return walkloop(
-            walked, upto, skip, chunk,
-            [&](std::int64_t step) { orbitstep<fwithoneexp>(now, weights, fields, angles, watch, step); },
+        const ViewFields fields = m_view;
+        const WeightTable weights = m_weight;
+        const ViewTurns angles = m_turns;
+        Point3 now = m_state;
+        FaultWatch watch = m_faults;
+        std::int64_t walked = m_done;
+        const Keeper kept{*this, now, watch, walked};
+        return walkLoop(
+            walked, upto, m_skip, chunk,
+            [&](std::int64_t step) { orbitStep<fWithOneExp>(now, weights, fields, angles, watch, step); },
             [&](std::int64_t step) {
-                const twipspoint at = orbitstep<fwithoneexp>(now, weights, fields, angles, watch, step);
-                if constexpr (std::is_invocable_v<plotter, twipspoint, const point3&, std::int64_t>)
+                const TwipsPoint at = orbitStep<fWithOneExp>(now, weights, fields, angles, watch, step);
+                if constexpr (std::is_invocable_v<Plot, TwipsPoint, const Point3&, std::int64_t>)
                     plot(at, std::as_const(now), step);
                 else
                     plot(at);
             },
-            keepgoing);
+            keepGoing);
     }
 
 private:
     // Puts the copies back where the walk stops, by a no or by a fault.
-    struct keeper {
-        resumablewalk& walk;
-        const point3& now;
-        const faultwatch& watch;
+    struct Keeper {
+        ResumableWalk& walk;
+        const Point3& now;
+        const FaultWatch& watch;
         const std::int64_t& walked;
-        ~keeper()
+        ~Keeper()
         {
-            walk.state = now;
-            walk.faults = watch;
-            walk.done = walked;
+            walk.m_state = now;
+            walk.m_faults = watch;
+            walk.m_done = walked;
         }
     };
 
-    viewfields view;
-    weighttable weight;
+    ViewFields m_view;
+    WeightTable m_weight;
     // Nothing can change the view during a walk: its angles are turned once.
-    viewturns turns;
-    faultwatch faults;
-    point3 state;
-    std::int64_t skip;
-    std::int64_t done = 0;
+    ViewTurns m_turns;
+    FaultWatch m_faults;
+    Point3 m_state;
+    std::int64_t m_skip;
+    std::int64_t m_done = 0;
 };
 
 } // namespace orbit

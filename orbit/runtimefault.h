@@ -6,6 +6,6 @@ namespace orbit {
 
 // A fatal run-time error: an arithmetic fault in a run. It ends the run; the
 // program reports its message and ends.
-using runtimefault = orbitplot::Fault;
+using RuntimeFault = orbitplot::Fault;
 
 } // namespace orbit

@@ -11,7 +11,7 @@ constexpr double pi = 3.14159265358;
 
 } // namespace
 
-turn turnof(double degrees)
+Turn turnOf(double degrees)
 {
     const double r = (pi / 180) * degrees;
     return {std::cos(r), std::sin(r)};
@@ -19,22 +19,22 @@ turn turnof(double degrees)
 
 void rotateaboutx(double rho, double x, double y, double z, double& xprime, double& yprime, double& zprime)
 {
-    rotateaboutx(turnof(rho), x, y, z, xprime, yprime, zprime);
+    rotateaboutx(turnOf(rho), x, y, z, xprime, yprime, zprime);
 }
 
 void rotateabouty(double theta, double x, double y, double z, double& xprime, double& yprime, double& zprime)
 {
-    rotateabouty(turnof(theta), x, y, z, xprime, yprime, zprime);
+    rotateabouty(turnOf(theta), x, y, z, xprime, yprime, zprime);
 }
 
 void rotateaboutz(double phi, double x, double y, double z, double& xprime, double& yprime, double& zprime)
 {
-    rotateaboutz(turnof(phi), x, y, z, xprime, yprime, zprime);
+    rotateaboutz(turnOf(phi), x, y, z, xprime, yprime, zprime);
 }
 
-twipspoint projectpoint(point3 state, const viewfields& view)
+TwipsPoint projectPoint(Point3 state, const ViewFields& view)
 {
-    return projectpoint(state, view, turnsof(view));
+    return projectPoint(state, view, turnsOf(view));
 }
 
 } // namespace orbit

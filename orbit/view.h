@@ -8,14 +8,14 @@
 namespace orbit {
 
 // An angle is in degrees; its turn is its cosine and sine.
-struct turn {
+struct Turn {
     double c = 1;
     double s = 0;
 };
 
 // The angle in degrees, as radians (the quotient first), then its cosine
 // and sine.
-turn turnof(double degrees);
+Turn turnOf(double degrees);
 
 // The view transforms. Each takes an angle, or its turn, and
 // delivers three coordinates through xprime, yprime and zprime.
@@ -25,39 +25,39 @@ void rotateaboutz(double phi, double x, double y, double z, double& xprime, doub
 
 // Not a rotation: at 0 degrees it exchanges y and z, and the picture relies
 // on that exchange to show z upwards.
-inline void rotateaboutx(turn rho, double x, double y, double z, double& xprime, double& yprime, double& zprime)
+inline void rotateaboutx(Turn rho, double x, double y, double z, double& xprime, double& yprime, double& zprime)
 {
     const auto [c, s] = rho;
-    const double ynew = s * y + c * z;
-    const double znew = c * y - s * z;
+    const double yNew = s * y + c * z;
+    const double zNew = c * y - s * z;
     xprime = x;
-    yprime = ynew;
-    zprime = znew;
+    yprime = yNew;
+    zprime = zNew;
 }
 
-inline void rotateabouty(turn theta, double x, double y, double z, double& xprime, double& yprime, double& zprime)
+inline void rotateabouty(Turn theta, double x, double y, double z, double& xprime, double& yprime, double& zprime)
 {
     const auto [c, s] = theta;
-    const double xnew = c * x + s * z;
-    const double znew = c * z - s * x;
-    xprime = xnew;
+    const double xNew = c * x + s * z;
+    const double zNew = c * z - s * x;
+    xprime = xNew;
     yprime = y;
-    zprime = znew;
+    zprime = zNew;
 }
 
-inline void rotateaboutz(turn phi, double x, double y, double z, double& xprime, double& yprime, double& zprime)
+inline void rotateaboutz(Turn phi, double x, double y, double z, double& xprime, double& yprime, double& zprime)
 {
     const auto [c, s] = phi;
-    const double xnew = c * x + s * y;
-    const double ynew = c * y - s * x;
-    xprime = xnew;
-    yprime = ynew;
+    const double xNew = c * x + s * y;
+    const double yNew = c * y - s * x;
+    xprime = xNew;
+    yprime = yNew;
     zprime = z;
 }
 
 // The view angles in degrees, and the scale (twips per unit) and offset (the
 // twips position of the map's origin) of the projection.
-struct viewfields {
+struct ViewFields {
     double xoff = 0;
     double yoff = 0;
     double xscale = 0;
@@ -68,46 +68,46 @@ struct viewfields {
 };
 
 // A drawing position in twips, as the drawing surface takes it.
-struct twipspoint {
+struct TwipsPoint {
     float x = 0;
     float y = 0;
 
-    friend bool operator==(const twipspoint&, const twipspoint&) = default;
+    friend bool operator==(const TwipsPoint&, const TwipsPoint&) = default;
 };
 
 // The turns of a view's three angles.
-struct viewturns {
-    turn rho;
-    turn phi;
-    turn theta;
+struct ViewTurns {
+    Turn rho;
+    Turn phi;
+    Turn theta;
 };
 
-inline viewturns turnsof(const viewfields& view)
+inline ViewTurns turnsOf(const ViewFields& view)
 {
-    return {turnof(view.rho), turnof(view.phi), turnof(view.theta)};
+    return {turnOf(view.rho), turnOf(view.phi), turnOf(view.theta)};
 }
 
 // The state as the view sees it: rotateaboutx, then rotateaboutz, then
 // rotateabouty, by the turns of the view's angles.
-inline point3 viewed(point3 state, const viewturns& turns)
+inline Point3 viewed(Point3 state, const ViewTurns& turns)
 {
     double x1, y1, z1;
     rotateaboutx(turns.rho, state.x, state.y, state.z, x1, y1, z1);
     double x2, y2, z2;
     rotateaboutz(turns.phi, x1, y1, z1, x2, y2, z2);
-    point3 seen;
+    Point3 seen;
     rotateabouty(turns.theta, x2, y2, z2, seen.x, seen.y, seen.z);
     return seen;
 }
 
 // rotateaboutx, then rotateaboutz, then rotateabouty; then scale and offset
 // into twips, narrowed to float. The surface's y grows downwards.
-twipspoint projectpoint(point3 state, const viewfields& view);
+TwipsPoint projectPoint(Point3 state, const ViewFields& view);
 // The same, with the angles of `view` already turned. Inline, so that a
 // run compiles it into its step.
-inline twipspoint projectpoint(point3 state, const viewfields& view, const viewturns& turns)
+inline TwipsPoint projectPoint(Point3 state, const ViewFields& view, const ViewTurns& turns)
 {
-    const point3 seen = viewed(state, turns);
+    const Point3 seen = viewed(state, turns);
     const double sx = seen.x * view.xscale + view.xoff;
     const double sy = view.yoff - seen.y * view.yscale;
     return {static_cast<float>(sx), static_cast<float>(sy)};
@@ -115,7 +115,7 @@ inline twipspoint projectpoint(point3 state, const viewfields& view, const viewt
 
 // The coordinate that the projection drops: the state's z after the three
 // view transforms, towards the viewer or away.
-inline double depthof(point3 state, const viewturns& turns)
+inline double depthOf(Point3 state, const ViewTurns& turns)
 {
     return viewed(state, turns).z;
 }
@@ -124,35 +124,35 @@ inline double depthof(point3 state, const viewturns& turns)
 // angles stay put for millions of steps, but anything that runs inside the
 // pump may set them. Compared by their bits, so that -0 and +0, or two NaNs,
 // are never mistaken for each other.
-class cachedturn {
+class CachedTurn {
 public:
-    explicit cachedturn(double degrees) : bits(std::bit_cast<std::uint64_t>(degrees)), value(turnof(degrees)) {}
+    explicit CachedTurn(double degrees) : m_bits(std::bit_cast<std::uint64_t>(degrees)), m_value(turnOf(degrees)) {}
 
-    turn of(double degrees)
+    Turn of(double degrees)
     {
         const auto now = std::bit_cast<std::uint64_t>(degrees);
-        if (now != bits) [[unlikely]] {
-            bits = now;
-            value = turnof(degrees);
+        if (now != m_bits) [[unlikely]] {
+            m_bits = now;
+            m_value = turnOf(degrees);
         }
-        return value;
+        return m_value;
     }
 
 private:
-    std::uint64_t bits;
-    turn value;
+    std::uint64_t m_bits;
+    Turn m_value;
 };
 
 // The turns of a view's three angles, each kept until its angle changes:
 // for a run whose view may change at any step.
-struct cachedviewturns {
-    explicit cachedviewturns(const viewfields& view) : rho(view.rho), phi(view.phi), theta(view.theta) {}
+struct CachedViewTurns {
+    explicit CachedViewTurns(const ViewFields& view) : rho(view.rho), phi(view.phi), theta(view.theta) {}
 
-    viewturns of(const viewfields& view) { return {rho.of(view.rho), phi.of(view.phi), theta.of(view.theta)}; }
+    ViewTurns of(const ViewFields& view) { return {rho.of(view.rho), phi.of(view.phi), theta.of(view.theta)}; }
 
-    cachedturn rho;
-    cachedturn phi;
-    cachedturn theta;
+    CachedTurn rho;
+    CachedTurn phi;
+    CachedTurn theta;
 };
 
 } // namespace orbit

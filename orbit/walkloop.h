@@ -8,11 +8,11 @@ namespace orbit {
 // The loop of every walk of the orbit. From step done + 1 to step `upto`:
 // each step numbered up to `skip` goes to skipped(step), each after it to
 // counted(step); both carry the orbit one step on. After every `chunk`
-// steps, and after the last, keepgoing(done) is asked whether to go on.
+// steps, and after the last, keepGoing(done) is asked whether to go on.
 // Returns false where it said no; `done` tells how far the walk came.
-template <class skippedstep, class countedstep, class progress>
-bool walkloop(std::int64_t& done, std::int64_t upto, std::int64_t skip, std::int64_t chunk, skippedstep&& skipped,
-              countedstep&& counted, progress&& keepgoing)
+template <class SkippedStep, class CountedStep, class Progress>
+bool walkLoop(std::int64_t& done, std::int64_t upto, std::int64_t skip, std::int64_t chunk, SkippedStep&& skipped,
+              CountedStep&& counted, Progress&& keepGoing)
 {
     while (done < upto) {
         const std::int64_t end = std::min(upto, done + chunk);
@@ -22,7 +22,7 @@ bool walkloop(std::int64_t& done, std::int64_t upto, std::int64_t skip, std::int
         for (; step <= end; ++step)
             counted(step);
         done = end;
-        if (!keepgoing(done))
+        if (!keepGoing(done))
             return false;
     }
     return true;

@@ -2,9 +2,9 @@
 
 namespace orbit {
 
-weighttable butterflyweights()
+WeightTable butterflyWeights()
 {
-    weighttable weight;
+    WeightTable weight;
     weight(1, 1) = 0.9990005497;
     weight(1, 2) = 0.0009994501;
     weight(1, 3) = 4.238e-07;

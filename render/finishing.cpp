@@ -52,7 +52,7 @@ QImage sixteenBits(const QImage& painted)
 void readyText(const RenderRequest& request)
 {
     if (!request.plain && !request.fit)
-        canvas::carriedText(orbit::endtext, request.scale);
+        canvas::carriedText(orbit::endText, request.scale);
 }
 
 QImage finishPicture(QImage painted, const RenderRequest& request, const ShadedFrom& maps)

@@ -26,8 +26,8 @@ class TextHeldBack {
 public:
     explicit TextHeldBack(canvas::CanvasImage& target) : m_picture(target) {}
 
-    void drawline(float x1, float y1, float x2, float y2, orbit::colour c) { m_picture.drawline(x1, y1, x2, y2, c); }
-    void drawpoint(float x, float y, orbit::colour c) { m_picture.drawpoint(x, y, c); }
+    void drawline(float x1, float y1, float x2, float y2, orbit::Colour c) { m_picture.drawline(x1, y1, x2, y2, c); }
+    void drawpoint(float x, float y, orbit::Colour c) { m_picture.drawpoint(x, y, c); }
     void drawpoint(float x, float y) { m_picture.drawpoint(x, y); }
     void printtext(std::string_view text) { m_heldBack = text; }
 
@@ -43,7 +43,7 @@ private:
     std::string m_heldBack;
 };
 
-static_assert(orbit::drawingsurface<TextHeldBack>);
+static_assert(orbit::DrawingSurface<TextHeldBack>);
 
 struct RenderRequest;
 

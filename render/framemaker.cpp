@@ -17,7 +17,7 @@ FrameMaker::FrameMaker(int threads)
 {
 }
 
-std::span<const orbit::point3> FrameMaker::prefix(const RenderRequest& request, const KeptStates& kept)
+std::span<const orbit::Point3> FrameMaker::prefix(const RenderRequest& request, const KeptStates& kept)
 {
     // The first of them, where the request asks for fewer steps.
     const std::int64_t wanted = std::max<std::int64_t>(0, request.steps - kept.skip());
@@ -26,7 +26,7 @@ std::span<const orbit::point3> FrameMaker::prefix(const RenderRequest& request, 
 
 void FrameMaker::project(const Plan& plan, const KeptStates& kept)
 {
-    const std::span<const orbit::point3> states = prefix(plan.request, kept);
+    const std::span<const orbit::Point3> states = prefix(plan.request, kept);
     const Carrying carried = plan.carried;
     m_at.resize(states.size());
     m_values.resize(carried != Carrying::Nothing ? states.size() : 0);
@@ -53,7 +53,7 @@ QImage FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
     project(plan, kept);
     // The points' memory comes back for the next frame: no new pages for
     // each.
-    std::vector<orbit::twipspoint> points = std::move(m_at);
+    std::vector<orbit::TwipsPoint> points = std::move(m_at);
     return renderFromPoints(plan, std::move(points), std::move(m_values), m_crew, &m_at);
 }
 
@@ -65,7 +65,7 @@ TwipsBounds FrameMaker::bounds(const RenderRequest& request, const KeptStates& k
     plain.density = false;
     project(Plan(plain), kept);
     BoundsFinder finder;
-    for (const orbit::twipspoint point : m_at)
+    for (const orbit::TwipsPoint point : m_at)
         finder.add(point);
     return finder.bounds();
 }

@@ -17,15 +17,15 @@ namespace render {
 // left, since a fit finds it by a walk of its own.
 struct Plan {
     explicit Plan(const RenderRequest& wanted)
-        : request(wanted), size(pictureSize(wanted)), view(viewOf(wanted)), turns(orbit::turnsof(view)),
+        : request(wanted), size(pictureSize(wanted)), view(viewOf(wanted)), turns(orbit::turnsOf(view)),
           drawn(drawnSteps(wanted)), carried(carriedBy(wanted))
     {
     }
 
     RenderRequest request;
     QSize size;
-    orbit::viewfields view;
-    orbit::viewturns turns;
+    orbit::ViewFields view;
+    orbit::ViewTurns turns;
     std::int64_t drawn; // the steps whose points are drawn
     Carrying carried;
 };

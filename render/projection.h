@@ -33,28 +33,28 @@ inline Carrying carriedBy(const RenderRequest& request)
 
 // The states of an orbit as a view shows them: each state's point into
 // `points`, and where carried, its depth or its step number into `values`;
-// states[0] is step `firststep`. Both hold as many as there are states.
-inline void projectStates(std::span<const orbit::point3> states, std::int64_t firstStep,
-                          const orbit::viewfields& view, const orbit::viewturns& turns, Carrying carried,
-                          orbit::twipspoint* points, double* values)
+// states[0] is step `firstStep`. Both hold as many as there are states.
+inline void projectStates(std::span<const orbit::Point3> states, std::int64_t firstStep,
+                          const orbit::ViewFields& view, const orbit::ViewTurns& turns, Carrying carried,
+                          orbit::TwipsPoint* points, double* values)
 {
     for (std::size_t i = 0; i < states.size(); ++i) {
-        const orbit::point3& state = states[i];
-        points[i] = orbit::projectpoint(state, view, turns);
+        const orbit::Point3& state = states[i];
+        points[i] = orbit::projectPoint(state, view, turns);
         if (carried == Carrying::Depth)
-            values[i] = orbit::depthof(state, turns);
+            values[i] = orbit::depthOf(state, turns);
         else if (carried == Carrying::Step)
             values[i] = double(firstStep + std::int64_t(i));
     }
 }
 
 // The bounds of the states' points in a view.
-inline TwipsBounds boundsOfStates(std::span<const orbit::point3> states, const orbit::viewfields& view)
+inline TwipsBounds boundsOfStates(std::span<const orbit::Point3> states, const orbit::ViewFields& view)
 {
-    const orbit::viewturns turns = orbit::turnsof(view);
+    const orbit::ViewTurns turns = orbit::turnsOf(view);
     BoundsFinder finder;
-    for (const orbit::point3& state : states)
-        finder.add(orbit::projectpoint(state, view, turns));
+    for (const orbit::Point3& state : states)
+        finder.add(orbit::projectPoint(state, view, turns));
     return finder.bounds();
 }
 

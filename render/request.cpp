@@ -21,9 +21,9 @@ int scaled(int pixels, double scale)
 
 } // namespace
 
-orbit::viewfields viewOf(const RenderRequest& request)
+orbit::ViewFields viewOf(const RenderRequest& request)
 {
-    orbit::viewfields view = orbit::standardview;
+    orbit::ViewFields view = orbit::standardView;
     view.theta = request.theta;
     view.phi = request.phi;
     view.rho = request.rho;

@@ -83,35 +83,35 @@ struct WholePicture {
 // drawn as the whole picture draws those rows (its canvas is the band, its
 // twips placed as in the whole), or only counted, for the shades of the
 // whole.
-class band {
+class Band {
 public:
     // `reachedByText`: "end" may reach into its rows.
-    band(const Plan& plan, const Placement& place, int top, int rows, bool drawing, bool reachedByText)
-        : request(plan.request), withText(reachedByText)
+    Band(const Plan& plan, const Placement& place, int top, int rows, bool drawing, bool reachedByText)
+        : m_request(plan.request), m_withText(reachedByText)
     {
         const QSize extent(plan.size.width(), rows);
         const QPoint origin(place.origin.x(), place.origin.y() - top);
         const canvas::PixelGrid grid(origin, place.scale);
         if (drawing) {
-            picture.emplace(extent, origin, canvas::foregroundColour, place.scale);
-            surface.emplace(*picture);
-            if (!request.plain)
-                orbit::drawaxes(*surface, plan.view);
+            m_picture.emplace(extent, origin, canvas::foregroundColour, place.scale);
+            m_surface.emplace(*m_picture);
+            if (!m_request.plain)
+                orbit::drawAxes(*m_surface, plan.view);
         }
-        maps.emplace(request, extent, grid, false);
+        m_maps.emplace(m_request, extent, grid, false);
     }
 
-    void take(const shading::PointChunk& chunk) { maps->addAll(chunk); }
+    void take(const shading::PointChunk& chunk) { m_maps->addAll(chunk); }
 
     // What the whole picture's shades take from this band.
     WholePicture tally()
     {
         WholePicture found;
-        if (maps->means) {
-            if (const std::optional<shading::MeanRange> range = maps->means->range())
+        if (m_maps->means) {
+            if (const std::optional<shading::MeanRange> range = m_maps->means->range())
                 found.means = *range;
-        } else if (maps->visits) {
-            found.visits = maps->visits->tally(request.style);
+        } else if (m_maps->visits) {
+            found.visits = m_maps->visits->tally(m_request.style);
         }
         return found;
     }
@@ -123,26 +123,26 @@ public:
         const shading::VisitTally* wholeVisits = whole.visits ? &*whole.visits : nullptr;
         const shading::MeanRange* wholeMeans = whole.means ? &*whole.means : nullptr;
         // The points lie over the axes, and under the end.
-        maps->paintOnto(*picture, request, wholeVisits, wholeMeans);
-        if (!request.plain) {
-            orbit::drawendmarker(*surface);
-            if (withText)
-                surface->printHeldBack();
+        m_maps->paintOnto(*m_picture, m_request, wholeVisits, wholeMeans);
+        if (!m_request.plain) {
+            orbit::drawEndMarker(*m_surface);
+            if (m_withText)
+                m_surface->printHeldBack();
         }
-        return finishPicture(std::move(*picture).takeImage(), request, maps->shaded(wholeVisits, wholeMeans));
+        return finishPicture(std::move(*m_picture).takeImage(), m_request, m_maps->shaded(wholeVisits, wholeMeans));
     }
 
 private:
-    const RenderRequest& request;
-    bool withText;
-    std::optional<canvas::CanvasImage> picture;
-    std::optional<TextHeldBack> surface;
+    const RenderRequest& m_request;
+    bool m_withText;
+    std::optional<canvas::CanvasImage> m_picture;
+    std::optional<TextHeldBack> m_surface;
     // Had after the picture.
-    std::optional<PointMaps> maps;
+    std::optional<PointMaps> m_maps;
 };
 
 // What the whole picture's shades take from a band's points, as
-// band::tally() finds it from the band's maps, but from the points alone:
+// Band::tally() finds it from the band's maps, but from the points alone:
 // each point's pixel and place in the walk, sorted, give every visited
 // pixel's visits in a run, in the order walked. Nothing is done for each
 // pixel of the band, and no memory had for them.
@@ -240,7 +240,7 @@ namespace {
 // their walk was the first half of the progress.
 void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::WorkCrew& crew, const StripTaker& take,
                const RenderProgress& progress, const StripBudget& budget,
-               std::vector<orbit::twipspoint>* giveBack = nullptr)
+               std::vector<orbit::TwipsPoint>* giveBack = nullptr)
 {
     const RenderRequest& request = plan.request;
     const QSize size = plan.size;
@@ -268,8 +268,8 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     int textTop = 0;
     int textBottom = 0;
     if (!request.plain) {
-        const std::shared_ptr<const glyphs::TextMask> letters = canvas::carriedText(orbit::endtext, place.scale);
-        textTop = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endmarkerat.y) + letters->top;
+        const std::shared_ptr<const glyphs::TextMask> letters = canvas::carriedText(orbit::endText, place.scale);
+        textTop = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
         textBottom = textTop + letters->height;
     }
     // With a row to spare either way.
@@ -301,13 +301,13 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
             const int count = std::min(crewSize, strips - first);
             std::vector<WholePicture> found(static_cast<std::size_t>(count));
             std::vector<QImage> finished(static_cast<std::size_t>(count));
-            const auto finish = [&](int i, band& done) {
+            const auto finish = [&](int i, Band& done) {
                 if (drawing)
                     finished[std::size_t(i)] = done.finish(whole);
                 else
                     found[std::size_t(i)] = done.tally();
             };
-            const auto makeBand = [&](std::optional<band>& into, int i) -> band& {
+            const auto makeBand = [&](std::optional<Band>& into, int i) -> Band& {
                 const int top = bandTop(first + i);
                 const int rows = bandTop(first + i + 1) - top;
                 return into.emplace(plan, place, top, rows, drawing, withText(top, rows));
@@ -326,7 +326,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                             plan, own, canvas::PixelGrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
                             extent);
                     } else {
-                        std::optional<band> counted;
+                        std::optional<Band> counted;
                         makeBand(counted, i).take(own);
                         finish(i, *counted);
                     }
@@ -335,12 +335,12 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                 // Each band made, drawn from its own points and finished
                 // by one thread.
                 crew.run(count, [&](int i) {
-                    std::optional<band> one;
+                    std::optional<Band> one;
                     makeBand(one, i).take(banded->band(first + i));
                     finish(i, *one);
                 });
             } else {
-                std::vector<std::optional<band>> bands(static_cast<std::size_t>(count));
+                std::vector<std::optional<Band>> bands(static_cast<std::size_t>(count));
                 crew.run(count, [&](int i) { makeBand(bands[std::size_t(i)], i); });
                 points.each(
                     [&](const shading::PointChunk& chunk) {
@@ -381,7 +381,7 @@ std::size_t leastBytes(const Plan& plan, int strips, const StripBudget& budget, 
     const int rows = (size.height() + std::max(strips, 1) - 1) / std::max(strips, 1);
     const std::size_t drawing = std::size_t(size.width()) * std::size_t(size.height()) * bytesPerPixel(plan.request, true);
     const std::size_t bands = std::max(std::min(budget.bandBytes, drawing), perrow * std::size_t(std::max(rows, 1)));
-    const std::size_t pointBytes = sizeof(orbit::twipspoint) + (plan.carried != Carrying::Nothing ? sizeof(double) : 0);
+    const std::size_t pointBytes = sizeof(orbit::TwipsPoint) + (plan.carried != Carrying::Nothing ? sizeof(double) : 0);
     const std::size_t points = kept > 0 ? kept * OrbitPoints::bytesPerPoint(plan.carried) : 2 * mib * pointBytes;
     return 3 * bands + points + 8 * mib * std::size_t(threadsOf(budget) + 1) + 16 * mib;
 }
@@ -406,14 +406,14 @@ void renderInStrips(const RenderRequest& request, int strips, const StripTaker& 
     drawBands(plan, strips, points, crew, take, progress, budget);
 }
 
-QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack)
+QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack)
 {
     return renderFromPoints(Plan(request), std::move(at), std::move(values), crew, giveBack);
 }
 
-QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack)
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack)
 {
     const RenderRequest& request = plan.request;
     OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
@@ -448,13 +448,13 @@ QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std
     return whole;
 }
 
-QImage renderFromStates(const RenderRequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+QImage renderFromStates(const RenderRequest& request, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
                         const RenderProgress& progress)
 {
     return renderFromStates(Plan(request), states, crew, progress);
 }
 
-QImage renderFromStates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+QImage renderFromStates(const Plan& plan, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
                         const RenderProgress& progress)
 {
     const RenderRequest& request = plan.request;

@@ -17,13 +17,13 @@ namespace shading {
 
 DensityMap::DensityMap(QSize size, canvas::PixelGrid pixelGrid, bool relayed)
     : m_width(size.width()), m_height(size.height()), m_grid(pixelGrid), m_counts(pixelCells<std::uint32_t>(size)),
-      m_points([this](std::span<const orbit::twipspoint> noted) { count(noted); }, relayed)
+      m_points([this](std::span<const orbit::TwipsPoint> noted) { count(noted); }, relayed)
 {
 }
 
-void DensityMap::count(std::span<const orbit::twipspoint> noted)
+void DensityMap::count(std::span<const orbit::TwipsPoint> noted)
 {
-    for (const orbit::twipspoint at : noted) {
+    for (const orbit::TwipsPoint at : noted) {
         const int px = m_grid.pixelX(at.x);
         const int py = m_grid.pixelY(at.y);
         if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))

@@ -10,7 +10,7 @@ namespace shading {
 // the values they carry (the depth of its state, or its step), in the
 // order walked.
 struct PointChunk {
-    std::span<const orbit::twipspoint> at;
+    std::span<const orbit::TwipsPoint> at;
     std::span<const double> values; // empty where not wanted
 };
 

@@ -7,6 +7,6 @@
 namespace shading {
 
 // The points of a picture's walk.
-using PointRelay = parallel::BlockRelay<orbit::twipspoint>;
+using PointRelay = parallel::BlockRelay<orbit::TwipsPoint>;
 
 } // namespace shading

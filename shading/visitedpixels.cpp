@@ -11,11 +11,11 @@ namespace shading {
 VisitedPixels::VisitedPixels(QSize size, canvas::PixelGrid pixelGrid, bool relayed)
     : m_width(size.width()), m_height(size.height()), m_wordsPerLine((size.width() + 63) / 64), m_grid(pixelGrid),
       m_words(pixelCells<std::uint64_t>(QSize(m_wordsPerLine, size.height()))),
-      m_points([this](std::span<const orbit::twipspoint> noted) { mark(noted); }, relayed)
+      m_points([this](std::span<const orbit::TwipsPoint> noted) { mark(noted); }, relayed)
 {
 }
 
-void VisitedPixels::paintOnto(canvas::CanvasImage& picture, orbit::colour c)
+void VisitedPixels::paintOnto(canvas::CanvasImage& picture, orbit::Colour c)
 {
     m_points.takeAll();
     const QRgb rgb = qRgb(c.red, c.green, c.blue);

@@ -9,82 +9,82 @@
 
 namespace window {
 
-canvaswidget::canvaswidget(QSize twipsExtent, QColor foreground, QWidget* parent)
-    : QWidget(parent), extent(twipsExtent), ratio(devicePixelRatioF()),
-      picture(imagesize(ratio), QPoint(0, 0), foreground, parent ? parent->font() : font(), ratio)
+CanvasWidget::CanvasWidget(QSize twipsExtent, QColor foreground, QWidget* parent)
+    : QWidget(parent), m_extent(twipsExtent), m_ratio(devicePixelRatioF()),
+      m_picture(imageSize(m_ratio), QPoint(0, 0), foreground, parent ? parent->font() : font(), m_ratio)
 {
     // Every pixel comes from the image: no background to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QSize canvaswidget::imagesize(double pixelRatio) const
+QSize CanvasWidget::imageSize(double pixelRatio) const
 {
     const auto pixels = [pixelRatio](int twips) {
         return int(std::floor(twips * pixelRatio / canvas::CanvasImage::twipsPerPixel)) + 2;
     };
-    return {pixels(extent.width()), pixels(extent.height())};
+    return {pixels(m_extent.width()), pixels(m_extent.height())};
 }
 
-void canvaswidget::setpixelratio(double newratio)
+void CanvasWidget::setPixelRatio(double newRatio)
 {
-    if (newratio == ratio || !(newratio > 0))
+    if (newRatio == m_ratio || !(newRatio > 0))
         return;
-    ratio = newratio;
+    m_ratio = newRatio;
     // In place: a run in progress keeps drawing on the same canvas.
-    picture = picture.rescaled(imagesize(ratio), ratio);
+    m_picture = m_picture.rescaled(imageSize(m_ratio), m_ratio);
     update();
 }
 
 // The image's pixels behind a logical rectangle of the widget.
-static QRectF devicerect(const QRect& logical, double ratio)
+static QRectF deviceRect(const QRect& logical, double ratio)
 {
     return {logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio};
 }
 
-void canvaswidget::present()
+void CanvasWidget::present()
 {
-    const QRegion dirty = picture.takeDirty();
+    const QRegion dirty = m_picture.takeDirty();
     if (dirty.isEmpty())
         return;
-    if (ratio == 1) {
+    if (m_ratio == 1) {
         update(dirty);
         return;
     }
     QRegion logical;
     for (const QRect& r : dirty)
-        logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+        logical += QRectF(r.x() / m_ratio, r.y() / m_ratio, r.width() / m_ratio, r.height() / m_ratio).toAlignedRect();
     update(logical);
 }
 
-void canvaswidget::clearsurface()
+void CanvasWidget::clearSurface()
 {
-    picture.clearSurface();
+    m_picture.clearSurface();
     present();
 }
 
-void canvaswidget::paintEvent(QPaintEvent* event)
+void CanvasWidget::paintEvent(QPaintEvent* event)
 {
-    setpixelratio(devicePixelRatioF());
+    setPixelRatio(devicePixelRatioF());
     QPainter painter(this);
     if (!painter.isActive()) {
-        if (!paintfailed && onpaintfailure)
-            onpaintfailure(QStringLiteral("Run-time error: the window cannot be drawn on (no memory for its image)"));
-        paintfailed = true;
+        if (!m_paintFailed && onPaintFailure)
+            onPaintFailure(QStringLiteral("Run-time error: the window cannot be drawn on (no memory for its image)"));
+        m_paintFailed = true;
         return;
     }
-    const QImage& image = picture.image();
+    const QImage& image = m_picture.image();
     // In the screen's own pixels, one of the image to one of the screen:
     // at a ratio such as 1.75 a logical rectangle's edges fall inside
     // device pixels, and drawn through the logical rectangle the picture
     // would be resampled and its last row left out.
-    painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    QRegion devicepixels;
+    painter.setTransform(QTransform::fromScale(1 / m_ratio, 1 / m_ratio));
+    QRegion devicePixels;
     for (const QRect& r : event->region())
-        devicepixels += devicerect(r, ratio).toAlignedRect();
-    for (const QRect& r : devicepixels)
+        devicePixels += deviceRect(r, m_ratio).toAlignedRect();
+    for (const QRect& r : devicePixels)
         painter.drawImage(r.topLeft(), image, r);
     // Beyond the image, should the window ever outgrow it.
-    for (const QRect& r : devicepixels.subtracted(image.rect()))
+    for (const QRect& r : devicePixels.subtracted(image.rect()))
         painter.fillRect(r, canvas::backgroundColour);
 }
 

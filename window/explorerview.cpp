@@ -8,7 +8,7 @@
 
 namespace window {
 
-explorerview::explorerview(QWidget* parent) : QWidget(parent)
+ExplorerView::ExplorerView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -16,81 +16,81 @@ explorerview::explorerview(QWidget* parent) : QWidget(parent)
     setMinimumSize(160, 120);
 }
 
-void explorerview::show(const QImage& frame)
+void ExplorerView::show(const QImage& frame)
 {
-    shown = frame;
+    m_shown = frame;
     update();
 }
 
-QSize explorerview::devicesize() const
+QSize ExplorerView::deviceSize() const
 {
     const double ratio = devicePixelRatioF();
     return {std::max(16, int(std::lround(width() * ratio))), std::max(16, int(std::lround(height() * ratio)))};
 }
 
-void explorerview::paintEvent(QPaintEvent* event)
+void ExplorerView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
-    if (shown.isNull())
+    if (m_shown.isNull())
         return;
     // One pixel of the frame for each device pixel.
-    QImage atratio = shown;
-    atratio.setDevicePixelRatio(devicePixelRatioF());
-    painter.drawImage(QPointF(0, 0), atratio);
+    QImage atRatio = m_shown;
+    atRatio.setDevicePixelRatio(devicePixelRatioF());
+    painter.drawImage(QPointF(0, 0), atRatio);
 }
 
-void explorerview::mousePressEvent(QMouseEvent* event)
+void ExplorerView::mousePressEvent(QMouseEvent* event)
 {
-    if (dragging != Qt::NoButton)
+    if (m_dragging != Qt::NoButton)
         return;
-    dragging = event->button();
-    last = event->position();
-    panleft = {};
+    m_dragging = event->button();
+    m_last = event->position();
+    m_panLeft = {};
 }
 
-void explorerview::mouseMoveEvent(QMouseEvent* event)
+void ExplorerView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragging == Qt::NoButton)
+    if (m_dragging == Qt::NoButton)
         return;
-    const QPointF moved = event->position() - last;
-    last = event->position();
-    if (dragging == Qt::LeftButton) {
+    const QPointF moved = event->position() - m_last;
+    m_last = event->position();
+    if (m_dragging == Qt::LeftButton) {
         const bool third = event->modifiers() & Qt::ShiftModifier;
-        emit turnasked(moved.x() * degreesperpixel, third ? 0 : moved.y() * degreesperpixel,
-                       third ? moved.y() * degreesperpixel : 0);
-    } else if (dragging == Qt::RightButton || dragging == Qt::MiddleButton) {
-        panleft += moved * devicePixelRatioF();
-        const QPoint whole(int(std::trunc(panleft.x())), int(std::trunc(panleft.y())));
-        panleft -= whole;
+        emit turnAsked(moved.x() * degreesPerPixel, third ? 0 : moved.y() * degreesPerPixel,
+                       third ? moved.y() * degreesPerPixel : 0);
+    } else if (m_dragging == Qt::RightButton || m_dragging == Qt::MiddleButton) {
+        m_panLeft += moved * devicePixelRatioF();
+        const QPoint whole(int(std::trunc(m_panLeft.x())), int(std::trunc(m_panLeft.y())));
+        m_panLeft -= whole;
         if (!whole.isNull())
-            emit panasked(whole);
+            emit panAsked(whole);
     }
 }
 
-void explorerview::mouseReleaseEvent(QMouseEvent* event)
+void ExplorerView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == dragging)
-        dragging = Qt::NoButton;
+    if (event->button() == m_dragging)
+        m_dragging = Qt::NoButton;
 }
 
-void explorerview::mouseDoubleClickEvent(QMouseEvent* event)
+void ExplorerView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit fitasked();
+        emit fitAsked();
 }
 
-void explorerview::wheelEvent(QWheelEvent* event)
+void ExplorerView::wheelEvent(QWheelEvent* event)
 {
     // A notch of the wheel (120) zooms by a quarter; a touchpad's smaller
     // steps by as much of it.
     const double notches = event->angleDelta().y() / 120.0;
     if (notches != 0)
-        emit zoomasked(std::pow(1.25, notches), event->position() * devicePixelRatioF());
+        emit zoomAsked(std::pow(1.25, notches), event->position() * devicePixelRatioF());
     event->accept();
 }
 
-void explorerview::resizeEvent(QResizeEvent*)
+void ExplorerView::resizeEvent(QResizeEvent*)
 {
     emit resized();
 }

@@ -10,29 +10,29 @@ namespace window {
 // The explorer's picture: shows the latest frame, one orbit point per
 // device pixel, and turns the mouse into the explorer's gestures, in
 // device pixels. It computes nothing.
-class explorerview : public QWidget {
+class ExplorerView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit explorerview(QWidget* parent = nullptr);
+    explicit ExplorerView(QWidget* parent = nullptr);
 
     void show(const QImage& frame);
-    const QImage& frame() const { return shown; }
+    const QImage& frame() const { return m_shown; }
     // The picture's size in device pixels.
-    QSize devicesize() const;
+    QSize deviceSize() const;
 
     // Degrees a pixel of dragging turns the view.
-    static constexpr double degreesperpixel = 0.5;
+    static constexpr double degreesPerPixel = 0.5;
 
 signals:
     // A drag with the left button: across turns theta, up and down phi
     // (rho with Shift). Degrees.
-    void turnasked(double theta, double phi, double rho);
+    void turnAsked(double theta, double phi, double rho);
     // The wheel: by `factor` about device pixel `at`.
-    void zoomasked(double factor, QPointF at);
+    void zoomAsked(double factor, QPointF at);
     // A drag with the right or middle button, in device pixels.
-    void panasked(QPoint by);
-    void fitasked();
+    void panAsked(QPoint by);
+    void fitAsked();
     void resized();
 
 protected:
@@ -45,10 +45,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QImage shown;
-    QPointF last;              // where the drag was, in logical pixels
-    QPointF panleft;           // device pixels of panning not yet a whole pixel
-    Qt::MouseButton dragging = Qt::NoButton;
+    QImage m_shown;
+    QPointF m_last;              // where the drag was, in logical pixels
+    QPointF m_panLeft;           // device pixels of panning not yet a whole pixel
+    Qt::MouseButton m_dragging = Qt::NoButton;
 };
 
 } // namespace window

@@ -28,79 +28,79 @@ namespace window {
 namespace {
 
 // Degrees an arrow key turns the view; with Shift, one.
-constexpr double arrowturn = 5;
+constexpr double arrowTurn = 5;
 // A press of + or - zooms by a quarter.
-constexpr double keyzoom = 1.25;
+constexpr double keyZoom = 1.25;
 
 } // namespace
 
-explorerwindow::explorerwindow(const render::RenderRequest& startRequest, bool fitted, QWidget* parent, int threads)
-    : QMainWindow(parent), start(startRequest), startfitted(fitted), shown(startRequest), view(new explorerview(this)),
-      status(new QLabel(this))
+ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool fitted, QWidget* parent, int threads)
+    : QMainWindow(parent), m_start(startRequest), m_startFitted(fitted), m_shown(startRequest), m_view(new ExplorerView(this)),
+      m_status(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("orbitplot explorer"));
-    setCentralWidget(view);
-    statusBar()->addWidget(status, 1);
+    setCentralWidget(m_view);
+    statusBar()->addWidget(m_status, 1);
     statusBar()->setSizeGripEnabled(false);
     setStyleSheet(QStringLiteral("QMainWindow { background: black; } "
                                  "QStatusBar, QStatusBar QLabel { background: #202020; color: #d8d8d8; }"));
     resize(1280, 800);
-    status->setText(QStringLiteral("Walking the orbit..."));
+    m_status->setText(QStringLiteral("Walking the orbit..."));
 
-    connect(view, &explorerview::turnasked, this, &explorerwindow::turn);
-    connect(view, &explorerview::zoomasked, this, &explorerwindow::zoomabout);
-    connect(view, &explorerview::panasked, this,
+    connect(m_view, &ExplorerView::turnAsked, this, &ExplorerWindow::turn);
+    connect(m_view, &ExplorerView::zoomAsked, this, &ExplorerWindow::zoomAbout);
+    connect(m_view, &ExplorerView::panAsked, this,
             [this](QPoint by) { ask([by](const render::RenderRequest& now) { return render::panned(now, by); }); });
-    connect(view, &explorerview::fitasked, this, [this] { fit(); });
-    connect(view, &explorerview::resized, this, &explorerwindow::resized);
+    connect(m_view, &ExplorerView::fitAsked, this, [this] { fit(); });
+    connect(m_view, &ExplorerView::resized, this, &ExplorerWindow::resized);
 
     const auto shortcut = [this](const QKeySequence& keys, auto&& what) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, what);
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copycommand(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyCommand(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
-    shortcut(QKeySequence(Qt::Key_F1), [this] { showhelp(); });
+    shortcut(QKeySequence(Qt::Key_F1), [this] { showHelp(); });
 
     render::RenderRequest first = startRequest;
-    first.size = view->devicesize();
-    worker = std::make_unique<explore::FrameWorker>(
+    first.size = m_view->deviceSize();
+    m_worker = std::make_unique<explore::FrameWorker>(
         first, fitted,
         [this](explore::FrameWorker::Made made) {
-            QMetaObject::invokeMethod(this, [this, made = std::move(made)] { showmade(made); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, made = std::move(made)] { showMade(made); }, Qt::QueuedConnection);
         },
         [this](std::int64_t done, std::int64_t steps) {
             // Shown once the last is: a walk tells more often than a
             // window need show it.
-            if (walkshown.exchange(false))
-                QMetaObject::invokeMethod(this, [this, done, steps] { showwalked(done, steps); },
+            if (m_walkShown.exchange(false))
+                QMetaObject::invokeMethod(this, [this, done, steps] { showWalked(done, steps); },
                                           Qt::QueuedConnection);
         },
         threads);
-    view->setFocus();
+    m_view->setFocus();
 }
 
-explorerwindow::~explorerwindow()
+ExplorerWindow::~ExplorerWindow()
 {
     // The worker ends first: it calls into this window.
-    worker.reset();
+    m_worker.reset();
 }
 
-void explorerwindow::endProgram(int exitCode)
+void ExplorerWindow::endProgram(int exitCode)
 {
     // Where this thread makes the pictures, one is perhaps being made
     // below this very call.
-    worker->stop();
+    m_worker->stop();
     QCoreApplication::exit(exitCode);
 }
 
-void explorerwindow::closeEvent(QCloseEvent* event)
+void ExplorerWindow::closeEvent(QCloseEvent* event)
 {
-    worker->stop();
+    m_worker->stop();
     QMainWindow::closeEvent(event);
 }
 
-QString explorerwindow::controls()
+QString ExplorerWindow::controls()
 {
     return QStringLiteral(
         "Drag: turn (across: theta, up and down: phi; with Shift, up and down: rho)\n"
@@ -117,53 +117,53 @@ QString explorerwindow::controls()
         "Ctrl+Q: quit");
 }
 
-QString explorerwindow::command() const
+QString ExplorerWindow::command() const
 {
     // As a shell reads it: a colour's # would start a comment.
     return shellCommand(QStringList{QStringLiteral("orbitplot"), QStringLiteral("--render"),
                                     QStringLiteral("orbit.png")} +
-                        render::optionsOf(shown));
+                        render::optionsOf(m_shown));
 }
 
-void explorerwindow::ask(explore::FrameWorker::Change change)
+void ExplorerWindow::ask(explore::FrameWorker::Change change)
 {
-    untouched = false;
-    worker->ask(std::move(change));
+    m_untouched = false;
+    m_worker->ask(std::move(change));
 }
 
-void explorerwindow::fit()
+void ExplorerWindow::fit()
 {
-    worker->askFit();
-    untouched = true;
+    m_worker->askFit();
+    m_untouched = true;
 }
 
-void explorerwindow::turn(double theta, double phi, double rho)
+void ExplorerWindow::turn(double theta, double phi, double rho)
 {
     ask([=](const render::RenderRequest& now) { return render::turned(now, theta, phi, rho); });
 }
 
-void explorerwindow::zoomabout(double factor, QPointF at)
+void ExplorerWindow::zoomAbout(double factor, QPointF at)
 {
     ask([=](const render::RenderRequest& now) { return render::zoomed(now, factor, at); });
 }
 
-void explorerwindow::resized()
+void ExplorerWindow::resized()
 {
-    const QSize size = view->devicesize();
-    worker->ask([=](render::RenderRequest now) {
+    const QSize size = m_view->deviceSize();
+    m_worker->ask([=](render::RenderRequest now) {
         now.size = size;
         return now;
     });
     // Until the user moves it, the orbit fills the window at every size
     // (the window manager may size it more than once as it is shown).
-    if (untouched && startfitted)
-        worker->askFit();
+    if (m_untouched && m_startFitted)
+        m_worker->askFit();
 }
 
-void explorerwindow::keyPressEvent(QKeyEvent* event)
+void ExplorerWindow::keyPressEvent(QKeyEvent* event)
 {
-    const double degrees = event->modifiers() & Qt::ShiftModifier ? 1 : arrowturn;
-    const QPointF middle(view->devicesize().width() / 2.0, view->devicesize().height() / 2.0);
+    const double degrees = event->modifiers() & Qt::ShiftModifier ? 1 : arrowTurn;
+    const QPointF middle(m_view->deviceSize().width() / 2.0, m_view->deviceSize().height() / 2.0);
     switch (event->key()) {
     case Qt::Key_Left:
         return turn(-degrees, 0, 0);
@@ -175,9 +175,9 @@ void explorerwindow::keyPressEvent(QKeyEvent* event)
         return turn(0, degrees, 0);
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        return zoomabout(keyzoom, middle);
+        return zoomAbout(keyZoom, middle);
     case Qt::Key_Minus:
-        return zoomabout(1 / keyzoom, middle);
+        return zoomAbout(1 / keyZoom, middle);
     case Qt::Key_F:
         return fit();
     case Qt::Key_D:
@@ -186,75 +186,75 @@ void explorerwindow::keyPressEvent(QKeyEvent* event)
             return now;
         });
     case Qt::Key_R: {
-        const render::RenderRequest back = start;
-        const QSize size = view->devicesize();
+        const render::RenderRequest back = m_start;
+        const QSize size = m_view->deviceSize();
         ask([back, size](const render::RenderRequest&) {
             render::RenderRequest now = back;
             now.size = size;
             return now;
         });
-        if (startfitted)
+        if (m_startFitted)
             fit();
         return;
     }
     case Qt::Key_Question:
-        return showhelp();
+        return showHelp();
     default:
         QMainWindow::keyPressEvent(event);
     }
 }
 
-void explorerwindow::showmade(const explore::FrameWorker::Made& made)
+void ExplorerWindow::showMade(const explore::FrameWorker::Made& made)
 {
     if (!made.failure.isEmpty()) {
-        status->setText(made.failure);
+        m_status->setText(made.failure);
         return;
     }
-    shown = made.request;
-    framesecondsshown = made.seconds;
-    ++frames;
-    view->show(made.picture);
-    showstatus();
-    emit frameshown();
+    m_shown = made.request;
+    m_frameSecondsShown = made.seconds;
+    ++m_frames;
+    m_view->show(made.picture);
+    showStatus();
+    emit frameShown();
 }
 
-void explorerwindow::showwalked(std::int64_t done, std::int64_t steps)
+void ExplorerWindow::showWalked(std::int64_t done, std::int64_t steps)
 {
-    walkshown = true;
+    m_walkShown = true;
     const QLocale locale;
-    status->setText(QStringLiteral("Drawing the orbit: %1 of %2 steps")
+    m_status->setText(QStringLiteral("Drawing the orbit: %1 of %2 steps")
                         .arg(locale.toString(qlonglong(done)), locale.toString(qlonglong(steps))));
 }
 
-void explorerwindow::showstatus()
+void ExplorerWindow::showStatus()
 {
     const QLocale locale;
-    const std::int64_t drawn = render::drawnSteps(shown);
-    status->setText(QStringLiteral("theta %1  phi %2  rho %3   zoom %4   %5 steps   %6 million steps a second   "
+    const std::int64_t drawn = render::drawnSteps(m_shown);
+    m_status->setText(QStringLiteral("theta %1  phi %2  rho %3   zoom %4   %5 steps   %6 million steps a second   "
                                    "F1: controls")
-                        .arg(shown.theta, 0, 'g', 6)
-                        .arg(shown.phi, 0, 'g', 6)
-                        .arg(shown.rho, 0, 'g', 6)
-                        .arg(shown.scale, 0, 'g', 4)
+                        .arg(m_shown.theta, 0, 'g', 6)
+                        .arg(m_shown.phi, 0, 'g', 6)
+                        .arg(m_shown.rho, 0, 'g', 6)
+                        .arg(m_shown.scale, 0, 'g', 4)
                         .arg(locale.toString(qlonglong(drawn)))
-                        .arg(framesecondsshown > 0 ? double(drawn) / framesecondsshown / 1e6 : 0.0, 0, 'f', 0));
+                        .arg(m_frameSecondsShown > 0 ? double(drawn) / m_frameSecondsShown / 1e6 : 0.0, 0, 'f', 0));
 }
 
-void explorerwindow::save()
+void ExplorerWindow::save()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the picture"),
                                                       QStringLiteral("orbit.png"));
     if (path.isEmpty())
         return;
-    if (const QString why = saveto(path); !why.isEmpty())
+    if (const QString why = saveTo(path); !why.isEmpty())
         QMessageBox::warning(this, QStringLiteral("orbitplot"), why);
     else
-        status->setText(QStringLiteral("Saved %1").arg(path));
+        m_status->setText(QStringLiteral("Saved %1").arg(path));
 }
 
-QString explorerwindow::saveto(const QString& path) const
+QString ExplorerWindow::saveTo(const QString& path) const
 {
-    const QImage& picture = view->frame();
+    const QImage& picture = m_view->frame();
     if (picture.isNull())
         return QStringLiteral("there is no picture yet");
     const QByteArray format = imagefile::formatForPath(path);
@@ -273,7 +273,7 @@ QString explorerwindow::saveto(const QString& path) const
     // How it was made, as --render puts it in the picture.
     QImage kept = picture;
     kept.setText(QStringLiteral("Software"), render::software());
-    kept.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(shown));
+    kept.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(m_shown));
     try {
         // As a render does: which also clears the folder of what killed
         // writers left there.
@@ -285,13 +285,13 @@ QString explorerwindow::saveto(const QString& path) const
     return {};
 }
 
-void explorerwindow::copycommand()
+void ExplorerWindow::copyCommand()
 {
     QGuiApplication::clipboard()->setText(command());
-    status->setText(QStringLiteral("Copied: %1").arg(command()));
+    m_status->setText(QStringLiteral("Copied: %1").arg(command()));
 }
 
-void explorerwindow::showhelp()
+void ExplorerWindow::showHelp()
 {
     QMessageBox::information(this, QStringLiteral("orbitplot explorer"), controls());
 }

@@ -7,11 +7,11 @@
 
 namespace window {
 
-void reportfatal(QWidget* parent, const QString& message, messagebox box)
+void reportFatal(QWidget* parent, const QString& message, MessageBox box)
 {
     std::fprintf(stderr, "orbitplot: %s\n", qUtf8Printable(message));
     std::fflush(stderr);
-    if (box != messagebox::shown)
+    if (box != MessageBox::Shown)
         return;
     // Where memory has run out, the box itself may not be had: the
     // message is on stderr already.

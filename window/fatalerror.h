@@ -8,7 +8,7 @@ namespace window {
 
 // A fatal run-time error, told to the user: on stderr, and in a message box
 // unless no window can be drawn.
-enum class messagebox { shown, cannotbeshown };
-void reportfatal(QWidget* parent, const QString& message, messagebox box = messagebox::shown);
+enum class MessageBox { Shown, CannotBeShown };
+void reportFatal(QWidget* parent, const QString& message, MessageBox box = MessageBox::Shown);
 
 } // namespace window

@@ -8,28 +8,28 @@
 
 namespace window {
 
-static_assert(orbit::eventpump<qteventpump>);
+static_assert(orbit::EventPump<QtEventPump>);
 
-qteventpump::qteventpump(canvaswidget& widget) : canvas(widget)
+QtEventPump::QtEventPump(CanvasWidget& widget) : m_canvas(widget)
 {
-    clock.start();
+    m_clock.start();
 }
 
-void qteventpump::checkclock()
+void QtEventPump::checkClock()
 {
-    const qint64 now = clock.nsecsElapsed();
-    if (now - lastdispatch < dispatchinterval)
+    const qint64 now = m_clock.nsecsElapsed();
+    if (now - m_lastDispatch < dispatchInterval)
         return;
-    if (now - lastframe >= frameinterval) {
-        canvas.present();
-        lastframe = now;
+    if (now - m_lastFrame >= frameInterval) {
+        m_canvas.present();
+        m_lastFrame = now;
     }
     // Whatever Qt's handlers do to the floating-point flags is not the run's.
     std::fexcept_t flags;
     std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
     QCoreApplication::processEvents();
     std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
-    lastdispatch = clock.nsecsElapsed();
+    m_lastDispatch = m_clock.nsecsElapsed();
 }
 
 } // namespace window

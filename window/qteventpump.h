@@ -6,7 +6,7 @@
 
 namespace window {
 
-class canvaswidget;
+class CanvasWidget;
 
 // The run's event pump, bound to Qt. A run pumps before every step, far more
 // often than anyone can click: one dispatch of Qt's events costs as much as
@@ -14,31 +14,31 @@ class canvaswidget;
 // the pump looks at the clock every 256 steps (about 25 us) and dispatches
 // once 2 ms have passed, well inside a frame. The canvas is presented at
 // most every 28 ms: each frame copies much of the picture to the screen.
-class qteventpump : public orbit::endingflag {
+class QtEventPump : public orbit::EndingFlag {
 public:
-    explicit qteventpump(canvaswidget& canvas);
+    explicit QtEventPump(CanvasWidget& canvas);
 
     // Compiled into the run: most calls only count down.
-    void pumpevents()
+    void pumpEvents()
     {
-        if (--stepsuntilcheck > 0)
+        if (--m_stepsUntilCheck > 0)
             return;
-        stepsuntilcheck = stepspercheck;
-        checkclock();
+        m_stepsUntilCheck = stepsPerCheck;
+        checkClock();
     }
 
 private:
-    void checkclock();
+    void checkClock();
 
-    static constexpr int stepspercheck = 256;
-    static constexpr qint64 dispatchinterval = 2'000'000; // ns
-    static constexpr qint64 frameinterval = 28'000'000;   // ns: 35 frames a second
+    static constexpr int stepsPerCheck = 256;
+    static constexpr qint64 dispatchInterval = 2'000'000; // ns
+    static constexpr qint64 frameInterval = 28'000'000;   // ns: 35 frames a second
 
-    canvaswidget& canvas;
-    QElapsedTimer clock;
-    qint64 lastdispatch = 0;
-    qint64 lastframe = 0;
-    int stepsuntilcheck = 0;
+    CanvasWidget& m_canvas;
+    QElapsedTimer m_clock;
+    qint64 m_lastDispatch = 0;
+    qint64 m_lastFrame = 0;
+    int m_stepsUntilCheck = 0;
 };
 
 } // namespace window

@@ -13,7 +13,7 @@ struct drawcall {
     enum class kind { line, point, text };
     kind what = kind::point;
     float x = 0, y = 0, x2 = 0, y2 = 0;
-    std::optional<orbit::colour> colour; // empty: the foreground colour
+    std::optional<orbit::Colour> colour; // empty: the foreground colour
     std::string text;
 };
 
@@ -21,11 +21,11 @@ class recordingsurface {
 public:
     std::vector<drawcall> calls;
 
-    void drawline(float x1, float y1, float x2, float y2, orbit::colour c)
+    void drawline(float x1, float y1, float x2, float y2, orbit::Colour c)
     {
         calls.push_back({drawcall::kind::line, x1, y1, x2, y2, c, {}});
     }
-    void drawpoint(float x, float y, orbit::colour c) { calls.push_back({drawcall::kind::point, x, y, 0, 0, c, {}}); }
+    void drawpoint(float x, float y, orbit::Colour c) { calls.push_back({drawcall::kind::point, x, y, 0, 0, c, {}}); }
     void drawpoint(float x, float y) { calls.push_back({drawcall::kind::point, x, y, 0, 0, std::nullopt, {}}); }
     void printtext(std::string_view text)
     {
@@ -35,12 +35,12 @@ public:
 
 // A pump that runs a script on chosen calls: call n is the pump before step n
 // of the outermost run.
-class scriptedpump : public orbit::endingflag {
+class scriptedpump : public orbit::EndingFlag {
 public:
     std::function<void(long call)> script;
     long calls = 0;
 
-    void pumpevents()
+    void pumpEvents()
     {
         ++calls;
         if (script)

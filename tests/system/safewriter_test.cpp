@@ -481,16 +481,16 @@ TEST(StaleCopies, AreRemovedByTheExplorersSave)
 {
     QTemporaryDir dir;
     makeFile(name(dir, ".orbitplot-Ab3xYz"), "left by a killed writer", 0644, ::geteuid(), ::getegid());
-    window::explorerwindow explorer({.steps = 20'000}, true);
+    window::ExplorerWindow explorer({.steps = 20'000}, true);
     explorer.resize(320, 240);
     explorer.show();
     // Until its first frame is drawn, with a hang guard.
     QElapsedTimer guard;
     guard.start();
-    while (explorer.framesshown() == 0 && guard.elapsed() < 30'000)
+    while (explorer.framesShown() == 0 && guard.elapsed() < 30'000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_GT(explorer.framesshown(), 0);
-    EXPECT_EQ(explorer.saveto(dir.filePath(QStringLiteral("saved.png"))), QString());
+    ASSERT_GT(explorer.framesShown(), 0);
+    EXPECT_EQ(explorer.saveTo(dir.filePath(QStringLiteral("saved.png"))), QString());
     EXPECT_EQ(listing(dir.path()), "saved.png");
 }
 

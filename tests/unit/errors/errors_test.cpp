@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         errorcase{"fault", [] { throw orbitplot::Fault("Run-time error in step 7: overflow"); }, "fault",
                   "Run-time error in step 7: overflow"},
-        errorcase{"orbits_runtimefault", [] { throw orbit::runtimefault("Run-time error: overflow of the counter k"); },
+        errorcase{"orbits_runtimefault", [] { throw orbit::RuntimeFault("Run-time error: overflow of the counter k"); },
                   "fault", "Run-time error: overflow of the counter k"},
         errorcase{"out_of_memory",
                   [] { throw orbitplot::OutOfMemory("for a picture of 640 x 480 pixels", 640 * 480 * 4); }, "memory",

@@ -11,7 +11,7 @@ namespace {
 
 using orbit::f;
 using orbit::mapstep;
-using orbit::point3;
+using orbit::Point3;
 
 constexpr double zshift = -0.1;
 
@@ -31,33 +31,33 @@ TEST(Squashing, MatchesTanhOfFiveU)
 TEST(Squashing, OneExponentialGivesTheBitsOfTwo)
 {
     for (double u = -80; u <= 80; u += 0.0137)
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(orbit::fwithoneexp(u)), std::bit_cast<std::uint64_t>(f(u))) << u;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(orbit::fWithOneExp(u)), std::bit_cast<std::uint64_t>(f(u))) << u;
     for (double u : {0.0, -0.0, 1e-300, -1e-300, 70.0, 71.0, 72.0, -745.0, 1e308})
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(orbit::fwithoneexp(u)), std::bit_cast<std::uint64_t>(f(u))) << u;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(orbit::fWithOneExp(u)), std::bit_cast<std::uint64_t>(f(u))) << u;
 }
 
 TEST(MapStep, FirstStepsFromTheOrigin)
 {
-    const orbit::weighttable weight = orbit::butterflyweights();
-    const point3 first = mapstep({}, weight, zshift);
+    const orbit::WeightTable weight = orbit::butterflyWeights();
+    const Point3 first = mapstep({}, weight, zshift);
     EXPECT_EQ(first.x, 0.1 * 4.238e-07);
     EXPECT_EQ(first.y, 0.0);
     EXPECT_EQ(first.z, 0.1 * 0.9997318963 + zshift);
     EXPECT_LT(first.z, 0.0);
 
-    const point3 second = mapstep(first, weight, zshift);
+    const Point3 second = mapstep(first, weight, zshift);
     EXPECT_LT(second.y, 0.0);
     EXPECT_NEAR(second.y, -3e-11, 1e-11);
 }
 
 // One undisturbed orbit from the origin, shared by the tests below.
-const std::vector<point3>& orbitfromorigin()
+const std::vector<Point3>& orbitfromorigin()
 {
-    static const std::vector<point3> states = [] {
-        const orbit::weighttable weight = orbit::butterflyweights();
-        std::vector<point3> out;
+    static const std::vector<Point3> states = [] {
+        const orbit::WeightTable weight = orbit::butterflyWeights();
+        std::vector<Point3> out;
         out.reserve(2'000'000);
-        point3 state;
+        Point3 state;
         for (int step = 1; step <= 2'000'000; ++step) {
             state = mapstep(state, weight, zshift);
             out.push_back(state);
@@ -71,7 +71,7 @@ TEST(MapStep, OrbitStaysBoundedWithoutSettling)
 {
     const auto& states = orbitfromorigin();
     long beyondaxis = 0;
-    for (const point3& s : states) {
+    for (const Point3& s : states) {
         ASSERT_LT(std::abs(s.x), 1.3);
         ASSERT_LT(std::abs(s.y), 0.65);
         ASSERT_GT(s.z, -0.87);

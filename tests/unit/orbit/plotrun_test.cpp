@@ -13,19 +13,19 @@
 
 namespace {
 
-using orbit::stepsperrun;
+using orbit::stepsPerRun;
 
-constexpr orbit::colour axis{50, 210, 0};
-constexpr orbit::colour red{250, 0, 0};
+constexpr orbit::Colour axis{50, 210, 0};
+constexpr orbit::Colour red{250, 0, 0};
 
 class PlotRun : public testing::Test {
 protected:
-    orbit::plotfields fields;
+    orbit::PlotFields fields;
     recordingsurface surface;
     scriptedpump pump;
-    orbit::plotter<recordingsurface, scriptedpump> runs{fields, surface, pump};
+    orbit::Plotter<recordingsurface, scriptedpump> runs{fields, surface, pump};
 
-    void run() { runs.plotrun(); }
+    void run() { runs.plotRun(); }
 
     // Checks the axes at `at` and returns the index after them.
     size_t expectaxes(size_t at)
@@ -80,29 +80,29 @@ protected:
 TEST_F(PlotRun, DrawsAxesTheWholeOrbitThenTheEndMarker)
 {
     run();
-    ASSERT_EQ(surface.calls.size(), 2 + stepsperrun + 2u);
+    ASSERT_EQ(surface.calls.size(), 2 + stepsPerRun + 2u);
     size_t next = expectaxes(0);
     EXPECT_NEAR(surface.calls[next].x, 12000, 1);
     EXPECT_NEAR(surface.calls[next].y, 7500, 1);
-    next = expectorbit(next, stepsperrun);
+    next = expectorbit(next, stepsPerRun);
     expectend(next);
 
-    EXPECT_EQ(fields.nstep, stepsperrun + 1);
+    EXPECT_EQ(fields.nstep, stepsPerRun + 1);
     EXPECT_EQ(fields.npace, 3);
     EXPECT_EQ(fields.ipace, 4);
-    EXPECT_EQ(pump.calls, stepsperrun);
+    EXPECT_EQ(pump.calls, stepsPerRun);
 }
 
 TEST_F(PlotRun, OrbitFillsItsBoundsWithoutSettling)
 {
     run();
     std::set<std::pair<int, int>> pixels;
-    for (size_t i = 2; i < 2 + stepsperrun; ++i) {
+    for (size_t i = 2; i < 2 + stepsPerRun; ++i) {
         const drawcall& p = surface.calls[i];
         ASSERT_LT(std::abs(p.x - 12000), 1.3 * 8000);
         ASSERT_GT(p.y, 7500 - 0.71 * 8000);
         ASSERT_LT(p.y, 7500 + 0.87 * 8000);
-        if (i >= 2 + stepsperrun / 2)
+        if (i >= 2 + stepsPerRun / 2)
             pixels.emplace(int(std::floor(p.x / 15)), int(std::floor(p.y / 15)));
     }
     EXPECT_GT(pixels.size(), 100'000u);
@@ -111,17 +111,17 @@ TEST_F(PlotRun, OrbitFillsItsBoundsWithoutSettling)
 TEST_F(PlotRun, OrbitIsBitwiseTheSame)
 {
     run();
-    const drawcall& last = surface.calls[1 + stepsperrun];
+    const drawcall& last = surface.calls[1 + stepsPerRun];
     EXPECT_EQ(std::bit_cast<std::uint32_t>(last.x), pinned::lastx) << last.x;
     EXPECT_EQ(std::bit_cast<std::uint32_t>(last.y), pinned::lasty) << last.y;
-    EXPECT_EQ(hashof(2, stepsperrun), pinned::runhash);
+    EXPECT_EQ(hashof(2, stepsPerRun), pinned::runhash);
 }
 
 TEST_F(PlotRun, SecondRunDrawsTheSamePictureAgain)
 {
     run();
     run();
-    ASSERT_EQ(surface.calls.size(), 2 * (2 + stepsperrun + 2u));
+    ASSERT_EQ(surface.calls.size(), 2 * (2 + stepsPerRun + 2u));
     const size_t half = surface.calls.size() / 2;
     for (size_t i = 0; i < half; ++i) {
         ASSERT_EQ(surface.calls[i].x, surface.calls[half + i].x) << i;
@@ -145,7 +145,7 @@ TEST_F(PlotRun, StartDuringARunNestsAndCutsTheOuterRunShort)
     next = expectorbit(next, k - 1);
     const size_t nestedstart = next;
     next = expectaxes(next);
-    next = expectorbit(next, stepsperrun);
+    next = expectorbit(next, stepsPerRun);
     next = expectend(next);
     // The interrupted run finishes its own step k, then finds nstep past the end.
     const drawcall& own = surface.calls.at(next);
@@ -154,7 +154,7 @@ TEST_F(PlotRun, StartDuringARunNestsAndCutsTheOuterRunShort)
     EXPECT_EQ(own.y, surface.calls[nestedstart + 2 + (k - 1)].y);
     next = expectend(next + 1);
     EXPECT_EQ(next, surface.calls.size());
-    EXPECT_EQ(fields.nstep, stepsperrun + 2);
+    EXPECT_EQ(fields.nstep, stepsPerRun + 2);
 }
 
 // Every Start nests inside the run before it, a hundred thousand deep: far
@@ -169,19 +169,19 @@ TEST_F(PlotRun, AHundredThousandNestedRunsLeaveTheOnePicture)
             ++begun;
             run();
         }
-        deepest = std::max(deepest, runs.inprogress());
+        deepest = std::max(deepest, runs.inProgress());
     };
     run();
     EXPECT_EQ(deepest, size_t(nested + 1));
-    EXPECT_EQ(runs.inprogress(), 0u);
+    EXPECT_EQ(runs.inProgress(), 0u);
 
     // Every run's axes, then the innermost run's whole orbit and end.
     size_t next = 0;
     for (long i = 0; i <= nested; ++i)
         next = expectaxes(next);
     const size_t orbitstart = next;
-    next = expectend(expectorbit(next, stepsperrun));
-    EXPECT_EQ(hashof(orbitstart, stepsperrun), pinned::runhash);
+    next = expectend(expectorbit(next, stepsPerRun));
+    EXPECT_EQ(hashof(orbitstart, stepsPerRun), pinned::runhash);
     // Each interrupted run stood at its first pump: it plots the orbit's
     // first point, then its end.
     for (long i = 0; i < nested; ++i) {
@@ -190,10 +190,10 @@ TEST_F(PlotRun, AHundredThousandNestedRunsLeaveTheOnePicture)
         next = expectend(next + 1);
     }
     EXPECT_EQ(next, surface.calls.size());
-    EXPECT_EQ(fields.nstep, stepsperrun + 1 + nested);
+    EXPECT_EQ(fields.nstep, stepsPerRun + 1 + nested);
     // Each interrupted run goes on with its pump before its step, so that
     // the window answers while a hundred thousand runs unwind.
-    EXPECT_EQ(pump.calls, nested + stepsperrun + nested);
+    EXPECT_EQ(pump.calls, nested + stepsPerRun + nested);
 }
 
 TEST_F(PlotRun, EndingMidRunDrawsNothingMore)
@@ -225,7 +225,7 @@ TEST_F(PlotRun, EndingInsideANestedRunEndsEveryRun)
 
 struct faultcase {
     const char* name;
-    void (*inject)(orbit::plotfields&);
+    void (*inject)(orbit::PlotFields&);
     const char* message;
     long pointsdrawn; // by the run, all before the faulty step
 
@@ -244,7 +244,7 @@ TEST_P(PlotRunFault, EndsTheRunBeforeDrawingTheFaultyStep)
     try {
         run();
         FAIL() << "the run finished";
-    } catch (const orbit::runtimefault& fault) {
+    } catch (const orbit::RuntimeFault& fault) {
         EXPECT_NE(std::string(fault.what()).find(GetParam().message), std::string::npos) << fault.what();
     }
     EXPECT_EQ(surface.calls.size(), 2u + GetParam().pointsdrawn);
@@ -253,27 +253,27 @@ TEST_P(PlotRunFault, EndsTheRunBeforeDrawingTheFaultyStep)
 INSTANTIATE_TEST_SUITE_P(
     Injected, PlotRunFault,
     testing::Values(
-        faultcase{"projection_overflows_a_float", [](orbit::plotfields& f) { f.view.xscale = 1e300; },
+        faultcase{"projection_overflows_a_float", [](orbit::PlotFields& f) { f.view.xscale = 1e300; },
                   "step 100: floating-point overflow", 99},
-        faultcase{"product_overflows_a_double", [](orbit::plotfields& f) { f.weight(3, 3) = 1e308; },
+        faultcase{"product_overflows_a_double", [](orbit::PlotFields& f) { f.weight(3, 3) = 1e308; },
                   "step 100: floating-point overflow", 99},
         // x jumps to 1e9, and the next step's exp(10 x) overflows.
-        faultcase{"state_overflows_exp", [](orbit::plotfields& f) { f.weight(1, 3) = 1e10; },
+        faultcase{"state_overflows_exp", [](orbit::PlotFields& f) { f.weight(1, 3) = 1e10; },
                   "step 101: floating-point overflow", 100},
         // x falls past -1.8e307 with the picture squeezed to a point; the
         // step's first fault is 10 x inside f overflowing to -infinity, which
         // exp turns into a harmless 0. That overflow is named, not the
         // invalid operations that follow it in the same step.
         faultcase{"overflow_that_leaves_no_trace",
-                  [](orbit::plotfields& f) {
+                  [](orbit::PlotFields& f) {
                       f.weight(1, 3) = -1.79e308;
                       f.view.xscale = 1e-300;
                       f.view.yscale = 1e-300;
                   },
                   "step 102: floating-point overflow", 101},
-        faultcase{"infinite_field", [](orbit::plotfields& f) { f.view.yoff = INFINITY; }, "step 100: floating-point overflow", 99},
-        faultcase{"not_a_number_field", [](orbit::plotfields& f) { f.view.xoff = NAN; }, "step 100: invalid", 99},
-        faultcase{"step_counter_overflows", [](orbit::plotfields& f) { f.nstep = INT32_MAX; }, "counter nstep", 100}),
+        faultcase{"infinite_field", [](orbit::PlotFields& f) { f.view.yoff = INFINITY; }, "step 100: floating-point overflow", 99},
+        faultcase{"not_a_number_field", [](orbit::PlotFields& f) { f.view.xoff = NAN; }, "step 100: invalid", 99},
+        faultcase{"step_counter_overflows", [](orbit::PlotFields& f) { f.nstep = INT32_MAX; }, "counter nstep", 100}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -4,7 +4,7 @@
 
 namespace {
 
-using orbit::point3;
+using orbit::Point3;
 
 using transform = void (*)(double, double, double, double, double&, double&, double&);
 
@@ -12,8 +12,8 @@ struct transformcase {
     const char* name;
     transform apply;
     double angle;
-    point3 in;
-    point3 expected;
+    Point3 in;
+    Point3 expected;
     double tolerance; // 0: exact
 
     friend void PrintTo(const transformcase& c, std::ostream* os) { *os << c.name; }
@@ -24,7 +24,7 @@ class Transforms : public testing::TestWithParam<transformcase> {};
 TEST_P(Transforms, DeliverThroughTheOutputs)
 {
     const transformcase& c = GetParam();
-    point3 out{99, 99, 99};
+    Point3 out{99, 99, 99};
     c.apply(c.angle, c.in.x, c.in.y, c.in.z, out.x, out.y, out.z);
     if (c.tolerance == 0) {
         EXPECT_EQ(out, c.expected);
@@ -56,16 +56,16 @@ TEST(Transforms, ElevenDecimalPiLeavesAResidue)
 }
 
 struct projectioncase {
-    point3 state;
-    orbit::twipspoint expected;
+    Point3 state;
+    orbit::TwipsPoint expected;
 };
 
 class Projection : public testing::TestWithParam<projectioncase> {};
 
 TEST_P(Projection, ShowsXAcrossAndZUpwards)
 {
-    const orbit::viewfields view{.xoff = 12000, .yoff = 7500, .xscale = 8000, .yscale = 8000};
-    EXPECT_EQ(orbit::projectpoint(GetParam().state, view), GetParam().expected);
+    const orbit::ViewFields view{.xoff = 12000, .yoff = 7500, .xscale = 8000, .yscale = 8000};
+    EXPECT_EQ(orbit::projectPoint(GetParam().state, view), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardView, Projection,

@@ -16,18 +16,18 @@ namespace {
 TEST(WalkOrbit, DrawsTheRunsOrbitBitForBit)
 {
     pinned::orbithash hash;
-    orbit::twipspoint last;
+    orbit::TwipsPoint last;
     long points = 0;
-    const bool finished = orbit::walkorbit(
-        orbit::stepsperrun, orbit::standardview,
-        [&](orbit::twipspoint at) {
+    const bool finished = orbit::walkOrbit(
+        orbit::stepsPerRun, orbit::standardView,
+        [&](orbit::TwipsPoint at) {
             hash.add(at.x, at.y);
             last = at;
             ++points;
         },
         [](std::int64_t) { return true; });
     EXPECT_TRUE(finished);
-    EXPECT_EQ(points, orbit::stepsperrun);
+    EXPECT_EQ(points, orbit::stepsPerRun);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(last.x), pinned::lastx);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(last.y), pinned::lasty);
     EXPECT_EQ(hash.result(), pinned::runhash);
@@ -39,8 +39,8 @@ TEST(WalkOrbit, AsksToGoOnEveryChunkAndStopsWhenTold)
 {
     std::vector<std::int64_t> told;
     long points = 0;
-    const bool finished = orbit::walkorbit(
-        2500, orbit::standardview, [&](orbit::twipspoint) { ++points; },
+    const bool finished = orbit::walkOrbit(
+        2500, orbit::standardView, [&](orbit::TwipsPoint) { ++points; },
         [&](std::int64_t done) {
             told.push_back(done);
             return done < 2000;
@@ -51,8 +51,8 @@ TEST(WalkOrbit, AsksToGoOnEveryChunkAndStopsWhenTold)
     EXPECT_EQ(points, 2000);
 
     told.clear();
-    EXPECT_TRUE(orbit::walkorbit(
-        2500, orbit::standardview, [](orbit::twipspoint) {},
+    EXPECT_TRUE(orbit::walkOrbit(
+        2500, orbit::standardView, [](orbit::TwipsPoint) {},
         [&](std::int64_t done) {
             told.push_back(done);
             return true;
@@ -63,13 +63,13 @@ TEST(WalkOrbit, AsksToGoOnEveryChunkAndStopsWhenTold)
 
 TEST(WalkOrbit, AViewThatOverflowsIsAFaultBeforeItsPointIsPlotted)
 {
-    orbit::viewfields view = orbit::standardview;
+    orbit::ViewFields view = orbit::standardView;
     view.xscale = 1e300;
     long points = 0;
     try {
-        orbit::walkorbit(10, view, [&](orbit::twipspoint) { ++points; }, [](std::int64_t) { return true; });
+        orbit::walkOrbit(10, view, [&](orbit::TwipsPoint) { ++points; }, [](std::int64_t) { return true; });
         FAIL() << "the walk finished";
-    } catch (const orbit::runtimefault& fault) {
+    } catch (const orbit::RuntimeFault& fault) {
         EXPECT_NE(std::string(fault.what()).find("step 1: floating-point overflow"), std::string::npos)
             << fault.what();
     }

@@ -27,10 +27,10 @@ TEST(DensityMap, CountsEachPointOnItsPixelAndPaintsOnlyTheVisited)
     {
         shading::DensityMap visits(QSize(20, 10), picture.grid());
         // Three visits of pixel (1, 1), one of (2, 1); some off the picture.
-        for (const orbit::twipspoint at : {orbit::twipspoint{15, 15}, orbit::twipspoint{16, 20},
-                                           orbit::twipspoint{29, 29}, orbit::twipspoint{30, 15},
-                                           orbit::twipspoint{-1, 5}, orbit::twipspoint{300, 5},
-                                           orbit::twipspoint{5, 150}})
+        for (const orbit::TwipsPoint at : {orbit::TwipsPoint{15, 15}, orbit::TwipsPoint{16, 20},
+                                           orbit::TwipsPoint{29, 29}, orbit::TwipsPoint{30, 15},
+                                           orbit::TwipsPoint{-1, 5}, orbit::TwipsPoint{300, 5},
+                                           orbit::TwipsPoint{5, 150}})
             visits.add(at);
         visits.paintOnto(picture);
     }

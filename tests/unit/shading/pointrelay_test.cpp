@@ -10,10 +10,10 @@ namespace {
 // many handovers and a last block that is not full.
 TEST(PointRelay, TakesEveryPointInTheOrderNoted)
 {
-    std::vector<orbit::twipspoint> taken;
+    std::vector<orbit::TwipsPoint> taken;
     constexpr int points = 100'003;
     {
-        shading::PointRelay relay([&](std::span<const orbit::twipspoint> block) {
+        shading::PointRelay relay([&](std::span<const orbit::TwipsPoint> block) {
             taken.insert(taken.end(), block.begin(), block.end());
         });
         for (int i = 0; i < points; ++i)
@@ -23,7 +23,7 @@ TEST(PointRelay, TakesEveryPointInTheOrderNoted)
         relay.add({1, 2}); // noted after, and never handed over
     }
     for (int i = 0; i < points; ++i)
-        ASSERT_EQ(taken[std::size_t(i)], (orbit::twipspoint{float(i), float(-i)})) << i;
+        ASSERT_EQ(taken[std::size_t(i)], (orbit::TwipsPoint{float(i), float(-i)})) << i;
 }
 
 } // namespace

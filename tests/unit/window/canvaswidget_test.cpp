@@ -49,11 +49,11 @@ pixelset redpixels(const QImage& image, int fromrow)
 class PixelRatio : public testing::Test {
 protected:
     window::Form1 form;
-    window::canvaswidget* surface = form.findChild<window::canvaswidget*>();
+    window::CanvasWidget* surface = form.findChild<window::CanvasWidget*>();
 
     void start() { form.findChild<QPushButton*>("Command1")->click(); }
     const QImage& picture() { return form.canvas().image(); }
-    QSize imagesize(double ratio) const
+    QSize imageSize(double ratio) const
     {
         return {int(std::floor(22400 * ratio / 15)) + 2, int(std::floor(15500 * ratio / 15)) + 2};
     }
@@ -68,8 +68,8 @@ TEST_F(PixelRatio, ANewRatioKeepsThePictureAndTheNextRunDrawsAtIt)
     const QImage before = picture().copy();
     ASSERT_EQ(before.pixel(300, 500), green);
 
-    surface->setpixelratio(2);
-    ASSERT_EQ(picture().size(), imagesize(2));
+    surface->setPixelRatio(2);
+    ASSERT_EQ(picture().size(), imageSize(2));
     long kept = 0;
     for (int y = 0; y < before.height(); ++y)
         for (int x = 0; x < before.width(); ++x)
@@ -92,10 +92,10 @@ TEST_F(PixelRatio, ANewRatioKeepsThePictureAndTheNextRunDrawsAtIt)
 TEST_F(PixelRatio, AFractionalRatioDrawsTheRenderAtThatScale)
 {
     for (const double ratio : {1.25, 1.5}) {
-        surface->setpixelratio(ratio);
+        surface->setPixelRatio(ratio);
         form.findChild<QPushButton*>("Command3")->click();
         start();
-        ASSERT_EQ(picture().size(), imagesize(ratio));
+        ASSERT_EQ(picture().size(), imageSize(ratio));
         const pixelset expected = renderedorbit(ratio);
         pixelset shown = redpixels(picture(), 0);
         // The render is cut off at its own frame.
@@ -114,9 +114,9 @@ TEST_F(PixelRatio, AFractionalRatioDrawsTheRenderAtThatScale)
 // new density.
 TEST_F(PixelRatio, AChangeDuringARunDrawsTheRestAtTheNewRatio)
 {
-    QTimer::singleShot(20, [&] { surface->setpixelratio(2); });
+    QTimer::singleShot(20, [&] { surface->setPixelRatio(2); });
     start();
-    ASSERT_EQ(picture().size(), imagesize(2));
+    ASSERT_EQ(picture().size(), imageSize(2));
     const pixelset atone = renderedorbit(1);
     const pixelset attwo = renderedorbit(2);
     const pixelset shown = redpixels(picture(), 0);

@@ -13,12 +13,12 @@ namespace {
 constexpr int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
 // Pumps as a run does, step after step, until `done` or a second passes.
-void pumpuntil(window::qteventpump& pump, const bool& done)
+void pumpuntil(window::QtEventPump& pump, const bool& done)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done && clock.elapsed() < 1000)
-        pump.pumpevents();
+        pump.pumpEvents();
 }
 
 // A run reads the floating-point flags to catch its own faults, so what
@@ -26,8 +26,8 @@ void pumpuntil(window::qteventpump& pump, const bool& done)
 // either direction.
 TEST(EventPump, ReturnsTheFloatingPointFlagsAsItFoundThem)
 {
-    window::canvaswidget canvas(QSize(150, 150), Qt::white, nullptr);
-    window::qteventpump pump(canvas);
+    window::CanvasWidget canvas(QSize(150, 150), Qt::white, nullptr);
+    window::QtEventPump pump(canvas);
 
     // A handler that raises every flag does not make the run fault.
     std::feclearexcept(FE_ALL_EXCEPT);

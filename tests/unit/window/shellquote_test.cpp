@@ -58,12 +58,12 @@ TEST(ShellQuote, EachWordReadsBackAsItself)
 TEST(ShellQuote, TheCopiedCommandIsTheRequestsWordsToAShell)
 {
     render::RenderRequest start{.steps = 1000, .scale = 0.5, .background = QColor(0x10, 0x20, 0x30)};
-    window::explorerwindow explorer(start, false);
+    window::ExplorerWindow explorer(start, false);
     const QString command = explorer.command();
     EXPECT_TRUE(command.contains(QStringLiteral(" --background '#102030'"))) << command.toStdString();
     const QStringList words = QStringList{QStringLiteral("orbitplot"), QStringLiteral("--render"),
                                           QStringLiteral("orbit.png")} +
-                              render::optionsOf(explorer.shownrequest());
+                              render::optionsOf(explorer.shownRequest());
     EXPECT_EQ(printedbyshell(command.toUtf8()).toStdString(), (words.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString())
         << command.toStdString();
 }
