@@ -1,7 +1,6 @@
 #include "animationjob.h"
 
 #include "cli/arguments.h"
-#include "commitorder.h"
 #include "crashnote.h"
 #include "endsignals.h"
 #include "failure.h"
@@ -14,6 +13,7 @@
 #include "imagefile/formats.h"
 #include "imagefile/imagefile.h"
 #include "files/safewrite.h"
+#include "parallel/commitorder.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
 #include "video/videofile.h"
@@ -86,11 +86,11 @@ void writeFrames(const cli::commandline& line, const animate::AnimationRequest& 
     else
         checkframenames(line.path, animation.first, animation.last);
     const std::size_t writers = std::size_t(animate::framesAtOnce(animation));
-    CommitOrder order(animation.first);
+    parallel::CommitOrder order(animation.first);
     std::deque<std::future<void>> writing;
     // However the writing ends, no writer waits for its turn after it.
     struct givingup {
-        CommitOrder& order;
+        parallel::CommitOrder& order;
         ~givingup() { order.giveUp(); }
     } giveup{order};
     const auto written = [&] {

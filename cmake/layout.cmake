@@ -2,8 +2,9 @@
 #   errors     the program's errors, one family; pure C++, no Qt, linked by
 #              every other target
 #   orbit      the map, view, plot run and walk; pure C++, no Qt
-#   parallel   crews of threads and the relay of a walk's items; pure C++,
-#              no Qt (the system's threads)
+#   parallel   crews of threads, the relay of a walk's items and the order
+#              numbered results are put in place; pure C++, no Qt (errors,
+#              the system's threads)
 #   canvas     the picture kept in memory (orbit, Qt Gui)
 #   files      safe writing: a new copy put in place whole, links, owners,
 #              ACLs, stale copies, and bytes written behind (Qt Core, the
@@ -28,7 +29,7 @@
 #   cli        the command line: the option table, the options read from it
 #              and from a picture's recipe (animate, video, datafile,
 #              render, imagefile)
-#   orbitplot  the program in app/, over all of them but parallel
+#   orbitplot  the program in app/, over all of them
 # Only window and the program use Qt Widgets.
 set(orbitplot_layout_errors "")
 set(orbitplot_layout_orbit errors)
@@ -45,7 +46,7 @@ set(orbitplot_layout_window explore render imagefile files canvas orbit errors Q
 set(orbitplot_layout_analysis canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_datafile files orbit errors Qt6::Core)
 set(orbitplot_layout_cli animate video datafile render imagefile errors Qt6::Gui)
-set(orbitplot_layout_orbitplot cli window animate video explore analysis datafile render imagefile files canvas orbit errors Qt6::Widgets)
+set(orbitplot_layout_orbitplot cli window animate video explore analysis datafile render imagefile files canvas parallel orbit errors Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
