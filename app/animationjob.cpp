@@ -14,6 +14,7 @@
 #include "imagefile/imagefile.h"
 #include "files/safewrite.h"
 #include "parallel/commitorder.h"
+#include "render/plan.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
 #include "video/videofile.h"
@@ -59,7 +60,7 @@ void writeVideo(const cli::commandline& line, const animate::AnimationRequest& a
 {
     const QByteArray path = cli::toargument(line.path);
     files::checkWritable(path);
-    video::VideoFile film(path, *line.video, render::pictureSize(animation.start), int(line.fps));
+    video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps));
     animate::makeAnimation(
         animation,
         [&](int, const render::RenderRequest&, QImage picture) {

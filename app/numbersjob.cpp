@@ -12,6 +12,7 @@
 #include "datafile/exportorbit.h"
 #include "files/failure.h"
 #include "files/safewrite.h"
+#include "render/plan.h"
 #include "render/renderorbit.h"
 
 #include <csignal>
@@ -31,7 +32,7 @@ int runNumbersJob(const cli::commandline& line, closedatstart closed)
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     endsignals::catchall();
-    const orbit::viewfields view = render::viewOf(line.picture);
+    const orbit::viewfields view = render::Plan(line.picture).view;
     std::string report;
     try {
         if (!path.isEmpty()) {

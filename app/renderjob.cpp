@@ -13,6 +13,7 @@
 #include "imagefile/palettestrips.h"
 #include "imagefile/pngstream.h"
 #include "files/safewrite.h"
+#include "render/plan.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
 #include "render/strips.h"
@@ -37,7 +38,7 @@ void writestrips(const cli::commandline& line, const QByteArray& path, int strip
 {
     files::StreamedFile file(path, files::StreamedFile::InPlace::Refused);
     const auto tofile = [&](const QByteArray& bytes) { file.write(bytes); };
-    const QSize size = render::pictureSize(line.picture);
+    const QSize size = render::Plan(line.picture).size;
     bool written = false;
     if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
         imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : QThread::idealThreadCount());

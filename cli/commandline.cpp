@@ -5,6 +5,7 @@
 #include "standardoutput.h"
 
 #include "imagefile/formats.h"
+#include "render/plan.h"
 #include "shading/colourmaps.h"
 #include "video/videobuild.h"
 #include "video/videoformat.h"
@@ -308,7 +309,7 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
         const std::optional<video::Codec> codec = video::codecFor(path, parser.isSet(optionNames::lossless), why);
         if (!codec)
             return refused(why);
-        if (const QString odd = video::cannotEncode(*codec, render::pictureSize(line.picture)); !odd.isEmpty())
+        if (const QString odd = video::cannotEncode(*codec, render::Plan(line.picture).size); !odd.isEmpty())
             return refused(odd);
         if (parser.isSet(optionNames::frameRange))
             return refused(QStringLiteral("--frame-range makes numbered frames or a stream, not a video"));
@@ -380,7 +381,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
                                .arg(most)
                                .arg(text));
         request.size = QSize(int(width), int(height));
-    } else if (const QSize frame = render::frameSize(request.scale);
+    } else if (const QSize frame = render::Plan(request).frame;
                frame.width() < render::RenderRequest::smallestSide ||
                frame.height() < render::RenderRequest::smallestSide) {
         return refused(QStringLiteral("--scale %1 makes a picture of %2 x %3 pixels; it takes at least %4, for %5 "
@@ -397,7 +398,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
     request.plain = parser.isSet(named::plain);
     if (parser.isSet(named::strips)) {
         const QString text = parser.value(named::strips);
-        const int rows = render::pictureSize(request).height();
+        const int rows = render::Plan(request).size.height();
         std::int64_t strips = 0;
         if (!wholenumber(text, strips) || strips < 1 || strips > rows)
             return refused(QStringLiteral("--strips takes a whole number from 1 to %1, the picture's rows, not '%2'")
@@ -636,7 +637,7 @@ QString settleformat(commandline& line)
             .arg(QString::fromLatin1(line.format));
     // An icon holds at most 256 x 256 pixels; Qt's writer would shrink the
     // picture to fit, and say nothing.
-    const QSize size = render::pictureSize(line.picture);
+    const QSize size = render::Plan(line.picture).size;
     if ((line.format == "ico" || line.format == "cur") && (size.width() > 256 || size.height() > 256))
         return QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
             .arg(QString::fromLatin1(line.format.toUpper()))

@@ -3,6 +3,7 @@
 #include "render/navigation.h"
 
 #include "render/drawwalk.h"
+#include "render/plan.h"
 #include "render/progressivepicture.h"
 
 #include "errors/errors.h"
@@ -29,7 +30,7 @@ struct CalledOff : orbitplot::Interrupted {
 
 FrameWorker::FrameWorker(const render::RenderRequest& first, bool fit, Delivery onFrame, Progress onProgress,
                          int threads)
-    : m_steps(first.steps), m_skip(render::skippedSteps(first)), m_deliver(std::move(onFrame)),
+    : m_steps(first.steps), m_skip(render::Plan(first).skipped), m_deliver(std::move(onFrame)),
       m_told(std::move(onProgress)),
       m_maker(threads), m_current(first)
 {
@@ -157,7 +158,7 @@ render::RenderRequest FrameWorker::changed(render::RenderRequest view, const std
             view = each.changed(view);
         else
             view = render::fittedTo(view, m_kept ? m_maker.bounds(view, *m_kept)
-                                       : render::boundsWalk(upto, m_skip, render::viewOf(view), drawing));
+                                       : render::boundsWalk(upto, m_skip, render::Plan(view).view, drawing));
         view.steps = upto;
         view.skip = m_skip;
         view.fit = false;
@@ -216,7 +217,7 @@ QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::stea
         Made sofar;
         sofar.request = view;
         sofar.request.steps = picture.stepsdone();
-        sofar.request.skip = std::min(m_skip, sofar.request.steps);
+        sofar.request.skip = render::Plan(sofar.request).skipped;
         sofar.picture = picture.picture();
         sofar.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m_deliver(std::move(sofar));

@@ -266,7 +266,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     const auto nextWalk = [&]() -> RenderProgress {
         return keeping ? RenderProgress{} : partof(progress, part++, parts);
     };
-    const Placement place = request.fit ? fittedTo(points.bounds(nextWalk()), request, size) : centred(request, size);
+    const Placement place = request.fit ? fittedTo(points.bounds(nextWalk()), plan) : centred(plan);
 
     // Kept, the points are sorted into the bands once: each band then
     // takes only its own.

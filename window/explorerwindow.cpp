@@ -9,6 +9,7 @@
 #include "files/failure.h"
 #include "files/safewrite.h"
 
+#include "render/plan.h"
 #include "render/recipe.h"
 
 #include <QApplication>
@@ -229,7 +230,7 @@ void explorerwindow::showwalked(std::int64_t done, std::int64_t steps)
 void explorerwindow::showstatus()
 {
     const QLocale locale;
-    const std::int64_t drawn = render::drawnSteps(shown);
+    const std::int64_t drawn = render::Plan(shown).drawn;
     status->setText(QStringLiteral("theta %1  phi %2  rho %3   zoom %4   %5 steps   %6 million steps a second   "
                                    "F1: controls")
                         .arg(shown.theta, 0, 'g', 6)
