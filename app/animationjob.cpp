@@ -60,7 +60,7 @@ void writeVideo(const cli::commandline& line, const animate::AnimationRequest& a
 {
     const QByteArray path = cli::toargument(line.path);
     files::checkWritable(path);
-    video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps));
+    video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), warnWritten);
     animate::makeAnimation(
         animation,
         [&](int, const render::RenderRequest&, QImage picture) {
@@ -83,7 +83,7 @@ void writeFrames(const cli::commandline& line, const animate::AnimationRequest& 
     const bool streaming = line.path == QLatin1String("-");
     std::optional<files::StreamedFile> stream;
     if (streaming)
-        stream.emplace("-", files::StreamedFile::InPlace::Refused);
+        stream.emplace("-", files::StreamedFile::InPlace::Refused, warnWritten);
     else
         checkframenames(line.path, animation.first, animation.last);
     const std::size_t writers = std::size_t(animate::framesAtOnce(animation));
@@ -113,10 +113,13 @@ void writeFrames(const cli::commandline& line, const animate::AnimationRequest& 
             const QByteArray path = cli::toargument(cli::framenumbered(line.path, k));
             const auto write = [picture = std::move(picture), path, format = line.format, k, &order] {
                 try {
-                    imagefile::writeImage(picture, path, format, [&] {
-                        order.waitTurn(k, endsignals::throwifcaught);
-                        endsignals::throwifcaught();
-                    });
+                    imagefile::writeImage(
+                        picture, path, format,
+                        [&] {
+                            order.waitTurn(k, endsignals::throwifcaught);
+                            endsignals::throwifcaught();
+                        },
+                        warnWritten);
                 } catch (...) {
                     order.giveUp();
                     throw;

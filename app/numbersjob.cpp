@@ -39,7 +39,7 @@ int runNumbersJob(const cli::commandline& line, closedatstart closed)
             files::checkWritable(path);
             progressline progress(stderr);
             datafile::exportOrbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportformat,
-                                  path, progressandsignals(progress), endsignals::throwifcaught);
+                                  path, progressandsignals(progress), endsignals::throwifcaught, warnWritten);
         }
         if (line.analyse) {
             progressline progress(stderr);

@@ -36,7 +36,7 @@ namespace {
 void writestrips(const cli::commandline& line, const QByteArray& path, int strips, const render::StripBudget& budget,
                  const imagefile::TextChunks& text, progressline& progress)
 {
-    files::StreamedFile file(path, files::StreamedFile::InPlace::Refused);
+    files::StreamedFile file(path, files::StreamedFile::InPlace::Refused, warnWritten);
     const auto tofile = [&](const QByteArray& bytes) { file.write(bytes); };
     const QSize size = render::Plan(line.picture).size;
     bool written = false;
@@ -83,7 +83,7 @@ void writePicture(const cli::commandline& line, const QByteArray& path)
         QImage picture = render::renderOrbit(line.picture, progressandsignals(progress));
         picture.setText(QStringLiteral("Software"), software);
         picture.setText(QString::fromLatin1(render::recipeKey), recipe);
-        imagefile::writeImage(picture, path, line.format, endsignals::throwifcaught);
+        imagefile::writeImage(picture, path, line.format, endsignals::throwifcaught, warnWritten);
     }
 }
 

@@ -9,7 +9,8 @@
 
 namespace video {
 
-VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int fps) : m_path(givenPath)
+VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int fps, const files::WarningSink& warn)
+    : m_path(givenPath)
 {
     QString why;
     const QByteArray place = modulePlace(why);
@@ -19,7 +20,7 @@ VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int f
         throw files::WriteError(givenPath, why);
     const auto open = reinterpret_cast<OpenSink>(::dlsym(m_module, openSinkName));
     VideoSink* opened =
-        open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
+        open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, &warn, &why) : nullptr;
     if (!opened) {
         if (why.isEmpty())
             throw files::WriteError(givenPath, QStringLiteral("no video module entry"));

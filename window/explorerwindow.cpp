@@ -247,13 +247,21 @@ void explorerwindow::save()
                                                       QStringLiteral("orbit.png"));
     if (path.isEmpty())
         return;
-    if (const QString why = saveto(path); !why.isEmpty())
+    QStringList warnings;
+    const QString why = saveto(path, [&](const std::string& warning) {
+        warnings.append(QFile::decodeName(QByteArray::fromStdString(warning)));
+    });
+    if (!why.isEmpty()) {
         QMessageBox::warning(this, QStringLiteral("orbitplot"), why);
-    else
-        status->setText(QStringLiteral("Saved %1").arg(path));
+        return;
+    }
+    status->setText(QStringLiteral("Saved %1").arg(path));
+    // Saved, but without what the old file had that the new one lacks.
+    if (!warnings.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("orbitplot"), warnings.join(QLatin1Char('\n')));
 }
 
-QString explorerwindow::saveto(const QString& path) const
+QString explorerwindow::saveto(const QString& path, const files::WarningSink& warn) const
 {
     const QImage& picture = view->frame();
     if (picture.isNull())
@@ -279,7 +287,7 @@ QString explorerwindow::saveto(const QString& path) const
         // As a render does: which also clears the folder of what killed
         // writers left there.
         files::checkWritable(QFile::encodeName(path));
-        imagefile::writeImage(kept, QFile::encodeName(path), format);
+        imagefile::writeImage(kept, QFile::encodeName(path), format, {}, warn);
     } catch (const files::WriteError& why) {
         return QString::fromUtf8(why.what());
     }
