@@ -148,7 +148,6 @@ void drawnLong(const AnimationRequest& animation, const render::Plan& start, con
                     check();
                 if (progress)
                     progress(first - animation.first, frames);
-                return true;
             },
             chunk);
         for (int i = 0; i < count; ++i) {
@@ -210,7 +209,6 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
         kept->walkto(start.steps, [&](std::int64_t) {
             if (check)
                 check();
-            return true;
         });
     }
     // One fit for all frames: the union of their bounds.

@@ -39,7 +39,6 @@ void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArr
         [&](std::int64_t done) {
             if (progress)
                 progress(done, request.steps);
-            return true;
         },
         chunk);
     writing.write(rows);

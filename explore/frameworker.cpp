@@ -173,13 +173,28 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
         if (m_told)
             m_told(done, m_steps);
         dispatchEvents();
-        const std::lock_guard lock(m_guard);
-        return !m_stopping;
+        bool stopping = false;
+        {
+            const std::lock_guard lock(m_guard);
+            stopping = m_stopping;
+        }
+        if (stopping)
+            throw CalledOff{};
+    };
+    // Called off, the states walked so far are of no more use.
+    const auto walkTo = [&](std::int64_t upto) {
+        try {
+            m_kept->walkto(upto, notStopped);
+        } catch (const CalledOff&) {
+            m_kept.reset();
+            throw;
+        }
     };
     // A first part, shown at once as the picture of its steps: the rest of
     // the walk takes longer than a glance.
     const std::int64_t first = m_skip + std::max<std::int64_t>(1, (m_steps - m_skip) / 4);
-    if (m_kept->walkto(first, notStopped) && !m_kept->complete()) {
+    walkTo(first);
+    if (!m_kept->complete()) {
         std::vector<Asked> changes;
         {
             const std::lock_guard lock(m_guard);
@@ -191,10 +206,7 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
         preview.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m_deliver(std::move(preview));
     }
-    if (!m_kept->walkto(m_steps, notStopped)) {
-        m_kept.reset();
-        throw CalledOff{};
-    }
+    walkTo(m_steps);
 }
 
 QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::steady_clock::time_point start,
@@ -207,11 +219,7 @@ QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::stea
     constexpr std::int64_t part = 8'000'000;
     for (;;) {
         const std::int64_t upto = std::min(m_steps, picture.stepsdone() + part);
-        if (!picture.walkto(upto, [&](std::int64_t done) {
-                drawing(done, m_steps);
-                return true;
-            }))
-            throw CalledOff{};
+        picture.walkto(upto, [&](std::int64_t done) { drawing(done, m_steps); });
         if (picture.stepsdone() == m_steps)
             return picture.picture();
         Made sofar;
@@ -228,7 +236,7 @@ FrameWorker::Made FrameWorker::make()
 {
     const auto start = std::chrono::steady_clock::now();
     // The drawing goes on while nothing newer is asked for.
-    const auto keepgoing = [this] {
+    const auto stillWanted = [this] {
         const std::lock_guard lock(m_guard);
         return !m_stopping && m_pending.empty();
     };
@@ -236,7 +244,7 @@ FrameWorker::Made FrameWorker::make()
         if (m_told)
             m_told(done, all);
         dispatchEvents();
-        if (!keepgoing())
+        if (!stillWanted())
             throw CalledOff{};
     };
     Made result;

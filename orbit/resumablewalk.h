@@ -29,11 +29,12 @@ public:
 
     // Walks on to step `upto`, each plotted step's point to plot(twipspoint),
     // or to plot(twipspoint, state, step) where the plotter takes them,
-    // asking keepgoing(stepsdone) after each `chunk` steps whether to go
-    // on; false where it said no. Throws runtimefault on an arithmetic
-    // fault, before the faulty step's point is plotted.
+    // telling told(stepsdone) after each `chunk` steps, whose throw stops
+    // the walk there, to go on from there when asked again. Throws
+    // runtimefault on an arithmetic fault, before the faulty step's point
+    // is plotted.
     template <class plotter, class progress>
-    bool walkto(std::int64_t upto, plotter&& plot, progress&& keepgoing, std::int64_t chunk = std::int64_t(1) << 20)
+    void walkto(std::int64_t upto, plotter&& plot, progress&& told, std::int64_t chunk = std::int64_t(1) << 20)
     {
         // The flags were checked at every step before; what ran since is
         // not the walk's.
@@ -47,7 +48,7 @@ public:
         faultwatch watch = faults;
         std::int64_t walked = done;
         const keeper kept{*this, now, watch, walked};
-        return walkloop(
+        walkloop(
             walked, upto, skip, chunk,
             [&](std::int64_t step) { orbitstep<fwithoneexp>(now, weights, fields, angles, watch, step); },
             [&](std::int64_t step) {
@@ -57,11 +58,12 @@ public:
                 else
                     plot(at);
             },
-            keepgoing);
+            told);
     }
 
 private:
-    // Puts the copies back where the walk stops, by a no or by a fault.
+    // Puts the copies back where the walk stops, at its end, by a throw of
+    // the progress or by a fault.
     struct keeper {
         resumablewalk& walk;
         const point3& now;

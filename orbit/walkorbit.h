@@ -13,23 +13,23 @@ namespace orbit {
 // each e^(10u) of the map evaluated once (fwithoneexp, the same bits). The
 // points of the steps after the first `skip` go to plot(twipspoint), or to
 // plot(twipspoint, state, step) where the plotter takes them. Every `chunk`
-// steps, and after the last, keepgoing(stepsdone) is asked whether to go
-// on; the walk returns false if it said no. Throws runtimefault on an
-// arithmetic fault, before the faulty step's point is plotted.
+// steps, and after the last, told(stepsdone) hears how far it came; what
+// it throws calls the walk off and comes out of it. Throws runtimefault on
+// an arithmetic fault, before the faulty step's point is plotted.
 template <class plotter, class progress>
-bool walkorbitafter(std::int64_t skip, std::int64_t steps, const viewfields& view, plotter&& plot,
-                    progress&& keepgoing, std::int64_t chunk = std::int64_t(1) << 20)
+void walkorbitafter(std::int64_t skip, std::int64_t steps, const viewfields& view, plotter&& plot,
+                    progress&& told, std::int64_t chunk = std::int64_t(1) << 20)
 {
     resumablewalk walk(view, skip);
-    return walk.walkto(steps, plot, keepgoing, chunk);
+    walk.walkto(steps, plot, told, chunk);
 }
 
 // Every step's point, none skipped.
 template <class plotter, class progress>
-bool walkorbit(std::int64_t steps, const viewfields& view, plotter&& plot, progress&& keepgoing,
+void walkorbit(std::int64_t steps, const viewfields& view, plotter&& plot, progress&& told,
                std::int64_t chunk = std::int64_t(1) << 20)
 {
-    return walkorbitafter(0, steps, view, plot, keepgoing, chunk);
+    walkorbitafter(0, steps, view, plot, told, chunk);
 }
 
 } // namespace orbit

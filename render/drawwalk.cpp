@@ -22,7 +22,6 @@ void walk(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, 
     orbit::walkorbitafter(skip, steps, view, plot, [&](std::int64_t done) {
         if (progress)
             progress(done, steps);
-        return true;
     });
 }
 

@@ -12,15 +12,15 @@ KeptStates::KeptStates(std::int64_t stepCount, std::int64_t skip)
     m_kept.reserve(std::size_t(stepCount - m_skipped));
 }
 
-bool KeptStates::walkto(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing)
+void KeptStates::walkto(std::int64_t upto, const std::function<void(std::int64_t)>& told)
 {
-    return m_walk.walkto(
+    m_walk.walkto(
         std::min(upto, m_steps),
         [&](orbit::twipspoint, const orbit::point3& state, std::int64_t step) {
             if (step > m_skipped)
                 m_kept.push_back(state);
         },
-        keepgoing);
+        told);
 }
 
 } // namespace render

@@ -33,11 +33,11 @@ public:
 
     std::int64_t stepsdone() const { return m_walk.stepsdone(); }
 
-    // Walks on to step `upto`, asking keepgoing(stepsdone) every million
-    // steps; false where it said no. Throws orbit::runtimefault, or
-    // orbitplot::OutOfMemory.
+    // Walks on to step `upto`, telling told(stepsdone) every million
+    // steps; what it throws calls the walk off, to go on from there when
+    // asked again. Throws orbit::runtimefault, or orbitplot::OutOfMemory.
     template <class progress>
-    bool walkto(std::int64_t upto, progress&& keepgoing);
+    void walkto(std::int64_t upto, progress&& told);
 
     // The picture of the steps walked so far.
     QImage picture();
@@ -49,10 +49,10 @@ private:
 };
 
 template <class progress>
-bool ProgressivePicture::walkto(std::int64_t upto, progress&& keepgoing)
+void ProgressivePicture::walkto(std::int64_t upto, progress&& told)
 {
     const bool byDepth = m_plan.carried == Carrying::Depth;
-    return m_walk.walkto(
+    m_walk.walkto(
         std::min(upto, m_plan.request.steps),
         [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
             if (step <= m_plan.request.skip)
@@ -64,7 +64,7 @@ bool ProgressivePicture::walkto(std::int64_t upto, progress&& keepgoing)
             else
                 m_maps.marks->add(at);
         },
-        keepgoing);
+        told);
 }
 
 } // namespace render

@@ -37,7 +37,7 @@ TEST(Exponentials, TwoPerStepOfAWalk)
 {
     exponentials = 0;
     orbit::walkorbit(
-        orbit::stepsperrun, orbit::standardview, [](orbit::twipspoint) {}, [](std::int64_t) { return true; });
+        orbit::stepsperrun, orbit::standardview, [](orbit::twipspoint) {}, [](std::int64_t) {});
     EXPECT_EQ(exponentials, 2L * orbit::stepsperrun);
 }
 

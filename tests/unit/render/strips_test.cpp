@@ -73,7 +73,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
         orbit::walkorbitafter(
             request.skip, request.steps, orbit::standardview,
             [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
-            [](std::int64_t) { return true; });
+            [](std::int64_t) {});
         EXPECT_TRUE(render::renderFromStates(request, states, one) == whole) << request.steps << " steps, from states";
     }
 }
