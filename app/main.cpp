@@ -21,11 +21,10 @@ int main(int argc, char* argv[])
 {
     const app::closedatstart closed = app::openstandarddescriptors();
     app::installQuietMessages();
-    QString recipefailure;
-    const QStringList arguments = cli::withrecipe(cli::argumentsof(argc, argv), recipefailure);
-    if (!recipefailure.isEmpty())
-        return app::fail(recipefailure, app::usagefailure);
-    const cli::commandline line = cli::commandline::parse(arguments);
+    const orbitplot::Checked<QString, QStringList> arguments = cli::withrecipe(cli::argumentsof(argc, argv));
+    if (!arguments)
+        return app::fail(arguments.why(), app::usagefailure);
+    const cli::commandline line = cli::commandline::parse(*arguments);
     switch (line.what) {
     case cli::commandline::action::refuse:
         return app::fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), app::usagefailure);

@@ -36,8 +36,8 @@ void prepareRenderToolkit()
 
 std::optional<int> settleRender(cli::commandline& line, closedatstart closed)
 {
-    if (const QString refusal = settleformat(line); !refusal.isEmpty())
-        return fail(refusal, usagefailure);
+    if (const auto settled = settleformat(line); !settled)
+        return fail(settled.why(), usagefailure);
     const QByteArray path = cli::toargument(line.path);
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);

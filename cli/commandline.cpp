@@ -305,15 +305,15 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
                          path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ||
                          path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
     if (isVideo) {
-        QString why;
-        const std::optional<video::Codec> codec = video::codecFor(path, parser.isSet(optionNames::lossless), why);
+        const orbitplot::Checked<QString, video::Codec> codec =
+            video::codecFor(path, parser.isSet(optionNames::lossless));
         if (!codec)
-            return refused(why);
-        if (const QString odd = video::cannotEncode(*codec, render::Plan(line.picture).size); !odd.isEmpty())
-            return refused(odd);
+            return refused(codec.why());
+        if (const auto even = video::encodable(*codec, render::Plan(line.picture).size); !even)
+            return refused(even.why());
         if (parser.isSet(optionNames::frameRange))
             return refused(QStringLiteral("--frame-range makes numbered frames or a stream, not a video"));
-        line.video = codec;
+        line.video = *codec;
         if (parser.isSet(optionNames::fps)) {
             const QString text = parser.value(optionNames::fps);
             std::int64_t fps = 0;
@@ -583,74 +583,84 @@ commandline commandline::parse(const QStringList& arguments)
 }
 
 // Formats that Qt writes through the plugins of Debian's
-// qt6-image-formats-plugins, which a machine may lack.
-QString missingplugin(const QString& format)
+// qt6-image-formats-plugins, which a machine may lack: refused where it is
+// one of them.
+orbitplot::Checked<QString> notPluggedIn(const QString& format)
 {
     static const QStringList plugged{QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("webp"),
                                      QStringLiteral("icns"), QStringLiteral("tga"),  QStringLiteral("wbmp"),
                                      QStringLiteral("jp2"),  QStringLiteral("mng")};
     if (!plugged.contains(format))
         return {};
-    return QStringLiteral("this machine's Qt cannot write %1 pictures; Debian's qt6-image-formats-plugins adds them")
-        .arg(format.toUpper());
+    return orbitplot::refused(
+        QStringLiteral("this machine's Qt cannot write %1 pictures; Debian's qt6-image-formats-plugins adds them")
+            .arg(format.toUpper()));
 }
 
-QString settleformat(commandline& line)
+orbitplot::Checked<QString> settleformat(commandline& line)
 {
     if (line.video) {
         // Frames of 8 bits a channel, opaque, in the video's own codec.
         if (line.formatgiven)
-            return QStringLiteral("--format does not go with a video, whose name says its container");
+            return orbitplot::refused(
+                QStringLiteral("--format does not go with a video, whose name says its container"));
         if (line.picture.depth == 16)
-            return QStringLiteral("--depth 16 needs PNG frames, not a video");
+            return orbitplot::refused(QStringLiteral("--depth 16 needs PNG frames, not a video"));
         if (line.picture.background.alpha() < 255)
-            return QStringLiteral("--background transparent needs PNG frames, not a video");
-        return video::unavailable();
+            return orbitplot::refused(QStringLiteral("--background transparent needs PNG frames, not a video"));
+        if (const QString unavailable = video::unavailable(); !unavailable.isEmpty())
+            return orbitplot::refused(unavailable);
+        return {};
     }
     const QString formatoption = line.formatasked;
     const QStringList offered = imagefile::writableFormats();
     const QString list = offered.join(QStringLiteral(", "));
     if (line.formatgiven) {
         if (!offered.contains(formatoption.toLower())) {
-            if (const QString missing = missingplugin(formatoption.toLower()); !missing.isEmpty())
-                return missing;
-            return QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatoption);
+            if (const auto plugged = notPluggedIn(formatoption.toLower()); !plugged)
+                return plugged;
+            return orbitplot::refused(QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatoption));
         }
         line.format = formatoption.toLower().toLatin1();
     } else {
         line.format = imagefile::formatForPath(line.path);
         if (line.format.isEmpty()) {
-            if (const QString missing = missingplugin(QFileInfo(line.path).suffix().toLower()); !missing.isEmpty())
-                return missing;
-            return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
-                                  "suffixes %2, or give --format")
-                .arg(line.path, list);
+            if (const auto plugged = notPluggedIn(QFileInfo(line.path).suffix().toLower()); !plugged)
+                return plugged;
+            return orbitplot::refused(
+                QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
+                               "suffixes %2, or give --format")
+                    .arg(line.path, list));
         }
     }
     if (line.strips && line.format != "png")
-        return QStringLiteral("--strips writes PNG only, not %1").arg(QString::fromLatin1(line.format));
+        return orbitplot::refused(
+            QStringLiteral("--strips writes PNG only, not %1").arg(QString::fromLatin1(line.format)));
     if (line.picture.depth == 16 && line.format != "png")
-        return QStringLiteral("--depth 16 needs a format of 16 bits a channel: png, not %1")
-            .arg(QString::fromLatin1(line.format));
+        return orbitplot::refused(QStringLiteral("--depth 16 needs a format of 16 bits a channel: png, not %1")
+                                      .arg(QString::fromLatin1(line.format)));
     if (line.picture.background.alpha() < 255 && line.format != "png")
-        return QStringLiteral("--background transparent needs a format that keeps transparency: png, not %1")
-            .arg(QString::fromLatin1(line.format));
+        return orbitplot::refused(
+            QStringLiteral("--background transparent needs a format that keeps transparency: png, not %1")
+                .arg(QString::fromLatin1(line.format)));
     // An icon holds at most 256 x 256 pixels; Qt's writer would shrink the
     // picture to fit, and say nothing.
     const QSize size = render::Plan(line.picture).size;
     if ((line.format == "ico" || line.format == "cur") && (size.width() > 256 || size.height() > 256))
-        return QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
-            .arg(QString::fromLatin1(line.format.toUpper()))
-            .arg(size.width())
-            .arg(size.height());
+        return orbitplot::refused(
+            QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
+                .arg(QString::fromLatin1(line.format.toUpper()))
+                .arg(size.width())
+                .arg(size.height()));
     // libjpeg's own bound; Qt's writer would fail only after the walk, with
     // a warning of its own.
     constexpr int mostjpeg = 65500;
     if ((line.format == "jpg" || line.format == "jpeg") && (size.width() > mostjpeg || size.height() > mostjpeg))
-        return QStringLiteral("JPEG holds pictures of at most %1 pixels each way, and this one is %2 x %3")
-            .arg(mostjpeg)
-            .arg(size.width())
-            .arg(size.height());
+        return orbitplot::refused(
+            QStringLiteral("JPEG holds pictures of at most %1 pixels each way, and this one is %2 x %3")
+                .arg(mostjpeg)
+                .arg(size.width())
+                .arg(size.height()));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "animate/animation.h"
+#include "errors/checked.h"
 #include "datafile/dataformat.h"
 #include "video/videoformat.h"
 #include "render/renderorbit.h"
@@ -52,7 +53,7 @@ struct commandline {
 QString framenumbered(const QString& pattern, int k = 1);
 
 // Checks and settles the format of the picture: what --format said, if
-// anything, else the file's suffix. Empty, or why it is refused.
-QString settleformat(commandline& line);
+// anything, else the file's suffix; or why it is refused.
+orbitplot::Checked<QString> settleformat(commandline& line);
 
 } // namespace cli

@@ -1,6 +1,6 @@
 # The house, one folder a target, each linking only what lies below it:
-#   errors     the program's errors, one family; pure C++, no Qt, linked by
-#              every other target
+#   errors     the program's errors, one family, and a check's refusal; pure
+#              C++, no Qt, linked by every other target
 #   orbit      the map, view, plot run and walk; pure C++, no Qt
 #   parallel   crews of threads, the relay of a walk's items and the order
 #              numbered results are put in place; pure C++, no Qt (errors,
