@@ -24,10 +24,11 @@ int main(int argc, char* argv[])
     const orbitplot::Checked<QString, QStringList> arguments = cli::withrecipe(cli::argumentsof(argc, argv));
     if (!arguments)
         return app::fail(arguments.why(), app::usagefailure);
-    const cli::commandline line = cli::commandline::parse(*arguments);
+    const orbitplot::Checked<QString, cli::commandline> parsed = cli::commandline::parse(*arguments);
+    if (!parsed)
+        return app::fail(parsed.why() + QStringLiteral(" (orbitplot --help tells the options)"), app::usagefailure);
+    const cli::commandline& line = *parsed;
     switch (line.what) {
-    case cli::commandline::action::refuse:
-        return app::fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), app::usagefailure);
     case cli::commandline::action::help:
     case cli::commandline::action::version:
         return app::print(line.text, closed);

@@ -79,9 +79,9 @@ commandline answer(commandline::action what, const QString& text)
     return line;
 }
 
-commandline refused(const QString& why)
+orbitplot::Refused<QString> refused(const QString& why)
 {
-    return answer(commandline::action::refuse, why);
+    return orbitplot::refused(why);
 }
 
 // `text` in lines of at most 79 characters, each ended, broken at spaces.
@@ -182,7 +182,8 @@ bool wholenumber(const QString& text, std::int64_t& value)
 
 // The rest of a line of --analyse and --export, whose steps and view are
 // read already.
-commandline numbersasked(const QCommandLineParser& parser, commandline& line, bool analysing, bool exporting)
+orbitplot::Checked<QString, commandline> numbersasked(const QCommandLineParser& parser, commandline& line,
+                                                      bool analysing, bool exporting)
 {
     line.analyse = analysing;
     line.json = parser.isSet(optionNames::json);
@@ -237,7 +238,7 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
 }
 
 // The rest of a line of --render with --frames, whose picture is read.
-commandline animationasked(const QCommandLineParser& parser, commandline& line)
+orbitplot::Checked<QString, commandline> animationasked(const QCommandLineParser& parser, commandline& line)
 {
     animate::AnimationRequest animation;
     animation.start = line.picture;
@@ -336,7 +337,7 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
 
 // The rest of a line of --render or --explore, whose mode, steps and view
 // are read already.
-commandline pictureasked(const QCommandLineParser& parser, commandline& line)
+orbitplot::Checked<QString, commandline> pictureasked(const QCommandLineParser& parser, commandline& line)
 {
     namespace named = optionNames;
     render::RenderRequest& request = line.picture;
@@ -506,7 +507,7 @@ QString framenumbered(const QString& pattern, int k)
     return fromargument(named);
 }
 
-commandline commandline::parse(const QStringList& arguments)
+orbitplot::Checked<QString, commandline> commandline::parse(const QStringList& arguments)
 {
     namespace named = optionNames;
     QCommandLineParser parser;
@@ -551,7 +552,7 @@ commandline commandline::parse(const QStringList& arguments)
             firstRefused(parser, [modes](const Option& given) { return given.modes && !(given.modes & modes); }))
         return refused(QStringLiteral("--%1 goes with --%2").arg(option->name, modeName(option->modes)));
     if (!modes)
-        return {};
+        return commandline{};
 
     commandline line;
     line.what = exploring ? action::explore : rendering ? action::render : action::analyse;

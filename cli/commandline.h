@@ -18,7 +18,7 @@ namespace cli {
 // any work: a refusal names the option and what it accepts.
 struct commandline {
     // analyse: --analyse, --export or both.
-    enum class action { window, help, version, render, explore, analyse, refuse };
+    enum class action { window, help, version, render, explore, analyse };
 
     action what = action::window;
     render::RenderRequest picture;
@@ -33,7 +33,7 @@ struct commandline {
     double fps = 30;
     bool formatgiven = false;
     QByteArray format;   // settled by settleformat
-    QString text;      // the help, the version, or why the line is refused
+    QString text;      // the help or the version
 
     // With --analyse and --export, whose steps and view are the picture's.
     static constexpr std::int64_t defaultskip = 10'000;
@@ -43,8 +43,9 @@ struct commandline {
     QString exportpath; // empty: no export; "-": standard output
     datafile::DataFormat exportformat = datafile::DataFormat::Csv;
 
-    // The format is checked separately, once Qt's image writers are there.
-    static commandline parse(const QStringList& arguments);
+    // What the line asks for, or why it is refused. The format is checked
+    // separately, once Qt's image writers are there.
+    static orbitplot::Checked<QString, commandline> parse(const QStringList& arguments);
 };
 
 // `pattern` with frame number k written into it, as printf writes it for

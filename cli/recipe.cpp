@@ -115,18 +115,18 @@ orbitplot::Checked<QString, QList<GivenOption>> recipeoptions(const QString& pro
     QStringList alone{program, QStringLiteral("--") + optionNames::render, QStringLiteral("-")};
     for (const GivenOption& option : *given)
         alone << oneword(option);
-    const commandline checked = commandline::parse(alone);
-    if (checked.what != commandline::action::refuse)
+    const orbitplot::Checked<QString, commandline> checked = commandline::parse(alone);
+    if (checked)
         return given;
     static const QRegularExpression named(QStringLiteral("--([a-z-]+)"));
-    for (auto match = named.globalMatch(checked.text); match.hasNext();) {
+    for (auto match = named.globalMatch(checked.why()); match.hasNext();) {
         const QString name = match.next().captured(1);
         for (const GivenOption& option : *given)
             if (option.option->name == name)
                 return orbitplot::refused(
-                    QStringLiteral("%1 holds '%2': %3").arg(source, option.written, checked.text));
+                    QStringLiteral("%1 holds '%2': %3").arg(source, option.written, checked.why()));
     }
-    return orbitplot::refused(QStringLiteral("%1 cannot be followed: %2").arg(source, checked.text));
+    return orbitplot::refused(QStringLiteral("%1 cannot be followed: %2").arg(source, checked.why()));
 }
 
 } // namespace
