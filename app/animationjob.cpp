@@ -35,40 +35,40 @@ namespace {
 // `first` to `last` could not be written: the longest name (the last
 // frame's) too long, or a frame's folder missing or not ours to write in.
 // Asked before any work, so that an animation does not stop half made.
-void checkframenames(const QString& pattern, int first, int last)
+void checkFrameNames(const QString& pattern, int first, int last)
 {
-    const auto named = [&](int k) { return cli::toargument(cli::framenumbered(pattern, k)); };
-    const auto folderof = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
+    const auto named = [&](int k) { return cli::toArgument(cli::frameNumbered(pattern, k)); };
+    const auto folderOf = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
     files::checkWritable(named(first));
     files::checkWritable(named(last));
     // A frame number in a folder's name: each frame's folder.
-    if (first == last || folderof(named(first)) == folderof(named(first + 1)))
+    if (first == last || folderOf(named(first)) == folderOf(named(first + 1)))
         return;
     QByteArray folder;
     for (int k = first + 1; k < last; ++k) {
         const QByteArray path = named(k);
-        if (folderof(path) == folder)
+        if (folderOf(path) == folder)
             continue;
-        folder = folderof(path);
+        folder = folderOf(path);
         files::checkWritable(path);
     }
 }
 
 // The animation as a video, written as a picture is: a new copy put in
 // place once finished, or into a pipe or a device.
-void writeVideo(const cli::commandline& line, const animate::AnimationRequest& animation, progressline& progress)
+void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
-    const QByteArray path = cli::toargument(line.path);
+    const QByteArray path = cli::toArgument(line.path);
     files::checkWritable(path);
     video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), warnWritten);
     animate::makeAnimation(
         animation,
         [&](int, const render::RenderRequest&, QImage picture) {
-            endsignals::throwifcaught();
+            endSignals::throwIfCaught();
             film.add(picture);
         },
-        progressandsignals(progress), [] { endsignals::throwifcaught(); });
-    film.finish(endsignals::throwifcaught);
+        progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
+    film.finish(endSignals::throwIfCaught);
 }
 
 // The frames of an animation: each numbered file written whole, as --render
@@ -78,22 +78,22 @@ void writeVideo(const cli::commandline& line, const animate::AnimationRequest& a
 // it. A caught signal stops the frames at the next; those written are
 // whole, the first ones with no gap, and one being written is called off
 // whole.
-void writeFrames(const cli::commandline& line, const animate::AnimationRequest& animation, progressline& progress)
+void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
     const bool streaming = line.path == QLatin1String("-");
     std::optional<files::StreamedFile> stream;
     if (streaming)
         stream.emplace("-", files::StreamedFile::InPlace::Refused, warnWritten);
     else
-        checkframenames(line.path, animation.first, animation.last);
+        checkFrameNames(line.path, animation.first, animation.last);
     const std::size_t writers = std::size_t(animate::framesAtOnce(animation));
     parallel::CommitOrder order(animation.first);
     std::deque<std::future<void>> writing;
     // However the writing ends, no writer waits for its turn after it.
-    struct givingup {
+    struct GivingUp {
         parallel::CommitOrder& order;
-        ~givingup() { order.giveUp(); }
-    } giveup{order};
+        ~GivingUp() { order.giveUp(); }
+    } givingUp{order};
     const auto written = [&] {
         std::future<void> oldest = std::move(writing.front());
         writing.pop_front();
@@ -102,7 +102,7 @@ void writeFrames(const cli::commandline& line, const animate::AnimationRequest& 
     animate::makeAnimation(
         animation,
         [&](int k, const render::RenderRequest& request, QImage picture) {
-            endsignals::throwifcaught();
+            endSignals::throwIfCaught();
             // How it was made, in each frame: what --render of it writes.
             picture.setText(QStringLiteral("Software"), render::software());
             picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
@@ -110,14 +110,14 @@ void writeFrames(const cli::commandline& line, const animate::AnimationRequest& 
                 stream->write(imagefile::encode(picture, line.format));
                 return;
             }
-            const QByteArray path = cli::toargument(cli::framenumbered(line.path, k));
+            const QByteArray path = cli::toArgument(cli::frameNumbered(line.path, k));
             const auto write = [picture = std::move(picture), path, format = line.format, k, &order] {
                 try {
                     imagefile::writeImage(
                         picture, path, format,
                         [&] {
-                            order.waitTurn(k, endsignals::throwifcaught);
-                            endsignals::throwifcaught();
+                            order.waitTurn(k, endSignals::throwIfCaught);
+                            endSignals::throwIfCaught();
                         },
                         warnWritten);
                 } catch (...) {
@@ -133,15 +133,15 @@ void writeFrames(const cli::commandline& line, const animate::AnimationRequest& 
             while (writing.size() > writers)
                 written();
         },
-        progressandsignals(progress), [] { endsignals::throwifcaught(); });
+        progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
     while (!writing.empty())
         written();
     if (stream)
-        stream->commit(endsignals::throwifcaught);
+        stream->commit(endSignals::throwIfCaught);
 }
 
 // The animation, within the memory left now.
-void writeAnimation(const cli::commandline& line, progressline& progress)
+void writeAnimation(const cli::CommandLine& line, ProgressLine& progress)
 {
     animate::AnimationRequest animation = *line.animation;
     animation.memory = memoryLeft();
@@ -153,7 +153,7 @@ void writeAnimation(const cli::commandline& line, progressline& progress)
 
 } // namespace
 
-int runAnimationJob(int argc, char* argv[], cli::commandline line, closedatstart closed)
+int runAnimationJob(int argc, char* argv[], cli::CommandLine line, ClosedAtStart closed)
 {
     prepareRenderToolkit();
     ToolkitArguments toolkit(argc, argv);
@@ -161,15 +161,15 @@ int runAnimationJob(int argc, char* argv[], cli::commandline line, closedatstart
     if (const std::optional<int> refused = settleRender(line, closed))
         return *refused;
     try {
-        progressline progress(stderr, progressline::counting::frames);
+        ProgressLine progress(stderr, ProgressLine::Counting::Frames);
         writeAnimation(line, progress);
     } catch (...) {
-        return failedwork(std::current_exception(),
+        return failedWork(std::current_exception(),
                           line.video ? "interrupted; no file written"
                                      : "interrupted; the frames written are whole, and no other is left",
                           "for the picture");
     }
-    return endwritten();
+    return endWritten();
 }
 
 } // namespace app

@@ -32,7 +32,7 @@ int fail(const std::string& message, int status)
 
 int fail(const QString& message, int status)
 {
-    return fail(cli::toargument(message).toStdString(), status);
+    return fail(cli::toArgument(message).toStdString(), status);
 }
 
 void warnWritten(const std::string& warning)
@@ -40,17 +40,17 @@ void warnWritten(const std::string& warning)
     std::fprintf(stderr, "orbitplot: warning: %s\n", warning.c_str());
 }
 
-int failedwork(const std::exception_ptr& failed, const char* interrupted, const char* what)
+int failedWork(const std::exception_ptr& failed, const char* interrupted, const char* what)
 {
     try {
         std::rethrow_exception(failed);
     } catch (const orbitplot::Interrupted&) {
-        return fail(std::string(interrupted), 128 + endsignals::caught());
+        return fail(std::string(interrupted), 128 + endSignals::caught());
     } catch (const orbitplot::WriteFailure& failure) {
         // A write that a signal cut short (an open that waited for a
         // pipe's reader) is the signal's doing.
-        if (endsignals::caught())
-            return fail(std::string(interrupted), 128 + endsignals::caught());
+        if (endSignals::caught())
+            return fail(std::string(interrupted), 128 + endSignals::caught());
         return fail(std::string(failure.what()), EXIT_FAILURE);
     } catch (const orbitplot::Error& error) {
         return fail(std::string(error.what()), EXIT_FAILURE);

@@ -11,7 +11,7 @@
 namespace app {
 
 // The status of a command line that cannot be run as given.
-inline constexpr int usagefailure = 2;
+inline constexpr int usageFailure = 2;
 
 // Says `message` on stderr, the user's own words in it as the bytes they
 // were given, and returns `status`.
@@ -27,6 +27,6 @@ void warnWritten(const std::string& warning);
 // (`interrupted` says what became of the file), a fault of the orbit, a
 // file that could not be written, or memory that could not be had (`what`
 // it was for). Anything else goes on as it came.
-int failedwork(const std::exception_ptr& failed, const char* interrupted, const char* what);
+int failedWork(const std::exception_ptr& failed, const char* interrupted, const char* what);
 
 } // namespace app

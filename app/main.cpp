@@ -19,30 +19,30 @@
 
 int main(int argc, char* argv[])
 {
-    const app::closedatstart closed = app::openstandarddescriptors();
+    const app::ClosedAtStart closed = app::openStandardDescriptors();
     app::installQuietMessages();
-    const orbitplot::Checked<QString, QStringList> arguments = cli::withrecipe(cli::argumentsof(argc, argv));
+    const orbitplot::Checked<QString, QStringList> arguments = cli::withRecipe(cli::argumentsOf(argc, argv));
     if (!arguments)
-        return app::fail(arguments.why(), app::usagefailure);
-    const orbitplot::Checked<QString, cli::commandline> parsed = cli::commandline::parse(*arguments);
+        return app::fail(arguments.why(), app::usageFailure);
+    const orbitplot::Checked<QString, cli::CommandLine> parsed = cli::CommandLine::parse(*arguments);
     if (!parsed)
-        return app::fail(parsed.why() + QStringLiteral(" (orbitplot --help tells the options)"), app::usagefailure);
-    const cli::commandline& line = *parsed;
+        return app::fail(parsed.why() + QStringLiteral(" (orbitplot --help tells the options)"), app::usageFailure);
+    const cli::CommandLine& line = *parsed;
     switch (line.what) {
-    case cli::commandline::action::help:
-    case cli::commandline::action::version:
+    case cli::CommandLine::Action::Help:
+    case cli::CommandLine::Action::Version:
         return app::print(line.text, closed);
-    case cli::commandline::action::render:
+    case cli::CommandLine::Action::Render:
         app::clearToolkitEnvironment();
         if (line.animation)
             return app::runAnimationJob(argc, argv, line, closed);
         return app::runRenderJob(argc, argv, line, closed);
-    case cli::commandline::action::analyse:
+    case cli::CommandLine::Action::Analyse:
         app::clearToolkitEnvironment();
         return app::runNumbersJob(line, closed);
-    case cli::commandline::action::explore:
+    case cli::CommandLine::Action::Explore:
         return app::runWindowJob(argc, argv, &line);
-    case cli::commandline::action::window:
+    case cli::CommandLine::Action::Window:
         break;
     }
     return app::runWindowJob(argc, argv);

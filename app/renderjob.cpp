@@ -33,11 +33,11 @@ namespace {
 // PNG: row by row as they come, or for a picture of few colours, kept as
 // the indices of its palette until the palette is known. Either way the
 // bytes of the picture written whole.
-void writestrips(const cli::commandline& line, const QByteArray& path, int strips, const render::StripBudget& budget,
-                 const imagefile::TextChunks& text, progressline& progress)
+void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strips, const render::StripBudget& budget,
+                 const imagefile::TextChunks& text, ProgressLine& progress)
 {
     files::StreamedFile file(path, files::StreamedFile::InPlace::Refused, warnWritten);
-    const auto tofile = [&](const QByteArray& bytes) { file.write(bytes); };
+    const auto toFile = [&](const QByteArray& bytes) { file.write(bytes); };
     const QSize size = render::Plan(line.picture).size;
     bool written = false;
     if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
@@ -45,8 +45,8 @@ void writestrips(const cli::commandline& line, const QByteArray& path, int strip
         bool fits = true;
         render::renderInStrips(
             line.picture, strips, [&](const QImage& strip) { fits = fits && gathered.add(strip); },
-            progressandsignals(progress), budget);
-        written = fits && gathered.write(text, tofile);
+            progressAndSignals(progress), budget);
+        written = fits && gathered.write(text, toFile);
     }
     // Transparency, 16 bits a channel, or more colours than a palette
     // holds: in full colour.
@@ -56,40 +56,40 @@ void writestrips(const cli::commandline& line, const QByteArray& path, int strip
             line.picture, strips,
             [&](const QImage& strip) {
                 if (!png)
-                    png.emplace(tofile, path, size, strip.hasAlphaChannel(), strip.depth() > 32, text);
+                    png.emplace(toFile, path, size, strip.hasAlphaChannel(), strip.depth() > 32, text);
                 png->writeRows(strip);
             },
-            progressandsignals(progress), budget);
+            progressAndSignals(progress), budget);
         png->finish();
     }
-    file.commit(endsignals::throwifcaught);
+    file.commit(endSignals::throwIfCaught);
 }
 
 // Draws the picture into `path`, in strips where it is too large to hold
 // whole (or the command line asks for strips), else whole.
-void writePicture(const cli::commandline& line, const QByteArray& path)
+void writePicture(const cli::CommandLine& line, const QByteArray& path)
 {
     files::checkWritable(path);
-    progressline progress(stderr);
+    ProgressLine progress(stderr);
     // How it was made, in the picture: a PNG keeps both as text.
     const QString software = render::software();
     const QString recipe = render::recipeOf(line.picture);
     const render::StripBudget budget = render::stripBudgetWithin(memoryLeft());
     const int strips = line.strips ? line.strips : line.format == "png" ? render::stripsFor(line.picture, budget) : 1;
     if (line.strips || strips > 1) {
-        writestrips(line, path, strips, budget,
+        writeStrips(line, path, strips, budget,
                     {{"Software", software.toLatin1()}, {render::recipeKey, recipe.toLatin1()}}, progress);
     } else {
-        QImage picture = render::renderOrbit(line.picture, progressandsignals(progress));
+        QImage picture = render::renderOrbit(line.picture, progressAndSignals(progress));
         picture.setText(QStringLiteral("Software"), software);
         picture.setText(QString::fromLatin1(render::recipeKey), recipe);
-        imagefile::writeImage(picture, path, line.format, endsignals::throwifcaught, warnWritten);
+        imagefile::writeImage(picture, path, line.format, endSignals::throwIfCaught, warnWritten);
     }
 }
 
 } // namespace
 
-int runRenderJob(int argc, char* argv[], cli::commandline line, closedatstart closed)
+int runRenderJob(int argc, char* argv[], cli::CommandLine line, ClosedAtStart closed)
 {
     prepareRenderToolkit();
     ToolkitArguments toolkit(argc, argv);
@@ -97,11 +97,11 @@ int runRenderJob(int argc, char* argv[], cli::commandline line, closedatstart cl
     if (const std::optional<int> refused = settleRender(line, closed))
         return *refused;
     try {
-        writePicture(line, cli::toargument(line.path));
+        writePicture(line, cli::toArgument(line.path));
     } catch (...) {
-        return failedwork(std::current_exception(), "interrupted; no file written", "for the picture");
+        return failedWork(std::current_exception(), "interrupted; no file written", "for the picture");
     }
-    return endwritten();
+    return endWritten();
 }
 
 } // namespace app

@@ -23,7 +23,7 @@ void prepareRenderToolkit()
 {
     // Before any thread allocates: a render in strips fits in a few hundred
     // MiB, arenas and all.
-    shareallocatorunderlimit();
+    shareAllocatorUnderLimit();
     // A render needs no display, whatever the platform the desktop asks for.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Nor the session's runtime folder, whose every fault Qt would warn
@@ -34,11 +34,11 @@ void prepareRenderToolkit()
     installRenderMessages();
 }
 
-std::optional<int> settleRender(cli::commandline& line, closedatstart closed)
+std::optional<int> settleRender(cli::CommandLine& line, ClosedAtStart closed)
 {
-    if (const auto settled = settleformat(line); !settled)
-        return fail(settled.why(), usagefailure);
-    const QByteArray path = cli::toargument(line.path);
+    if (const auto settled = settleFormat(line); !settled)
+        return fail(settled.why(), usageFailure);
+    const QByteArray path = cli::toArgument(line.path);
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
 
@@ -46,11 +46,11 @@ std::optional<int> settleRender(cli::commandline& line, closedatstart closed)
     // report, not a signal to die of.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    endsignals::catchall();
+    endSignals::catchAll();
     return std::nullopt;
 }
 
-int endwritten()
+int endWritten()
 {
 #if !defined(__SANITIZE_ADDRESS__)
     std::fflush(nullptr);

@@ -24,7 +24,7 @@ namespace cli {
 namespace {
 
 // The colour maps' names, as --help and the refusals list them.
-QString colourmapnames()
+QString colourMapNames()
 {
     QStringList names;
     for (const shading::ColourMap& map : shading::colourMaps())
@@ -71,9 +71,9 @@ const Option* needing(const QCommandLineParser& parser, Need need)
     return firstRefused(parser, [need](const Option& option) { return (option.needs & need) != 0; });
 }
 
-commandline answer(commandline::action what, const QString& text)
+CommandLine answer(CommandLine::action what, const QString& text)
 {
-    commandline line;
+    CommandLine line;
     line.what = what;
     line.text = text;
     return line;
@@ -99,7 +99,7 @@ QString wrapped(const QString& text)
     return lines + line + QLatin1Char('\n');
 }
 
-QString helptext(QCommandLineParser& parser)
+QString helpText(QCommandLineParser& parser)
 {
     QString text = parser.helpText();
     text.replace(QLatin1String("<executable_name>"), QLatin1String("orbitplot"));
@@ -130,7 +130,7 @@ QString dashed(const QString& name)
 }
 
 // Why Qt's parser refused the line, in the words of our other refusals.
-QString parsefailure(const QCommandLineParser& parser)
+QString parseFailure(const QCommandLineParser& parser)
 {
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
         return QStringLiteral("unknown option %1").arg(dashed(unknown.first()));
@@ -151,12 +151,12 @@ QString parsefailure(const QCommandLineParser& parser)
 
 // A file name that reads as an option: "--render -platform --steps 1000"
 // means no file named -platform, nor "--render --plain" one named --plain.
-bool optionlike(const QString& path)
+bool optionLike(const QString& path)
 {
     return path.startsWith(QLatin1Char('-')) && path != QLatin1String("-");
 }
 
-QString optionasfile(QLatin1String option, const QString& path)
+QString optionAsFile(QLatin1String option, const QString& path)
 {
     return QStringLiteral("--%1 needs a file name, not the option %2 (a file whose name begins with - is named "
                           "./%2)")
@@ -173,7 +173,7 @@ bool finite(const QString& text, double& value)
 }
 
 // A whole number of decimal digits alone, in range of int64.
-bool wholenumber(const QString& text, std::int64_t& value)
+bool wholeNumber(const QString& text, std::int64_t& value)
 {
     bool ok = QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(text).hasMatch();
     value = ok ? text.toLongLong(&ok) : 0;
@@ -182,7 +182,7 @@ bool wholenumber(const QString& text, std::int64_t& value)
 
 // The rest of a line of --analyse and --export, whose steps and view are
 // read already.
-orbitplot::Checked<QString, commandline> numbersasked(const QCommandLineParser& parser, commandline& line,
+orbitplot::Checked<QString, CommandLine> numbersAsked(const QCommandLineParser& parser, CommandLine& line,
                                                       bool analysing, bool exporting)
 {
     line.analyse = analysing;
@@ -190,7 +190,7 @@ orbitplot::Checked<QString, commandline> numbersasked(const QCommandLineParser& 
     const std::int64_t steps = line.picture.steps;
     if (parser.isSet(optionNames::skip)) {
         const QString text = parser.value(optionNames::skip);
-        if (!wholenumber(text, line.skip) || line.skip >= steps)
+        if (!wholeNumber(text, line.skip) || line.skip >= steps)
             return refused(QStringLiteral("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
                                .arg(steps - 1)
                                .arg(text));
@@ -201,19 +201,19 @@ orbitplot::Checked<QString, commandline> numbersasked(const QCommandLineParser& 
                            .arg(line.skip));
     }
     if (exporting) {
-        line.exportpath = parser.value(optionNames::exportData);
-        if (line.exportpath.isEmpty())
+        line.exportPath = parser.value(optionNames::exportData);
+        if (line.exportPath.isEmpty())
             return refused(QStringLiteral("--export needs a file name, or - for standard output"));
-        if (optionlike(line.exportpath))
-            return refused(optionasfile(optionNames::exportData, line.exportpath));
-        if (analysing && line.exportpath == QLatin1String("-"))
+        if (optionLike(line.exportPath))
+            return refused(optionAsFile(optionNames::exportData, line.exportPath));
+        if (analysing && line.exportPath == QLatin1String("-"))
             return refused(QStringLiteral("--export - and --analyse would both write standard output; name a file "
                                           "for --export"));
         // The figures and the rows would be mixed in one stream.
-        if (analysing && isstandardoutput(toargument(line.exportpath)))
+        if (analysing && isStandardOutput(toArgument(line.exportPath)))
             return refused(QStringLiteral("--export '%1' is standard output, where --analyse writes its figures; name "
                                           "another file for --export")
-                               .arg(line.exportpath));
+                               .arg(line.exportPath));
         const QString names = QString::fromLatin1(datafile::dataFormatNames.data(),
                                                   qsizetype(datafile::dataFormatNames.size()));
         if (parser.isSet(optionNames::format)) {
@@ -221,33 +221,33 @@ orbitplot::Checked<QString, commandline> numbersasked(const QCommandLineParser& 
             const auto format = datafile::dataFormatNamed(asked.toStdString());
             if (!format)
                 return refused(QStringLiteral("--format with --export takes one of %1, not '%2'").arg(names, asked));
-            line.exportformat = *format;
+            line.exportFormat = *format;
         } else {
-            const QString suffix = line.exportpath == QLatin1String("-")
+            const QString suffix = line.exportPath == QLatin1String("-")
                                        ? QString()
-                                       : QFileInfo(line.exportpath).suffix();
+                                       : QFileInfo(line.exportPath).suffix();
             const auto format = datafile::dataFormatNamed(suffix.isEmpty() ? "csv" : suffix.toStdString());
             if (!format)
                 return refused(QStringLiteral("cannot tell a data format by the name '%1'; name the file with one "
                                               "of the suffixes %2, or give --format")
-                                   .arg(line.exportpath, names));
-            line.exportformat = *format;
+                                   .arg(line.exportPath, names));
+            line.exportFormat = *format;
         }
     }
     return line;
 }
 
 // The rest of a line of --render with --frames, whose picture is read.
-orbitplot::Checked<QString, commandline> animationasked(const QCommandLineParser& parser, commandline& line)
+orbitplot::Checked<QString, CommandLine> animationAsked(const QCommandLineParser& parser, CommandLine& line)
 {
     animate::AnimationRequest animation;
     animation.start = line.picture;
-    const QString framestext = parser.value(optionNames::frames);
+    const QString framesText = parser.value(optionNames::frames);
     std::int64_t frames = 0;
-    if (!wholenumber(framestext, frames) || frames < 2 || frames > animate::AnimationRequest::mostFrames)
+    if (!wholeNumber(framesText, frames) || frames < 2 || frames > animate::AnimationRequest::mostFrames)
         return refused(QStringLiteral("--frames takes a whole number from 2 to %1, not '%2'")
                            .arg(animate::AnimationRequest::mostFrames)
-                           .arg(framestext));
+                           .arg(framesText));
     animation.frames = int(frames);
     animation.last = animation.frames;
     QStringList turned;
@@ -282,7 +282,7 @@ orbitplot::Checked<QString, commandline> animationasked(const QCommandLineParser
         const QString text = parser.value(optionNames::frameRange);
         const QStringList ends = text.split(QLatin1Char(':'));
         std::int64_t first = 0, last = 0;
-        if (ends.size() != 2 || !wholenumber(ends[0], first) || !wholenumber(ends[1], last) || first < 1 ||
+        if (ends.size() != 2 || !wholeNumber(ends[0], first) || !wholeNumber(ends[1], last) || first < 1 ||
             first > last || last > frames)
             return refused(QStringLiteral("--frame-range takes A:B, whole numbers with 1 <= A <= B <= %1, not '%2'")
                                .arg(frames)
@@ -293,7 +293,7 @@ orbitplot::Checked<QString, commandline> animationasked(const QCommandLineParser
     if (parser.isSet(optionNames::threads)) {
         const QString text = parser.value(optionNames::threads);
         std::int64_t threads = 0;
-        if (!wholenumber(text, threads) || threads < 1 || threads > 1024)
+        if (!wholeNumber(text, threads) || threads < 1 || threads > 1024)
             return refused(QStringLiteral("--threads takes a whole number from 1 to 1024, not '%1'").arg(text));
         animation.threads = int(threads);
     }
@@ -318,14 +318,14 @@ orbitplot::Checked<QString, commandline> animationasked(const QCommandLineParser
         if (parser.isSet(optionNames::fps)) {
             const QString text = parser.value(optionNames::fps);
             std::int64_t fps = 0;
-            if (!wholenumber(text, fps) || fps < 1 || fps > 240)
+            if (!wholeNumber(text, fps) || fps < 1 || fps > 240)
                 return refused(QStringLiteral("--fps takes a whole number from 1 to 240, not '%1'").arg(text));
             line.fps = double(fps);
         }
     } else {
         if (const Option* option = needing(parser, Video))
             return refused(QStringLiteral("--%1 goes with a video (.mp4, .webm or .mkv)").arg(option->name));
-        if (path != QLatin1String("-") && framenumbered(path).isEmpty())
+        if (path != QLatin1String("-") && frameNumbered(path).isEmpty())
             return refused(QStringLiteral("--frames writes to a name with one frame number in it, as "
                                           "frame-%04d.png, to - for standard output, or to a video (.mp4, .webm, "
                                           ".mkv); '") +
@@ -337,11 +337,11 @@ orbitplot::Checked<QString, commandline> animationasked(const QCommandLineParser
 
 // The rest of a line of --render or --explore, whose mode, steps and view
 // are read already.
-orbitplot::Checked<QString, commandline> pictureasked(const QCommandLineParser& parser, commandline& line)
+orbitplot::Checked<QString, CommandLine> pictureAsked(const QCommandLineParser& parser, CommandLine& line)
 {
     namespace named = optionNames;
     render::RenderRequest& request = line.picture;
-    line.scalegiven = parser.isSet(named::scale);
+    line.scaleGiven = parser.isSet(named::scale);
     if (parser.isSet(named::scale)) {
         // With a size of its own, the scale no longer sizes the picture,
         // and may go further.
@@ -356,14 +356,14 @@ orbitplot::Checked<QString, commandline> pictureasked(const QCommandLineParser& 
         const QString text = parser.value(named::pan);
         const QStringList moves = text.split(QLatin1Char(','));
         std::int64_t x = 0, y = 0;
-        const auto signedwhole = [](const QString& part, std::int64_t& value) {
+        const auto signedWhole = [](const QString& part, std::int64_t& value) {
             const bool negative = part.startsWith(QLatin1Char('-'));
-            if (!wholenumber(negative ? part.mid(1) : part, value))
+            if (!wholeNumber(negative ? part.mid(1) : part, value))
                 return false;
             value = negative ? -value : value;
             return std::abs(value) <= render::RenderRequest::farthestPan;
         };
-        if (moves.size() != 2 || !signedwhole(moves[0], x) || !signedwhole(moves[1], y))
+        if (moves.size() != 2 || !signedWhole(moves[0], x) || !signedWhole(moves[1], y))
             return refused(QStringLiteral("--pan takes two whole numbers of pixels, x,y, each from -%1 to %1, not '%2'")
                                .arg(render::RenderRequest::farthestPan)
                                .arg(text));
@@ -374,7 +374,7 @@ orbitplot::Checked<QString, commandline> pictureasked(const QCommandLineParser& 
         const QStringList sides = text.split(QLatin1Char('x'));
         std::int64_t width = 0, height = 0;
         constexpr int least = render::RenderRequest::smallestSide, most = render::RenderRequest::largestSide;
-        if (sides.size() != 2 || !wholenumber(sides[0], width) || !wholenumber(sides[1], height) || width < least ||
+        if (sides.size() != 2 || !wholeNumber(sides[0], width) || !wholeNumber(sides[1], height) || width < least ||
             height < least || width > most || height > most)
             return refused(QStringLiteral("--size takes WIDTHxHEIGHT, each a whole number of pixels from %1 to %2, "
                                           "not '%3'")
@@ -401,7 +401,7 @@ orbitplot::Checked<QString, commandline> pictureasked(const QCommandLineParser& 
         const QString text = parser.value(named::strips);
         const int rows = render::Plan(request).size.height();
         std::int64_t strips = 0;
-        if (!wholenumber(text, strips) || strips < 1 || strips > rows)
+        if (!wholeNumber(text, strips) || strips < 1 || strips > rows)
             return refused(QStringLiteral("--strips takes a whole number from 1 to %1, the picture's rows, not '%2'")
                                .arg(rows)
                                .arg(text));
@@ -418,7 +418,7 @@ orbitplot::Checked<QString, commandline> pictureasked(const QCommandLineParser& 
     }
     if (parser.isSet(named::skip)) {
         const QString text = parser.value(named::skip);
-        if (!wholenumber(text, request.skip) || request.skip > request.steps)
+        if (!wholeNumber(text, request.skip) || request.skip > request.steps)
             return refused(QStringLiteral("--skip takes a whole number from 0 to %1, the steps, not '%2'")
                                .arg(request.steps)
                                .arg(text));
@@ -430,7 +430,7 @@ orbitplot::Checked<QString, commandline> pictureasked(const QCommandLineParser& 
         const QString text = parser.value(named::colours);
         request.style.colours = shading::colourMapNamed(text.toStdString());
         if (!request.style.colours || text != text.trimmed())
-            return refused(QStringLiteral("--colours takes one of %1, not '%2'").arg(colourmapnames(), text));
+            return refused(QStringLiteral("--colours takes one of %1, not '%2'").arg(colourMapNames(), text));
     }
     if (parser.isSet(named::shade)) {
         const QString text = parser.value(named::shade);
@@ -461,23 +461,23 @@ orbitplot::Checked<QString, commandline> pictureasked(const QCommandLineParser& 
         if (!finite(text, request.style.gamma) || !(request.style.gamma >= 0.1) || !(request.style.gamma <= 10))
             return refused(QStringLiteral("--gamma takes a number from 0.1 to 10, not '%1'").arg(text));
     }
-    line.formatasked = parser.value(named::format);
-    line.formatgiven = parser.isSet(named::format);
+    line.formatAsked = parser.value(named::format);
+    line.formatGiven = parser.isSet(named::format);
     if (const Option* option = needing(parser, Frames); option && !parser.isSet(named::frames))
         return refused(QStringLiteral("--%1 goes with --frames").arg(option->name));
     if (parser.isSet(named::frames))
-        return animationasked(parser, line);
+        return animationAsked(parser, line);
     return line;
 }
 
 } // namespace
 
-QString framenumbered(const QString& pattern, int k)
+QString frameNumbered(const QString& pattern, int k)
 {
     // Read on the name's very bytes, which need not be UTF-8: one
     // conversion of a frame number, %d or %0Nd (N up to 9), and %% for a
     // percent sign; nothing else of printf's.
-    const QByteArray bytes = toargument(pattern);
+    const QByteArray bytes = toArgument(pattern);
     QByteArray named;
     int numbers = 0;
     for (qsizetype at = 0; at < bytes.size(); ++at) {
@@ -504,16 +504,16 @@ QString framenumbered(const QString& pattern, int k)
     }
     if (numbers != 1)
         return {};
-    return fromargument(named);
+    return fromArgument(named);
 }
 
-orbitplot::Checked<QString, commandline> commandline::parse(const QStringList& arguments)
+orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& arguments)
 {
     namespace named = optionNames;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws the orbit of a three-variable map as 2,000,000 red points."));
     for (const Option& option : options())
-        parser.addOption(parserOption(option, QString(option.help).replace(QLatin1String("%1"), colourmapnames())));
+        parser.addOption(parserOption(option, QString(option.help).replace(QLatin1String("%1"), colourMapNames())));
 
     // Qt's parser would take "--", which ends the options, as an option's
     // value, and read on past it. --recipe is read before the rest of the
@@ -524,7 +524,7 @@ orbitplot::Checked<QString, commandline> commandline::parse(const QStringList& a
                 arguments[i] == QLatin1String("--") + option.name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(option.name));
     if (!parser.parse(arguments))
-        return refused(parsefailure(parser));
+        return refused(parseFailure(parser));
     if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
         return refused(QStringLiteral("unexpected argument '%1'").arg(stray.first()));
     for (const QString& name : parser.optionNames()) {
@@ -533,7 +533,7 @@ orbitplot::Checked<QString, commandline> commandline::parse(const QStringList& a
             return refused(QStringLiteral("%1 is given more than once").arg(dashed(name)));
     }
     if (parser.isSet(named::help))
-        return answer(action::help, helptext(parser));
+        return answer(action::help, helpText(parser));
     if (parser.isSet(named::version))
         return answer(action::version, QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION)));
     const bool exploring = parser.isSet(named::explore);
@@ -552,21 +552,21 @@ orbitplot::Checked<QString, commandline> commandline::parse(const QStringList& a
             firstRefused(parser, [modes](const Option& given) { return given.modes && !(given.modes & modes); }))
         return refused(QStringLiteral("--%1 goes with --%2").arg(option->name, modeName(option->modes)));
     if (!modes)
-        return commandline{};
+        return CommandLine{};
 
-    commandline line;
+    CommandLine line;
     line.what = exploring ? action::explore : rendering ? action::render : action::analyse;
     render::RenderRequest& request = line.picture;
     if (rendering) {
         line.path = parser.value(named::render);
         if (line.path.isEmpty())
             return refused(QStringLiteral("--render needs a file name, or - for standard output"));
-        if (optionlike(line.path))
-            return refused(optionasfile(named::render, line.path));
+        if (optionLike(line.path))
+            return refused(optionAsFile(named::render, line.path));
     }
     if (parser.isSet(named::steps)) {
         const QString text = parser.value(named::steps);
-        if (!wholenumber(text, request.steps) || request.steps < 1 || request.steps > render::RenderRequest::mostSteps)
+        if (!wholeNumber(text, request.steps) || request.steps < 1 || request.steps > render::RenderRequest::mostSteps)
             return refused(
                 QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'").arg(text));
     }
@@ -579,8 +579,8 @@ orbitplot::Checked<QString, commandline> commandline::parse(const QStringList& a
                 QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(text));
     }
     if (!rendering && !exploring)
-        return numbersasked(parser, line, analysing, exporting);
-    return pictureasked(parser, line);
+        return numbersAsked(parser, line, analysing, exporting);
+    return pictureAsked(parser, line);
 }
 
 // Formats that Qt writes through the plugins of Debian's
@@ -598,11 +598,11 @@ orbitplot::Checked<QString> notPluggedIn(const QString& format)
             .arg(format.toUpper()));
 }
 
-orbitplot::Checked<QString> settleformat(commandline& line)
+orbitplot::Checked<QString> settleFormat(CommandLine& line)
 {
     if (line.video) {
         // Frames of 8 bits a channel, opaque, in the video's own codec.
-        if (line.formatgiven)
+        if (line.formatGiven)
             return orbitplot::refused(
                 QStringLiteral("--format does not go with a video, whose name says its container"));
         if (line.picture.depth == 16)
@@ -613,16 +613,16 @@ orbitplot::Checked<QString> settleformat(commandline& line)
             return orbitplot::refused(unavailable);
         return {};
     }
-    const QString formatoption = line.formatasked;
+    const QString formatOption = line.formatAsked;
     const QStringList offered = imagefile::writableFormats();
     const QString list = offered.join(QStringLiteral(", "));
-    if (line.formatgiven) {
-        if (!offered.contains(formatoption.toLower())) {
-            if (const auto plugged = notPluggedIn(formatoption.toLower()); !plugged)
+    if (line.formatGiven) {
+        if (!offered.contains(formatOption.toLower())) {
+            if (const auto plugged = notPluggedIn(formatOption.toLower()); !plugged)
                 return plugged;
-            return orbitplot::refused(QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatoption));
+            return orbitplot::refused(QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatOption));
         }
-        line.format = formatoption.toLower().toLatin1();
+        line.format = formatOption.toLower().toLatin1();
     } else {
         line.format = imagefile::formatForPath(line.path);
         if (line.format.isEmpty()) {
@@ -655,11 +655,11 @@ orbitplot::Checked<QString> settleformat(commandline& line)
                 .arg(size.height()));
     // libjpeg's own bound; Qt's writer would fail only after the walk, with
     // a warning of its own.
-    constexpr int mostjpeg = 65500;
-    if ((line.format == "jpg" || line.format == "jpeg") && (size.width() > mostjpeg || size.height() > mostjpeg))
+    constexpr int mostJpeg = 65500;
+    if ((line.format == "jpg" || line.format == "jpeg") && (size.width() > mostJpeg || size.height() > mostJpeg))
         return orbitplot::refused(
             QStringLiteral("JPEG holds pictures of at most %1 pixels each way, and this one is %2 x %3")
-                .arg(mostjpeg)
+                .arg(mostJpeg)
                 .arg(size.width())
                 .arg(size.height()));
     return {};

@@ -24,45 +24,45 @@ namespace {
 
 // `arguments` read as the command line reads them, every option of the
 // program known, and nothing checked but their words.
-bool readwords(QCommandLineParser& parser, const QStringList& arguments)
+bool readWords(QCommandLineParser& parser, const QStringList& arguments)
 {
     for (const Option& option : options())
         parser.addOption(parserOption(option));
     return parser.parse(arguments);
 }
 
-QString cannotread(const QString& path, const QString& why)
+QString cannotRead(const QString& path, const QString& why)
 {
     return QStringLiteral("cannot read the recipe of %1: %2").arg(path, why);
 }
 
 // The recipe kept in the picture at `path`, or why there is none.
-orbitplot::Checked<QString, QString> recipetext(const QString& path)
+orbitplot::Checked<QString, QString> recipeText(const QString& path)
 {
     // Not waiting for a pipe's writer: one without reads as empty.
-    const int fd = ::open(toargument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(toArgument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
-        const QString why = cannotread(path, QString::fromLocal8Bit(std::strerror(errno)));
+        const QString why = cannotRead(path, QString::fromLocal8Bit(std::strerror(errno)));
         if (fd >= 0)
             ::close(fd);
         return orbitplot::refused(why);
     }
     if (S_ISDIR(status.st_mode)) {
         ::close(fd);
-        return orbitplot::refused(cannotread(path, QStringLiteral("it is a folder")));
+        return orbitplot::refused(cannotRead(path, QStringLiteral("it is a folder")));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return orbitplot::refused(cannotread(path, file.errorString()));
+        return orbitplot::refused(cannotRead(path, file.errorString()));
     }
     const imagefile::KeptText kept = imagefile::keptText(file, render::recipeKey);
     if (file.error() != QFileDevice::NoError)
-        return orbitplot::refused(cannotread(path, file.errorString()));
+        return orbitplot::refused(cannotRead(path, file.errorString()));
     if (kept.found == imagefile::KeptText::Found::Damaged)
-        return orbitplot::refused(cannotread(path, QStringLiteral("the picture is damaged")));
+        return orbitplot::refused(cannotRead(path, QStringLiteral("the picture is damaged")));
     if (kept.found == imagefile::KeptText::Found::Twice)
         return orbitplot::refused(QStringLiteral("%1 holds more than one orbitplot recipe").arg(path));
     if (kept.found == imagefile::KeptText::Found::None)
@@ -72,14 +72,14 @@ orbitplot::Checked<QString, QString> recipetext(const QString& path)
     return kept.text;
 }
 
-bool inrecipe(const Option& option)
+bool allowedInRecipe(const Option& option)
 {
     return option.inRecipe;
 }
 
 // The option as the command line gets it from a recipe: one word, so that
 // nothing beside it can be read as its value.
-QString oneword(const GivenOption& given)
+QString oneWord(const GivenOption& given)
 {
     return QLatin1String("--") + given.option->name +
            (given.option->takesValue() ? QLatin1Char('=') + given.value : QString());
@@ -87,9 +87,9 @@ QString oneword(const GivenOption& given)
 
 // The options of the recipe in the picture at `path`, each checked as the
 // command line checks it, or why they cannot be followed, whole.
-orbitplot::Checked<QString, QList<GivenOption>> recipeoptions(const QString& program, const QString& path)
+orbitplot::Checked<QString, QList<GivenOption>> recipeOptions(const QString& program, const QString& path)
 {
-    const orbitplot::Checked<QString, QString> read = recipetext(path);
+    const orbitplot::Checked<QString, QString> read = recipeText(path);
     if (!read)
         return orbitplot::refused(read.why());
     const QString& text = *read;
@@ -107,15 +107,15 @@ orbitplot::Checked<QString, QList<GivenOption>> recipeoptions(const QString& pro
                 .arg(render::recipeVersion));
     const QString source = QStringLiteral("the recipe of %1").arg(path);
     const orbitplot::Checked<QString, QList<GivenOption>> given =
-        space >= 0 ? readOptions(QStringView(text).mid(space + 1), source, inrecipe) : QList<GivenOption>();
+        space >= 0 ? readOptions(QStringView(text).mid(space + 1), source, allowedInRecipe) : QList<GivenOption>();
     if (!given)
         return given;
 
     // The values, checked together as the command line checks a picture's.
     QStringList alone{program, QStringLiteral("--") + optionNames::render, QStringLiteral("-")};
     for (const GivenOption& option : *given)
-        alone << oneword(option);
-    const orbitplot::Checked<QString, commandline> checked = commandline::parse(alone);
+        alone << oneWord(option);
+    const orbitplot::Checked<QString, CommandLine> checked = CommandLine::parse(alone);
     if (checked)
         return given;
     static const QRegularExpression named(QStringLiteral("--([a-z-]+)"));
@@ -131,10 +131,10 @@ orbitplot::Checked<QString, QList<GivenOption>> recipeoptions(const QString& pro
 
 } // namespace
 
-orbitplot::Checked<QString, QStringList> withrecipe(const QStringList& arguments)
+orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    if (!readwords(parser, arguments)) {
+    if (!readWords(parser, arguments)) {
         if (parser.errorText() == QLatin1String("Missing value after '--recipe'."))
             return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
         return arguments;
@@ -149,7 +149,7 @@ orbitplot::Checked<QString, QStringList> withrecipe(const QStringList& arguments
     const QString path = parser.value(named::recipe);
     if (path.isEmpty())
         return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
-    const orbitplot::Checked<QString, QList<GivenOption>> recipe = recipeoptions(arguments.value(0), path);
+    const orbitplot::Checked<QString, QList<GivenOption>> recipe = recipeOptions(arguments.value(0), path);
     if (!recipe)
         return orbitplot::refused(recipe.why());
 
@@ -165,7 +165,7 @@ orbitplot::Checked<QString, QStringList> withrecipe(const QStringList& arguments
     QStringList line{arguments.value(0)};
     for (const GivenOption& option : *recipe)
         if (!given.contains(QString(option.option->name)))
-            line << oneword(option);
+            line << oneWord(option);
     return line + arguments.mid(1);
 }
 

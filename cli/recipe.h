@@ -15,6 +15,6 @@ namespace cli {
 // line to answer. Refused where the recipe cannot be had, or holds
 // anything but the picture's own options, each once and with a value the
 // command line takes.
-orbitplot::Checked<QString, QStringList> withrecipe(const QStringList& arguments);
+orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments);
 
 } // namespace cli

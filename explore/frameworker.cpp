@@ -184,7 +184,7 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
     // Called off, the states walked so far are of no more use.
     const auto walkTo = [&](std::int64_t upto) {
         try {
-            m_kept->walkto(upto, notStopped);
+            m_kept->walkTo(upto, notStopped);
         } catch (const CalledOff&) {
             m_kept.reset();
             throw;
@@ -218,13 +218,13 @@ QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::stea
     render::ProgressivePicture picture(view);
     constexpr std::int64_t part = 8'000'000;
     for (;;) {
-        const std::int64_t upto = std::min(m_steps, picture.stepsdone() + part);
-        picture.walkto(upto, [&](std::int64_t done) { drawing(done, m_steps); });
-        if (picture.stepsdone() == m_steps)
+        const std::int64_t upto = std::min(m_steps, picture.stepsDone() + part);
+        picture.walkTo(upto, [&](std::int64_t done) { drawing(done, m_steps); });
+        if (picture.stepsDone() == m_steps)
             return picture.picture();
         Made sofar;
         sofar.request = view;
-        sofar.request.steps = picture.stepsdone();
+        sofar.request.steps = picture.stepsDone();
         sofar.request.skip = render::Plan(sofar.request).skipped;
         sofar.picture = picture.picture();
         sofar.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

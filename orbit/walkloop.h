@@ -11,9 +11,9 @@ namespace orbit {
 // steps, and after the last, told(done) hears how far it came: what it
 // throws (orbitplot::Interrupted, to call the walk off) stops the walk
 // there and comes out of it, `done` telling how far the walk came.
-template <class skippedstep, class countedstep, class progress>
-void walkloop(std::int64_t& done, std::int64_t upto, std::int64_t skip, std::int64_t chunk, skippedstep&& skipped,
-              countedstep&& counted, progress&& told)
+template <class SkippedStep, class CountedStep, class progress>
+void walkLoop(std::int64_t& done, std::int64_t upto, std::int64_t skip, std::int64_t chunk, SkippedStep&& skipped,
+              CountedStep&& counted, progress&& told)
 {
     while (done < upto) {
         const std::int64_t end = std::min(upto, done + chunk);

@@ -10,26 +10,26 @@ namespace orbit {
 // The same orbit as a plot run's, from the origin through the same map and
 // projection, for pictures made without a window: as many steps as asked
 // for in one walk, with no pacing delay (which draws nothing), no pump, and
-// each e^(10u) of the map evaluated once (fwithoneexp, the same bits). The
-// points of the steps after the first `skip` go to plot(twipspoint), or to
-// plot(twipspoint, state, step) where the plotter takes them. Every `chunk`
-// steps, and after the last, told(stepsdone) hears how far it came; what
-// it throws calls the walk off and comes out of it. Throws runtimefault on
+// each e^(10u) of the map evaluated once (fWithOneExp, the same bits). The
+// points of the steps after the first `skip` go to plot(TwipsPoint), or to
+// plot(TwipsPoint, state, step) where the plotter takes them. Every `chunk`
+// steps, and after the last, told(stepsDone) hears how far it came; what
+// it throws calls the walk off and comes out of it. Throws RuntimeFault on
 // an arithmetic fault, before the faulty step's point is plotted.
 template <class plotter, class progress>
-void walkorbitafter(std::int64_t skip, std::int64_t steps, const viewfields& view, plotter&& plot,
+void walkOrbitAfter(std::int64_t skip, std::int64_t steps, const ViewFields& view, plotter&& plot,
                     progress&& told, std::int64_t chunk = std::int64_t(1) << 20)
 {
-    resumablewalk walk(view, skip);
-    walk.walkto(steps, plot, told, chunk);
+    ResumableWalk walk(view, skip);
+    walk.walkTo(steps, plot, told, chunk);
 }
 
 // Every step's point, none skipped.
 template <class plotter, class progress>
-void walkorbit(std::int64_t steps, const viewfields& view, plotter&& plot, progress&& told,
+void walkOrbit(std::int64_t steps, const ViewFields& view, plotter&& plot, progress&& told,
                std::int64_t chunk = std::int64_t(1) << 20)
 {
-    walkorbitafter(0, steps, view, plot, told, chunk);
+    walkOrbitAfter(0, steps, view, plot, told, chunk);
 }
 
 } // namespace orbit

@@ -7,16 +7,16 @@
 namespace render {
 
 KeptStates::KeptStates(std::int64_t stepCount, std::int64_t skip)
-    : m_steps(stepCount), m_skipped(std::min(skip, stepCount)), m_walk(orbit::standardview)
+    : m_steps(stepCount), m_skipped(std::min(skip, stepCount)), m_walk(orbit::standardView)
 {
     m_kept.reserve(std::size_t(stepCount - m_skipped));
 }
 
-void KeptStates::walkto(std::int64_t upto, const std::function<void(std::int64_t)>& told)
+void KeptStates::walkTo(std::int64_t upto, const std::function<void(std::int64_t)>& told)
 {
-    m_walk.walkto(
+    m_walk.walkTo(
         std::min(upto, m_steps),
-        [&](orbit::twipspoint, const orbit::point3& state, std::int64_t step) {
+        [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t step) {
             if (step > m_skipped)
                 m_kept.push_back(state);
         },

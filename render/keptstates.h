@@ -19,16 +19,16 @@ public:
     // Walks nothing yet. Throws std::bad_alloc.
     KeptStates(std::int64_t steps, std::int64_t skip);
 
-    // Walks on to step `upto` (at most the steps), telling told(stepsdone)
+    // Walks on to step `upto` (at most the steps), telling told(stepsDone)
     // every million steps; what it throws calls the walk off, to go on from
-    // there when asked again. Throws orbit::runtimefault on a fault of the
+    // there when asked again. Throws orbit::RuntimeFault on a fault of the
     // walk.
-    void walkto(std::int64_t upto, const std::function<void(std::int64_t)>& told);
+    void walkTo(std::int64_t upto, const std::function<void(std::int64_t)>& told);
 
-    bool complete() const { return m_walk.stepsdone() == m_steps; }
+    bool complete() const { return m_walk.stepsDone() == m_steps; }
     // The states walked so far: of the steps after the skip up to walked().
-    std::span<const orbit::point3> states() const { return m_kept; }
-    std::int64_t walkedSteps() const { return m_walk.stepsdone(); }
+    std::span<const orbit::Point3> states() const { return m_kept; }
+    std::int64_t walkedSteps() const { return m_walk.stepsDone(); }
     std::int64_t skip() const { return m_skipped; }
 
     // The most states the explorer keeps: 1.2 GB of them.
@@ -37,10 +37,10 @@ public:
 private:
     std::int64_t m_steps;
     std::int64_t m_skipped;
-    std::vector<orbit::point3> m_kept;
+    std::vector<orbit::Point3> m_kept;
     // As a render's walk, whose points of the window's view are checked
     // for faults as a render's are; the states are what is kept.
-    orbit::resumablewalk m_walk;
+    orbit::ResumableWalk m_walk;
 };
 
 } // namespace render

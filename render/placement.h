@@ -22,7 +22,7 @@ struct TwipsBounds {
 // The bounds of points as they come.
 class BoundsFinder {
 public:
-    void add(orbit::twipspoint at)
+    void add(orbit::TwipsPoint at)
     {
         m_left = std::min(m_left, at.x);
         m_right = std::max(m_right, at.x);

@@ -20,7 +20,7 @@ namespace render {
 struct Plan {
     explicit Plan(const RenderRequest& wanted)
         : request(wanted), size(pictureSize(wanted)), frame(frameSize(wanted.scale)), view(viewOf(wanted)),
-          turns(orbit::turnsof(view)), skipped(skippedSteps(wanted)), drawn(drawnSteps(wanted)),
+          turns(orbit::turnsOf(view)), skipped(skippedSteps(wanted)), drawn(drawnSteps(wanted)),
           carried(carriedBy(wanted))
     {
     }
@@ -28,8 +28,8 @@ struct Plan {
     RenderRequest request;
     QSize size;
     QSize frame; // the window's frame at the request's scale
-    orbit::viewfields view;
-    orbit::viewturns turns;
+    orbit::ViewFields view;
+    orbit::ViewTurns turns;
     std::int64_t skipped; // never more than the steps
     std::int64_t drawn;   // the steps whose points are drawn
     Carrying carried;

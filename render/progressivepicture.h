@@ -16,7 +16,7 @@ namespace render {
 
 // A picture of an orbit too long to keep, drawn as its walk goes on: at
 // any point of the walk, picture() is the picture of the steps walked so
-// far, pixel for pixel what renderorbit draws of that many steps. So the
+// far, pixel for pixel what renderOrbit draws of that many steps. So the
 // picture grows denser as it is looked at. The request is placed by its
 // scale and pan (not fitted).
 class ProgressivePicture {
@@ -26,39 +26,39 @@ public:
     explicit ProgressivePicture(const RenderRequest& request, bool relayed = true);
 
     // States of another's walk instead of its own, `states` those of steps
-    // `firststep` on, in order: for many pictures of one walk (the frames
+    // `firstStep` on, in order: for many pictures of one walk (the frames
     // of an animation), each projecting the states for its own view. Those
     // beyond its steps, or within its skip, it leaves.
-    void takeStates(std::span<const orbit::point3> states, std::int64_t firstStep);
+    void takeStates(std::span<const orbit::Point3> states, std::int64_t firstStep);
 
-    std::int64_t stepsdone() const { return m_walk.stepsdone(); }
+    std::int64_t stepsDone() const { return m_walk.stepsDone(); }
 
-    // Walks on to step `upto`, telling told(stepsdone) every million
+    // Walks on to step `upto`, telling told(stepsDone) every million
     // steps; what it throws calls the walk off, to go on from there when
-    // asked again. Throws orbit::runtimefault, or orbitplot::OutOfMemory.
+    // asked again. Throws orbit::RuntimeFault, or orbitplot::OutOfMemory.
     template <class progress>
-    void walkto(std::int64_t upto, progress&& told);
+    void walkTo(std::int64_t upto, progress&& told);
 
     // The picture of the steps walked so far.
     QImage picture();
 
 private:
     Plan m_plan;
-    orbit::resumablewalk m_walk;
+    orbit::ResumableWalk m_walk;
     PointMaps m_maps;
 };
 
 template <class progress>
-void ProgressivePicture::walkto(std::int64_t upto, progress&& told)
+void ProgressivePicture::walkTo(std::int64_t upto, progress&& told)
 {
     const bool byDepth = m_plan.carried == Carrying::Depth;
-    m_walk.walkto(
+    m_walk.walkTo(
         std::min(upto, m_plan.request.steps),
-        [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
+        [&](orbit::TwipsPoint at, const orbit::Point3& state, std::int64_t step) {
             if (step <= m_plan.request.skip)
                 return;
             if (m_maps.means)
-                m_maps.means->add(at, byDepth ? orbit::depthof(state, m_plan.turns) : double(step));
+                m_maps.means->add(at, byDepth ? orbit::depthOf(state, m_plan.turns) : double(step));
             else if (m_maps.visits)
                 m_maps.visits->add(at);
             else

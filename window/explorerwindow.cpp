@@ -29,14 +29,14 @@ namespace window {
 namespace {
 
 // Degrees an arrow key turns the view; with Shift, one.
-constexpr double arrowturn = 5;
+constexpr double arrowTurn = 5;
 // A press of + or - zooms by a quarter.
-constexpr double keyzoom = 1.25;
+constexpr double keyZoom = 1.25;
 
 } // namespace
 
-explorerwindow::explorerwindow(const render::RenderRequest& startRequest, bool fitted, QWidget* parent, int threads)
-    : QMainWindow(parent), start(startRequest), startfitted(fitted), shown(startRequest), view(new explorerview(this)),
+ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool fitted, QWidget* parent, int threads)
+    : QMainWindow(parent), start(startRequest), m_startFitted(fitted), shown(startRequest), view(new ExplorerView(this)),
       status(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("orbitplot explorer"));
@@ -48,46 +48,46 @@ explorerwindow::explorerwindow(const render::RenderRequest& startRequest, bool f
     resize(1280, 800);
     status->setText(QStringLiteral("Walking the orbit..."));
 
-    connect(view, &explorerview::turnasked, this, &explorerwindow::turn);
-    connect(view, &explorerview::zoomasked, this, &explorerwindow::zoomabout);
-    connect(view, &explorerview::panasked, this,
+    connect(view, &ExplorerView::turnAsked, this, &ExplorerWindow::turn);
+    connect(view, &ExplorerView::zoomAsked, this, &ExplorerWindow::zoomAbout);
+    connect(view, &ExplorerView::panAsked, this,
             [this](QPoint by) { ask([by](const render::RenderRequest& now) { return render::panned(now, by); }); });
-    connect(view, &explorerview::fitasked, this, [this] { fit(); });
-    connect(view, &explorerview::resized, this, &explorerwindow::resized);
+    connect(view, &ExplorerView::fitAsked, this, [this] { fit(); });
+    connect(view, &ExplorerView::resized, this, &ExplorerWindow::resized);
 
     const auto shortcut = [this](const QKeySequence& keys, auto&& what) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, what);
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copycommand(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyCommand(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
-    shortcut(QKeySequence(Qt::Key_F1), [this] { showhelp(); });
+    shortcut(QKeySequence(Qt::Key_F1), [this] { showHelp(); });
 
     render::RenderRequest first = startRequest;
-    first.size = view->devicesize();
+    first.size = view->deviceSize();
     worker = std::make_unique<explore::FrameWorker>(
         first, fitted,
         [this](explore::FrameWorker::Made made) {
-            QMetaObject::invokeMethod(this, [this, made = std::move(made)] { showmade(made); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, made = std::move(made)] { showMade(made); }, Qt::QueuedConnection);
         },
         [this](std::int64_t done, std::int64_t steps) {
             // Shown once the last is: a walk tells more often than a
             // window need show it.
-            if (walkshown.exchange(false))
-                QMetaObject::invokeMethod(this, [this, done, steps] { showwalked(done, steps); },
+            if (m_walkShown.exchange(false))
+                QMetaObject::invokeMethod(this, [this, done, steps] { showWalked(done, steps); },
                                           Qt::QueuedConnection);
         },
         threads);
     view->setFocus();
 }
 
-explorerwindow::~explorerwindow()
+ExplorerWindow::~ExplorerWindow()
 {
     // The worker ends first: it calls into this window.
     worker.reset();
 }
 
-void explorerwindow::endProgram(int exitCode)
+void ExplorerWindow::endProgram(int exitCode)
 {
     // Where this thread makes the pictures, one is perhaps being made
     // below this very call.
@@ -95,13 +95,13 @@ void explorerwindow::endProgram(int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
-void explorerwindow::closeEvent(QCloseEvent* event)
+void ExplorerWindow::closeEvent(QCloseEvent* event)
 {
     worker->stop();
     QMainWindow::closeEvent(event);
 }
 
-QString explorerwindow::controls()
+QString ExplorerWindow::controls()
 {
     return QStringLiteral(
         "Drag: turn (across: theta, up and down: phi; with Shift, up and down: rho)\n"
@@ -118,7 +118,7 @@ QString explorerwindow::controls()
         "Ctrl+Q: quit");
 }
 
-QString explorerwindow::command() const
+QString ExplorerWindow::command() const
 {
     // As a shell reads it: a colour's # would start a comment.
     return shellCommand(QStringList{QStringLiteral("orbitplot"), QStringLiteral("--render"),
@@ -126,45 +126,45 @@ QString explorerwindow::command() const
                         render::optionsOf(shown));
 }
 
-void explorerwindow::ask(explore::FrameWorker::Change change)
+void ExplorerWindow::ask(explore::FrameWorker::Change change)
 {
-    untouched = false;
+    m_untouched = false;
     worker->ask(std::move(change));
 }
 
-void explorerwindow::fit()
+void ExplorerWindow::fit()
 {
     worker->askFit();
-    untouched = true;
+    m_untouched = true;
 }
 
-void explorerwindow::turn(double theta, double phi, double rho)
+void ExplorerWindow::turn(double theta, double phi, double rho)
 {
     ask([=](const render::RenderRequest& now) { return render::turned(now, theta, phi, rho); });
 }
 
-void explorerwindow::zoomabout(double factor, QPointF at)
+void ExplorerWindow::zoomAbout(double factor, QPointF at)
 {
     ask([=](const render::RenderRequest& now) { return render::zoomed(now, factor, at); });
 }
 
-void explorerwindow::resized()
+void ExplorerWindow::resized()
 {
-    const QSize size = view->devicesize();
+    const QSize size = view->deviceSize();
     worker->ask([=](render::RenderRequest now) {
         now.size = size;
         return now;
     });
     // Until the user moves it, the orbit fills the window at every size
     // (the window manager may size it more than once as it is shown).
-    if (untouched && startfitted)
+    if (m_untouched && m_startFitted)
         worker->askFit();
 }
 
-void explorerwindow::keyPressEvent(QKeyEvent* event)
+void ExplorerWindow::keyPressEvent(QKeyEvent* event)
 {
-    const double degrees = event->modifiers() & Qt::ShiftModifier ? 1 : arrowturn;
-    const QPointF middle(view->devicesize().width() / 2.0, view->devicesize().height() / 2.0);
+    const double degrees = event->modifiers() & Qt::ShiftModifier ? 1 : arrowTurn;
+    const QPointF middle(view->deviceSize().width() / 2.0, view->deviceSize().height() / 2.0);
     switch (event->key()) {
     case Qt::Key_Left:
         return turn(-degrees, 0, 0);
@@ -176,9 +176,9 @@ void explorerwindow::keyPressEvent(QKeyEvent* event)
         return turn(0, degrees, 0);
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        return zoomabout(keyzoom, middle);
+        return zoomAbout(keyZoom, middle);
     case Qt::Key_Minus:
-        return zoomabout(1 / keyzoom, middle);
+        return zoomAbout(1 / keyZoom, middle);
     case Qt::Key_F:
         return fit();
     case Qt::Key_D:
@@ -188,46 +188,46 @@ void explorerwindow::keyPressEvent(QKeyEvent* event)
         });
     case Qt::Key_R: {
         const render::RenderRequest back = start;
-        const QSize size = view->devicesize();
+        const QSize size = view->deviceSize();
         ask([back, size](const render::RenderRequest&) {
             render::RenderRequest now = back;
             now.size = size;
             return now;
         });
-        if (startfitted)
+        if (m_startFitted)
             fit();
         return;
     }
     case Qt::Key_Question:
-        return showhelp();
+        return showHelp();
     default:
         QMainWindow::keyPressEvent(event);
     }
 }
 
-void explorerwindow::showmade(const explore::FrameWorker::Made& made)
+void ExplorerWindow::showMade(const explore::FrameWorker::Made& made)
 {
     if (!made.failure.isEmpty()) {
         status->setText(made.failure);
         return;
     }
     shown = made.request;
-    framesecondsshown = made.seconds;
+    m_frameSecondsShown = made.seconds;
     ++frames;
     view->show(made.picture);
-    showstatus();
-    emit frameshown();
+    showStatus();
+    emit frameShown();
 }
 
-void explorerwindow::showwalked(std::int64_t done, std::int64_t steps)
+void ExplorerWindow::showWalked(std::int64_t done, std::int64_t steps)
 {
-    walkshown = true;
+    m_walkShown = true;
     const QLocale locale;
     status->setText(QStringLiteral("Drawing the orbit: %1 of %2 steps")
                         .arg(locale.toString(qlonglong(done)), locale.toString(qlonglong(steps))));
 }
 
-void explorerwindow::showstatus()
+void ExplorerWindow::showStatus()
 {
     const QLocale locale;
     const std::int64_t drawn = render::Plan(shown).drawn;
@@ -238,17 +238,17 @@ void explorerwindow::showstatus()
                         .arg(shown.rho, 0, 'g', 6)
                         .arg(shown.scale, 0, 'g', 4)
                         .arg(locale.toString(qlonglong(drawn)))
-                        .arg(framesecondsshown > 0 ? double(drawn) / framesecondsshown / 1e6 : 0.0, 0, 'f', 0));
+                        .arg(m_frameSecondsShown > 0 ? double(drawn) / m_frameSecondsShown / 1e6 : 0.0, 0, 'f', 0));
 }
 
-void explorerwindow::save()
+void ExplorerWindow::save()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the picture"),
                                                       QStringLiteral("orbit.png"));
     if (path.isEmpty())
         return;
     QStringList warnings;
-    const QString why = saveto(path, [&](const std::string& warning) {
+    const QString why = saveTo(path, [&](const std::string& warning) {
         warnings.append(QFile::decodeName(QByteArray::fromStdString(warning)));
     });
     if (!why.isEmpty()) {
@@ -261,7 +261,7 @@ void explorerwindow::save()
         QMessageBox::warning(this, QStringLiteral("orbitplot"), warnings.join(QLatin1Char('\n')));
 }
 
-QString explorerwindow::saveto(const QString& path, const files::WarningSink& warn) const
+QString ExplorerWindow::saveTo(const QString& path, const files::WarningSink& warn) const
 {
     const QImage& picture = view->frame();
     if (picture.isNull())
@@ -294,13 +294,13 @@ QString explorerwindow::saveto(const QString& path, const files::WarningSink& wa
     return {};
 }
 
-void explorerwindow::copycommand()
+void ExplorerWindow::copyCommand()
 {
     QGuiApplication::clipboard()->setText(command());
     status->setText(QStringLiteral("Copied: %1").arg(command()));
 }
 
-void explorerwindow::showhelp()
+void ExplorerWindow::showHelp()
 {
     QMessageBox::information(this, QStringLiteral("orbitplot explorer"), controls());
 }

@@ -14,8 +14,8 @@ long exponentials = 0;
 
 class nosurface {
 public:
-    void drawline(float, float, float, float, orbit::colour) {}
-    void drawpoint(float, float, orbit::colour) {}
+    void drawline(float, float, float, float, orbit::Colour) {}
+    void drawpoint(float, float, orbit::Colour) {}
     void drawpoint(float, float) {}
     void printtext(std::string_view) {}
 };
@@ -24,21 +24,21 @@ public:
 // three, which the compiler must neither fold nor drop.
 TEST(Exponentials, SevenPerStepOfWhichThreeArePacing)
 {
-    orbit::plotfields fields;
+    orbit::PlotFields fields;
     nosurface surface;
-    orbit::nopump pump;
+    orbit::NoPump pump;
     exponentials = 0;
-    orbit::plotrun(fields, surface, pump);
-    EXPECT_EQ(exponentials, 7L * orbit::stepsperrun);
+    orbit::plotRun(fields, surface, pump);
+    EXPECT_EQ(exponentials, 7L * orbit::stepsPerRun);
 }
 
 // A walk evaluates each f's e^(10u) once, two a step, and no pacing.
 TEST(Exponentials, TwoPerStepOfAWalk)
 {
     exponentials = 0;
-    orbit::walkorbit(
-        orbit::stepsperrun, orbit::standardview, [](orbit::twipspoint) {}, [](std::int64_t) {});
-    EXPECT_EQ(exponentials, 2L * orbit::stepsperrun);
+    orbit::walkOrbit(
+        orbit::stepsPerRun, orbit::standardView, [](orbit::TwipsPoint) {}, [](std::int64_t) {});
+    EXPECT_EQ(exponentials, 2L * orbit::stepsPerRun);
 }
 
 } // namespace

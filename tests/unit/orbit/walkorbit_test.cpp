@@ -17,17 +17,17 @@ namespace {
 TEST(WalkOrbit, DrawsTheRunsOrbitBitForBit)
 {
     pinned::orbithash hash;
-    orbit::twipspoint last;
+    orbit::TwipsPoint last;
     long points = 0;
-    EXPECT_NO_THROW(orbit::walkorbit(
-        orbit::stepsperrun, orbit::standardview,
-        [&](orbit::twipspoint at) {
+    EXPECT_NO_THROW(orbit::walkOrbit(
+        orbit::stepsPerRun, orbit::standardView,
+        [&](orbit::TwipsPoint at) {
             hash.add(at.x, at.y);
             last = at;
             ++points;
         },
         [](std::int64_t) {}));
-    EXPECT_EQ(points, orbit::stepsperrun);
+    EXPECT_EQ(points, orbit::stepsPerRun);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(last.x), pinned::lastx);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(last.y), pinned::lasty);
     EXPECT_EQ(hash.result(), pinned::runhash);
@@ -39,8 +39,8 @@ TEST(WalkOrbit, TellsEveryChunkAndStopsWhenCalledOff)
 {
     std::vector<std::int64_t> told;
     long points = 0;
-    EXPECT_THROW(orbit::walkorbit(
-                     2500, orbit::standardview, [&](orbit::twipspoint) { ++points; },
+    EXPECT_THROW(orbit::walkOrbit(
+                     2500, orbit::standardView, [&](orbit::TwipsPoint) { ++points; },
                      [&](std::int64_t done) {
                          told.push_back(done);
                          if (done >= 2000)
@@ -52,21 +52,21 @@ TEST(WalkOrbit, TellsEveryChunkAndStopsWhenCalledOff)
     EXPECT_EQ(points, 2000);
 
     told.clear();
-    EXPECT_NO_THROW(orbit::walkorbit(
-        2500, orbit::standardview, [](orbit::twipspoint) {},
+    EXPECT_NO_THROW(orbit::walkOrbit(
+        2500, orbit::standardView, [](orbit::TwipsPoint) {},
         [&](std::int64_t done) { told.push_back(done); }, 1000));
     EXPECT_EQ(told, (std::vector<std::int64_t>{1000, 2000, 2500}));
 }
 
 TEST(WalkOrbit, AViewThatOverflowsIsAFaultBeforeItsPointIsPlotted)
 {
-    orbit::viewfields view = orbit::standardview;
+    orbit::ViewFields view = orbit::standardView;
     view.xscale = 1e300;
     long points = 0;
     try {
-        orbit::walkorbit(10, view, [&](orbit::twipspoint) { ++points; }, [](std::int64_t) {});
+        orbit::walkOrbit(10, view, [&](orbit::TwipsPoint) { ++points; }, [](std::int64_t) {});
         FAIL() << "the walk finished";
-    } catch (const orbit::runtimefault& fault) {
+    } catch (const orbit::RuntimeFault& fault) {
         EXPECT_NE(std::string(fault.what()).find("step 1: floating-point overflow"), std::string::npos)
             << fault.what();
     }

@@ -6,7 +6,7 @@
 namespace {
 
 // At each point of its walk, the growing picture is the one that
-// renderorbit draws of the steps walked so far, pixel for pixel, its points
+// renderOrbit draws of the steps walked so far, pixel for pixel, its points
 // relayed to a thread of their own or taken where they are walked (as an
 // animation's frames take them: a plain picture's then as bits).
 TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
@@ -24,7 +24,7 @@ TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
         for (const bool relayed : {true, false}) {
             render::ProgressivePicture growing(request, relayed);
             for (const std::int64_t steps : {3'000, 40'000, 90'000}) {
-                ASSERT_NO_THROW(growing.walkto(steps, [](std::int64_t) {}));
+                ASSERT_NO_THROW(growing.walkTo(steps, [](std::int64_t) {}));
                 render::RenderRequest sofar = request;
                 sofar.steps = steps;
                 sofar.skip = std::min(request.skip, steps);
