@@ -206,7 +206,6 @@ OrbitAnalysis analyseOrbit(const AnalysisRequest& request, const AnalysisProgres
                 figures.throwIfFault();
                 if (progress)
                     progress(stepsDone, request.steps);
-                return true;
             });
     } catch (const orbit::RuntimeFault&) {
         // A projection's fault, of an earlier step, is named first.

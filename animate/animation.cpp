@@ -7,6 +7,7 @@
 #include "render/drawwalk.h"
 #include "render/finishing.h"
 #include "render/strips.h"
+#include "render/plan.h"
 #include "render/progressivepicture.h"
 
 #include "parallel/framecrew.h"
@@ -61,7 +62,7 @@ render::RenderRequest frameOf(const AnimationRequest& animation, int k)
     frame.phi = animation.start.phi + animation.phi * share;
     frame.rho = animation.start.rho + animation.rho * share;
     frame.steps = stepsAt(animation, k);
-    frame.skip = render::skippedSteps(frame);
+    frame.skip = render::Plan(frame).skipped;
     return frame;
 }
 
@@ -81,33 +82,32 @@ std::unique_ptr<render::FrameMaker> makerFor()
 constexpr std::int64_t longChunk = std::int64_t(1) << 20;
 
 // Whether the orbit's states are kept whole, and the bytes they take.
-bool keepable(const render::RenderRequest& start)
+bool keepable(const render::Plan& start)
 {
-    return render::drawnSteps(start) <= render::KeptStates::mostKept;
+    return start.drawn <= render::KeptStates::mostKept;
 }
 
-std::size_t statesBytes(const render::RenderRequest& start)
+std::size_t statesBytes(const render::Plan& start)
 {
-    const std::int64_t drawn = render::drawnSteps(start);
-    return std::size_t(keepable(start) ? drawn : longChunk) * sizeof(orbit::Point3);
+    return std::size_t(keepable(start) ? start.drawn : longChunk) * sizeof(orbit::Point3);
 }
 
 // The strip renderer's budget for the frames, from what the memory leaves
 // beside the orbit's states.
 // What the memory leaves the frames beside the orbit's states: 0, no
 // limit.
-std::size_t frameMemory(const AnimationRequest& animation)
+std::size_t frameMemory(const AnimationRequest& animation, const render::Plan& start)
 {
     const std::size_t memory = animation.memory;
     if (memory == 0)
         return 0;
-    const std::size_t states = statesBytes(animation.start);
+    const std::size_t states = statesBytes(start);
     return memory > states ? memory - states : 1;
 }
 
-render::StripBudget frameBudget(const AnimationRequest& animation)
+render::StripBudget frameBudget(const AnimationRequest& animation, const render::Plan& start)
 {
-    return render::stripBudgetWithin(frameMemory(animation));
+    return render::stripBudgetWithin(frameMemory(animation, start));
 }
 
 // The frames of an orbit too long to keep: a crew of frames at a time,
@@ -115,12 +115,12 @@ render::StripBudget frameBudget(const AnimationRequest& animation)
 // of them, each chunk of its states projected into every frame of the
 // crew, the frames side by side.
 template <class Requests>
-void drawnLong(const AnimationRequest& animation, const Requests& requestOf, const FrameTaker& take,
-               const FrameProgress& progress, const FrameCheck& check, int threads)
+void drawnLong(const AnimationRequest& animation, const render::Plan& start, const Requests& requestOf,
+               const FrameTaker& take, const FrameProgress& progress, const FrameCheck& check, int threads)
 {
     const render::RenderRequest sample = requestOf(animation.first);
     const std::size_t perFrame = std::max<std::size_t>(render::drawingBytes(sample), 1);
-    const int atonce = int(std::clamp<std::size_t>(frameBudget(animation).bandBytes / perFrame, 1,
+    const int atonce = int(std::clamp<std::size_t>(frameBudget(animation, start).bandBytes / perFrame, 1,
                                                    std::size_t(animation.last - animation.first + 1)));
     parallel::WorkCrew crew(threads);
     const int frames = animation.last - animation.first + 1;
@@ -149,7 +149,6 @@ void drawnLong(const AnimationRequest& animation, const Requests& requestOf, con
                     check();
                 if (progress)
                     progress(first - animation.first, frames);
-                return true;
             },
             chunk);
         for (int i = 0; i < count; ++i) {
@@ -161,22 +160,21 @@ void drawnLong(const AnimationRequest& animation, const Requests& requestOf, con
     }
 }
 
-} // namespace
-
-int framesAtOnce(const AnimationRequest& animation)
+// As framesAtOnce() below, for the planned first frame.
+int framesAtOnce(const AnimationRequest& animation, const render::Plan& plan)
 {
-    const render::RenderRequest& start = animation.start;
-    const render::StripBudget budget = frameBudget(animation);
+    const render::RenderRequest& start = plan.request;
+    const render::StripBudget budget = frameBudget(animation, plan);
     // A frame is drawn, then kept until its turn to be written, and
     // written from a copy of its picture into its encoded bytes.
-    const QSize size = render::pictureSize(start);
+    const QSize size = plan.size;
     const std::size_t picture = std::size_t(size.width()) * std::size_t(size.height()) * (start.depth == 16 ? 8 : 4);
     const std::size_t perFrame = render::drawingBytes(start) + 3 * picture;
     // Under a limit, one frame at least, with a stack for its thread and
     // one for its writer's, and room for the writer's own; else the
     // animation is not begun.
     constexpr std::size_t mib = std::size_t(1) << 20;
-    if (const std::size_t memory = frameMemory(animation); memory > 0 && perFrame + 32 * mib > memory)
+    if (const std::size_t memory = frameMemory(animation, plan); memory > 0 && perFrame + 32 * mib > memory)
         throw orbitplot::OutOfMemory(QStringLiteral("for frames of %1 x %2 pixels")
                                          .arg(size.width())
                                          .arg(size.height())
@@ -192,22 +190,29 @@ int framesAtOnce(const AnimationRequest& animation)
                                        std::size_t(frames)));
 }
 
+} // namespace
+
+int framesAtOnce(const AnimationRequest& animation)
+{
+    return framesAtOnce(animation, render::Plan(animation.start));
+}
+
 void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, const FrameProgress& progress,
                    const FrameCheck& check)
 {
-    const render::RenderRequest& start = animation.start;
+    const render::Plan plan(animation.start);
+    const render::RenderRequest& start = plan.request;
     // Before any other thread and any large allocation.
-    Makers crew(framesAtOnce(animation), [] { return makerFor(); }, check);
+    Makers crew(framesAtOnce(animation, plan), [] { return makerFor(); }, check);
     // The frames' letters of "end" before their states and pictures, where
     // their scale is known; a fitted one's, once it is found.
     render::readyText(start);
     std::optional<render::KeptStates> kept;
-    if (keepable(start)) {
+    if (keepable(plan)) {
         kept.emplace(start.steps, start.skip);
         kept->walkTo(start.steps, [&](std::int64_t) {
             if (check)
                 check();
-            return true;
         });
     }
     // One fit for all frames: the union of their bounds.
@@ -231,9 +236,9 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
         crew.run<render::TwipsBounds>(
             animation.grow && !turning ? animation.frames : 1, animation.frames,
             [&](render::FrameMaker& maker, int k) {
-                const render::RenderRequest frame = frameOf(animation, k);
-                return kept ? maker.bounds(frame, *kept)
-                            : render::boundsWalk(frame.steps, frame.skip, render::viewOf(frame),
+                const render::Plan frame(frameOf(animation, k));
+                return kept ? maker.bounds(frame.request, *kept)
+                            : render::boundsWalk(frame.request.steps, frame.request.skip, frame.view,
                                                  [&](std::int64_t, std::int64_t) {
                                                      if (check)
                                                          check();
@@ -256,7 +261,7 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
         return frame;
     };
     if (!kept) {
-        drawnLong(animation, requestOf, take, progress, check, crew.size());
+        drawnLong(animation, plan, requestOf, take, progress, check, crew.size());
         return;
     }
     crew.run<QImage>(

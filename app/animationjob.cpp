@@ -1,7 +1,6 @@
 #include "animationjob.h"
 
 #include "cli/arguments.h"
-#include "commitorder.h"
 #include "crashnote.h"
 #include "endsignals.h"
 #include "failure.h"
@@ -14,6 +13,8 @@
 #include "imagefile/formats.h"
 #include "imagefile/imagefile.h"
 #include "files/safewrite.h"
+#include "parallel/commitorder.h"
+#include "render/plan.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
 #include "video/videofile.h"
@@ -59,7 +60,7 @@ void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& a
 {
     const QByteArray path = cli::toArgument(line.path);
     files::checkWritable(path);
-    video::VideoFile film(path, *line.video, render::pictureSize(animation.start), int(line.fps));
+    video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), warnWritten);
     animate::makeAnimation(
         animation,
         [&](int, const render::RenderRequest&, QImage picture) {
@@ -82,15 +83,15 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
     const bool streaming = line.path == QLatin1String("-");
     std::optional<files::StreamedFile> stream;
     if (streaming)
-        stream.emplace("-", files::StreamedFile::InPlace::Refused);
+        stream.emplace("-", files::StreamedFile::InPlace::Refused, warnWritten);
     else
         checkFrameNames(line.path, animation.first, animation.last);
     const std::size_t writers = std::size_t(animate::framesAtOnce(animation));
-    CommitOrder order(animation.first);
+    parallel::CommitOrder order(animation.first);
     std::deque<std::future<void>> writing;
     // However the writing ends, no writer waits for its turn after it.
     struct GivingUp {
-        CommitOrder& order;
+        parallel::CommitOrder& order;
         ~GivingUp() { order.giveUp(); }
     } givingUp{order};
     const auto written = [&] {
@@ -112,10 +113,13 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
             const QByteArray path = cli::toArgument(cli::frameNumbered(line.path, k));
             const auto write = [picture = std::move(picture), path, format = line.format, k, &order] {
                 try {
-                    imagefile::writeImage(picture, path, format, [&] {
-                        order.waitTurn(k, endSignals::throwIfCaught);
-                        endSignals::throwIfCaught();
-                    });
+                    imagefile::writeImage(
+                        picture, path, format,
+                        [&] {
+                            order.waitTurn(k, endSignals::throwIfCaught);
+                            endSignals::throwIfCaught();
+                        },
+                        warnWritten);
                 } catch (...) {
                     order.giveUp();
                     throw;

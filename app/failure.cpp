@@ -35,6 +35,11 @@ int fail(const QString& message, int status)
     return fail(cli::toArgument(message).toStdString(), status);
 }
 
+void warnWritten(const std::string& warning)
+{
+    std::fprintf(stderr, "orbitplot: warning: %s\n", warning.c_str());
+}
+
 int failedWork(const std::exception_ptr& failed, const char* interrupted, const char* what)
 {
     try {

@@ -18,6 +18,11 @@ inline constexpr int usageFailure = 2;
 int fail(const std::string& message, int status);
 int fail(const QString& message, int status);
 
+// Says on stderr what a written file could not keep of the one it
+// replaced (files/warningsink.h): "orbitplot: warning: ...". From any
+// thread.
+void warnWritten(const std::string& warning);
+
 // The message and status of work that `failed` ended: a caught signal
 // (`interrupted` says what became of the file), a fault of the orbit, a
 // file that could not be written, or memory that could not be had (`what`

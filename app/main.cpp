@@ -21,14 +21,14 @@ int main(int argc, char* argv[])
 {
     const app::ClosedAtStart closed = app::openStandardDescriptors();
     app::installQuietMessages();
-    QString recipeFailure;
-    const QStringList arguments = cli::withRecipe(cli::argumentsOf(argc, argv), recipeFailure);
-    if (!recipeFailure.isEmpty())
-        return app::fail(recipeFailure, app::usageFailure);
-    const cli::CommandLine line = cli::CommandLine::parse(arguments);
+    const orbitplot::Checked<QString, QStringList> arguments = cli::withRecipe(cli::argumentsOf(argc, argv));
+    if (!arguments)
+        return app::fail(arguments.why(), app::usageFailure);
+    const orbitplot::Checked<QString, cli::CommandLine> parsed = cli::CommandLine::parse(*arguments);
+    if (!parsed)
+        return app::fail(parsed.why() + QStringLiteral(" (orbitplot --help tells the options)"), app::usageFailure);
+    const cli::CommandLine& line = *parsed;
     switch (line.what) {
-    case cli::CommandLine::Action::Refuse:
-        return app::fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), app::usageFailure);
     case cli::CommandLine::Action::Help:
     case cli::CommandLine::Action::Version:
         return app::print(line.text, closed);

@@ -12,6 +12,7 @@
 #include "datafile/exportorbit.h"
 #include "files/failure.h"
 #include "files/safewrite.h"
+#include "render/plan.h"
 #include "render/renderorbit.h"
 
 #include <csignal>
@@ -31,14 +32,14 @@ int runNumbersJob(const cli::CommandLine& line, ClosedAtStart closed)
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     endSignals::catchAll();
-    const orbit::ViewFields view = render::viewOf(line.picture);
+    const orbit::ViewFields view = render::Plan(line.picture).view;
     std::string report;
     try {
         if (!path.isEmpty()) {
             files::checkWritable(path);
             ProgressLine progress(stderr);
             datafile::exportOrbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportFormat,
-                                  path, progressAndSignals(progress), endSignals::throwIfCaught);
+                                  path, progressAndSignals(progress), endSignals::throwIfCaught, warnWritten);
         }
         if (line.analyse) {
             ProgressLine progress(stderr);

@@ -13,6 +13,7 @@
 #include "imagefile/palettestrips.h"
 #include "imagefile/pngstream.h"
 #include "files/safewrite.h"
+#include "render/plan.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
 #include "render/strips.h"
@@ -35,9 +36,9 @@ namespace {
 void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strips, const render::StripBudget& budget,
                  const imagefile::TextChunks& text, ProgressLine& progress)
 {
-    files::StreamedFile file(path, files::StreamedFile::InPlace::Refused);
+    files::StreamedFile file(path, files::StreamedFile::InPlace::Refused, warnWritten);
     const auto toFile = [&](const QByteArray& bytes) { file.write(bytes); };
-    const QSize size = render::pictureSize(line.picture);
+    const QSize size = render::Plan(line.picture).size;
     bool written = false;
     if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
         imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : QThread::idealThreadCount());
@@ -82,7 +83,7 @@ void writePicture(const cli::CommandLine& line, const QByteArray& path)
         QImage picture = render::renderOrbit(line.picture, progressAndSignals(progress));
         picture.setText(QStringLiteral("Software"), software);
         picture.setText(QString::fromLatin1(render::recipeKey), recipe);
-        imagefile::writeImage(picture, path, line.format, endSignals::throwIfCaught);
+        imagefile::writeImage(picture, path, line.format, endSignals::throwIfCaught, warnWritten);
     }
 }
 

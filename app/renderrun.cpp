@@ -36,8 +36,8 @@ void prepareRenderToolkit()
 
 std::optional<int> settleRender(cli::CommandLine& line, ClosedAtStart closed)
 {
-    if (const QString refusal = settleFormat(line); !refusal.isEmpty())
-        return fail(refusal, usageFailure);
+    if (const auto settled = settleFormat(line); !settled)
+        return fail(settled.why(), usageFailure);
     const QByteArray path = cli::toArgument(line.path);
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);

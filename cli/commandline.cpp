@@ -5,6 +5,7 @@
 #include "standardoutput.h"
 
 #include "imagefile/formats.h"
+#include "render/plan.h"
 #include "shading/colourmaps.h"
 #include "video/videobuild.h"
 #include "video/videoformat.h"
@@ -78,9 +79,9 @@ CommandLine answer(CommandLine::Action what, const QString& text)
     return line;
 }
 
-CommandLine refused(const QString& why)
+orbitplot::Refused<QString> refused(const QString& why)
 {
-    return answer(CommandLine::Action::Refuse, why);
+    return orbitplot::refused(why);
 }
 
 // `text` in lines of at most 79 characters, each ended, broken at spaces.
@@ -181,7 +182,8 @@ bool wholeNumber(const QString& text, std::int64_t& value)
 
 // The rest of a line of --analyse and --export, whose steps and view are
 // read already.
-CommandLine numbersAsked(const QCommandLineParser& parser, CommandLine& line, bool analysing, bool exporting)
+orbitplot::Checked<QString, CommandLine> numbersAsked(const QCommandLineParser& parser, CommandLine& line,
+                                                      bool analysing, bool exporting)
 {
     line.analyse = analysing;
     line.json = parser.isSet(optionNames::json);
@@ -236,7 +238,7 @@ CommandLine numbersAsked(const QCommandLineParser& parser, CommandLine& line, bo
 }
 
 // The rest of a line of --render with --frames, whose picture is read.
-CommandLine animationAsked(const QCommandLineParser& parser, CommandLine& line)
+orbitplot::Checked<QString, CommandLine> animationAsked(const QCommandLineParser& parser, CommandLine& line)
 {
     animate::AnimationRequest animation;
     animation.start = line.picture;
@@ -304,15 +306,15 @@ CommandLine animationAsked(const QCommandLineParser& parser, CommandLine& line)
                          path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ||
                          path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
     if (isVideo) {
-        QString why;
-        const std::optional<video::Codec> codec = video::codecFor(path, parser.isSet(optionNames::lossless), why);
+        const orbitplot::Checked<QString, video::Codec> codec =
+            video::codecFor(path, parser.isSet(optionNames::lossless));
         if (!codec)
-            return refused(why);
-        if (const QString odd = video::cannotEncode(*codec, render::pictureSize(line.picture)); !odd.isEmpty())
-            return refused(odd);
+            return refused(codec.why());
+        if (const auto even = video::encodable(*codec, render::Plan(line.picture).size); !even)
+            return refused(even.why());
         if (parser.isSet(optionNames::frameRange))
             return refused(QStringLiteral("--frame-range makes numbered frames or a stream, not a video"));
-        line.video = codec;
+        line.video = *codec;
         if (parser.isSet(optionNames::fps)) {
             const QString text = parser.value(optionNames::fps);
             std::int64_t fps = 0;
@@ -335,7 +337,7 @@ CommandLine animationAsked(const QCommandLineParser& parser, CommandLine& line)
 
 // The rest of a line of --render or --explore, whose mode, steps and view
 // are read already.
-CommandLine pictureAsked(const QCommandLineParser& parser, CommandLine& line)
+orbitplot::Checked<QString, CommandLine> pictureAsked(const QCommandLineParser& parser, CommandLine& line)
 {
     namespace named = optionNames;
     render::RenderRequest& request = line.picture;
@@ -380,7 +382,7 @@ CommandLine pictureAsked(const QCommandLineParser& parser, CommandLine& line)
                                .arg(most)
                                .arg(text));
         request.size = QSize(int(width), int(height));
-    } else if (const QSize frame = render::frameSize(request.scale);
+    } else if (const QSize frame = render::Plan(request).frame;
                frame.width() < render::RenderRequest::smallestSide ||
                frame.height() < render::RenderRequest::smallestSide) {
         return refused(QStringLiteral("--scale %1 makes a picture of %2 x %3 pixels; it takes at least %4, for %5 "
@@ -397,7 +399,7 @@ CommandLine pictureAsked(const QCommandLineParser& parser, CommandLine& line)
     request.plain = parser.isSet(named::plain);
     if (parser.isSet(named::strips)) {
         const QString text = parser.value(named::strips);
-        const int rows = render::pictureSize(request).height();
+        const int rows = render::Plan(request).size.height();
         std::int64_t strips = 0;
         if (!wholeNumber(text, strips) || strips < 1 || strips > rows)
             return refused(QStringLiteral("--strips takes a whole number from 1 to %1, the picture's rows, not '%2'")
@@ -505,7 +507,7 @@ QString frameNumbered(const QString& pattern, int k)
     return fromArgument(named);
 }
 
-CommandLine CommandLine::parse(const QStringList& arguments)
+orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& arguments)
 {
     namespace named = optionNames;
     QCommandLineParser parser;
@@ -550,7 +552,7 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             firstRefused(parser, [modes](const Option& given) { return given.modes && !(given.modes & modes); }))
         return refused(QStringLiteral("--%1 goes with --%2").arg(option->name, modeName(option->modes)));
     if (!modes)
-        return {};
+        return CommandLine{};
 
     CommandLine line;
     line.what = exploring ? Action::Explore : rendering ? Action::Render : Action::Analyse;
@@ -582,74 +584,84 @@ CommandLine CommandLine::parse(const QStringList& arguments)
 }
 
 // Formats that Qt writes through the plugins of Debian's
-// qt6-image-formats-plugins, which a machine may lack.
-QString missingPlugin(const QString& format)
+// qt6-image-formats-plugins, which a machine may lack: refused where it is
+// one of them.
+orbitplot::Checked<QString> notPluggedIn(const QString& format)
 {
     static const QStringList plugged{QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("webp"),
                                      QStringLiteral("icns"), QStringLiteral("tga"),  QStringLiteral("wbmp"),
                                      QStringLiteral("jp2"),  QStringLiteral("mng")};
     if (!plugged.contains(format))
         return {};
-    return QStringLiteral("this machine's Qt cannot write %1 pictures; Debian's qt6-image-formats-plugins adds them")
-        .arg(format.toUpper());
+    return orbitplot::refused(
+        QStringLiteral("this machine's Qt cannot write %1 pictures; Debian's qt6-image-formats-plugins adds them")
+            .arg(format.toUpper()));
 }
 
-QString settleFormat(CommandLine& line)
+orbitplot::Checked<QString> settleFormat(CommandLine& line)
 {
     if (line.video) {
         // Frames of 8 bits a channel, opaque, in the video's own codec.
         if (line.formatGiven)
-            return QStringLiteral("--format does not go with a video, whose name says its container");
+            return orbitplot::refused(
+                QStringLiteral("--format does not go with a video, whose name says its container"));
         if (line.picture.depth == 16)
-            return QStringLiteral("--depth 16 needs PNG frames, not a video");
+            return orbitplot::refused(QStringLiteral("--depth 16 needs PNG frames, not a video"));
         if (line.picture.background.alpha() < 255)
-            return QStringLiteral("--background transparent needs PNG frames, not a video");
-        return video::unavailable();
+            return orbitplot::refused(QStringLiteral("--background transparent needs PNG frames, not a video"));
+        if (const QString unavailable = video::unavailable(); !unavailable.isEmpty())
+            return orbitplot::refused(unavailable);
+        return {};
     }
     const QString formatOption = line.formatAsked;
     const QStringList offered = imagefile::writableFormats();
     const QString list = offered.join(QStringLiteral(", "));
     if (line.formatGiven) {
         if (!offered.contains(formatOption.toLower())) {
-            if (const QString missing = missingPlugin(formatOption.toLower()); !missing.isEmpty())
-                return missing;
-            return QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatOption);
+            if (const auto plugged = notPluggedIn(formatOption.toLower()); !plugged)
+                return plugged;
+            return orbitplot::refused(QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatOption));
         }
         line.format = formatOption.toLower().toLatin1();
     } else {
         line.format = imagefile::formatForPath(line.path);
         if (line.format.isEmpty()) {
-            if (const QString missing = missingPlugin(QFileInfo(line.path).suffix().toLower()); !missing.isEmpty())
-                return missing;
-            return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
-                                  "suffixes %2, or give --format")
-                .arg(line.path, list);
+            if (const auto plugged = notPluggedIn(QFileInfo(line.path).suffix().toLower()); !plugged)
+                return plugged;
+            return orbitplot::refused(
+                QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
+                               "suffixes %2, or give --format")
+                    .arg(line.path, list));
         }
     }
     if (line.strips && line.format != "png")
-        return QStringLiteral("--strips writes PNG only, not %1").arg(QString::fromLatin1(line.format));
+        return orbitplot::refused(
+            QStringLiteral("--strips writes PNG only, not %1").arg(QString::fromLatin1(line.format)));
     if (line.picture.depth == 16 && line.format != "png")
-        return QStringLiteral("--depth 16 needs a format of 16 bits a channel: png, not %1")
-            .arg(QString::fromLatin1(line.format));
+        return orbitplot::refused(QStringLiteral("--depth 16 needs a format of 16 bits a channel: png, not %1")
+                                      .arg(QString::fromLatin1(line.format)));
     if (line.picture.background.alpha() < 255 && line.format != "png")
-        return QStringLiteral("--background transparent needs a format that keeps transparency: png, not %1")
-            .arg(QString::fromLatin1(line.format));
+        return orbitplot::refused(
+            QStringLiteral("--background transparent needs a format that keeps transparency: png, not %1")
+                .arg(QString::fromLatin1(line.format)));
     // An icon holds at most 256 x 256 pixels; Qt's writer would shrink the
     // picture to fit, and say nothing.
-    const QSize size = render::pictureSize(line.picture);
+    const QSize size = render::Plan(line.picture).size;
     if ((line.format == "ico" || line.format == "cur") && (size.width() > 256 || size.height() > 256))
-        return QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
-            .arg(QString::fromLatin1(line.format.toUpper()))
-            .arg(size.width())
-            .arg(size.height());
+        return orbitplot::refused(
+            QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
+                .arg(QString::fromLatin1(line.format.toUpper()))
+                .arg(size.width())
+                .arg(size.height()));
     // libjpeg's own bound; Qt's writer would fail only after the walk, with
     // a warning of its own.
     constexpr int mostJpeg = 65500;
     if ((line.format == "jpg" || line.format == "jpeg") && (size.width() > mostJpeg || size.height() > mostJpeg))
-        return QStringLiteral("JPEG holds pictures of at most %1 pixels each way, and this one is %2 x %3")
-            .arg(mostJpeg)
-            .arg(size.width())
-            .arg(size.height());
+        return orbitplot::refused(
+            QStringLiteral("JPEG holds pictures of at most %1 pixels each way, and this one is %2 x %3")
+                .arg(mostJpeg)
+                .arg(size.width())
+                .arg(size.height()));
     return {};
 }
 

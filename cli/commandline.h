@@ -1,6 +1,7 @@
 #pragma once
 
 #include "animate/animation.h"
+#include "errors/checked.h"
 #include "datafile/dataformat.h"
 #include "video/videoformat.h"
 #include "render/renderorbit.h"
@@ -17,7 +18,7 @@ namespace cli {
 // any work: a refusal names the option and what it accepts.
 struct CommandLine {
     // analyse: --analyse, --export or both.
-    enum class Action { Window, Help, Version, Render, Explore, Analyse, Refuse };
+    enum class Action { Window, Help, Version, Render, Explore, Analyse };
 
     Action what = Action::Window;
     render::RenderRequest picture;
@@ -32,7 +33,7 @@ struct CommandLine {
     double fps = 30;
     bool formatGiven = false;
     QByteArray format;   // settled by settleFormat
-    QString text;      // the help, the version, or why the line is refused
+    QString text;      // the help or the version
 
     // With --analyse and --export, whose steps and view are the picture's.
     static constexpr std::int64_t defaultSkip = 10'000;
@@ -42,8 +43,9 @@ struct CommandLine {
     QString exportPath; // empty: no export; "-": standard output
     datafile::DataFormat exportFormat = datafile::DataFormat::Csv;
 
-    // The format is checked separately, once Qt's image writers are there.
-    static CommandLine parse(const QStringList& arguments);
+    // What the line asks for, or why it is refused. The format is checked
+    // separately, once Qt's image writers are there.
+    static orbitplot::Checked<QString, CommandLine> parse(const QStringList& arguments);
 };
 
 // `pattern` with frame number k written into it, as printf writes it for
@@ -52,7 +54,7 @@ struct CommandLine {
 QString frameNumbered(const QString& pattern, int k = 1);
 
 // Checks and settles the format of the picture: what --format said, if
-// anything, else the file's suffix. Empty, or why it is refused.
-QString settleFormat(CommandLine& line);
+// anything, else the file's suffix; or why it is refused.
+orbitplot::Checked<QString> settleFormat(CommandLine& line);
 
 } // namespace cli

@@ -2,11 +2,11 @@
 
 #include "optiontable.h"
 
+#include "errors/checked.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
-
-#include <optional>
 
 namespace cli {
 
@@ -20,10 +20,10 @@ struct GivenOption {
 // The options that `text` holds, read strictly, as every file of options
 // is: words split at single spaces, each an option that `allows` lets the
 // file give, as --name value or --name=value, a flag without a value, none
-// twice. Anything else refuses the whole text: nullopt, with `why` saying
-// the word that is wrong, behind `source`, the file's name in a refusal
-// ("the recipe of a.png").
-std::optional<QList<GivenOption>> readOptions(QStringView text, const QString& source,
-                                              bool (*allows)(const Option&), QString& why);
+// twice. Anything else refuses the whole text, saying the word that is
+// wrong, behind `source`, the file's name in a refusal ("the recipe of
+// a.png").
+orbitplot::Checked<QString, QList<GivenOption>> readOptions(QStringView text, const QString& source,
+                                                            bool (*allows)(const Option&));
 
 } // namespace cli

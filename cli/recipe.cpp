@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,44 +36,40 @@ QString cannotRead(const QString& path, const QString& why)
     return QStringLiteral("cannot read the recipe of %1: %2").arg(path, why);
 }
 
-// The recipe kept in the picture at `path`; empty, with `why` said, where
-// there is none.
-QString recipeText(const QString& path, QString& why)
+// The recipe kept in the picture at `path`, or why there is none.
+orbitplot::Checked<QString, QString> recipeText(const QString& path)
 {
     // Not waiting for a pipe's writer: one without reads as empty.
     const int fd = ::open(toArgument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
-        why = cannotRead(path, QString::fromLocal8Bit(std::strerror(errno)));
+        const QString why = cannotRead(path, QString::fromLocal8Bit(std::strerror(errno)));
         if (fd >= 0)
             ::close(fd);
-        return {};
+        return orbitplot::refused(why);
     }
     if (S_ISDIR(status.st_mode)) {
         ::close(fd);
-        why = cannotRead(path, QStringLiteral("it is a folder"));
-        return {};
+        return orbitplot::refused(cannotRead(path, QStringLiteral("it is a folder")));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        why = cannotRead(path, file.errorString());
-        return {};
+        return orbitplot::refused(cannotRead(path, file.errorString()));
     }
     const imagefile::KeptText kept = imagefile::keptText(file, render::recipeKey);
     if (file.error() != QFileDevice::NoError)
-        why = cannotRead(path, file.errorString());
-    else if (kept.found == imagefile::KeptText::Found::Damaged)
-        why = cannotRead(path, QStringLiteral("the picture is damaged"));
-    else if (kept.found == imagefile::KeptText::Found::Twice)
-        why = QStringLiteral("%1 holds more than one orbitplot recipe").arg(path);
-    else if (kept.found == imagefile::KeptText::Found::None)
-        why = QStringLiteral("%1 holds no orbitplot recipe").arg(path);
-    else if (kept.text.isEmpty())
-        why = QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path);
-    const QString text = why.isEmpty() ? kept.text : QString();
-    return text;
+        return orbitplot::refused(cannotRead(path, file.errorString()));
+    if (kept.found == imagefile::KeptText::Found::Damaged)
+        return orbitplot::refused(cannotRead(path, QStringLiteral("the picture is damaged")));
+    if (kept.found == imagefile::KeptText::Found::Twice)
+        return orbitplot::refused(QStringLiteral("%1 holds more than one orbitplot recipe").arg(path));
+    if (kept.found == imagefile::KeptText::Found::None)
+        return orbitplot::refused(QStringLiteral("%1 holds no orbitplot recipe").arg(path));
+    if (kept.text.isEmpty())
+        return orbitplot::refused(QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path));
+    return kept.text;
 }
 
 bool allowedInRecipe(const Option& option)
@@ -91,64 +86,58 @@ QString oneWord(const GivenOption& given)
 }
 
 // The options of the recipe in the picture at `path`, each checked as the
-// command line checks it; nullopt, with `why` said, where they cannot be
-// followed, whole.
-std::optional<QList<GivenOption>> recipeOptions(const QString& program, const QString& path, QString& why)
+// command line checks it, or why they cannot be followed, whole.
+orbitplot::Checked<QString, QList<GivenOption>> recipeOptions(const QString& program, const QString& path)
 {
-    const QString text = recipeText(path, why);
-    if (text.isEmpty())
-        return std::nullopt;
+    const orbitplot::Checked<QString, QString> read = recipeText(path);
+    if (!read)
+        return orbitplot::refused(read.why());
+    const QString& text = *read;
     // The form: v and its number, as the writer writes it.
     const qsizetype space = text.indexOf(QLatin1Char(' '));
     static const QRegularExpression versioned(QStringLiteral("\\Av([1-9][0-9]*)\\z"));
     const auto form = versioned.match(space < 0 ? text : text.left(space));
-    if (!form.hasMatch()) {
-        why = QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path);
-        return std::nullopt;
-    }
-    if (form.captured(1) != QString::number(render::recipeVersion)) {
-        why = QStringLiteral("the recipe of %1 is of form %2, and this orbitplot follows form %3 only; a newer "
-                             "orbitplot made it")
-                  .arg(path, form.captured(1))
-                  .arg(render::recipeVersion);
-        return std::nullopt;
-    }
+    if (!form.hasMatch())
+        return orbitplot::refused(QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path));
+    if (form.captured(1) != QString::number(render::recipeVersion))
+        return orbitplot::refused(
+            QStringLiteral("the recipe of %1 is of form %2, and this orbitplot follows form %3 only; a newer "
+                           "orbitplot made it")
+                .arg(path, form.captured(1))
+                .arg(render::recipeVersion));
     const QString source = QStringLiteral("the recipe of %1").arg(path);
-    std::optional<QList<GivenOption>> given = QList<GivenOption>();
-    if (space >= 0)
-        given = readOptions(QStringView(text).mid(space + 1), source, allowedInRecipe, why);
+    const orbitplot::Checked<QString, QList<GivenOption>> given =
+        space >= 0 ? readOptions(QStringView(text).mid(space + 1), source, allowedInRecipe) : QList<GivenOption>();
     if (!given)
-        return std::nullopt;
+        return given;
 
     // The values, checked together as the command line checks a picture's.
     QStringList alone{program, QStringLiteral("--") + optionNames::render, QStringLiteral("-")};
     for (const GivenOption& option : *given)
         alone << oneWord(option);
-    const CommandLine checked = CommandLine::parse(alone);
-    if (checked.what != CommandLine::Action::Refuse)
+    const orbitplot::Checked<QString, CommandLine> checked = CommandLine::parse(alone);
+    if (checked)
         return given;
     static const QRegularExpression named(QStringLiteral("--([a-z-]+)"));
-    for (auto match = named.globalMatch(checked.text); match.hasNext();) {
+    for (auto match = named.globalMatch(checked.why()); match.hasNext();) {
         const QString name = match.next().captured(1);
         for (const GivenOption& option : *given)
-            if (option.option->name == name) {
-                why = QStringLiteral("%1 holds '%2': %3").arg(source, option.written, checked.text);
-                return std::nullopt;
-            }
+            if (option.option->name == name)
+                return orbitplot::refused(
+                    QStringLiteral("%1 holds '%2': %3").arg(source, option.written, checked.why()));
     }
-    why = QStringLiteral("%1 cannot be followed: %2").arg(source, checked.text);
-    return std::nullopt;
+    return orbitplot::refused(QStringLiteral("%1 cannot be followed: %2").arg(source, checked.why()));
 }
 
 } // namespace
 
-QStringList withRecipe(const QStringList& arguments, QString& why)
+orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments)
 {
     QCommandLineParser parser;
     if (!readWords(parser, arguments)) {
         if (parser.errorText() == QLatin1String("Missing value after '--recipe'."))
-            why = QStringLiteral("--recipe needs the name of a picture that orbitplot made");
-        return why.isEmpty() ? arguments : QStringList();
+            return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
+        return arguments;
     }
     // A line the command line refuses, or that draws no picture, is its to
     // answer; a recipe is read for --render and --explore alone.
@@ -158,13 +147,11 @@ QStringList withRecipe(const QStringList& arguments, QString& why)
         !(parser.isSet(named::render) || parser.isSet(named::explore)))
         return arguments;
     const QString path = parser.value(named::recipe);
-    if (path.isEmpty()) {
-        why = QStringLiteral("--recipe needs the name of a picture that orbitplot made");
-        return {};
-    }
-    const std::optional<QList<GivenOption>> recipe = recipeOptions(arguments.value(0), path, why);
+    if (path.isEmpty())
+        return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
+    const orbitplot::Checked<QString, QList<GivenOption>> recipe = recipeOptions(arguments.value(0), path);
     if (!recipe)
-        return {};
+        return orbitplot::refused(recipe.why());
 
     QStringList given = parser.optionNames();
     // --fit and --scale each stand for the scale: one given overrides the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors/checked.h"
 #include "render/recipe.h"
 
 #include <QString>
@@ -11,9 +12,9 @@ namespace cli {
 // --recipe=FILE) names put under it: the line's own options override the
 // recipe's. Without --recipe, or where the line's words are wrong or ask
 // for neither --render nor --explore, the line as it is, for the command
-// line to answer. Empty, with `why` said, where the recipe cannot be had,
-// or holds anything but the picture's own options, each once and with a
-// value the command line takes.
-QStringList withRecipe(const QStringList& arguments, QString& why);
+// line to answer. Refused where the recipe cannot be had, or holds
+// anything but the picture's own options, each once and with a value the
+// command line takes.
+orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments);
 
 } // namespace cli

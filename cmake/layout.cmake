@@ -1,12 +1,13 @@
 # The house, one folder a target, each linking only what lies below it:
-#   errors     the program's errors, one family; pure C++, no Qt, linked by
-#              every other target
+#   errors     the program's errors, one family, and a check's refusal; pure
+#              C++, no Qt, linked by every other target
 #   orbit      the map, view, plot run and walk; pure C++, no Qt
 #   picture    the pictures of the render path: sizes, rectangles, colours
 #              and images with their formats and conversions; pure C++, no
 #              Qt
-#   parallel   crews of threads and the relay of a walk's items; pure C++,
-#              no Qt (the system's threads)
+#   parallel   crews of threads, the relay of a walk's items and the order
+#              numbered results are put in place; pure C++, no Qt (errors,
+#              the system's threads)
 #   glyphs     the font the program carries and its text rasterised into
 #              a mask; pure C++, no Qt (FreeType)
 #   canvas     the picture kept in memory (glyphs, orbit, Qt Gui)
@@ -33,7 +34,7 @@
 #   cli        the command line: the option table, the options read from it
 #              and from a picture's recipe (animate, video, datafile,
 #              render, imagefile)
-#   orbitplot  the program in app/, over all of them but parallel
+#   orbitplot  the program in app/, over all of them
 # Only window and the program use Qt Widgets.
 set(orbitplot_layout_errors "")
 set(orbitplot_layout_orbit errors)
@@ -52,7 +53,7 @@ set(orbitplot_layout_window explore render imagefile files canvas picture orbit 
 set(orbitplot_layout_analysis canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_datafile files orbit errors Qt6::Core)
 set(orbitplot_layout_cli animate video datafile render imagefile errors Qt6::Gui)
-set(orbitplot_layout_orbitplot cli window animate video explore analysis datafile render imagefile files canvas orbit errors Qt6::Widgets)
+set(orbitplot_layout_orbitplot cli window animate video explore analysis datafile render imagefile files canvas parallel orbit errors Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.

@@ -16,9 +16,10 @@ constexpr std::int64_t chunk = std::int64_t(1) << 20;
 } // namespace
 
 void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArray& path,
-                 const ExportProgress& progress, const std::function<void()>& beforeCommit)
+                 const ExportProgress& progress, const std::function<void()>& beforeCommit,
+                 const files::WarningSink& warn)
 {
-    files::StreamedFile file(path, files::StreamedFile::InPlace::Refused);
+    files::StreamedFile file(path, files::StreamedFile::InPlace::Refused, warn);
     files::WriteBehind writing(file);
     std::string rows;
     rows.reserve(flushSize + 4096);
@@ -38,7 +39,6 @@ void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArr
         [&](std::int64_t done) {
             if (progress)
                 progress(done, request.steps);
-            return true;
         },
         chunk);
     writing.write(rows);

@@ -2,6 +2,8 @@
 
 #include "dataformat.h"
 
+#include "files/warningsink.h"
+
 #include "orbit/standardview.h"
 #include "orbit/view.h"
 
@@ -26,10 +28,11 @@ using ExportProgress = std::function<void(std::int64_t stepsDone, std::int64_t s
 
 // Walks the orbit and writes its points to `path` as they come, in
 // `format`, never holding them all: a new file takes the place of an old
-// one only when complete; "-", a pipe or a device is written into.
-// Throws orbit::RuntimeFault on a fault of the orbit, and
+// one only when complete; "-", a pipe or a device is written into. What
+// the new copy cannot keep of the old file is told to `warn`. Throws orbit::RuntimeFault on a fault of the orbit, and
 // files::WriteError if the file cannot be written.
 void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArray& path,
-                 const ExportProgress& progress = {}, const std::function<void()>& beforeCommit = {});
+                 const ExportProgress& progress = {}, const std::function<void()>& beforeCommit = {},
+                 const files::WarningSink& warn = {});
 
 } // namespace datafile

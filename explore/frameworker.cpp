@@ -3,6 +3,7 @@
 #include "render/navigation.h"
 
 #include "render/drawwalk.h"
+#include "render/plan.h"
 #include "render/progressivepicture.h"
 
 #include "errors/errors.h"
@@ -29,7 +30,7 @@ struct CalledOff : orbitplot::Interrupted {
 
 FrameWorker::FrameWorker(const render::RenderRequest& first, bool fit, Delivery onFrame, Progress onProgress,
                          int threads)
-    : m_steps(first.steps), m_skip(render::skippedSteps(first)), m_deliver(std::move(onFrame)),
+    : m_steps(first.steps), m_skip(render::Plan(first).skipped), m_deliver(std::move(onFrame)),
       m_told(std::move(onProgress)),
       m_maker(threads), m_current(first)
 {
@@ -157,7 +158,7 @@ render::RenderRequest FrameWorker::changed(render::RenderRequest view, const std
             view = each.changed(view);
         else
             view = render::fittedTo(view, m_kept ? m_maker.bounds(view, *m_kept)
-                                       : render::boundsWalk(upto, m_skip, render::viewOf(view), drawing));
+                                       : render::boundsWalk(upto, m_skip, render::Plan(view).view, drawing));
         view.steps = upto;
         view.skip = m_skip;
         view.fit = false;
@@ -172,13 +173,28 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
         if (m_told)
             m_told(done, m_steps);
         dispatchEvents();
-        const std::lock_guard lock(m_guard);
-        return !m_stopping;
+        bool stopping = false;
+        {
+            const std::lock_guard lock(m_guard);
+            stopping = m_stopping;
+        }
+        if (stopping)
+            throw CalledOff{};
+    };
+    // Called off, the states walked so far are of no more use.
+    const auto walkTo = [&](std::int64_t upto) {
+        try {
+            m_kept->walkTo(upto, notStopped);
+        } catch (const CalledOff&) {
+            m_kept.reset();
+            throw;
+        }
     };
     // A first part, shown at once as the picture of its steps: the rest of
     // the walk takes longer than a glance.
     const std::int64_t first = m_skip + std::max<std::int64_t>(1, (m_steps - m_skip) / 4);
-    if (m_kept->walkTo(first, notStopped) && !m_kept->complete()) {
+    walkTo(first);
+    if (!m_kept->complete()) {
         std::vector<Asked> changes;
         {
             const std::lock_guard lock(m_guard);
@@ -190,10 +206,7 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
         preview.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m_deliver(std::move(preview));
     }
-    if (!m_kept->walkTo(m_steps, notStopped)) {
-        m_kept.reset();
-        throw CalledOff{};
-    }
+    walkTo(m_steps);
 }
 
 QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::steady_clock::time_point start,
@@ -206,17 +219,13 @@ QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::stea
     constexpr std::int64_t part = 8'000'000;
     for (;;) {
         const std::int64_t upto = std::min(m_steps, picture.stepsDone() + part);
-        if (!picture.walkTo(upto, [&](std::int64_t done) {
-                drawing(done, m_steps);
-                return true;
-            }))
-            throw CalledOff{};
+        picture.walkTo(upto, [&](std::int64_t done) { drawing(done, m_steps); });
         if (picture.stepsDone() == m_steps)
             return picture.picture();
         Made sofar;
         sofar.request = view;
         sofar.request.steps = picture.stepsDone();
-        sofar.request.skip = std::min(m_skip, sofar.request.steps);
+        sofar.request.skip = render::Plan(sofar.request).skipped;
         sofar.picture = picture.picture();
         sofar.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m_deliver(std::move(sofar));
@@ -227,7 +236,7 @@ FrameWorker::Made FrameWorker::make()
 {
     const auto start = std::chrono::steady_clock::now();
     // The drawing goes on while nothing newer is asked for.
-    const auto keepgoing = [this] {
+    const auto stillWanted = [this] {
         const std::lock_guard lock(m_guard);
         return !m_stopping && m_pending.empty();
     };
@@ -235,7 +244,7 @@ FrameWorker::Made FrameWorker::make()
         if (m_told)
             m_told(done, all);
         dispatchEvents();
-        if (!keepgoing())
+        if (!stillWanted())
             throw CalledOff{};
     };
     Made result;

@@ -3,9 +3,9 @@
 #include <QList>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include <sys/types.h>
 #include <sys/xattr.h>
@@ -40,20 +40,22 @@ bool readGrowing(const std::function<ssize_t(char*, std::size_t)>& read, QByteAr
     }
 }
 
-void warn(const QByteArray& path, const char* what, int error)
+// "PATH lost WHAT (CAUSE)", told where there is anyone to tell.
+void lost(const WarningSink& warn, const QByteArray& path, const char* what, int error)
 {
-    std::fprintf(stderr, "orbitplot: warning: %s lost %s (%s)\n", path.constData(), what, std::strerror(error));
+    if (warn)
+        warn(std::string(path.constData()) + " lost " + what + " (" + std::strerror(error) + ")");
 }
 
 } // namespace
 
-void copyAttributes(const QByteArray& from, int to, const QByteArray& path)
+void copyAttributes(const QByteArray& from, int to, const QByteArray& path, const WarningSink& warn)
 {
     QByteArray names;
     if (!readGrowing([&](char* list, std::size_t size) { return ::llistxattr(from.constData(), list, size); },
                      names)) {
         if (!unsupported(errno))
-            warn(path, "its extended attributes", errno);
+            lost(warn, path, "its extended attributes", errno);
         return;
     }
     bool acl = false;
@@ -67,13 +69,13 @@ void copyAttributes(const QByteArray& from, int to, const QByteArray& path)
             value);
         if (!read || ::fsetxattr(to, name.constData(), value.constData(), std::size_t(value.size()), 0) != 0) {
             if (!unsupported(errno))
-                warn(path, ("its extended attribute " + name).constData(), errno);
+                lost(warn, path, ("its extended attribute " + name).constData(), errno);
         }
     }
     // The copy was made under its folder's default ACL, if any, which the
     // file it replaces may not have had: its named users would gain access.
     if (!acl && ::fremovexattr(to, accessAcl) != 0 && errno != ENODATA && !unsupported(errno))
-        warn(path, "its permissions without an ACL", errno);
+        lost(warn, path, "its permissions without an ACL", errno);
 }
 
 } // namespace files

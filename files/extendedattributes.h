@@ -1,5 +1,7 @@
 #pragma once
 
+#include "warningsink.h"
+
 #include <QByteArray>
 
 namespace files {
@@ -10,7 +12,7 @@ namespace files {
 // one there, `to` keeps none it took from its folder's default ACL. A
 // capability is not copied: a picture is never a program. An attribute
 // the filesystem does not hold is passed over; any other that cannot be
-// copied is a warning naming `path`.
-void copyAttributes(const QByteArray& from, int to, const QByteArray& path);
+// copied is a warning naming `path`, told to `warn`.
+void copyAttributes(const QByteArray& from, int to, const QByteArray& path, const WarningSink& warn);
 
 } // namespace files

@@ -158,16 +158,16 @@ namespace {
 // Where we may not, the copy would be ours alone to read: that is said,
 // not done in silence. A picture is never a program: the set-user-ID,
 // set-group-ID and sticky bits are not kept.
-void keepOwnership(int fd, const struct stat& old, const QByteArray& from, const QByteArray& path)
+void keepOwnership(int fd, const struct stat& old, const QByteArray& from, const QByteArray& path,
+                   const WarningSink& warn)
 {
     if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
         // Our own group, at least, if the old one cannot be had.
-        if (::fchown(fd, ::geteuid(), old.st_gid) != 0)
-            std::fprintf(stderr, "orbitplot: warning: %s keeps its mode but is now owned by the user who wrote it\n",
-                         path.constData());
+        if (::fchown(fd, ::geteuid(), old.st_gid) != 0 && warn)
+            warn(std::string(path.constData()) + " keeps its mode but is now owned by the user who wrote it");
     }
     ::fchmod(fd, old.st_mode & 0777);
-    copyAttributes(from, fd, path);
+    copyAttributes(from, fd, path, warn);
 }
 
 // What `path` names, once its links are followed.
@@ -263,7 +263,8 @@ void checkWritable(const QByteArray& path)
         fail(path, reason(errno));
 }
 
-StreamedFile::StreamedFile(const QByteArray& givenPath, InPlace whenStuck) : m_path(givenPath)
+StreamedFile::StreamedFile(const QByteArray& givenPath, InPlace whenStuck, const WarningSink& warn)
+    : m_path(givenPath)
 {
     if (givenPath == "-") {
         m_fd = STDOUT_FILENO;
@@ -306,7 +307,7 @@ StreamedFile::StreamedFile(const QByteArray& givenPath, InPlace whenStuck) : m_p
     }
     m_fd = m_copy->descriptor();
     if (named.exists)
-        keepOwnership(m_fd, named.old, m_target, givenPath);
+        keepOwnership(m_fd, named.old, m_target, givenPath, warn);
 }
 
 StreamedFile::~StreamedFile()
@@ -368,9 +369,10 @@ qint64 StreamedFile::seek(qint64 offset, int whence)
     return qint64(place);
 }
 
-void writeBytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforeCommit)
+void writeBytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforeCommit,
+                const WarningSink& warn)
 {
-    StreamedFile file(path, StreamedFile::InPlace::HeldBack);
+    StreamedFile file(path, StreamedFile::InPlace::HeldBack, warn);
     file.write(bytes);
     file.commit(beforeCommit);
 }

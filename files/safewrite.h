@@ -1,5 +1,7 @@
 #pragma once
 
+#include "warningsink.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -39,7 +41,8 @@ class NewCopy;
 // of our standard descriptors written into as it stands; any other file
 // written as a new copy beside the file its links lead to, which takes
 // that one's place only at commit() and is removed if the file is dropped
-// before. Each call throws WriteError.
+// before. What the new copy could not keep of that file is told to `warn`
+// (warningsink.h). Each call throws WriteError.
 class StreamedFile {
 public:
     // Where the folder is not ours to write in but the file is, it can only
@@ -47,7 +50,7 @@ public:
     // that is refused.
     enum class InPlace { HeldBack, Refused };
 
-    StreamedFile(const QByteArray& path, InPlace whenStuck);
+    StreamedFile(const QByteArray& path, InPlace whenStuck, const WarningSink& warn = {});
     ~StreamedFile();
     StreamedFile(const StreamedFile&) = delete;
     StreamedFile& operator=(const StreamedFile&) = delete;
@@ -84,7 +87,9 @@ private:
 // called once the new file is complete, before it is put in place: what it
 // throws leaves the old file as it was and comes out here. A new copy
 // keeps the old file's mode (but no set-ID or sticky bit), its owner and
-// group where it may, its ACL and extended attributes. Throws WriteError.
-void writeBytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforeCommit);
+// group where it may, its ACL and extended attributes; what it cannot keep
+// is told to `warn`. Throws WriteError.
+void writeBytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforeCommit,
+                const WarningSink& warn = {});
 
 } // namespace files

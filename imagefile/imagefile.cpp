@@ -8,7 +8,7 @@
 namespace imagefile {
 
 void writeImage(const QImage& image, const QByteArray& path, const QByteArray& format,
-                const std::function<void()>& beforeCommit)
+                const std::function<void()>& beforeCommit, const files::WarningSink& warn)
 {
     QByteArray bytes;
     try {
@@ -16,7 +16,7 @@ void writeImage(const QImage& image, const QByteArray& path, const QByteArray& f
     } catch (const files::WriteError& why) {
         throw files::WriteError(path.toStdString(), why.what());
     }
-    files::writeBytes(bytes, path, beforeCommit);
+    files::writeBytes(bytes, path, beforeCommit, warn);
 }
 
 } // namespace imagefile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "errors/errors.h"
+#include "files/warningsink.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -15,8 +16,9 @@ namespace imagefile {
 // files::writeBytes() writes bytes (files/safewrite.h): a failure leaves
 // the file as it was and nothing else behind, and beforeCommit(), if
 // given, is called once the new file is complete, before it is put in
-// place. Throws files::WriteError.
+// place; what the new copy cannot keep of the old file is told to `warn`.
+// Throws files::WriteError.
 void writeImage(const QImage& image, const QByteArray& path, const QByteArray& format,
-                const std::function<void()>& beforeCommit = {});
+                const std::function<void()>& beforeCommit = {}, const files::WarningSink& warn = {});
 
 } // namespace imagefile

@@ -29,11 +29,12 @@ public:
 
     // Walks on to step `upto`, each plotted step's point to plot(TwipsPoint),
     // or to plot(TwipsPoint, state, step) where the plotter takes them,
-    // asking keepGoing(stepsDone) after each `chunk` steps whether to go
-    // on; false where it said no. Throws RuntimeFault on an arithmetic
-    // fault, before the faulty step's point is plotted.
+    // telling told(stepsDone) after each `chunk` steps, whose throw stops
+    // the walk there, to go on from there when asked again. Throws
+    // RuntimeFault on an arithmetic fault, before the faulty step's point
+    // is plotted.
     template <class Plot, class Progress>
-    bool walkTo(std::int64_t upto, Plot&& plot, Progress&& keepGoing, std::int64_t chunk = std::int64_t(1) << 20)
+    void walkTo(std::int64_t upto, Plot&& plot, Progress&& told, std::int64_t chunk = std::int64_t(1) << 20)
     {
         // The flags were checked at every step before; what ran since is
         // not the walk's.
@@ -47,7 +48,7 @@ public:
         FaultWatch watch = m_faults;
         std::int64_t walked = m_done;
         const Keeper kept{*this, now, watch, walked};
-        return walkLoop(
+        walkLoop(
             walked, upto, m_skip, chunk,
             [&](std::int64_t step) { orbitStep<fWithOneExp>(now, weights, fields, angles, watch, step); },
             [&](std::int64_t step) {
@@ -57,11 +58,12 @@ public:
                 else
                     plot(at);
             },
-            keepGoing);
+            told);
     }
 
 private:
-    // Puts the copies back where the walk stops, by a no or by a fault.
+    // Puts the copies back where the walk stops, at its end, by a throw of
+    // the progress or by a fault.
     struct Keeper {
         ResumableWalk& walk;
         const Point3& now;

@@ -13,23 +13,23 @@ namespace orbit {
 // each e^(10u) of the map evaluated once (fWithOneExp, the same bits). The
 // points of the steps after the first `skip` go to plot(TwipsPoint), or to
 // plot(TwipsPoint, state, step) where the plotter takes them. Every `chunk`
-// steps, and after the last, keepGoing(stepsDone) is asked whether to go
-// on; the walk returns false if it said no. Throws RuntimeFault on an
-// arithmetic fault, before the faulty step's point is plotted.
+// steps, and after the last, told(stepsDone) hears how far it came; what
+// it throws calls the walk off and comes out of it. Throws RuntimeFault on
+// an arithmetic fault, before the faulty step's point is plotted.
 template <class Plot, class Progress>
-bool walkOrbitAfter(std::int64_t skip, std::int64_t steps, const ViewFields& view, Plot&& plot,
-                    Progress&& keepGoing, std::int64_t chunk = std::int64_t(1) << 20)
+void walkOrbitAfter(std::int64_t skip, std::int64_t steps, const ViewFields& view, Plot&& plot,
+                    Progress&& told, std::int64_t chunk = std::int64_t(1) << 20)
 {
     ResumableWalk walk(view, skip);
-    return walk.walkTo(steps, plot, keepGoing, chunk);
+    walk.walkTo(steps, plot, told, chunk);
 }
 
 // Every step's point, none skipped.
 template <class Plot, class Progress>
-bool walkOrbit(std::int64_t steps, const ViewFields& view, Plot&& plot, Progress&& keepGoing,
+void walkOrbit(std::int64_t steps, const ViewFields& view, Plot&& plot, Progress&& told,
                std::int64_t chunk = std::int64_t(1) << 20)
 {
-    return walkOrbitAfter(0, steps, view, plot, keepGoing, chunk);
+    walkOrbitAfter(0, steps, view, plot, told, chunk);
 }
 
 } // namespace orbit

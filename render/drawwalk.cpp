@@ -22,7 +22,6 @@ void walk(std::int64_t steps, std::int64_t skip, const orbit::ViewFields& view, 
     orbit::walkOrbitAfter(skip, steps, view, plot, [&](std::int64_t done) {
         if (progress)
             progress(done, steps);
-        return true;
     });
 }
 

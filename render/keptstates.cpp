@@ -12,15 +12,15 @@ KeptStates::KeptStates(std::int64_t stepCount, std::int64_t skip)
     m_kept.reserve(std::size_t(stepCount - m_skipped));
 }
 
-bool KeptStates::walkTo(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing)
+void KeptStates::walkTo(std::int64_t upto, const std::function<void(std::int64_t)>& told)
 {
-    return m_walk.walkTo(
+    m_walk.walkTo(
         std::min(upto, m_steps),
         [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t step) {
             if (step > m_skipped)
                 m_kept.push_back(state);
         },
-        keepgoing);
+        told);
 }
 
 } // namespace render

@@ -19,10 +19,11 @@ public:
     // Walks nothing yet. Throws std::bad_alloc.
     KeptStates(std::int64_t steps, std::int64_t skip);
 
-    // Walks on to step `upto` (at most the steps), asking
-    // keepgoing(stepsDone) every million steps whether to go on; false
-    // where it said no. Throws orbit::RuntimeFault on a fault of the walk.
-    bool walkTo(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing);
+    // Walks on to step `upto` (at most the steps), telling told(stepsDone)
+    // every million steps; what it throws calls the walk off, to go on from
+    // there when asked again. Throws orbit::RuntimeFault on a fault of the
+    // walk.
+    void walkTo(std::int64_t upto, const std::function<void(std::int64_t)>& told);
 
     bool complete() const { return m_walk.stepsDone() == m_steps; }
     // The states walked so far: of the steps after the skip up to walked().

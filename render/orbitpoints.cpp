@@ -43,10 +43,7 @@ void walkInto(std::int64_t steps, std::int64_t skip, const orbit::ViewFields& vi
             else if (carried == Carrying::Step)
                 into->values.push_back(double(step));
         },
-        [&](std::int64_t done) {
-            handed(done);
-            return true;
-        },
+        [&](std::int64_t done) { handed(done); },
         chunk);
 }
 

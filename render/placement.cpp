@@ -1,5 +1,7 @@
 #include "placement.h"
 
+#include "plan.h"
+
 #include "canvas/windowframe.h"
 
 #include "canvas/pixelgrid.h"
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace render {
 
@@ -21,21 +24,26 @@ TwipsBounds BoundsFinder::bounds() const
     return bounds;
 }
 
-Placement centred(const RenderRequest& request, QSize size)
+namespace {
+
+// The window's frame, `frame` pixels at `scale`, at the centre of a
+// picture of `size`, moved by `pan`.
+Placement centredFrame(QSize frame, QSize size, double scale, QPoint pan)
 {
-    const QSize frame = frameSize(request.scale);
     return {QPoint((size.width() - frame.width()) / 2,
-                   int(std::floor(canvas::windowFrame.top * request.scale)) + (size.height() - frame.height()) / 2) +
-                request.pan,
-            request.scale};
+                   int(std::floor(canvas::windowFrame.top * scale)) + (size.height() - frame.height()) / 2) +
+                pan,
+            scale};
 }
 
-Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, QSize size)
+// The scale and place at which points of `bounds` fill a picture of
+// `size`, moved by `pan`; none where they hold no extent.
+std::optional<Placement> filling(const TwipsBounds& bounds, QSize size, QPoint pan)
 {
     const double width = bounds.right - bounds.left;
     const double height = bounds.bottom - bounds.top;
     if (!bounds.found || !(width > 0 || height > 0))
-        return centred(request, size);
+        return std::nullopt;
     constexpr double filled = 0.96;
     // Past this, an orbit of a few steps, nearly one point, would be
     // magnified beyond any picture's pixels.
@@ -46,10 +54,32 @@ Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, QSiz
     const auto corner = [&](double middle, int pixels) {
         return int(std::floor(pixels / 2.0 - middle * scale / twips));
     };
-    return {QPoint(corner((bounds.left + bounds.right) / 2, size.width()),
-                   corner((bounds.top + bounds.bottom) / 2, size.height())) +
-                request.pan,
-            scale};
+    return Placement{QPoint(corner((bounds.left + bounds.right) / 2, size.width()),
+                            corner((bounds.top + bounds.bottom) / 2, size.height())) +
+                         pan,
+                     scale};
+}
+
+} // namespace
+
+Placement centred(const RenderRequest& request, QSize size)
+{
+    return centredFrame(frameSize(request.scale), size, request.scale, request.pan);
+}
+
+Placement centred(const Plan& plan)
+{
+    return centredFrame(plan.frame, plan.size, plan.request.scale, plan.request.pan);
+}
+
+Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, QSize size)
+{
+    return filling(bounds, size, request.pan).value_or(centred(request, size));
+}
+
+Placement fittedTo(const TwipsBounds& bounds, const Plan& plan)
+{
+    return filling(bounds, plan.size, plan.request.pan).value_or(centred(plan));
 }
 
 } // namespace render

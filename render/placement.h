@@ -42,12 +42,18 @@ struct Placement {
     double scale;
 };
 
+struct Plan;
+
 // The window's frame at the request's scale, at the centre of a picture of
 // `size`.
 Placement centred(const RenderRequest& request, QSize size);
+// The window's frame at the centre of the planned picture.
+Placement centred(const Plan& plan);
 
 // The scale and place at which the orbit's points, of `bounds`, fill a
 // picture of `size` but for a margin of 2% each way, keeping their aspect.
 Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, QSize size);
+// The same for the planned picture.
+Placement fittedTo(const TwipsBounds& bounds, const Plan& plan);
 
 } // namespace render

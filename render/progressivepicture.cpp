@@ -21,7 +21,7 @@ namespace {
 canvas::PixelGrid gridOf(const Plan& plan)
 {
     readyText(plan.request);
-    const Placement place = centred(plan.request, plan.size);
+    const Placement place = centred(plan);
     return canvas::PixelGrid(place.origin, place.scale);
 }
 
@@ -55,7 +55,7 @@ QImage ProgressivePicture::picture()
 {
     // Drawn afresh as renderOrbit draws it: the axes, the orbit, the end.
     const RenderRequest& request = m_plan.request;
-    const Placement place = centred(request, m_plan.size);
+    const Placement place = centred(m_plan);
     canvas::CanvasImage canvas(m_plan.size, place.origin, canvas::foregroundColour, place.scale);
     if (!request.plain)
         orbit::drawAxes(canvas, m_plan.view);

@@ -33,11 +33,11 @@ public:
 
     std::int64_t stepsDone() const { return m_walk.stepsDone(); }
 
-    // Walks on to step `upto`, asking keepgoing(stepsDone) every million
-    // steps; false where it said no. Throws orbit::RuntimeFault, or
-    // orbitplot::OutOfMemory.
+    // Walks on to step `upto`, telling told(stepsDone) every million
+    // steps; what it throws calls the walk off, to go on from there when
+    // asked again. Throws orbit::RuntimeFault, or orbitplot::OutOfMemory.
     template <class progress>
-    bool walkTo(std::int64_t upto, progress&& keepgoing);
+    void walkTo(std::int64_t upto, progress&& told);
 
     // The picture of the steps walked so far.
     QImage picture();
@@ -49,10 +49,10 @@ private:
 };
 
 template <class progress>
-bool ProgressivePicture::walkTo(std::int64_t upto, progress&& keepgoing)
+void ProgressivePicture::walkTo(std::int64_t upto, progress&& told)
 {
     const bool byDepth = m_plan.carried == Carrying::Depth;
-    return m_walk.walkTo(
+    m_walk.walkTo(
         std::min(upto, m_plan.request.steps),
         [&](orbit::TwipsPoint at, const orbit::Point3& state, std::int64_t step) {
             if (step <= m_plan.request.skip)
@@ -64,7 +64,7 @@ bool ProgressivePicture::walkTo(std::int64_t upto, progress&& keepgoing)
             else
                 m_maps.marks->add(at);
         },
-        keepgoing);
+        told);
 }
 
 } // namespace render

@@ -66,7 +66,7 @@ Placement fitted(const Plan& plan, const RenderProgress& progress)
             if (progress)
                 progress(done / 2, steps);
         });
-    return fittedTo(bounds, request, plan.size);
+    return fittedTo(bounds, plan);
 }
 
 // The picture, drawn as a plot run draws it, its twips placed at `place`.
@@ -88,8 +88,8 @@ QImage drawWhole(const Plan& plan, const Placement& place, const RenderProgress&
 QImage renderOrbit(const RenderRequest& request, const RenderProgress& progress)
 {
     const Plan plan(request);
-    if (!request.fit)
-        return drawWhole(plan, centred(request, plan.size), progress);
+    if (!plan.request.fit)
+        return drawWhole(plan, centred(plan), progress);
     const Placement place = fitted(plan, progress);
     return drawWhole(plan, place, [&](std::int64_t done, std::int64_t steps) {
         if (progress)

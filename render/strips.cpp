@@ -262,7 +262,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     const auto nextWalk = [&]() -> RenderProgress {
         return keeping ? RenderProgress{} : partof(progress, part++, parts);
     };
-    const Placement place = request.fit ? fittedTo(points.bounds(nextWalk()), request, size) : centred(request, size);
+    const Placement place = request.fit ? fittedTo(points.bounds(nextWalk()), plan) : centred(plan);
     // The rows that "end" reaches, its letters rasterised here, before the
     // bands and their counts are had.
     int textTop = 0;

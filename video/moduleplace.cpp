@@ -31,22 +31,22 @@ QByteArray realPath(const char* path)
 
 } // namespace
 
-QByteArray modulePlace(QString& why)
+orbitplot::Checked<QString, QByteArray> modulePlace()
 {
     char program[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program);
     if (length <= 0 || std::size_t(length) >= sizeof program || program[0] != '/') {
-        why = QStringLiteral("orbitplot finds its video module through its own path, /proc/self/exe, which "
-                             "cannot be read (%1); is /proc mounted?")
-                  .arg(QString::fromLocal8Bit(std::strerror(length < 0 ? errno : ENAMETOOLONG)));
-        return {};
+        return orbitplot::refused(
+            QStringLiteral("orbitplot finds its video module through its own path, /proc/self/exe, which "
+                           "cannot be read (%1); is /proc mounted?")
+                .arg(QString::fromLocal8Bit(std::strerror(length < 0 ? errno : ENAMETOOLONG))));
     }
     const QByteArray self(program, qsizetype(length));
     // The kernel gives the program's path with its links resolved, and so
     // must the build's, which may lie under a link.
     if (self == realPath(ORBITPLOT_BUILD_PROGRAM))
-        return QByteArrayLiteral(ORBITPLOT_BUILD_MODULE_DIR "/") + moduleName;
-    return folderOf(self) + "/" ORBITPLOT_VIDEO_INSTALLED "/" + moduleName;
+        return QByteArray(QByteArrayLiteral(ORBITPLOT_BUILD_MODULE_DIR "/") + moduleName);
+    return QByteArray(folderOf(self) + "/" ORBITPLOT_VIDEO_INSTALLED "/" + moduleName);
 }
 
 } // namespace video

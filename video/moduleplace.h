@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/checked.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,7 +10,7 @@ namespace video {
 // The video module this program may load: beside its build, for the
 // program of the build tree, or where it is installed, relative to the
 // program. Found through the program's own path; where that cannot be had
-// (no /proc), an empty name and `why` said, never a guess.
-QByteArray modulePlace(QString& why);
+// (no /proc), why not, never a guess.
+orbitplot::Checked<QString, QByteArray> modulePlace();
 
 } // namespace video

@@ -8,7 +8,7 @@
 
 namespace video {
 
-VideoFile::VideoFile(const QByteArray& givenPath, Codec, QSize, int) : m_path(givenPath)
+VideoFile::VideoFile(const QByteArray& givenPath, Codec, QSize, int, const files::WarningSink&) : m_path(givenPath)
 {
     throw files::WriteError(givenPath, unavailable());
 }

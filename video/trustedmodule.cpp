@@ -28,30 +28,33 @@ bool trustedOwner(uid_t owner)
     return owner == 0 || owner == ::getuid();
 }
 
-// Why the folder `name`, as lstat() found it, could hold a module planted
-// by someone else; empty where it cannot.
-QString untrustedFolder(const QByteArray& name, const struct stat& folder)
+// Whether the folder `name`, as lstat() found it, can hold only what root
+// or the user put there, or why it could hold a module planted by someone
+// else.
+orbitplot::Checked<QString> trustedFolder(const QByteArray& name, const struct stat& folder)
 {
     const QString shown = QString::fromLocal8Bit(name);
     if (!S_ISDIR(folder.st_mode))
-        return QStringLiteral("%1 is not a folder").arg(shown);
+        return orbitplot::refused(QStringLiteral("%1 is not a folder").arg(shown));
     if (!trustedOwner(folder.st_uid))
-        return QStringLiteral("its folder %1 belongs to another user (%2)").arg(shown).arg(folder.st_uid);
+        return orbitplot::refused(
+            QStringLiteral("its folder %1 belongs to another user (%2)").arg(shown).arg(folder.st_uid));
     if ((folder.st_mode & (S_IWGRP | S_IWOTH)) && !(folder.st_mode & S_ISVTX))
-        return QStringLiteral("its folder %1 can be written by others (mode %2)").arg(shown, octal(folder.st_mode));
+        return orbitplot::refused(
+            QStringLiteral("its folder %1 can be written by others (mode %2)").arg(shown, octal(folder.st_mode)));
     return {};
 }
 
-// Why the folder at the real path `folder` or one above it could be
-// changed by someone else, or empty.
-QString untrustedFolders(QByteArray folder)
+// Whether the folder at the real path `folder` and those above it can be
+// changed only by root or the user, or why not.
+orbitplot::Checked<QString> trustedFolders(QByteArray folder)
 {
     for (;;) {
         struct stat status;
         if (::lstat(folder.constData(), &status) != 0)
-            return QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(folder), reason(errno));
-        if (const QString why = untrustedFolder(folder, status); !why.isEmpty())
-            return why;
+            return orbitplot::refused(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(folder), reason(errno)));
+        if (const auto trusted = trustedFolder(folder, status); !trusted)
+            return trusted;
         if (folder == "/")
             return {};
         const qsizetype slash = folder.lastIndexOf('/');
@@ -61,12 +64,11 @@ QString untrustedFolders(QByteArray folder)
 
 } // namespace
 
-void* openTrustedModule(const QByteArray& file, QString& why)
+orbitplot::Checked<QString, void*> openTrustedModule(const QByteArray& file)
 {
     const QString shown = QString::fromLocal8Bit(file);
-    const auto refuse = [&](const QString& cause) -> void* {
-        why = QStringLiteral("orbitplot's video module %1 is not loaded: %2").arg(shown, cause);
-        return nullptr;
+    const auto refuse = [&](const QString& cause) {
+        return orbitplot::refused(QStringLiteral("orbitplot's video module %1 is not loaded: %2").arg(shown, cause));
     };
     const qsizetype slash = file.lastIndexOf('/');
     if (slash < 0)
@@ -80,8 +82,8 @@ void* openTrustedModule(const QByteArray& file, QString& why)
     }
     const QByteArray folder(real);
     std::free(real);
-    if (const QString cause = untrustedFolders(folder); !cause.isEmpty())
-        return refuse(cause);
+    if (const auto trusted = trustedFolders(folder); !trusted)
+        return refuse(trusted.why());
 
     const int holder = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (holder < 0)

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "errors/checked.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace video {
 
-// The module at `file`, loaded, or null with `why` said, naming the file.
+// The module at `file`, loaded, or why it is refused, naming the file.
 // It is loaded only if nobody but root and the user could have put it
 // there or changed it: the file and every folder above it owned by one of
 // them and writable by no group or other users (a sticky folder of theirs
 // excepted, as /tmp is, where others cannot replace what is not theirs).
 // The file is checked as it is opened and loaded through that very
 // descriptor, so that it cannot be swapped between the two.
-void* openTrustedModule(const QByteArray& file, QString& why);
+orbitplot::Checked<QString, void*> openTrustedModule(const QByteArray& file);
 
 } // namespace video

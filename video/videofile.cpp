@@ -9,17 +9,20 @@
 
 namespace video {
 
-VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int fps) : m_path(givenPath)
+VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int fps, const files::WarningSink& warn)
+    : m_path(givenPath)
 {
+    const orbitplot::Checked<QString, QByteArray> place = modulePlace();
+    if (!place)
+        throw files::WriteError(givenPath, place.why());
+    const orbitplot::Checked<QString, void*> module = openTrustedModule(*place);
+    if (!module)
+        throw files::WriteError(givenPath, module.why());
+    m_module = *module;
     QString why;
-    const QByteArray place = modulePlace(why);
-    if (!place.isEmpty())
-        m_module = openTrustedModule(place, why);
-    if (!m_module)
-        throw files::WriteError(givenPath, why);
     const auto open = reinterpret_cast<OpenSink>(::dlsym(m_module, openSinkName));
     VideoSink* opened =
-        open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, &why) : nullptr;
+        open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, &warn, &why) : nullptr;
     if (!opened) {
         if (why.isEmpty())
             throw files::WriteError(givenPath, QStringLiteral("no video module entry"));

@@ -20,7 +20,8 @@ namespace video {
 // nothing; or into a pipe or a device as it stands.
 class VideoFile {
 public:
-    VideoFile(const QByteArray& m_path, Codec which, QSize size, int fps);
+    // What its new copy cannot keep of the old file is told to `warn`.
+    VideoFile(const QByteArray& m_path, Codec which, QSize size, int fps, const files::WarningSink& warn = {});
     ~VideoFile();
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "errors/checked.h"
+
 #include <QSize>
 #include <QString>
-
-#include <optional>
 
 namespace video {
 
@@ -12,11 +12,11 @@ namespace video {
 enum class Codec { H264, Vp9, Ffv1 };
 
 // The codec of a video of that name (lossless: FFV1, for .mkv only), or
-// nothing with `why` said where there is none.
-std::optional<Codec> codecFor(const QString& path, bool lossless, QString& why);
+// why there is none.
+orbitplot::Checked<QString, Codec> codecFor(const QString& path, bool lossless);
 
-// Why a video of `size` cannot be encoded in `which`, or empty: H.264
+// Whether a video of `size` can be encoded in `which`, or why not: H.264
 // and VP9 take an even width and height.
-QString cannotEncode(Codec which, QSize size);
+orbitplot::Checked<QString> encodable(Codec which, QSize size);
 
 } // namespace video

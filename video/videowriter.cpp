@@ -140,7 +140,8 @@ struct VideoWriter::State {
     }
 };
 
-VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fps) : m_ffmpeg(std::make_unique<State>())
+VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fps, const files::WarningSink& warn)
+    : m_ffmpeg(std::make_unique<State>())
 {
     State& s = *m_ffmpeg;
     s.path = path;
@@ -153,7 +154,7 @@ VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fp
     if (!found)
         s.fail(QStringLiteral("this machine's FFmpeg has no %1 encoder (Debian's libavcodec59 has it)")
                    .arg(QString::fromLatin1(encoderName(which))));
-    s.file.emplace(path, files::StreamedFile::InPlace::Refused);
+    s.file.emplace(path, files::StreamedFile::InPlace::Refused, warn);
     const bool seekable = s.file->seekable();
     constexpr int buffered = 1 << 16;
     auto* buffer = static_cast<unsigned char*>(av_malloc(buffered));

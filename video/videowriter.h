@@ -7,6 +7,8 @@
 
 #include "videoformat.h"
 
+#include "files/warningsink.h"
+
 #include <functional>
 #include <optional>
 #include <memory>
@@ -24,8 +26,9 @@ namespace video {
 // fails or this machine's FFmpeg lacks the encoder.
 class VideoWriter {
 public:
-    // `path` as the bytes of its name.
-    VideoWriter(const QByteArray& path, Codec which, QSize size, int fps);
+    // `path` as the bytes of its name; what its new copy cannot keep of
+    // the old file is told to `warn`.
+    VideoWriter(const QByteArray& path, Codec which, QSize size, int fps, const files::WarningSink& warn = {});
     ~VideoWriter();
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;

@@ -9,6 +9,7 @@
 #include "files/failure.h"
 #include "files/safewrite.h"
 
+#include "render/plan.h"
 #include "render/recipe.h"
 
 #include <QApplication>
@@ -229,7 +230,7 @@ void ExplorerWindow::showWalked(std::int64_t done, std::int64_t steps)
 void ExplorerWindow::showStatus()
 {
     const QLocale locale;
-    const std::int64_t drawn = render::drawnSteps(m_shown);
+    const std::int64_t drawn = render::Plan(m_shown).drawn;
     m_status->setText(QStringLiteral("theta %1  phi %2  rho %3   zoom %4   %5 steps   %6 million steps a second   "
                                    "F1: controls")
                         .arg(m_shown.theta, 0, 'g', 6)
@@ -246,13 +247,21 @@ void ExplorerWindow::save()
                                                       QStringLiteral("orbit.png"));
     if (path.isEmpty())
         return;
-    if (const QString why = saveTo(path); !why.isEmpty())
+    QStringList warnings;
+    const QString why = saveTo(path, [&](const std::string& warning) {
+        warnings.append(QFile::decodeName(QByteArray::fromStdString(warning)));
+    });
+    if (!why.isEmpty()) {
         QMessageBox::warning(this, QStringLiteral("orbitplot"), why);
-    else
-        m_status->setText(QStringLiteral("Saved %1").arg(path));
+        return;
+    }
+    m_status->setText(QStringLiteral("Saved %1").arg(path));
+    // Saved, but without what the old file had that the new one lacks.
+    if (!warnings.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("orbitplot"), warnings.join(QLatin1Char('\n')));
 }
 
-QString ExplorerWindow::saveTo(const QString& path) const
+QString ExplorerWindow::saveTo(const QString& path, const files::WarningSink& warn) const
 {
     const QImage& picture = m_view->frame();
     if (picture.isNull())
@@ -278,7 +287,7 @@ QString ExplorerWindow::saveTo(const QString& path) const
         // As a render does: which also clears the folder of what killed
         // writers left there.
         files::checkWritable(QFile::encodeName(path));
-        imagefile::writeImage(kept, QFile::encodeName(path), format);
+        imagefile::writeImage(kept, QFile::encodeName(path), format, {}, warn);
     } catch (const files::WriteError& why) {
         return QString::fromUtf8(why.what());
     }

@@ -4,6 +4,7 @@
 
 #include "explore/frameworker.h"
 
+#include "files/warningsink.h"
 #include "render/request.h"
 
 #include <QMainWindow>
@@ -34,8 +35,9 @@ public:
     QString command() const;
     const QImage& frame() const { return m_view->frame(); }
     // Writes the picture shown to `path`, as its command would: empty, or
-    // why it could not.
-    QString saveTo(const QString& path) const;
+    // why it could not. What the new file could not keep of the old one is
+    // told to `warn`.
+    QString saveTo(const QString& path, const files::WarningSink& warn = {}) const;
     // Frames shown so far.
     int framesShown() const { return m_frames; }
 

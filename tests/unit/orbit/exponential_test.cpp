@@ -37,7 +37,7 @@ TEST(Exponentials, TwoPerStepOfAWalk)
 {
     exponentials = 0;
     orbit::walkOrbit(
-        orbit::stepsPerRun, orbit::standardView, [](orbit::TwipsPoint) {}, [](std::int64_t) { return true; });
+        orbit::stepsPerRun, orbit::standardView, [](orbit::TwipsPoint) {}, [](std::int64_t) {});
     EXPECT_EQ(exponentials, 2L * orbit::stepsPerRun);
 }
 

@@ -1,3 +1,4 @@
+#include "errors/errors.h"
 #include "orbit/plotrun.h"
 #include "orbit/runtimefault.h"
 #include "orbit/standardview.h"
@@ -18,46 +19,42 @@ TEST(WalkOrbit, DrawsTheRunsOrbitBitForBit)
     pinned::orbithash hash;
     orbit::TwipsPoint last;
     long points = 0;
-    const bool finished = orbit::walkOrbit(
+    EXPECT_NO_THROW(orbit::walkOrbit(
         orbit::stepsPerRun, orbit::standardView,
         [&](orbit::TwipsPoint at) {
             hash.add(at.x, at.y);
             last = at;
             ++points;
         },
-        [](std::int64_t) { return true; });
-    EXPECT_TRUE(finished);
+        [](std::int64_t) {}));
     EXPECT_EQ(points, orbit::stepsPerRun);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(last.x), pinned::lastx);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(last.y), pinned::lasty);
     EXPECT_EQ(hash.result(), pinned::runhash);
 }
 
-// Progress is told every chunk and after the last step; a no stops the
-// walk there.
-TEST(WalkOrbit, AsksToGoOnEveryChunkAndStopsWhenTold)
+// Progress is told every chunk and after the last step; its throw stops
+// the walk there and comes out of it.
+TEST(WalkOrbit, TellsEveryChunkAndStopsWhenCalledOff)
 {
     std::vector<std::int64_t> told;
     long points = 0;
-    const bool finished = orbit::walkOrbit(
-        2500, orbit::standardView, [&](orbit::TwipsPoint) { ++points; },
-        [&](std::int64_t done) {
-            told.push_back(done);
-            return done < 2000;
-        },
-        1000);
-    EXPECT_FALSE(finished);
+    EXPECT_THROW(orbit::walkOrbit(
+                     2500, orbit::standardView, [&](orbit::TwipsPoint) { ++points; },
+                     [&](std::int64_t done) {
+                         told.push_back(done);
+                         if (done >= 2000)
+                             throw orbitplot::Interrupted();
+                     },
+                     1000),
+                 orbitplot::Interrupted);
     EXPECT_EQ(told, (std::vector<std::int64_t>{1000, 2000}));
     EXPECT_EQ(points, 2000);
 
     told.clear();
-    EXPECT_TRUE(orbit::walkOrbit(
+    EXPECT_NO_THROW(orbit::walkOrbit(
         2500, orbit::standardView, [](orbit::TwipsPoint) {},
-        [&](std::int64_t done) {
-            told.push_back(done);
-            return true;
-        },
-        1000));
+        [&](std::int64_t done) { told.push_back(done); }, 1000));
     EXPECT_EQ(told, (std::vector<std::int64_t>{1000, 2000, 2500}));
 }
 
@@ -67,7 +64,7 @@ TEST(WalkOrbit, AViewThatOverflowsIsAFaultBeforeItsPointIsPlotted)
     view.xscale = 1e300;
     long points = 0;
     try {
-        orbit::walkOrbit(10, view, [&](orbit::TwipsPoint) { ++points; }, [](std::int64_t) { return true; });
+        orbit::walkOrbit(10, view, [&](orbit::TwipsPoint) { ++points; }, [](std::int64_t) {});
         FAIL() << "the walk finished";
     } catch (const orbit::RuntimeFault& fault) {
         EXPECT_NE(std::string(fault.what()).find("step 1: floating-point overflow"), std::string::npos)

@@ -24,7 +24,7 @@ TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
         for (const bool relayed : {true, false}) {
             render::ProgressivePicture growing(request, relayed);
             for (const std::int64_t steps : {3'000, 40'000, 90'000}) {
-                ASSERT_TRUE(growing.walkTo(steps, [](std::int64_t) { return true; }));
+                ASSERT_NO_THROW(growing.walkTo(steps, [](std::int64_t) {}));
                 render::RenderRequest sofar = request;
                 sofar.steps = steps;
                 sofar.skip = std::min(request.skip, steps);

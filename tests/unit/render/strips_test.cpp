@@ -73,7 +73,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
         orbit::walkOrbitAfter(
             request.skip, request.steps, orbit::standardView,
             [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t) { states.push_back(state); },
-            [](std::int64_t) { return true; });
+            [](std::int64_t) {});
         EXPECT_TRUE(render::renderFromStates(request, states, one) == whole) << request.steps << " steps, from states";
     }
 }

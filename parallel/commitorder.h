@@ -5,7 +5,7 @@
 #include <mutex>
 #include <set>
 
-namespace app {
+namespace parallel {
 
 // The frames' files put in place in the order of their numbers, whatever
 // order their writers finish in: wherever the writing stops, by a signal
@@ -15,8 +15,9 @@ public:
     explicit CommitOrder(int first) : m_next(first) {}
 
     // Waits until every frame before k is in place, asking check() now and
-    // then (a signal cannot wake this thread). Throws what check() throws,
-    // and endSignals::Interrupted once the order is given up.
+    // then (a signal cannot wake this thread). Throws what check() throws;
+    // once the order is given up, asks check() once more and, where it does
+    // not throw, throws orbitplot::Interrupted called off (0).
     void waitTurn(int k, const std::function<void()>& check);
     // Frame k is in place.
     void placed(int k);
@@ -31,4 +32,4 @@ private:
     bool m_givenUp = false;
 };
 
-} // namespace app
+} // namespace parallel

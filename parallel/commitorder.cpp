@@ -1,10 +1,10 @@
 #include "commitorder.h"
 
-#include "endsignals.h"
+#include "errors/errors.h"
 
 #include <chrono>
 
-namespace app {
+namespace parallel {
 
 void CommitOrder::waitTurn(int k, const std::function<void()>& check)
 {
@@ -17,8 +17,11 @@ void CommitOrder::waitTurn(int k, const std::function<void()>& check)
             lock.lock();
         }
     }
-    if (m_givenUp)
-        throw endSignals::Interrupted(endSignals::caught());
+    if (m_givenUp) {
+        if (check)
+            check();
+        throw orbitplot::Interrupted();
+    }
 }
 
 void CommitOrder::placed(int k)
@@ -44,4 +47,4 @@ void CommitOrder::giveUp()
     m_changed.notify_all();
 }
 
-} // namespace app
+} // namespace parallel
