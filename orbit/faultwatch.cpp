@@ -24,7 +24,7 @@ std::string faultname(int raised)
 
 } // namespace
 
-faultwatch::faultwatch()
+faultwatch::faultwatch(const point3& start) : moderatebefore(largest(start) < moderatelimit)
 {
     std::feclearexcept(watched);
 }

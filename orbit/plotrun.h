@@ -3,6 +3,7 @@
 #include "drawingsurface.h"
 #include "eventpump.h"
 #include "faultwatch.h"
+#include "mapparameters.h"
 #include "orbitstep.h"
 #include "plotfields.h"
 #include "standardview.h"
@@ -65,7 +66,8 @@ void drawendmarker(surfacetype& surface)
 // The plot runs of one window. plotrun() is what the Start button does:
 // it sets the view, draws the axes, then plots 2,000,000 steps of the map
 // from the origin, pumping events before each, and ends with a dot and
-// "end" at (200, 7000).
+// "end" at (200, 7000). Another member of the map's family is plotted
+// from its own start, its weights set as the window's are.
 //
 // A Start clicked during a run, inside its pump, begins a run of its own
 // that goes first: it sets every field afresh and draws its axes; the
@@ -83,8 +85,9 @@ void drawendmarker(surfacetype& surface)
 template <drawingsurface surfacetype, eventpump pumptype>
 class plotter {
 public:
-    plotter(plotfields& plotFields, surfacetype& plotSurface, pumptype& plotPump)
-        : fields(plotFields), surface(plotSurface), pump(plotPump), cachedturns(plotFields.view)
+    plotter(plotfields& plotFields, surfacetype& plotSurface, pumptype& plotPump,
+            const MapParameters& plotMap = {})
+        : fields(plotFields), surface(plotSurface), pump(plotPump), cachedturns(plotFields.view), m_map(plotMap)
     {
     }
 
@@ -102,7 +105,7 @@ public:
 
 private:
     struct run {
-        point3 state;          // from the origin
+        point3 state;          // from the map's start, the origin
         faultwatch faults;
         bool paced = false;    // the pacing delay of its next step is done
     };
@@ -120,10 +123,10 @@ private:
         view.theta = standardview.theta;
         view.phi = standardview.phi;
         view.rho = standardview.rho;
-        fields.weight = butterflyweights();
+        fields.weight = m_map.weight;
         fields.npace = 3;
         fields.nstep = 1;
-        runs.emplace_back();
+        runs.push_back({m_map.start, faultwatch(m_map.start)});
         ++started;
     }
 
@@ -167,8 +170,8 @@ private:
             }
             if (!current.paced)
                 pacingdelay(fields);
-            const twipspoint at = orbitstep<f>(current.state, fields.weight, fields.view, cachedturns.of(fields.view),
-                                            current.faults, fields.nstep, [&] {
+            const twipspoint at = orbitstep<f>(current.state, fields.weight, m_map.scalars, fields.view,
+                                            cachedturns.of(fields.view), current.faults, fields.nstep, [&] {
                                                 // The next step's pacing delay, taken now: it has
                                                 // no effect but its time, and here its exponentials
                                                 // run while the processor waits on the map. Its
@@ -191,15 +194,16 @@ private:
     surfacetype& surface;
     pumptype& pump;
     cachedviewturns cachedturns;
+    const MapParameters m_map;
     std::vector<run> runs; // innermost last
     std::uint64_t started = 0;
 };
 
 // One plot run on a surface of its own, as a window's first Start does it.
 template <drawingsurface surfacetype, eventpump pumptype>
-void plotrun(plotfields& fields, surfacetype& surface, pumptype& pump)
+void plotrun(plotfields& fields, surfacetype& surface, pumptype& pump, const MapParameters& map = {})
 {
-    plotter<surfacetype, pumptype>(fields, surface, pump).plotrun();
+    plotter<surfacetype, pumptype>(fields, surface, pump, map).plotrun();
 }
 
 } // namespace orbit

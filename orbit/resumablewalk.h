@@ -1,6 +1,7 @@
 #pragma once
 
 #include "faultwatch.h"
+#include "mapparameters.h"
 #include "orbitstep.h"
 #include "point3.h"
 #include "view.h"
@@ -13,15 +14,16 @@
 
 namespace orbit {
 
-// The walk of a picture, from the origin through the window's map and
-// projection, taken in parts: it stops where it is asked to, and goes on
+// The walk of a picture, from the map's start (the origin) through its map
+// (the window's) and the window's projection, taken in parts: it stops where it is asked to, and goes on
 // from there when asked again, the same steps of the same bits as one walk.
 // Work of another kind may run on its thread between the parts. The points
 // of the steps after the first `skip` are plotted.
 class resumablewalk {
 public:
-    explicit resumablewalk(const viewfields& fields, std::int64_t skipped = 0)
-        : view(fields), weight(butterflyweights()), turns(turnsof(fields)), skip(skipped)
+    explicit resumablewalk(const viewfields& fields, std::int64_t skipped = 0, const MapParameters& map = {})
+        : view(fields), weight(map.weight), scalars(map.scalars), turns(turnsof(fields)), faults(map.start),
+          state(map.start), skip(skipped)
     {
     }
 
@@ -42,6 +44,7 @@ public:
         // that they stay in registers through the steps.
         const viewfields fields = view;
         const weighttable weights = weight;
+        const MapScalars constants = scalars;
         const viewturns angles = turns;
         point3 now = state;
         faultwatch watch = faults;
@@ -49,9 +52,9 @@ public:
         const keeper kept{*this, now, watch, walked};
         return walkloop(
             walked, upto, skip, chunk,
-            [&](std::int64_t step) { orbitstep<fwithoneexp>(now, weights, fields, angles, watch, step); },
+            [&](std::int64_t step) { orbitstep<fwithoneexp>(now, weights, constants, fields, angles, watch, step); },
             [&](std::int64_t step) {
-                const twipspoint at = orbitstep<fwithoneexp>(now, weights, fields, angles, watch, step);
+                const twipspoint at = orbitstep<fwithoneexp>(now, weights, constants, fields, angles, watch, step);
                 if constexpr (std::is_invocable_v<plotter, twipspoint, const point3&, std::int64_t>)
                     plot(at, std::as_const(now), step);
                 else
@@ -77,6 +80,7 @@ private:
 
     viewfields view;
     weighttable weight;
+    MapScalars scalars;
     // Nothing can change the view during a walk: its angles are turned once.
     viewturns turns;
     faultwatch faults;

@@ -8,7 +8,7 @@
 namespace orbit {
 
 // The same orbit as a plot run's, from the origin through the same map and
-// projection, for pictures made without a window: as many steps as asked
+// projection (or another member of the map's family, from its start), for pictures made without a window: as many steps as asked
 // for in one walk, with no pacing delay (which draws nothing), no pump, and
 // each e^(10u) of the map evaluated once (fwithoneexp, the same bits). The
 // points of the steps after the first `skip` go to plot(twipspoint), or to
@@ -17,19 +17,19 @@ namespace orbit {
 // on; the walk returns false if it said no. Throws runtimefault on an
 // arithmetic fault, before the faulty step's point is plotted.
 template <class plotter, class progress>
-bool walkorbitafter(std::int64_t skip, std::int64_t steps, const viewfields& view, plotter&& plot,
-                    progress&& keepgoing, std::int64_t chunk = std::int64_t(1) << 20)
+bool walkorbitafter(std::int64_t skip, std::int64_t steps, const viewfields& view, const MapParameters& map,
+                    plotter&& plot, progress&& keepgoing, std::int64_t chunk = std::int64_t(1) << 20)
 {
-    resumablewalk walk(view, skip);
+    resumablewalk walk(view, skip, map);
     return walk.walkto(steps, plot, keepgoing, chunk);
 }
 
-// Every step's point, none skipped.
+// Every step's point of the window's map, none skipped.
 template <class plotter, class progress>
 bool walkorbit(std::int64_t steps, const viewfields& view, plotter&& plot, progress&& keepgoing,
                std::int64_t chunk = std::int64_t(1) << 20)
 {
-    return walkorbitafter(0, steps, view, plot, keepgoing, chunk);
+    return walkorbitafter(0, steps, view, MapParameters{}, plot, keepgoing, chunk);
 }
 
 } // namespace orbit
