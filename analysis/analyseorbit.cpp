@@ -168,19 +168,20 @@ private:
 
 OrbitAnalysis analyseOrbit(const AnalysisRequest& request, const AnalysisProgress& progress)
 {
-    const orbit::weighttable weight = orbit::butterflyweights();
-    orbit::faultwatch faults;
+    const orbit::weighttable weight = request.map.weight;
+    const orbit::MapScalars scalars = request.map.scalars;
+    orbit::faultwatch faults(request.map.start);
     LyapunovSpectrum spectrum;
     CountedStates figures(request);
     // The walk carries the tangent vectors, the slowest chain of a step;
     // everything else is done beside it.
     parallel::BlockRelay<orbit::point3> states([&](std::span<const orbit::point3> noted) { figures.take(noted); });
 
-    orbit::point3 state;
+    orbit::point3 state = request.map.start;
     // One step of the map and its tangent vectors; the map's faults are
     // watched here, the projection's beside.
     const auto advance = [&](std::int64_t step) {
-        const orbit::stepwithjacobian next = orbit::mapstepandjacobian(state, weight, orbit::zshift);
+        const orbit::stepwithjacobian next = orbit::mapstepandjacobian(state, weight, scalars);
         state = next.next;
         spectrum.advance(next.derivative);
         faults.check(step, state, orbit::twipspoint{});
@@ -225,6 +226,7 @@ OrbitAnalysis analyseOrbit(const AnalysisRequest& request, const AnalysisProgres
     analysis.kaplanYorke = kaplanYorkeDimension(analysis.exponents);
     figures.into(analysis);
     analysis.finalState = state;
+    analysis.map = request.map;
     return analysis;
 }
 

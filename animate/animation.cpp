@@ -137,7 +137,7 @@ void drawnLong(const AnimationRequest& animation, const Requests& requestOf, con
         constexpr std::int64_t chunk = longChunk;
         states.reserve(std::size_t(chunk));
         std::int64_t chunkFirst = 1;
-        orbit::resumablewalk walk(orbit::standardview);
+        orbit::resumablewalk walk(orbit::standardview, 0, animation.start.map);
         walk.walkto(
             steps, [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
             [&](std::int64_t done) {
@@ -199,7 +199,7 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
     Makers crew(framesAtOnce(animation), [] { return makerFor(); }, check);
     std::optional<render::KeptStates> kept;
     if (keepable(start)) {
-        kept.emplace(start.steps, start.skip);
+        kept.emplace(start.steps, start.skip, start.map);
         kept->walkto(start.steps, [&](std::int64_t) {
             if (check)
                 check();
@@ -229,7 +229,7 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
             [&](render::FrameMaker& maker, int k) {
                 const render::RenderRequest frame = frameOf(animation, k);
                 return kept ? maker.bounds(frame, *kept)
-                            : render::boundsWalk(frame.steps, frame.skip, render::viewOf(frame),
+                            : render::boundsWalk(frame.steps, frame.skip, render::viewOf(frame), frame.map,
                                                  [&](std::int64_t, std::int64_t) {
                                                      if (check)
                                                          check();

@@ -31,6 +31,7 @@ int main(int argc, char* argv[])
         return app::fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), app::usagefailure);
     case cli::commandline::action::help:
     case cli::commandline::action::version:
+    case cli::commandline::action::printmap:
         return app::print(line.text, closed);
     case cli::commandline::action::render:
         app::clearToolkitEnvironment();
@@ -45,5 +46,5 @@ int main(int argc, char* argv[])
     case cli::commandline::action::window:
         break;
     }
-    return app::runWindowJob(argc, argv);
+    return app::runWindowJob(argc, argv, nullptr, line.picture.map);
 }

@@ -37,13 +37,15 @@ int runNumbersJob(const cli::commandline& line, closedatstart closed)
         if (!path.isEmpty()) {
             files::checkWritable(path);
             progressline progress(stderr);
-            datafile::exportOrbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportformat,
-                                  path, progressandsignals(progress), endsignals::throwifcaught);
+            datafile::exportOrbit(
+                {.steps = line.picture.steps, .skip = line.skip, .view = view, .map = line.picture.map},
+                line.exportformat, path, progressandsignals(progress), endsignals::throwifcaught);
         }
         if (line.analyse) {
             progressline progress(stderr);
             const analysis::OrbitAnalysis figures = analysis::analyseOrbit(
-                {.steps = line.picture.steps, .skip = line.skip, .view = view}, progressandsignals(progress));
+                {.steps = line.picture.steps, .skip = line.skip, .view = view, .map = line.picture.map},
+                progressandsignals(progress));
             report = line.json ? analysis::jsonReport(figures) : analysis::plainReport(figures);
         }
     } catch (...) {

@@ -99,9 +99,9 @@ int runExplorer(endsignalnotifier& outside, const cli::commandline& explore, int
 
 // The window Form1, ended as Stop would by a signal `outside` tells of,
 // until it ends.
-int runForm1(endsignalnotifier& outside)
+int runForm1(endsignalnotifier& outside, const orbit::MapParameters& map)
 {
-    window::Form1 form;
+    window::Form1 form(nullptr, map);
     QObject::connect(&outside, &endsignalnotifier::caught, &form,
                      [&form](int signalnumber) { form.endprogram(128 + signalnumber); });
     endsignals::catchall();
@@ -110,7 +110,7 @@ int runForm1(endsignalnotifier& outside)
     return QApplication::exec();
 }
 
-int runWindow(int argc, char* argv[], const cli::commandline* explore)
+int runWindow(int argc, char* argv[], const cli::commandline* explore, const orbit::MapParameters& map)
 {
     notecrashesundermemorylimit();
     // Before any thread allocates: else each of them, as it first does,
@@ -140,7 +140,7 @@ int runWindow(int argc, char* argv[], const cli::commandline* explore)
         endsignalnotifier outside;
         if (explore)
             return runExplorer(outside, *explore, *picturethreads);
-        return runForm1(outside);
+        return runForm1(outside, map);
     } catch (const orbitplot::Error& fault) {
         // Before any window: short of memory, a box could not be drawn
         // either, and one unseen would wait for ever.
@@ -152,10 +152,10 @@ int runWindow(int argc, char* argv[], const cli::commandline* explore)
 
 } // namespace
 
-int runWindowJob(int argc, char* argv[], const cli::commandline* explore)
+int runWindowJob(int argc, char* argv[], const cli::commandline* explore, const orbit::MapParameters& map)
 {
     try {
-        return runWindow(argc, argv, explore);
+        return runWindow(argc, argv, explore, map);
     } catch (const std::bad_alloc&) {
         windowoutofmemory();
     }

@@ -29,7 +29,7 @@ void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArr
 
     const auto append = format == DataFormat::Csv ? appendCsvRow : appendBinaryRow;
     orbit::walkorbitafter(
-        request.skip, request.steps, request.view,
+        request.skip, request.steps, request.view, request.map,
         [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
             append(rows, step, state, at);
             if (rows.size() >= flushSize)

@@ -37,9 +37,9 @@ QPushButton* makebutton(const char* name, const QString& caption, QRect twips, Q
 
 } // namespace
 
-Form1::Form1(QWidget* parent)
+Form1::Form1(QWidget* parent, const orbit::MapParameters& map)
     : QWidget(parent), surface(new canvaswidget(pictureextent, canvas::foregroundColour, this)), pump(*surface),
-      runs(fields, surface->canvas(), pump)
+      runs(fields, surface->canvas(), pump, map)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));

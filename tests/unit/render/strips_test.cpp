@@ -71,7 +71,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
         // And from the orbit's states, projected as one band takes them.
         std::vector<orbit::point3> states;
         orbit::walkorbitafter(
-            request.skip, request.steps, orbit::standardview,
+            request.skip, request.steps, orbit::standardview, request.map,
             [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
             [](std::int64_t) { return true; });
         EXPECT_TRUE(render::renderFromStates(request, states, one) == whole) << request.steps << " steps, from states";
