@@ -5,12 +5,14 @@
 #include "standardoutput.h"
 
 #include "imagefile/formats.h"
+#include "orbit/mapparameters.h"
 #include "shading/colourmaps.h"
 #include "video/videobuild.h"
 #include "video/videoformat.h"
 
 #include <QColor>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -177,6 +179,71 @@ bool wholenumber(const QString& text, std::int64_t& value)
     bool ok = QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(text).hasMatch();
     value = ok ? text.toLongLong(&ok) : 0;
     return ok;
+}
+
+// A map's file is a few hundred bytes; anything much larger is not one.
+constexpr qint64 largestMapFile = 64 * 1024;
+
+// The text of the map's file at `path`; empty, with `why` said, where it
+// cannot be had or is no map's.
+QByteArray mapfiletext(const QString& path, QString& why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("cannot read the map %1: %2").arg(path, file.errorString());
+        return {};
+    }
+    // One byte past the largest, in as many reads as a pipe takes.
+    QByteArray text;
+    while (text.size() <= largestMapFile) {
+        const QByteArray more = file.read(largestMapFile + 1 - text.size());
+        if (more.isEmpty())
+            break;
+        text += more;
+    }
+    if (file.error() != QFileDevice::NoError)
+        why = QStringLiteral("cannot read the map %1: %2").arg(path, file.errorString());
+    else if (text.size() > largestMapFile)
+        why = QStringLiteral("the map %1 is larger than %2 bytes, which no map is").arg(path).arg(largestMapFile);
+    else if (text.contains('\0'))
+        why = QStringLiteral("the map %1 is not text").arg(path);
+    return why.isEmpty() ? text : QByteArray();
+}
+
+// The map that --map and --set make of the window's: the file's
+// parameters, then each of --set's. Empty, or why it is refused.
+QString mapasked(const QCommandLineParser& parser, orbit::MapParameters& map)
+{
+    orbit::MapReading reading;
+    if (parser.isSet(optionNames::map)) {
+        const QString path = parser.value(optionNames::map);
+        if (path.isEmpty())
+            return QStringLiteral("--map needs a file name");
+        if (optionlike(path))
+            return optionasfile(optionNames::map, path);
+        QString why;
+        const QByteArray text = mapfiletext(path, why);
+        if (!why.isEmpty())
+            return why;
+        const std::string refused =
+            reading.readText(std::string_view(text.constData(), std::size_t(text.size())), path.toStdString());
+        if (!refused.empty())
+            return QStringLiteral("the map ") + QString::fromStdString(refused);
+    }
+    for (const QString& given : parser.values(optionNames::set))
+        for (const QString& each : given.split(QLatin1Char(','))) {
+            const qsizetype equals = each.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                return QStringLiteral("--set takes NAME=VALUE, or several of them as a=1,b=2, not '%1'").arg(given);
+            const std::string refused =
+                reading.assign(each.left(equals).toStdString(), each.mid(equals + 1).toStdString());
+            if (!refused.empty())
+                return QStringLiteral("--set: ") + QString::fromStdString(refused);
+        }
+    if (const std::string refused = reading.check(); !refused.empty())
+        return QString::fromStdString(refused);
+    map = reading.map();
+    return {};
 }
 
 // The rest of a line of --analyse and --export, whose steps and view are
@@ -538,6 +605,12 @@ commandline commandline::parse(const QStringList& arguments)
     const bool rendering = parser.isSet(named::render);
     const bool analysing = parser.isSet(named::analyse);
     const bool exporting = parser.isSet(named::exportData);
+    if (parser.isSet(named::printMap) && (exploring || rendering || analysing || exporting))
+        return refused(QStringLiteral("--print-map does not go with --%1")
+                           .arg(rendering   ? named::render
+                                : exploring ? named::explore
+                                : analysing ? named::analyse
+                                            : named::exportData));
     if (exploring && (rendering || analysing || exporting))
         return refused(QStringLiteral("--explore does not go with --%1")
                            .arg(rendering ? named::render : analysing ? named::analyse : named::exportData));
@@ -549,10 +622,19 @@ commandline commandline::parse(const QStringList& arguments)
     if (const Option* option =
             firstRefused(parser, [modes](const Option& given) { return given.modes && !(given.modes & modes); }))
         return refused(QStringLiteral("--%1 goes with --%2").arg(option->name, modeName(option->modes)));
-    if (!modes)
-        return {};
+    orbit::MapParameters map;
+    if (const QString why = mapasked(parser, map); !why.isEmpty())
+        return refused(why);
+    if (parser.isSet(named::printMap))
+        return answer(action::printmap, QString::fromStdString(orbit::mapText(map)));
+    if (!modes) {
+        commandline window;
+        window.picture.map = map;
+        return window;
+    }
 
     commandline line;
+    line.picture.map = map;
     line.what = exploring ? action::explore : rendering ? action::render : action::analyse;
     render::RenderRequest& request = line.picture;
     if (rendering) {

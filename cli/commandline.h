@@ -17,7 +17,7 @@ namespace cli {
 // any work: a refusal names the option and what it accepts.
 struct commandline {
     // analyse: --analyse, --export or both.
-    enum class action { window, help, version, render, explore, analyse, refuse };
+    enum class action { window, help, version, printmap, render, explore, analyse, refuse };
 
     action what = action::window;
     render::RenderRequest picture;
@@ -32,7 +32,7 @@ struct commandline {
     double fps = 30;
     bool formatgiven = false;
     QByteArray format;   // settled by settleformat
-    QString text;      // the help, the version, or why the line is refused
+    QString text;      // the help, the version, the map's text, or why the line is refused
 
     // With --analyse and --export, whose steps and view are the picture's.
     static constexpr std::int64_t defaultskip = 10'000;

@@ -173,6 +173,10 @@ QStringList withrecipe(const QStringList& arguments, QString& why)
         given << named::fit;
     if (given.contains(named::fit))
         given << named::scale;
+    // The line's map, --set or --map, is the map: the recipe's --set is
+    // left out.
+    if (given.contains(named::map))
+        given << named::set;
     // Ahead of the line's own words, where none of them can be taken as
     // the value of an option of the recipe, nor end the options before it.
     QStringList line{arguments.value(0)};
