@@ -118,6 +118,11 @@ QString helptext(QCommandLineParser& parser)
         "--export writes its points as data (csv, npy or bin, by suffix or --format;\n"
         "csv for - and a name without one).\n"
         "\n"
+        "--set and --map give another member of the map's family, in every mode and\n"
+        "the window: orbitplot --render wider.png --set gain=0.9. The parameters are\n"
+        "w11 to w33, gain (0.85), mix (0.5), zshift (-0.1), steepness (10) and the start\n"
+        "x0, y0, z0 (0); --print-map prints them all, as --map reads them.\n"
+        "\n"
         "man orbitplot tells the map and its views, every option and every exit\n"
         "status.\n")
         .arg(wrapped(QStringLiteral("Formats this machine writes, by suffix or --format: ") +
