@@ -116,7 +116,7 @@ double renderprocess(const char* path, std::vector<const char*> options = {})
 double renderwalk(canvas::CanvasImage& picture)
 {
     const auto start = clocktype::now();
-    render::drawWalk(picture, orbit::stepsperrun, 0, orbit::standardview);
+    render::drawWalk(picture, orbit::stepsperrun, 0, orbit::standardview, {});
     picture.image();
     return secondssince(start);
 }
@@ -125,7 +125,7 @@ double renderwalk(canvas::CanvasImage& picture)
 double densitywalk(long steps, shading::DensityMap& visits)
 {
     const auto start = clocktype::now();
-    render::countWalk(visits, steps, 0, orbit::standardview);
+    render::countWalk(visits, steps, 0, orbit::standardview, {});
     return secondssince(start);
 }
 

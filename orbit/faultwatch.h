@@ -47,7 +47,7 @@ public:
 private:
     // Far enough below the double range (1.8e308) that neither 10 u inside
     // f nor a sum of transformed coordinates can overflow without showing;
-    // another map's steepness u is bounded by mostSteepness
+    // another map's mix y and steepness u are bounded by mostSteepness
     // (mapparameters.h).
     static constexpr double moderatelimit = 1e300;
 

@@ -145,9 +145,9 @@ std::string MapReading::readText(std::string_view text, std::string_view source)
 std::string MapReading::check() const
 {
     const MapScalars& scalars = m_map.scalars;
-    if (!(std::abs(scalars.steepness) * (1 + std::abs(scalars.mix)) <= mostSteepness))
+    if (!((1 + std::abs(scalars.mix)) * std::max(1.0, std::abs(scalars.steepness)) <= mostSteepness))
         return "steepness " + exactText(scalars.steepness) + " with mix " + exactText(scalars.mix) +
-               " is too steep for the orbit's faults to be watched; |steepness| (1 + |mix|) is at most " +
+               " is too steep for the orbit's faults to be watched; (1 + |mix|) max(1, |steepness|) is at most " +
                exactText(mostSteepness);
     return {};
 }

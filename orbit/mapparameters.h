@@ -59,10 +59,10 @@ std::string exactText(double value);
 // float (0x1.ccccccccccccdp-1), with nothing around it.
 std::optional<double> readExact(std::string_view text);
 
-// The largest |steepness| (1 + |mix|) that the fault watch vouches for:
-// with every state below its bound (faultwatch.h), the argument of f's
-// exponential then cannot overflow, which would leave no trace in the
-// state (e^-inf is 0).
+// The largest (1 + |mix|) max(1, |steepness|) that the fault watch vouches
+// for: with every state below its bound (faultwatch.h), neither mix y nor
+// the argument of f's exponential can then overflow, which would leave no
+// trace in the state (e^-inf is 0).
 inline constexpr double mostSteepness = 1e8;
 
 // The parameters named so far in one map's reading, and the map they make.

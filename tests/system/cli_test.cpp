@@ -213,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--set: w11 is given more than once"},
         commandcase{"set_too_steep", {"--render", "a.png", "--set", "steepness=1e9"}, nullptr, 2,
                     "is too steep for the orbit's faults to be watched"},
+        commandcase{"set_too_mixed", {"--analyse", "--set", "mix=1e9,steepness=1e-9"}, nullptr, 2,
+                    "steepness 1e-09 with mix 1e+09 is too steep for the orbit's faults to be watched"},
         commandcase{"map_missing", {"--render", "a.png", "--map", "none.map"}, nullptr, 2, "cannot read the map none.map"},
         commandcase{"map_twice", {"--map", "a", "--map", "b"}, nullptr, 2, "--map is given more than once"},
         commandcase{"print_map_with_render", {"--render", "a.png", "--print-map"}, nullptr, 2,
