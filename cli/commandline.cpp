@@ -17,8 +17,14 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -193,8 +199,25 @@ constexpr qint64 largestMapFile = 64 * 1024;
 // cannot be had or is no map's.
 QByteArray mapfiletext(const QString& path, QString& why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // By the very bytes of its name, which need not be UTF-8; not waiting
+    // for a pipe's writer, where one without reads as empty.
+    const int fd = ::open(toargument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        why = QStringLiteral("cannot read the map %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return {};
+    }
+    if (S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        why = QStringLiteral("cannot read the map %1: it is a folder").arg(path);
+        return {};
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         why = QStringLiteral("cannot read the map %1: %2").arg(path, file.errorString());
         return {};
     }
