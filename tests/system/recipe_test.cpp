@@ -164,11 +164,25 @@ TEST(Recipe, CarriesTheMapOfThePicture)
                                     "z0 = -0\n");
     ASSERT_EQ(run(QStringList{"--render", "mapped.png", "--map", "member.map"} + picture, dir.path()).status, 0);
     EXPECT_EQ(bytesof(dir.filePath("mapped.png")), bytesof(dir.filePath("member.png")));
-    // The line's map is the map: the recipe's gives way to it whole.
-    ASSERT_EQ(run({"--render", "other.png", "--recipe", "member.png", "--set", "gain=0.85"}, dir.path()).status, 0);
-    EXPECT_EQ(bytesof(dir.filePath("other.png")), bytesof(dir.filePath("window.png")));
-    ASSERT_EQ(run({"--render", "other.png", "--recipe", "member.png", "--map", "member.map"}, dir.path()).status, 0);
-    EXPECT_EQ(bytesof(dir.filePath("other.png")), bytesof(dir.filePath("member.png")));
+    // The line's --set overrides the parameters it names, its --map the
+    // recipe's map whole.
+    for (const auto& [line, like] : {
+             std::pair{QStringList{"--set", "gain=0.85,mix=0.5", "--set", "w23=-0.000847844,x0=0,z0=0"}, "window.png"},
+             std::pair{QStringList{"--set", "gain=0.9"}, "member.png"},
+             std::pair{QStringList{"--map", "member.map"}, "member.png"},
+             std::pair{QStringList{"--map", "empty.map"}, "window.png"},
+         }) {
+        SCOPED_TRACE(line.join(' ').toStdString());
+        put(dir.filePath("empty.map"), "# the window's map\n");
+        const outcome o = run(QStringList{"--render", "other.png", "--recipe", "member.png"} + line, dir.path());
+        ASSERT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(bytesof(dir.filePath("other.png")), bytesof(dir.filePath(like)));
+    }
+    const outcome merged = run({"--render", "other.png", "--recipe", "member.png", "--set", "mix=0.3"}, dir.path());
+    ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
+    EXPECT_TRUE(QImage(dir.filePath("other.png"))
+                    .text(QStringLiteral("orbitplot-recipe"))
+                    .endsWith(QLatin1String(" --set w23=-9e-04,gain=0.9,mix=0.3,x0=0.1,z0=-0")));
 }
 
 // --print-map writes a map's file: read back by --map, it is the same map,
