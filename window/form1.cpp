@@ -6,8 +6,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScreen>
 
 namespace window {
 
@@ -18,11 +20,24 @@ constexpr int pixels(int twips)
     return twips / canvas::CanvasImage::twipsPerPixel;
 }
 
-// Everything a run draws lies left of x = 22400 twips, where the orbit
-// reaches 1.3 units right of the axis crossing, and above y = 15500, the
+// Everything a run of the window's own map draws lies left of x = 22400
+// twips, where the orbit reaches 1.3 units right of the axis crossing, and above y = 15500, the
 // lower end of the vertical axis: the canvas holds that much and no more,
 // however large the screen. The window beyond it is plain background.
 constexpr QSize pictureextent{22400, 15500};
+
+// The extent of the canvas for the orbit of `map`. Another member of the
+// map's family may reach anywhere: its canvas holds at least what the
+// screen shows of a maximised window.
+QSize extentfor(const orbit::MapParameters& map)
+{
+    if (map == orbit::MapParameters{})
+        return pictureextent;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return pictureextent;
+    return pictureextent.expandedTo(screen->size() * canvas::CanvasImage::twipsPerPixel);
+}
 
 QPushButton* makebutton(const char* name, const QString& caption, QRect twips, QWidget* parent)
 {
@@ -38,7 +53,7 @@ QPushButton* makebutton(const char* name, const QString& caption, QRect twips, Q
 } // namespace
 
 Form1::Form1(QWidget* parent, const orbit::MapParameters& map)
-    : QWidget(parent), surface(new canvaswidget(pictureextent, canvas::foregroundColour, this)), pump(*surface),
+    : QWidget(parent), surface(new canvaswidget(extentfor(map), canvas::foregroundColour, this)), pump(*surface),
       runs(fields, surface->canvas(), pump, map)
 {
     setObjectName(QStringLiteral("Form1"));
