@@ -32,7 +32,7 @@ class LitPixels {
 public:
     LitPixels() : m_lit(std::size_t(frame.width) * frame.height, 0) {}
 
-    void light(orbit::twipspoint at)
+    void light(orbit::TwipsPoint at)
     {
         const QPoint pixel = m_grid.pixelAt(at.x, at.y);
         if (unsigned(pixel.x()) < unsigned(frame.width) && unsigned(pixel.y()) < unsigned(frame.height))
@@ -54,7 +54,7 @@ private:
 // that a long orbit's means do not lose their last digits.
 class StateBounds {
 public:
-    void add(const orbit::point3& s)
+    void add(const orbit::Point3& s)
     {
         m_least = {std::min(m_least[0], s.x), std::min(m_least[1], s.y), std::min(m_least[2], s.z)};
         m_most = {std::max(m_most[0], s.x), std::max(m_most[1], s.y), std::max(m_most[2], s.z)};
@@ -98,23 +98,23 @@ constexpr std::int64_t chunk = std::int64_t(1) << 20;
 class CountedStates {
 public:
     CountedStates(const AnalysisRequest& request)
-        : m_view(request.view), m_turns(orbit::turnsof(m_view)), m_skip(request.skip),
+        : m_view(request.view), m_turns(orbit::turnsOf(m_view)), m_skip(request.skip),
           m_stride(std::max<std::int64_t>(1, (request.steps - m_skip) / OrbitAnalysis::correlationSample)),
           m_untilSample(m_stride)
     {
         m_sample.reserve(std::size_t(std::min(request.steps - m_skip, OrbitAnalysis::correlationSample)));
     }
 
-    void take(std::span<const orbit::point3> states)
+    void take(std::span<const orbit::Point3> states)
     {
         if (m_fault.load(std::memory_order_relaxed))
             return;
         try {
             if (!m_faults)
                 m_faults.emplace();
-            for (const orbit::point3& state : states) {
+            for (const orbit::Point3& state : states) {
                 ++m_taken;
-                const orbit::twipspoint at = orbit::projectpoint(state, m_view, m_turns);
+                const orbit::TwipsPoint at = orbit::projectPoint(state, m_view, m_turns);
                 m_faults->check(m_skip + m_taken, state, at);
                 m_figures.add(state);
                 m_pixels.light(at);
@@ -126,7 +126,7 @@ public:
                 }
             }
             m_figures.endChunk();
-        } catch (const orbit::runtimefault& found) {
+        } catch (const orbit::RuntimeFault& found) {
             m_faultMessage = found.what();
             m_fault.store(true, std::memory_order_release);
         }
@@ -136,7 +136,7 @@ public:
     void throwIfFault() const
     {
         if (m_fault.load(std::memory_order_acquire)) [[unlikely]]
-            throw orbit::runtimefault(m_faultMessage);
+            throw orbit::RuntimeFault(m_faultMessage);
     }
 
     void into(OrbitAnalysis& analysis) const
@@ -149,17 +149,17 @@ public:
     }
 
 private:
-    const orbit::viewfields m_view;
-    const orbit::viewturns m_turns;
+    const orbit::ViewFields m_view;
+    const orbit::ViewTurns m_turns;
     const std::int64_t m_skip;
-    std::optional<orbit::faultwatch> m_faults; // made on the thread that takes the states
+    std::optional<orbit::FaultWatch> m_faults; // made on the thread that takes the states
     std::atomic<bool> m_fault = false;
     std::string m_faultMessage; // written before `m_fault`
     StateBounds m_figures;
     LitPixels m_pixels;
     RepeatCheck m_repeats;
     std::int64_t m_taken = 0;
-    std::vector<orbit::point3> m_sample;
+    std::vector<orbit::Point3> m_sample;
     const std::int64_t m_stride;
     std::int64_t m_untilSample;
 };
@@ -168,34 +168,34 @@ private:
 
 OrbitAnalysis analyseOrbit(const AnalysisRequest& request, const AnalysisProgress& progress)
 {
-    const orbit::weighttable weight = request.map.weight;
+    const orbit::WeightTable weight = request.map.weight;
     const orbit::MapScalars scalars = request.map.scalars;
-    orbit::faultwatch faults(request.map.start);
+    orbit::FaultWatch faults(request.map.start);
     LyapunovSpectrum spectrum;
     CountedStates figures(request);
     // The walk carries the tangent vectors, the slowest chain of a step;
     // everything else is done beside it.
-    parallel::BlockRelay<orbit::point3> states([&](std::span<const orbit::point3> noted) { figures.take(noted); });
+    parallel::BlockRelay<orbit::Point3> states([&](std::span<const orbit::Point3> noted) { figures.take(noted); });
 
-    orbit::point3 state = request.map.start;
+    orbit::Point3 state = request.map.start;
     // One step of the map and its tangent vectors; the map's faults are
     // watched here, the projection's beside.
     const auto advance = [&](std::int64_t step) {
-        const orbit::stepwithjacobian next = orbit::mapstepandjacobian(state, weight, scalars);
+        const orbit::StepWithJacobian next = orbit::mapstepAndJacobian(state, weight, scalars);
         state = next.next;
         spectrum.advance(next.derivative);
-        faults.check(step, state, orbit::twipspoint{});
+        faults.check(step, state, orbit::TwipsPoint{});
     };
-    const orbit::viewturns turns = orbit::turnsof(request.view);
+    const orbit::ViewTurns turns = orbit::turnsOf(request.view);
     try {
         std::int64_t done = 0;
-        orbit::walkloop(
+        orbit::walkLoop(
             done, request.steps, request.skip, chunk,
             [&](std::int64_t step) {
                 advance(step);
                 // No figure takes the skipped points: they are projected
                 // here, to watch their arithmetic.
-                faults.check(step, state, orbit::projectpoint(state, request.view, turns));
+                faults.check(step, state, orbit::projectPoint(state, request.view, turns));
                 if (step == request.skip)
                     spectrum.restartSums();
             },
@@ -209,7 +209,7 @@ OrbitAnalysis analyseOrbit(const AnalysisRequest& request, const AnalysisProgres
                     progress(stepsDone, request.steps);
                 return true;
             });
-    } catch (const orbit::runtimefault&) {
+    } catch (const orbit::RuntimeFault&) {
         // A projection's fault, of an earlier step, is named first.
         states.takeAll();
         figures.throwIfFault();

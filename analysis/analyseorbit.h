@@ -20,7 +20,7 @@ namespace analysis {
 struct AnalysisRequest {
     std::int64_t steps = 2'000'000;
     std::int64_t skip = 10'000;
-    orbit::viewfields view = orbit::standardview;
+    orbit::ViewFields view = orbit::standardView;
     orbit::MapParameters map{};
 };
 
@@ -45,7 +45,7 @@ struct OrbitAnalysis {
     std::int64_t litPixels = 0;      // of the window's picture
     bool periodic = false;
     std::int64_t period = 0;
-    orbit::point3 finalState;
+    orbit::Point3 finalState;
     orbit::MapParameters map{}; // whose orbit
 };
 
@@ -53,7 +53,7 @@ struct OrbitAnalysis {
 using AnalysisProgress = std::function<void(std::int64_t stepsDone, std::int64_t steps)>;
 
 // One walk of the orbit, the same states as every picture's, carrying the
-// tangent vectors through each step's Jacobian. Throws orbit::runtimefault
+// tangent vectors through each step's Jacobian. Throws orbit::RuntimeFault
 // on an arithmetic fault of the orbit. Needs skip < steps.
 OrbitAnalysis analyseOrbit(const AnalysisRequest& request, const AnalysisProgress& progress = {});
 

@@ -58,7 +58,7 @@ constexpr const char* axisNames[3] = {"x", "y", "z"};
 // Where the orbit starts: "the origin", or the point.
 std::string startOf(const orbit::MapParameters& map)
 {
-    if (map.start == orbit::point3{} && !std::signbit(map.start.x) && !std::signbit(map.start.y) &&
+    if (map.start == orbit::Point3{} && !std::signbit(map.start.x) && !std::signbit(map.start.y) &&
         !std::signbit(map.start.z))
         return "the origin";
     return "(" + orbit::exactText(map.start.x) + ", " + orbit::exactText(map.start.y) + ", " +

@@ -19,31 +19,31 @@
 
 int main(int argc, char* argv[])
 {
-    const app::closedatstart closed = app::openstandarddescriptors();
+    const app::ClosedAtStart closed = app::openStandardDescriptors();
     app::installQuietMessages();
-    QString recipefailure;
-    const QStringList arguments = cli::withrecipe(cli::argumentsof(argc, argv), recipefailure);
-    if (!recipefailure.isEmpty())
-        return app::fail(recipefailure, app::usagefailure);
-    const cli::commandline line = cli::commandline::parse(arguments);
+    QString recipeFailure;
+    const QStringList arguments = cli::withRecipe(cli::argumentsOf(argc, argv), recipeFailure);
+    if (!recipeFailure.isEmpty())
+        return app::fail(recipeFailure, app::usageFailure);
+    const cli::CommandLine line = cli::CommandLine::parse(arguments);
     switch (line.what) {
-    case cli::commandline::action::refuse:
-        return app::fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), app::usagefailure);
-    case cli::commandline::action::help:
-    case cli::commandline::action::version:
-    case cli::commandline::action::printmap:
+    case cli::CommandLine::Action::Refuse:
+        return app::fail(line.text + QStringLiteral(" (orbitplot --help tells the options)"), app::usageFailure);
+    case cli::CommandLine::Action::Help:
+    case cli::CommandLine::Action::Version:
+    case cli::CommandLine::Action::Printmap:
         return app::print(line.text, closed);
-    case cli::commandline::action::render:
+    case cli::CommandLine::Action::Render:
         app::clearToolkitEnvironment();
         if (line.animation)
             return app::runAnimationJob(argc, argv, line, closed);
         return app::runRenderJob(argc, argv, line, closed);
-    case cli::commandline::action::analyse:
+    case cli::CommandLine::Action::Analyse:
         app::clearToolkitEnvironment();
         return app::runNumbersJob(line, closed);
-    case cli::commandline::action::explore:
+    case cli::CommandLine::Action::Explore:
         return app::runWindowJob(argc, argv, &line);
-    case cli::commandline::action::window:
+    case cli::CommandLine::Action::Window:
         break;
     }
     return app::runWindowJob(argc, argv, nullptr, line.picture.map);

@@ -23,33 +23,33 @@
 
 namespace app {
 
-int runNumbersJob(const cli::commandline& line, closedatstart closed)
+int runNumbersJob(const cli::CommandLine& line, ClosedAtStart closed)
 {
-    const QByteArray path = cli::toargument(line.exportpath);
+    const QByteArray path = cli::toArgument(line.exportPath);
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    endsignals::catchall();
-    const orbit::viewfields view = render::viewOf(line.picture);
+    endSignals::catchAll();
+    const orbit::ViewFields view = render::viewOf(line.picture);
     std::string report;
     try {
         if (!path.isEmpty()) {
             files::checkWritable(path);
-            progressline progress(stderr);
+            ProgressLine progress(stderr);
             datafile::exportOrbit(
                 {.steps = line.picture.steps, .skip = line.skip, .view = view, .map = line.picture.map},
-                line.exportformat, path, progressandsignals(progress), endsignals::throwifcaught);
+                line.exportFormat, path, progressAndSignals(progress), endSignals::throwIfCaught);
         }
         if (line.analyse) {
-            progressline progress(stderr);
+            ProgressLine progress(stderr);
             const analysis::OrbitAnalysis figures = analysis::analyseOrbit(
                 {.steps = line.picture.steps, .skip = line.skip, .view = view, .map = line.picture.map},
-                progressandsignals(progress));
+                progressAndSignals(progress));
             report = line.json ? analysis::jsonReport(figures) : analysis::plainReport(figures);
         }
     } catch (...) {
-        return failedwork(std::current_exception(), path.isEmpty() ? "interrupted" : "interrupted; no file written",
+        return failedWork(std::current_exception(), path.isEmpty() ? "interrupted" : "interrupted; no file written",
                           "for the analysis");
     }
     return report.empty() ? EXIT_SUCCESS : print(QString::fromStdString(report), closed);

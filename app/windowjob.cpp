@@ -75,57 +75,57 @@ bool screenHasColours()
 
 // A system without a font that has the letters of "end" would have them
 // drawn as empty boxes, and say nothing.
-void warnifnofont()
+void warnIfNoFont()
 {
-    if (!canvas::fontCanShow(QGuiApplication::font(), orbit::endtext))
+    if (!canvas::fontCanShow(QGuiApplication::font(), orbit::endText))
         std::fprintf(stderr, "orbitplot: warning: no font here can show \"%.*s\"; it is drawn as empty boxes. "
                              "Installing a font, such as Debian's fonts-dejavu-core, mends it.\n",
-                     int(orbit::endtext.size()), orbit::endtext.data());
+                     int(orbit::endText.size()), orbit::endText.data());
 }
 
 // The explorer of `explore`'s picture, ended as Stop would by a signal
 // `outside` tells of, until it ends.
-int runExplorer(endsignalnotifier& outside, const cli::commandline& explore, int picturethreads)
+int runExplorer(EndSignalNotifier& outside, const cli::CommandLine& explore, int pictureThreads)
 {
     const render::RenderRequest& start = explore.picture;
-    window::explorerwindow explorer(start, start.fit || !explore.scalegiven, nullptr, std::max(1, picturethreads));
-    QObject::connect(&outside, &endsignalnotifier::caught, &explorer,
-                     [&explorer](int signalnumber) { explorer.endProgram(128 + signalnumber); });
-    endsignals::catchall();
+    window::ExplorerWindow explorer(start, start.fit || !explore.scaleGiven, nullptr, std::max(1, pictureThreads));
+    QObject::connect(&outside, &EndSignalNotifier::caught, &explorer,
+                     [&explorer](int signalNumber) { explorer.endProgram(128 + signalNumber); });
+    endSignals::catchAll();
     explorer.showMaximized();
-    warnifnofont();
+    warnIfNoFont();
     return QApplication::exec();
 }
 
 // The window Form1, ended as Stop would by a signal `outside` tells of,
 // until it ends.
-int runForm1(endsignalnotifier& outside, const orbit::MapParameters& map)
+int runForm1(EndSignalNotifier& outside, const orbit::MapParameters& map)
 {
     window::Form1 form(nullptr, map);
-    QObject::connect(&outside, &endsignalnotifier::caught, &form,
-                     [&form](int signalnumber) { form.endprogram(128 + signalnumber); });
-    endsignals::catchall();
+    QObject::connect(&outside, &EndSignalNotifier::caught, &form,
+                     [&form](int signalNumber) { form.endProgram(128 + signalNumber); });
+    endSignals::catchAll();
     form.showMaximized();
-    warnifnofont();
+    warnIfNoFont();
     return QApplication::exec();
 }
 
-int runWindow(int argc, char* argv[], const cli::commandline* explore, const orbit::MapParameters& map)
+int runWindow(int argc, char* argv[], const cli::CommandLine* explore, const orbit::MapParameters& map)
 {
-    notecrashesundermemorylimit();
+    noteCrashesUnderMemoryLimit();
     // Before any thread allocates: else each of them, as it first does,
     // reserves an arena of 64 MiB while there is room, or not, as the
     // threads happen to come, and what is left for the window varies.
-    shareallocatorunderlimit();
+    shareAllocatorUnderLimit();
     if (!scaleFactorUsable())
         return EXIT_FAILURE;
-    const std::optional<int> picturethreads = reserveWindowThreads(explore != nullptr);
-    if (!picturethreads)
+    const std::optional<int> pictureThreads = reserveWindowThreads(explore != nullptr);
+    if (!pictureThreads)
         return EXIT_FAILURE;
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
-    const bool fallback = fallbackplatformset();
+    const bool fallback = fallbackPlatformSet();
     ToolkitArguments toolkit(argc, argv);
-    windowapplication application(toolkit.count(), toolkit.values());
+    WindowApplication application(toolkit.count(), toolkit.values());
     setDesktopIdentity();
     if (fallback && !windowCanBeShown(chosen))
         return EXIT_FAILURE;
@@ -137,27 +137,27 @@ int runWindow(int argc, char* argv[], const cli::commandline* explore, const orb
     try {
         // Ended from outside (Ctrl+C, kill, a closed terminal): promptly,
         // also in the middle of a run, as Stop would.
-        endsignalnotifier outside;
+        EndSignalNotifier outside;
         if (explore)
-            return runExplorer(outside, *explore, *picturethreads);
+            return runExplorer(outside, *explore, *pictureThreads);
         return runForm1(outside, map);
     } catch (const orbitplot::Error& fault) {
         // Before any window: short of memory, a box could not be drawn
         // either, and one unseen would wait for ever.
-        window::reportfatal(nullptr, QString::fromStdString(fault.what()),
-                            memoryislimited() ? window::messagebox::cannotbeshown : window::messagebox::shown);
+        window::reportFatal(nullptr, QString::fromStdString(fault.what()),
+                            memoryIsLimited() ? window::MessageBox::CannotBeShown : window::MessageBox::Shown);
         return EXIT_FAILURE;
     }
 }
 
 } // namespace
 
-int runWindowJob(int argc, char* argv[], const cli::commandline* explore, const orbit::MapParameters& map)
+int runWindowJob(int argc, char* argv[], const cli::CommandLine* explore, const orbit::MapParameters& map)
 {
     try {
         return runWindow(argc, argv, explore, map);
     } catch (const std::bad_alloc&) {
-        windowoutofmemory();
+        windowOutOfMemory();
     }
 }
 

@@ -13,7 +13,7 @@ namespace app {
 // explorer that it asks for, and runs its event loop until it ends. Memory running out anywhere in it
 // (while Qt starts, the window is made, or its fatal error is shown) ends
 // the program with a message.
-int runWindowJob(int argc, char* argv[], const cli::commandline* explore = nullptr,
+int runWindowJob(int argc, char* argv[], const cli::CommandLine* explore = nullptr,
                  const orbit::MapParameters& map = {});
 
 } // namespace app

@@ -85,10 +85,10 @@ double bareloop(long steps)
 
 double canvasrun(canvas::CanvasImage& canvas)
 {
-    orbit::plotfields fields;
-    orbit::nopump pump;
+    orbit::PlotFields fields;
+    orbit::NoPump pump;
     const auto start = clocktype::now();
-    orbit::plotrun(fields, canvas, pump);
+    orbit::plotRun(fields, canvas, pump);
     return secondssince(start);
 }
 
@@ -116,7 +116,7 @@ double renderprocess(const char* path, std::vector<const char*> options = {})
 double renderwalk(canvas::CanvasImage& picture)
 {
     const auto start = clocktype::now();
-    render::drawWalk(picture, orbit::stepsperrun, 0, orbit::standardview, {});
+    render::drawWalk(picture, orbit::stepsPerRun, 0, orbit::standardView, {});
     picture.image();
     return secondssince(start);
 }
@@ -125,7 +125,7 @@ double renderwalk(canvas::CanvasImage& picture)
 double densitywalk(long steps, shading::DensityMap& visits)
 {
     const auto start = clocktype::now();
-    render::countWalk(visits, steps, 0, orbit::standardview, {});
+    render::countWalk(visits, steps, 0, orbit::standardView, {});
     return secondssince(start);
 }
 
@@ -253,10 +253,10 @@ int main(int argc, char** argv)
     figure runbaseline, canvasrunfigure, livefigure, walkbaseline, renderwalkfigure, renderfigure;
     double worstlatency = 0, medianlatency = 0, lowestfps = 1e9, residentafterfirst = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const double b = bareloop<least::run>(orbit::stepsperrun);
+        const double b = bareloop<least::run>(orbit::stepsPerRun);
         const double c = canvasrun(offscreencanvas);
         const liverun r = livewindowrun(window, counter);
-        const double u = bareloop<least::render>(orbit::stepsperrun);
+        const double u = bareloop<least::render>(orbit::stepsPerRun);
         const double w = renderwalk(renderpicture);
         const double p = renderprocess(renderpath);
         if (round == 1)
@@ -300,7 +300,7 @@ int main(int argc, char** argv)
     }
     unlink(renderpath);
 
-    std::printf("orbitplot benchmark: one run of %d steps, %d rounds, platform %s\n", orbit::stepsperrun, rounds,
+    std::printf("orbitplot benchmark: one run of %d steps, %d rounds, platform %s\n", orbit::stepsPerRun, rounds,
                 qPrintable(QGuiApplication::platformName()));
     std::printf("  %-44s %10s  %s\n", "", "best time", "ratio to its baseline: median in a round, of best times");
     runbaseline.print("baseline of a run: pacing, map, projection", runbaseline);

@@ -31,7 +31,7 @@ namespace cli {
 namespace {
 
 // The colour maps' names, as --help and the refusals list them.
-QString colourmapnames()
+QString colourMapNames()
 {
     QStringList names;
     for (const shading::ColourMap& map : shading::colourMaps())
@@ -78,17 +78,17 @@ const Option* needing(const QCommandLineParser& parser, Need need)
     return firstRefused(parser, [need](const Option& option) { return (option.needs & need) != 0; });
 }
 
-commandline answer(commandline::action what, const QString& text)
+CommandLine answer(CommandLine::action what, const QString& text)
 {
-    commandline line;
+    CommandLine line;
     line.what = what;
     line.text = text;
     return line;
 }
 
-commandline refused(const QString& why)
+CommandLine refused(const QString& why)
 {
-    return answer(commandline::action::refuse, why);
+    return answer(CommandLine::Action::Refuse, why);
 }
 
 // `text` in lines of at most 79 characters, each ended, broken at spaces.
@@ -106,7 +106,7 @@ QString wrapped(const QString& text)
     return lines + line + QLatin1Char('\n');
 }
 
-QString helptext(QCommandLineParser& parser)
+QString helpText(QCommandLineParser& parser)
 {
     QString text = parser.helpText();
     text.replace(QLatin1String("<executable_name>"), QLatin1String("orbitplot"));
@@ -142,7 +142,7 @@ QString dashed(const QString& name)
 }
 
 // Why Qt's parser refused the line, in the words of our other refusals.
-QString parsefailure(const QCommandLineParser& parser)
+QString parseFailure(const QCommandLineParser& parser)
 {
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
         return QStringLiteral("unknown option %1").arg(dashed(unknown.first()));
@@ -163,12 +163,12 @@ QString parsefailure(const QCommandLineParser& parser)
 
 // A file name that reads as an option: "--render -platform --steps 1000"
 // means no file named -platform, nor "--render --plain" one named --plain.
-bool optionlike(const QString& path)
+bool optionLike(const QString& path)
 {
     return path.startsWith(QLatin1Char('-')) && path != QLatin1String("-");
 }
 
-QString optionasfile(QLatin1String option, const QString& path)
+QString optionAsFile(QLatin1String option, const QString& path)
 {
     return QStringLiteral("--%1 needs a file name, not the option %2 (a file whose name begins with - is named "
                           "./%2)")
@@ -185,7 +185,7 @@ bool finite(const QString& text, double& value)
 }
 
 // A whole number of decimal digits alone, in range of int64.
-bool wholenumber(const QString& text, std::int64_t& value)
+bool wholeNumber(const QString& text, std::int64_t& value)
 {
     bool ok = QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(text).hasMatch();
     value = ok ? text.toLongLong(&ok) : 0;
@@ -201,7 +201,7 @@ QByteArray mapfiletext(const QString& path, QString& why)
 {
     // By the very bytes of its name, which need not be UTF-8; not waiting
     // for a pipe's writer, where one without reads as empty.
-    const int fd = ::open(toargument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(toArgument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
         why = QStringLiteral("cannot read the map %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
@@ -247,8 +247,8 @@ QString mapasked(const QCommandLineParser& parser, orbit::MapParameters& map)
         const QString path = parser.value(optionNames::map);
         if (path.isEmpty())
             return QStringLiteral("--map needs a file name");
-        if (optionlike(path))
-            return optionasfile(optionNames::map, path);
+        if (optionLike(path))
+            return optionAsFile(optionNames::map, path);
         QString why;
         const QByteArray text = mapfiletext(path, why);
         if (!why.isEmpty())
@@ -276,14 +276,14 @@ QString mapasked(const QCommandLineParser& parser, orbit::MapParameters& map)
 
 // The rest of a line of --analyse and --export, whose steps and view are
 // read already.
-commandline numbersasked(const QCommandLineParser& parser, commandline& line, bool analysing, bool exporting)
+CommandLine numbersAsked(const QCommandLineParser& parser, CommandLine& line, bool analysing, bool exporting)
 {
     line.analyse = analysing;
     line.json = parser.isSet(optionNames::json);
     const std::int64_t steps = line.picture.steps;
     if (parser.isSet(optionNames::skip)) {
         const QString text = parser.value(optionNames::skip);
-        if (!wholenumber(text, line.skip) || line.skip >= steps)
+        if (!wholeNumber(text, line.skip) || line.skip >= steps)
             return refused(QStringLiteral("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
                                .arg(steps - 1)
                                .arg(text));
@@ -294,19 +294,19 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
                            .arg(line.skip));
     }
     if (exporting) {
-        line.exportpath = parser.value(optionNames::exportData);
-        if (line.exportpath.isEmpty())
+        line.exportPath = parser.value(optionNames::exportData);
+        if (line.exportPath.isEmpty())
             return refused(QStringLiteral("--export needs a file name, or - for standard output"));
-        if (optionlike(line.exportpath))
-            return refused(optionasfile(optionNames::exportData, line.exportpath));
-        if (analysing && line.exportpath == QLatin1String("-"))
+        if (optionLike(line.exportPath))
+            return refused(optionAsFile(optionNames::exportData, line.exportPath));
+        if (analysing && line.exportPath == QLatin1String("-"))
             return refused(QStringLiteral("--export - and --analyse would both write standard output; name a file "
                                           "for --export"));
         // The figures and the rows would be mixed in one stream.
-        if (analysing && isstandardoutput(toargument(line.exportpath)))
+        if (analysing && isStandardOutput(toArgument(line.exportPath)))
             return refused(QStringLiteral("--export '%1' is standard output, where --analyse writes its figures; name "
                                           "another file for --export")
-                               .arg(line.exportpath));
+                               .arg(line.exportPath));
         const QString names = QString::fromLatin1(datafile::dataFormatNames.data(),
                                                   qsizetype(datafile::dataFormatNames.size()));
         if (parser.isSet(optionNames::format)) {
@@ -314,33 +314,33 @@ commandline numbersasked(const QCommandLineParser& parser, commandline& line, bo
             const auto format = datafile::dataFormatNamed(asked.toStdString());
             if (!format)
                 return refused(QStringLiteral("--format with --export takes one of %1, not '%2'").arg(names, asked));
-            line.exportformat = *format;
+            line.exportFormat = *format;
         } else {
-            const QString suffix = line.exportpath == QLatin1String("-")
+            const QString suffix = line.exportPath == QLatin1String("-")
                                        ? QString()
-                                       : QFileInfo(line.exportpath).suffix();
+                                       : QFileInfo(line.exportPath).suffix();
             const auto format = datafile::dataFormatNamed(suffix.isEmpty() ? "csv" : suffix.toStdString());
             if (!format)
                 return refused(QStringLiteral("cannot tell a data format by the name '%1'; name the file with one "
                                               "of the suffixes %2, or give --format")
-                                   .arg(line.exportpath, names));
-            line.exportformat = *format;
+                                   .arg(line.exportPath, names));
+            line.exportFormat = *format;
         }
     }
     return line;
 }
 
 // The rest of a line of --render with --frames, whose picture is read.
-commandline animationasked(const QCommandLineParser& parser, commandline& line)
+CommandLine animationAsked(const QCommandLineParser& parser, CommandLine& line)
 {
     animate::AnimationRequest animation;
     animation.start = line.picture;
-    const QString framestext = parser.value(optionNames::frames);
+    const QString framesText = parser.value(optionNames::frames);
     std::int64_t frames = 0;
-    if (!wholenumber(framestext, frames) || frames < 2 || frames > animate::AnimationRequest::mostFrames)
+    if (!wholeNumber(framesText, frames) || frames < 2 || frames > animate::AnimationRequest::mostFrames)
         return refused(QStringLiteral("--frames takes a whole number from 2 to %1, not '%2'")
                            .arg(animate::AnimationRequest::mostFrames)
-                           .arg(framestext));
+                           .arg(framesText));
     animation.frames = int(frames);
     animation.last = animation.frames;
     QStringList turned;
@@ -375,7 +375,7 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
         const QString text = parser.value(optionNames::frameRange);
         const QStringList ends = text.split(QLatin1Char(':'));
         std::int64_t first = 0, last = 0;
-        if (ends.size() != 2 || !wholenumber(ends[0], first) || !wholenumber(ends[1], last) || first < 1 ||
+        if (ends.size() != 2 || !wholeNumber(ends[0], first) || !wholeNumber(ends[1], last) || first < 1 ||
             first > last || last > frames)
             return refused(QStringLiteral("--frame-range takes A:B, whole numbers with 1 <= A <= B <= %1, not '%2'")
                                .arg(frames)
@@ -386,7 +386,7 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
     if (parser.isSet(optionNames::threads)) {
         const QString text = parser.value(optionNames::threads);
         std::int64_t threads = 0;
-        if (!wholenumber(text, threads) || threads < 1 || threads > 1024)
+        if (!wholeNumber(text, threads) || threads < 1 || threads > 1024)
             return refused(QStringLiteral("--threads takes a whole number from 1 to 1024, not '%1'").arg(text));
         animation.threads = int(threads);
     }
@@ -411,14 +411,14 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
         if (parser.isSet(optionNames::fps)) {
             const QString text = parser.value(optionNames::fps);
             std::int64_t fps = 0;
-            if (!wholenumber(text, fps) || fps < 1 || fps > 240)
+            if (!wholeNumber(text, fps) || fps < 1 || fps > 240)
                 return refused(QStringLiteral("--fps takes a whole number from 1 to 240, not '%1'").arg(text));
             line.fps = double(fps);
         }
     } else {
         if (const Option* option = needing(parser, Video))
             return refused(QStringLiteral("--%1 goes with a video (.mp4, .webm or .mkv)").arg(option->name));
-        if (path != QLatin1String("-") && framenumbered(path).isEmpty())
+        if (path != QLatin1String("-") && frameNumbered(path).isEmpty())
             return refused(QStringLiteral("--frames writes to a name with one frame number in it, as "
                                           "frame-%04d.png, to - for standard output, or to a video (.mp4, .webm, "
                                           ".mkv); '") +
@@ -430,11 +430,11 @@ commandline animationasked(const QCommandLineParser& parser, commandline& line)
 
 // The rest of a line of --render or --explore, whose mode, steps and view
 // are read already.
-commandline pictureasked(const QCommandLineParser& parser, commandline& line)
+CommandLine pictureAsked(const QCommandLineParser& parser, CommandLine& line)
 {
     namespace named = optionNames;
     render::RenderRequest& request = line.picture;
-    line.scalegiven = parser.isSet(named::scale);
+    line.scaleGiven = parser.isSet(named::scale);
     if (parser.isSet(named::scale)) {
         // With a size of its own, the scale no longer sizes the picture,
         // and may go further.
@@ -449,14 +449,14 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         const QString text = parser.value(named::pan);
         const QStringList moves = text.split(QLatin1Char(','));
         std::int64_t x = 0, y = 0;
-        const auto signedwhole = [](const QString& part, std::int64_t& value) {
+        const auto signedWhole = [](const QString& part, std::int64_t& value) {
             const bool negative = part.startsWith(QLatin1Char('-'));
-            if (!wholenumber(negative ? part.mid(1) : part, value))
+            if (!wholeNumber(negative ? part.mid(1) : part, value))
                 return false;
             value = negative ? -value : value;
             return std::abs(value) <= render::RenderRequest::farthestPan;
         };
-        if (moves.size() != 2 || !signedwhole(moves[0], x) || !signedwhole(moves[1], y))
+        if (moves.size() != 2 || !signedWhole(moves[0], x) || !signedWhole(moves[1], y))
             return refused(QStringLiteral("--pan takes two whole numbers of pixels, x,y, each from -%1 to %1, not '%2'")
                                .arg(render::RenderRequest::farthestPan)
                                .arg(text));
@@ -467,7 +467,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         const QStringList sides = text.split(QLatin1Char('x'));
         std::int64_t width = 0, height = 0;
         constexpr int least = render::RenderRequest::smallestSide, most = render::RenderRequest::largestSide;
-        if (sides.size() != 2 || !wholenumber(sides[0], width) || !wholenumber(sides[1], height) || width < least ||
+        if (sides.size() != 2 || !wholeNumber(sides[0], width) || !wholeNumber(sides[1], height) || width < least ||
             height < least || width > most || height > most)
             return refused(QStringLiteral("--size takes WIDTHxHEIGHT, each a whole number of pixels from %1 to %2, "
                                           "not '%3'")
@@ -494,7 +494,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         const QString text = parser.value(named::strips);
         const int rows = render::pictureSize(request).height();
         std::int64_t strips = 0;
-        if (!wholenumber(text, strips) || strips < 1 || strips > rows)
+        if (!wholeNumber(text, strips) || strips < 1 || strips > rows)
             return refused(QStringLiteral("--strips takes a whole number from 1 to %1, the picture's rows, not '%2'")
                                .arg(rows)
                                .arg(text));
@@ -511,7 +511,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
     }
     if (parser.isSet(named::skip)) {
         const QString text = parser.value(named::skip);
-        if (!wholenumber(text, request.skip) || request.skip > request.steps)
+        if (!wholeNumber(text, request.skip) || request.skip > request.steps)
             return refused(QStringLiteral("--skip takes a whole number from 0 to %1, the steps, not '%2'")
                                .arg(request.steps)
                                .arg(text));
@@ -523,7 +523,7 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         const QString text = parser.value(named::colours);
         request.style.colours = shading::colourMapNamed(text.toStdString());
         if (!request.style.colours || text != text.trimmed())
-            return refused(QStringLiteral("--colours takes one of %1, not '%2'").arg(colourmapnames(), text));
+            return refused(QStringLiteral("--colours takes one of %1, not '%2'").arg(colourMapNames(), text));
     }
     if (parser.isSet(named::shade)) {
         const QString text = parser.value(named::shade);
@@ -554,23 +554,23 @@ commandline pictureasked(const QCommandLineParser& parser, commandline& line)
         if (!finite(text, request.style.gamma) || !(request.style.gamma >= 0.1) || !(request.style.gamma <= 10))
             return refused(QStringLiteral("--gamma takes a number from 0.1 to 10, not '%1'").arg(text));
     }
-    line.formatasked = parser.value(named::format);
-    line.formatgiven = parser.isSet(named::format);
+    line.formatAsked = parser.value(named::format);
+    line.formatGiven = parser.isSet(named::format);
     if (const Option* option = needing(parser, Frames); option && !parser.isSet(named::frames))
         return refused(QStringLiteral("--%1 goes with --frames").arg(option->name));
     if (parser.isSet(named::frames))
-        return animationasked(parser, line);
+        return animationAsked(parser, line);
     return line;
 }
 
 } // namespace
 
-QString framenumbered(const QString& pattern, int k)
+QString frameNumbered(const QString& pattern, int k)
 {
     // Read on the name's very bytes, which need not be UTF-8: one
     // conversion of a frame number, %d or %0Nd (N up to 9), and %% for a
     // percent sign; nothing else of printf's.
-    const QByteArray bytes = toargument(pattern);
+    const QByteArray bytes = toArgument(pattern);
     QByteArray named;
     int numbers = 0;
     for (qsizetype at = 0; at < bytes.size(); ++at) {
@@ -597,16 +597,16 @@ QString framenumbered(const QString& pattern, int k)
     }
     if (numbers != 1)
         return {};
-    return fromargument(named);
+    return fromArgument(named);
 }
 
-commandline commandline::parse(const QStringList& arguments)
+CommandLine CommandLine::parse(const QStringList& arguments)
 {
     namespace named = optionNames;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws the orbit of a three-variable map as 2,000,000 red points."));
     for (const Option& option : options())
-        parser.addOption(parserOption(option, QString(option.help).replace(QLatin1String("%1"), colourmapnames())));
+        parser.addOption(parserOption(option, QString(option.help).replace(QLatin1String("%1"), colourMapNames())));
 
     // Qt's parser would take "--", which ends the options, as an option's
     // value, and read on past it. --recipe is read before the rest of the
@@ -617,7 +617,7 @@ commandline commandline::parse(const QStringList& arguments)
                 arguments[i] == QLatin1String("--") + option.name && arguments[i + 1] == QLatin1String("--"))
                 return refused(QStringLiteral("--%1 needs a value").arg(option.name));
     if (!parser.parse(arguments))
-        return refused(parsefailure(parser));
+        return refused(parseFailure(parser));
     if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
         return refused(QStringLiteral("unexpected argument '%1'").arg(stray.first()));
     for (const QString& name : parser.optionNames()) {
@@ -626,7 +626,7 @@ commandline commandline::parse(const QStringList& arguments)
             return refused(QStringLiteral("%1 is given more than once").arg(dashed(name)));
     }
     if (parser.isSet(named::help))
-        return answer(action::help, helptext(parser));
+        return answer(action::help, helpText(parser));
     if (parser.isSet(named::version))
         return answer(action::version, QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION)));
     const bool exploring = parser.isSet(named::explore);
@@ -656,12 +656,12 @@ commandline commandline::parse(const QStringList& arguments)
     if (parser.isSet(named::printMap))
         return answer(action::printmap, QString::fromStdString(orbit::mapText(map)));
     if (!modes) {
-        commandline window;
+        CommandLine window;
         window.picture.map = map;
         return window;
     }
 
-    commandline line;
+    CommandLine line;
     line.picture.map = map;
     line.what = exploring ? action::explore : rendering ? action::render : action::analyse;
     render::RenderRequest& request = line.picture;
@@ -669,12 +669,12 @@ commandline commandline::parse(const QStringList& arguments)
         line.path = parser.value(named::render);
         if (line.path.isEmpty())
             return refused(QStringLiteral("--render needs a file name, or - for standard output"));
-        if (optionlike(line.path))
-            return refused(optionasfile(named::render, line.path));
+        if (optionLike(line.path))
+            return refused(optionAsFile(named::render, line.path));
     }
     if (parser.isSet(named::steps)) {
         const QString text = parser.value(named::steps);
-        if (!wholenumber(text, request.steps) || request.steps < 1 || request.steps > render::RenderRequest::mostSteps)
+        if (!wholeNumber(text, request.steps) || request.steps < 1 || request.steps > render::RenderRequest::mostSteps)
             return refused(
                 QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'").arg(text));
     }
@@ -687,13 +687,13 @@ commandline commandline::parse(const QStringList& arguments)
                 QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(text));
     }
     if (!rendering && !exploring)
-        return numbersasked(parser, line, analysing, exporting);
-    return pictureasked(parser, line);
+        return numbersAsked(parser, line, analysing, exporting);
+    return pictureAsked(parser, line);
 }
 
 // Formats that Qt writes through the plugins of Debian's
 // qt6-image-formats-plugins, which a machine may lack.
-QString missingplugin(const QString& format)
+QString missingPlugin(const QString& format)
 {
     static const QStringList plugged{QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("webp"),
                                      QStringLiteral("icns"), QStringLiteral("tga"),  QStringLiteral("wbmp"),
@@ -704,11 +704,11 @@ QString missingplugin(const QString& format)
         .arg(format.toUpper());
 }
 
-QString settleformat(commandline& line)
+QString settleFormat(CommandLine& line)
 {
     if (line.video) {
         // Frames of 8 bits a channel, opaque, in the video's own codec.
-        if (line.formatgiven)
+        if (line.formatGiven)
             return QStringLiteral("--format does not go with a video, whose name says its container");
         if (line.picture.depth == 16)
             return QStringLiteral("--depth 16 needs PNG frames, not a video");
@@ -716,20 +716,20 @@ QString settleformat(commandline& line)
             return QStringLiteral("--background transparent needs PNG frames, not a video");
         return video::unavailable();
     }
-    const QString formatoption = line.formatasked;
+    const QString formatOption = line.formatAsked;
     const QStringList offered = imagefile::writableFormats();
     const QString list = offered.join(QStringLiteral(", "));
-    if (line.formatgiven) {
-        if (!offered.contains(formatoption.toLower())) {
-            if (const QString missing = missingplugin(formatoption.toLower()); !missing.isEmpty())
+    if (line.formatGiven) {
+        if (!offered.contains(formatOption.toLower())) {
+            if (const QString missing = missingPlugin(formatOption.toLower()); !missing.isEmpty())
                 return missing;
-            return QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatoption);
+            return QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatOption);
         }
-        line.format = formatoption.toLower().toLatin1();
+        line.format = formatOption.toLower().toLatin1();
     } else {
         line.format = imagefile::formatForPath(line.path);
         if (line.format.isEmpty()) {
-            if (const QString missing = missingplugin(QFileInfo(line.path).suffix().toLower()); !missing.isEmpty())
+            if (const QString missing = missingPlugin(QFileInfo(line.path).suffix().toLower()); !missing.isEmpty())
                 return missing;
             return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
                                   "suffixes %2, or give --format")
@@ -754,10 +754,10 @@ QString settleformat(commandline& line)
             .arg(size.height());
     // libjpeg's own bound; Qt's writer would fail only after the walk, with
     // a warning of its own.
-    constexpr int mostjpeg = 65500;
-    if ((line.format == "jpg" || line.format == "jpeg") && (size.width() > mostjpeg || size.height() > mostjpeg))
+    constexpr int mostJpeg = 65500;
+    if ((line.format == "jpg" || line.format == "jpeg") && (size.width() > mostJpeg || size.height() > mostJpeg))
         return QStringLiteral("JPEG holds pictures of at most %1 pixels each way, and this one is %2 x %3")
-            .arg(mostjpeg)
+            .arg(mostJpeg)
             .arg(size.width())
             .arg(size.height());
     return {};

@@ -15,44 +15,44 @@ namespace cli {
 
 // What the command line asks for. Everything in it is checked here, before
 // any work: a refusal names the option and what it accepts.
-struct commandline {
+struct CommandLine {
     // analyse: --analyse, --export or both.
     enum class action { window, help, version, printmap, render, explore, analyse, refuse };
 
     action what = action::window;
     render::RenderRequest picture;
     QString path;      // of the picture; "-": standard output
-    QString formatasked; // as --format said
+    QString formatAsked; // as --format said
     int strips = 0;      // as --strips said; 0: as the picture's size needs
-    bool scalegiven = false; // --scale, which the explorer keeps rather than fit
+    bool scaleGiven = false; // --scale, which the explorer keeps rather than fit
     // With --frames: the animation, its frames written to `path` (a name
     // with a frame number in it, or "-").
     std::optional<animate::AnimationRequest> animation;
     std::optional<video::Codec> video; // where the animation is a video
     double fps = 30;
-    bool formatgiven = false;
-    QByteArray format;   // settled by settleformat
+    bool formatGiven = false;
+    QByteArray format;   // settled by settleFormat
     QString text;      // the help, the version, the map's text, or why the line is refused
 
     // With --analyse and --export, whose steps and view are the picture's.
-    static constexpr std::int64_t defaultskip = 10'000;
-    std::int64_t skip = defaultskip;
+    static constexpr std::int64_t defaultSkip = 10'000;
+    std::int64_t skip = defaultSkip;
     bool analyse = false;
     bool json = false;
-    QString exportpath; // empty: no export; "-": standard output
-    datafile::DataFormat exportformat = datafile::DataFormat::Csv;
+    QString exportPath; // empty: no export; "-": standard output
+    datafile::DataFormat exportFormat = datafile::DataFormat::Csv;
 
     // The format is checked separately, once Qt's image writers are there.
-    static commandline parse(const QStringList& arguments);
+    static CommandLine parse(const QStringList& arguments);
 };
 
 // `pattern` with frame number k written into it, as printf writes it for
 // its one %d or %0Nd (%% stands for %); empty where it has not exactly one
 // such number, or any other conversion.
-QString framenumbered(const QString& pattern, int k = 1);
+QString frameNumbered(const QString& pattern, int k = 1);
 
 // Checks and settles the format of the picture: what --format said, if
 // anything, else the file's suffix. Empty, or why it is refused.
-QString settleformat(commandline& line);
+QString settleFormat(CommandLine& line);
 
 } // namespace cli

@@ -25,48 +25,48 @@ namespace {
 
 // `arguments` read as the command line reads them, every option of the
 // program known, and nothing checked but their words.
-bool readwords(QCommandLineParser& parser, const QStringList& arguments)
+bool readWords(QCommandLineParser& parser, const QStringList& arguments)
 {
     for (const Option& option : options())
         parser.addOption(parserOption(option));
     return parser.parse(arguments);
 }
 
-QString cannotread(const QString& path, const QString& why)
+QString cannotRead(const QString& path, const QString& why)
 {
     return QStringLiteral("cannot read the recipe of %1: %2").arg(path, why);
 }
 
 // The recipe kept in the picture at `path`; empty, with `why` said, where
 // there is none.
-QString recipetext(const QString& path, QString& why)
+QString recipeText(const QString& path, QString& why)
 {
     // Not waiting for a pipe's writer: one without reads as empty.
-    const int fd = ::open(toargument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(toArgument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
-        why = cannotread(path, QString::fromLocal8Bit(std::strerror(errno)));
+        why = cannotRead(path, QString::fromLocal8Bit(std::strerror(errno)));
         if (fd >= 0)
             ::close(fd);
         return {};
     }
     if (S_ISDIR(status.st_mode)) {
         ::close(fd);
-        why = cannotread(path, QStringLiteral("it is a folder"));
+        why = cannotRead(path, QStringLiteral("it is a folder"));
         return {};
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        why = cannotread(path, file.errorString());
+        why = cannotRead(path, file.errorString());
         return {};
     }
     const imagefile::KeptText kept = imagefile::keptText(file, render::recipeKey);
     if (file.error() != QFileDevice::NoError)
-        why = cannotread(path, file.errorString());
+        why = cannotRead(path, file.errorString());
     else if (kept.found == imagefile::KeptText::Found::Damaged)
-        why = cannotread(path, QStringLiteral("the picture is damaged"));
+        why = cannotRead(path, QStringLiteral("the picture is damaged"));
     else if (kept.found == imagefile::KeptText::Found::Twice)
         why = QStringLiteral("%1 holds more than one orbitplot recipe").arg(path);
     else if (kept.found == imagefile::KeptText::Found::None)
@@ -77,14 +77,14 @@ QString recipetext(const QString& path, QString& why)
     return text;
 }
 
-bool inrecipe(const Option& option)
+bool allowedInRecipe(const Option& option)
 {
     return option.inRecipe;
 }
 
 // The option as the command line gets it from a recipe: one word, so that
 // nothing beside it can be read as its value.
-QString oneword(const GivenOption& given)
+QString oneWord(const GivenOption& given)
 {
     return QLatin1String("--") + given.option->name +
            (given.option->takesValue() ? QLatin1Char('=') + given.value : QString());
@@ -93,9 +93,9 @@ QString oneword(const GivenOption& given)
 // The options of the recipe in the picture at `path`, each checked as the
 // command line checks it; nullopt, with `why` said, where they cannot be
 // followed, whole.
-std::optional<QList<GivenOption>> recipeoptions(const QString& program, const QString& path, QString& why)
+std::optional<QList<GivenOption>> recipeOptions(const QString& program, const QString& path, QString& why)
 {
-    const QString text = recipetext(path, why);
+    const QString text = recipeText(path, why);
     if (text.isEmpty())
         return std::nullopt;
     // The form: v and its number, as the writer writes it.
@@ -116,16 +116,16 @@ std::optional<QList<GivenOption>> recipeoptions(const QString& program, const QS
     const QString source = QStringLiteral("the recipe of %1").arg(path);
     std::optional<QList<GivenOption>> given = QList<GivenOption>();
     if (space >= 0)
-        given = readOptions(QStringView(text).mid(space + 1), source, inrecipe, why);
+        given = readOptions(QStringView(text).mid(space + 1), source, allowedInRecipe, why);
     if (!given)
         return std::nullopt;
 
     // The values, checked together as the command line checks a picture's.
     QStringList alone{program, QStringLiteral("--") + optionNames::render, QStringLiteral("-")};
     for (const GivenOption& option : *given)
-        alone << oneword(option);
-    const commandline checked = commandline::parse(alone);
-    if (checked.what != commandline::action::refuse)
+        alone << oneWord(option);
+    const CommandLine checked = CommandLine::parse(alone);
+    if (checked.what != CommandLine::Action::Refuse)
         return given;
     static const QRegularExpression named(QStringLiteral("--([a-z-]+)"));
     for (auto match = named.globalMatch(checked.text); match.hasNext();) {
@@ -142,10 +142,10 @@ std::optional<QList<GivenOption>> recipeoptions(const QString& program, const QS
 
 } // namespace
 
-QStringList withrecipe(const QStringList& arguments, QString& why)
+QStringList withRecipe(const QStringList& arguments, QString& why)
 {
     QCommandLineParser parser;
-    if (!readwords(parser, arguments)) {
+    if (!readWords(parser, arguments)) {
         if (parser.errorText() == QLatin1String("Missing value after '--recipe'."))
             why = QStringLiteral("--recipe needs the name of a picture that orbitplot made");
         return why.isEmpty() ? arguments : QStringList();
@@ -162,7 +162,7 @@ QStringList withrecipe(const QStringList& arguments, QString& why)
         why = QStringLiteral("--recipe needs the name of a picture that orbitplot made");
         return {};
     }
-    const std::optional<QList<GivenOption>> recipe = recipeoptions(arguments.value(0), path, why);
+    const std::optional<QList<GivenOption>> recipe = recipeOptions(arguments.value(0), path, why);
     if (!recipe)
         return {};
 
@@ -193,7 +193,7 @@ QStringList withrecipe(const QStringList& arguments, QString& why)
             if (!kept.isEmpty())
                 line << QLatin1String("--") + named::set + QLatin1Char('=') + kept.join(QLatin1Char(','));
         } else if (!given.contains(QString(option.option->name))) {
-            line << oneword(option);
+            line << oneWord(option);
         }
     }
     return line + arguments.mid(1);

@@ -15,6 +15,6 @@ namespace cli {
 // line to answer. Empty, with `why` said, where the recipe cannot be had,
 // or holds anything but the picture's own options, each once and with a
 // value the command line takes.
-QStringList withrecipe(const QStringList& arguments, QString& why);
+QStringList withRecipe(const QStringList& arguments, QString& why);
 
 } // namespace cli

@@ -28,9 +28,9 @@ void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArr
         rows += npyHeader(request.steps - request.skip);
 
     const auto append = format == DataFormat::Csv ? appendCsvRow : appendBinaryRow;
-    orbit::walkorbitafter(
+    orbit::walkOrbitAfter(
         request.skip, request.steps, request.view, request.map,
-        [&](orbit::twipspoint at, const orbit::point3& state, std::int64_t step) {
+        [&](orbit::TwipsPoint at, const orbit::Point3& state, std::int64_t step) {
             append(rows, step, state, at);
             if (rows.size() >= flushSize)
                 writing.write(rows);

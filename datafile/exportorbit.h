@@ -19,7 +19,7 @@ namespace datafile {
 struct ExportRequest {
     std::int64_t steps = 2'000'000;
     std::int64_t skip = 10'000;
-    orbit::viewfields view = orbit::standardview;
+    orbit::ViewFields view = orbit::standardView;
     orbit::MapParameters map{};
 };
 
@@ -30,7 +30,7 @@ using ExportProgress = std::function<void(std::int64_t stepsDone, std::int64_t s
 // Walks the orbit and writes its points to `path` as they come, in
 // `format`, never holding them all: a new file takes the place of an old
 // one only when complete; "-", a pipe or a device is written into.
-// Throws orbit::runtimefault on a fault of the orbit, and
+// Throws orbit::RuntimeFault on a fault of the orbit, and
 // files::WriteError if the file cannot be written.
 void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArray& path,
                  const ExportProgress& progress = {}, const std::function<void()>& beforeCommit = {});

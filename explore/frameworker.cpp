@@ -178,7 +178,7 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
     // A first part, shown at once as the picture of its steps: the rest of
     // the walk takes longer than a glance.
     const std::int64_t first = m_skip + std::max<std::int64_t>(1, (m_steps - m_skip) / 4);
-    if (m_kept->walkto(first, notStopped) && !m_kept->complete()) {
+    if (m_kept->walkTo(first, notStopped) && !m_kept->complete()) {
         std::vector<Asked> changes;
         {
             const std::lock_guard lock(m_guard);
@@ -190,7 +190,7 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
         preview.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m_deliver(std::move(preview));
     }
-    if (!m_kept->walkto(m_steps, notStopped)) {
+    if (!m_kept->walkTo(m_steps, notStopped)) {
         m_kept.reset();
         throw CalledOff{};
     }
@@ -205,17 +205,17 @@ QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::stea
     render::ProgressivePicture picture(view);
     constexpr std::int64_t part = 8'000'000;
     for (;;) {
-        const std::int64_t upto = std::min(m_steps, picture.stepsdone() + part);
-        if (!picture.walkto(upto, [&](std::int64_t done) {
+        const std::int64_t upto = std::min(m_steps, picture.stepsDone() + part);
+        if (!picture.walkTo(upto, [&](std::int64_t done) {
                 drawing(done, m_steps);
                 return true;
             }))
             throw CalledOff{};
-        if (picture.stepsdone() == m_steps)
+        if (picture.stepsDone() == m_steps)
             return picture.picture();
         Made sofar;
         sofar.request = view;
-        sofar.request.steps = picture.stepsdone();
+        sofar.request.steps = picture.stepsDone();
         sofar.request.skip = std::min(m_skip, sofar.request.steps);
         sofar.picture = picture.picture();
         sofar.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

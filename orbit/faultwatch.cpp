@@ -12,7 +12,7 @@ namespace {
 
 constexpr int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
-std::string faultname(int raised)
+std::string faultName(int raised)
 {
     // An overflow is named before the invalid operations it leads to.
     if (raised & FE_OVERFLOW)
@@ -24,29 +24,29 @@ std::string faultname(int raised)
 
 } // namespace
 
-faultwatch::faultwatch(const point3& start) : moderatebefore(largest(start) < moderatelimit)
+FaultWatch::FaultWatch(const Point3& start) : m_moderateBefore(largest(start) < moderateLimit)
 {
     std::feclearexcept(watched);
 }
 
-void faultwatch::resume()
+void FaultWatch::resume()
 {
     std::feclearexcept(watched);
 }
 
-void faultwatch::readflags(std::int64_t step, twipspoint at)
+void FaultWatch::readFlags(std::int64_t step, TwipsPoint at)
 {
     const bool finite = std::isfinite(at.x) && std::isfinite(at.y);
     int raised = std::fetestexcept(watched);
     if (!raised && !finite)
         raised = std::isnan(at.x) || std::isnan(at.y) ? FE_INVALID : FE_OVERFLOW;
     if (raised)
-        throw runtimefault("Run-time error in step " + std::to_string(step) + ": " + faultname(raised));
+        throw RuntimeFault("Run-time error in step " + std::to_string(step) + ": " + faultName(raised));
 }
 
-void throwcounteroverflow(std::string_view name)
+void throwCounterOverflow(std::string_view name)
 {
-    throw runtimefault("Run-time error: overflow of the counter " + std::string(name));
+    throw RuntimeFault("Run-time error: overflow of the counter " + std::string(name));
 }
 
 } // namespace orbit

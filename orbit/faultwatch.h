@@ -19,29 +19,29 @@ namespace orbit {
 // any overflow or invalid result of the map or the transforms then reaches
 // the new state or the point as an infinity or a NaN. Only a step without
 // that proof reads the flags.
-class faultwatch {
+class FaultWatch {
 public:
     // Lowers the flags; the run starts at `start`.
-    explicit faultwatch(const point3& start = {});
+    explicit FaultWatch(const Point3& start = {});
 
     // Lowers the flags again, for a run taken up where it stopped after
     // other work on its thread: every step before was checked already.
     void resume();
 
-    // Throws runtimefault naming the fault if `step`, which produced `state`
+    // Throws RuntimeFault naming the fault if `step`, which produced `state`
     // and the point `at`, raised one, or if `at` is not finite (a NaN or an
     // infinity read from a field raises no flag on its way through).
-    void check(std::int64_t step, const point3& state, twipspoint at)
+    void check(std::int64_t step, const Point3& state, TwipsPoint at)
     {
         // One comparison for both proofs: the point's magnitudes are far
         // below the limit when finite, and make the sum infinite or NaN
         // when not. Added as doubles, two floats cannot overflow.
-        const double statesize = largest(state);
-        const double pointsize = double(std::abs(at.x)) + double(std::abs(at.y));
-        if (moderatebefore & (statesize + pointsize < moderatelimit)) [[likely]]
+        const double stateSize = largest(state);
+        const double pointSize = double(std::abs(at.x)) + double(std::abs(at.y));
+        if (m_moderateBefore & (stateSize + pointSize < moderateLimit)) [[likely]]
             return;
-        moderatebefore = statesize < moderatelimit;
-        readflags(step, at);
+        m_moderateBefore = stateSize < moderateLimit;
+        readFlags(step, at);
     }
 
 private:
@@ -49,28 +49,28 @@ private:
     // f nor a sum of transformed coordinates can overflow without showing;
     // another map's mix y and steepness u are bounded by mostSteepness
     // (mapparameters.h).
-    static constexpr double moderatelimit = 1e300;
+    static constexpr double moderateLimit = 1e300;
 
     // The largest magnitude of the three. It may miss a NaN, but a NaN in
     // the state reaches both coordinates of the point, which are checked.
-    static double largest(const point3& s)
+    static double largest(const Point3& s)
     {
         return std::max(std::max(std::abs(s.x), std::abs(s.y)), std::abs(s.z));
     }
 
     // Out of line, and so after every operation of the step.
-    static void readflags(std::int64_t step, twipspoint at);
+    static void readFlags(std::int64_t step, TwipsPoint at);
 
-    bool moderatebefore = true;
+    bool m_moderateBefore = true;
 };
 
-[[noreturn]] void throwcounteroverflow(std::string_view name);
+[[noreturn]] void throwCounterOverflow(std::string_view name);
 
-// counter + 1, or a runtimefault naming the counter if that overflows.
+// counter + 1, or a RuntimeFault naming the counter if that overflows.
 inline std::int32_t incremented(std::int32_t counter, std::string_view name)
 {
     if (counter == std::numeric_limits<std::int32_t>::max()) [[unlikely]]
-        throwcounteroverflow(name);
+        throwCounterOverflow(name);
     return counter + 1;
 }
 

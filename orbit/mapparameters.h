@@ -29,9 +29,9 @@ struct MapScalars {
 // its orbit starts from. Left as they are, the window's map from the
 // origin, which every picture draws unless told otherwise.
 struct MapParameters {
-    weighttable weight = butterflyweights();
+    WeightTable weight = butterflyWeights();
     MapScalars scalars{};
-    point3 start{};
+    Point3 start{};
 
     friend bool operator==(const MapParameters&, const MapParameters&) = default;
 };

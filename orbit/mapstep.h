@@ -21,13 +21,13 @@ inline double f(double u, double steepness = 10)
 // one argument is one number, so the value is f's to the bit, for half the
 // exponentials. (The compiler may not merge the two calls of f itself: exp
 // may set errno.) A walk of the orbit, which nobody watches, squashes so.
-inline double fwithoneexp(double u, double steepness = 10)
+inline double fWithOneExp(double u, double steepness = 10)
 {
     const double e = std::exp(steepness * u);
     return (e - 1) / (e + 1);
 }
 
-// How a step squashes: f, or fwithoneexp.
+// How a step squashes: f, or fWithOneExp.
 using squashing = double (*)(double, double);
 
 // One application of the map to `state`. Pure: no state of its own. Every
@@ -44,7 +44,7 @@ using squashing = double (*)(double, double);
 // Inline: a step is a chain of dependent operations, and a call in the
 // middle of it, passing the state through memory, lengthens the chain.
 template <squashing squash = f>
-inline point3 mapstep(point3 state, const weighttable& weight, const MapScalars& scalars)
+inline Point3 mapstep(Point3 state, const WeightTable& weight, const MapScalars& scalars)
 {
     const double x = state.x;
     const double y = state.y;
@@ -56,7 +56,7 @@ inline point3 mapstep(point3 state, const weighttable& weight, const MapScalars&
     const double xg = x - g;
     const double zz = z - zshift;
 
-    point3 next;
+    Point3 next;
     next.x = xg * weight(1, 1) + y * weight(1, 2) + zz * weight(1, 3) + g;
     next.y = xg * weight(2, 1) + y * weight(2, 2) + a * weight(2, 3) * zz;
     next.z = a * weight(3, 1) * xg + a * weight(3, 2) * y + zz * weight(3, 3) + zshift;
@@ -65,7 +65,7 @@ inline point3 mapstep(point3 state, const weighttable& weight, const MapScalars&
 
 // The window's map but for its zshift.
 template <squashing squash = f>
-inline point3 mapstep(point3 state, const weighttable& weight, double zshift)
+inline Point3 mapstep(Point3 state, const WeightTable& weight, double zshift)
 {
     return mapstep<squash>(state, weight, MapScalars{.zshift = zshift});
 }

@@ -15,7 +15,7 @@ namespace orbit {
 inline constexpr double zshift = -0.1;
 
 // Nothing to do between a step's map and its projection.
-struct nothingmeanwhile {
+struct NothingMeanwhile {
     void operator()() const {}
 };
 
@@ -25,14 +25,14 @@ struct nothingmeanwhile {
 // of step number `step`. `meanwhile` runs between the map and the
 // projection and must touch neither: work put there runs while the
 // processor waits on the map's chain of dependent operations.
-template <squashing squash, class work = nothingmeanwhile>
-inline twipspoint orbitstep(point3& state, const weighttable& weight, const MapScalars& scalars,
-                            const viewfields& view, const viewturns& turns, faultwatch& faults, std::int64_t step,
+template <squashing squash, class work = NothingMeanwhile>
+inline TwipsPoint orbitStep(Point3& state, const WeightTable& weight, const MapScalars& scalars,
+                            const ViewFields& view, const ViewTurns& turns, FaultWatch& faults, std::int64_t step,
                             work&& meanwhile = {})
 {
     state = mapstep<squash>(state, weight, scalars);
     meanwhile();
-    const twipspoint at = projectpoint(state, view, turns);
+    const TwipsPoint at = projectPoint(state, view, turns);
     faults.check(step, state, at);
     return at;
 }

@@ -17,7 +17,7 @@
 
 namespace orbit {
 
-inline constexpr std::int32_t stepsperrun = 2'000'000;
+inline constexpr std::int32_t stepsPerRun = 2'000'000;
 
 // The pacing delay: npace evaluations of e^1, each thrown away. The volatile
 // argument and result keep the compiler from folding or dropping them.
@@ -25,7 +25,7 @@ inline constexpr std::int32_t stepsperrun = 2'000'000;
 // lives in a register and reaches the field when the delay ends. It counts
 // from 1 to npace and stops one past it; only that last increment can
 // overflow, so only it is checked.
-inline void pacingdelay(plotfields& fields)
+inline void pacingDelay(PlotFields& fields)
 {
     const std::int32_t bound = fields.npace;
     volatile double exponent = 1;
@@ -43,27 +43,27 @@ inline void pacingdelay(plotfields& fields)
 
 // The horizontal and the vertical axis through the view's origin, each
 // reaching one unit of the map either way.
-template <drawingsurface surfacetype>
-void drawaxes(surfacetype& surface, const viewfields& view)
+template <DrawingSurface SurfaceType>
+void drawAxes(SurfaceType& surface, const ViewFields& view)
 {
     surface.drawline(static_cast<float>(view.xoff - view.xscale), static_cast<float>(view.yoff),
-                     static_cast<float>(view.xoff + view.xscale), static_cast<float>(view.yoff), axiscolour);
+                     static_cast<float>(view.xoff + view.xscale), static_cast<float>(view.yoff), axisColour);
     surface.drawline(static_cast<float>(view.xoff), static_cast<float>(view.yoff + view.yscale),
-                     static_cast<float>(view.xoff), static_cast<float>(view.yoff - view.yscale), axiscolour);
+                     static_cast<float>(view.xoff), static_cast<float>(view.yoff - view.yscale), axisColour);
 }
 
 // The text of the end marker.
-inline constexpr std::string_view endtext = "end";
+inline constexpr std::string_view endText = "end";
 
 // The dot and the text "end" that mark the end of a run.
-template <drawingsurface surfacetype>
-void drawendmarker(surfacetype& surface)
+template <DrawingSurface SurfaceType>
+void drawEndMarker(SurfaceType& surface)
 {
-    surface.drawpoint(endmarkerat.x, endmarkerat.y);
-    surface.printtext(endtext);
+    surface.drawpoint(endMarkerAt.x, endMarkerAt.y);
+    surface.printtext(endText);
 }
 
-// The plot runs of one window. plotrun() is what the Start button does:
+// The plot runs of one window. plotRun() is what the Start button does:
 // it sets the view, draws the axes, then plots 2,000,000 steps of the map
 // from the origin, pumping events before each, and ends with a dot and
 // "end" at (200, 7000). Another member of the map's family is plotted
@@ -80,18 +80,18 @@ void drawendmarker(surfacetype& surface)
 // so of memory a run.
 //
 // Every run returns at its next pump once the pump reports that the
-// program is ending. An arithmetic fault throws runtimefault before
+// program is ending. An arithmetic fault throws RuntimeFault before
 // anything of the faulty step is drawn, and ends every run.
-template <drawingsurface surfacetype, eventpump pumptype>
+template <DrawingSurface SurfaceType, EventPump PumpType>
 class plotter {
 public:
-    plotter(plotfields& plotFields, surfacetype& plotSurface, pumptype& plotPump,
+    plotter(PlotFields& plotFields, SurfaceType& plotSurface, PumpType& plotPump,
             const MapParameters& plotMap = {})
-        : fields(plotFields), surface(plotSurface), pump(plotPump), cachedturns(plotFields.view), m_map(plotMap)
+        : fields(plotFields), surface(plotSurface), pump(plotPump), m_cachedTurns(plotFields.view), m_map(plotMap)
     {
     }
 
-    void plotrun()
+    void plotRun()
     {
         begin();
         // Inside the pump of a run in progress, that run's loop takes the
@@ -101,12 +101,12 @@ public:
     }
 
     // How many runs are in progress, the interrupted ones included.
-    std::size_t inprogress() const { return runs.size(); }
+    std::size_t inProgress() const { return runs.size(); }
 
 private:
     struct run {
-        point3 state;          // from the map's start, the origin
-        faultwatch faults;
+        Point3 state;          // from the map's start, the origin
+        FaultWatch faults;
         bool paced = false;    // the pacing delay of its next step is done
     };
 
@@ -114,19 +114,19 @@ private:
 
     void begin()
     {
-        viewfields& view = fields.view;
-        view.xoff = standardview.xoff;
-        view.yoff = standardview.yoff;
-        view.xscale = standardview.xscale;
-        view.yscale = standardview.yscale;
-        drawaxes(surface, view);
-        view.theta = standardview.theta;
-        view.phi = standardview.phi;
-        view.rho = standardview.rho;
+        ViewFields& view = fields.view;
+        view.xoff = standardView.xoff;
+        view.yoff = standardView.yoff;
+        view.xscale = standardView.xscale;
+        view.yscale = standardView.yscale;
+        drawAxes(surface, view);
+        view.theta = standardView.theta;
+        view.phi = standardView.phi;
+        view.rho = standardView.rho;
         fields.weight = m_map.weight;
         fields.npace = 3;
         fields.nstep = 1;
-        runs.push_back({m_map.start, faultwatch(m_map.start)});
+        runs.push_back({m_map.start, FaultWatch(m_map.start)});
         ++started;
     }
 
@@ -135,7 +135,7 @@ private:
     void drive()
     {
         try {
-            while (!runs.empty() && stepinnermost()) {
+            while (!runs.empty() && stepInnermost()) {
             }
         } catch (...) {
             runs.clear();
@@ -148,62 +148,62 @@ private:
     // its pump is to go first; false once the program is ending. The
     // fields are read afresh at every step: a run started from inside the
     // pump sets them too, and leaves nstep past the end.
-    bool stepinnermost()
+    bool stepInnermost()
     {
         run current = runs.back();
-        const std::uint64_t startedbefore = started;
+        const std::uint64_t startedBefore = started;
         for (;;) {
             // A run taken up again goes on with the pump it was
             // interrupted in: the events behind the click that began the
             // nested run are dispatched before its own step, and however
             // many runs unwind, the window answers meanwhile.
-            pump.pumpevents();
+            pump.pumpEvents();
             if (pump.ending())
                 return false;
-            if (started != startedbefore) [[unlikely]] {
+            if (started != startedBefore) [[unlikely]] {
                 // The runs begun inside the pump were added after this
                 // one's own place, which keeps its state until it is
                 // taken up again.
-                const auto begunsince = std::size_t(started - startedbefore);
-                runs[runs.size() - 1 - begunsince] = current;
+                const auto begunSince = std::size_t(started - startedBefore);
+                runs[runs.size() - 1 - begunSince] = current;
                 return true;
             }
             if (!current.paced)
-                pacingdelay(fields);
-            const twipspoint at = orbitstep<f>(current.state, fields.weight, m_map.scalars, fields.view,
-                                            cachedturns.of(fields.view), current.faults, fields.nstep, [&] {
+                pacingDelay(fields);
+            const TwipsPoint at = orbitStep<f>(current.state, fields.weight, m_map.scalars, fields.view,
+                                            m_cachedTurns.of(fields.view), current.faults, fields.nstep, [&] {
                                                 // The next step's pacing delay, taken now: it has
                                                 // no effect but its time, and here its exponentials
                                                 // run while the processor waits on the map. Its
                                                 // step comes unless this one is the last.
-                                                current.paced = fields.nstep < stepsperrun;
+                                                current.paced = fields.nstep < stepsPerRun;
                                                 if (current.paced)
-                                                    pacingdelay(fields);
+                                                    pacingDelay(fields);
                                             });
-            surface.drawpoint(at.x, at.y, orbitcolour);
+            surface.drawpoint(at.x, at.y, orbitColour);
             fields.nstep = incremented(fields.nstep, "nstep");
-            if (fields.nstep > stepsperrun) {
-                drawendmarker(surface);
+            if (fields.nstep > stepsPerRun) {
+                drawEndMarker(surface);
                 runs.pop_back();
                 return true;
             }
         }
     }
 
-    plotfields& fields;
-    surfacetype& surface;
-    pumptype& pump;
-    cachedviewturns cachedturns;
+    PlotFields& fields;
+    SurfaceType& surface;
+    PumpType& pump;
+    CachedViewTurns m_cachedTurns;
     const MapParameters m_map;
     std::vector<run> runs; // innermost last
     std::uint64_t started = 0;
 };
 
 // One plot run on a surface of its own, as a window's first Start does it.
-template <drawingsurface surfacetype, eventpump pumptype>
-void plotrun(plotfields& fields, surfacetype& surface, pumptype& pump, const MapParameters& map = {})
+template <DrawingSurface SurfaceType, EventPump PumpType>
+void plotRun(PlotFields& fields, SurfaceType& surface, PumpType& pump, const MapParameters& map = {})
 {
-    plotter<surfacetype, pumptype>(fields, surface, pump, map).plotrun();
+    plotter<SurfaceType, PumpType>(fields, surface, pump, map).plotRun();
 }
 
 } // namespace orbit

@@ -19,43 +19,43 @@ namespace orbit {
 // from there when asked again, the same steps of the same bits as one walk.
 // Work of another kind may run on its thread between the parts. The points
 // of the steps after the first `skip` are plotted.
-class resumablewalk {
+class ResumableWalk {
 public:
-    explicit resumablewalk(const viewfields& fields, std::int64_t skipped = 0, const MapParameters& map = {})
-        : view(fields), weight(map.weight), scalars(map.scalars), turns(turnsof(fields)), faults(map.start),
+    explicit ResumableWalk(const ViewFields& fields, std::int64_t skipped = 0, const MapParameters& map = {})
+        : view(fields), weight(map.weight), scalars(map.scalars), turns(turnsOf(fields)), faults(map.start),
           state(map.start), skip(skipped)
     {
     }
 
-    std::int64_t stepsdone() const { return done; }
+    std::int64_t stepsDone() const { return done; }
 
-    // Walks on to step `upto`, each plotted step's point to plot(twipspoint),
-    // or to plot(twipspoint, state, step) where the plotter takes them,
-    // asking keepgoing(stepsdone) after each `chunk` steps whether to go
-    // on; false where it said no. Throws runtimefault on an arithmetic
+    // Walks on to step `upto`, each plotted step's point to plot(TwipsPoint),
+    // or to plot(TwipsPoint, state, step) where the plotter takes them,
+    // asking keepgoing(stepsDone) after each `chunk` steps whether to go
+    // on; false where it said no. Throws RuntimeFault on an arithmetic
     // fault, before the faulty step's point is plotted.
     template <class plotter, class progress>
-    bool walkto(std::int64_t upto, plotter&& plot, progress&& keepgoing, std::int64_t chunk = std::int64_t(1) << 20)
+    bool walkTo(std::int64_t upto, plotter&& plot, progress&& keepgoing, std::int64_t chunk = std::int64_t(1) << 20)
     {
         // The flags were checked at every step before; what ran since is
         // not the walk's.
         faults.resume();
         // The walk's own copies, which no plotter's store can reach, so
         // that they stay in registers through the steps.
-        const viewfields fields = view;
-        const weighttable weights = weight;
+        const ViewFields fields = view;
+        const WeightTable weights = weight;
         const MapScalars constants = scalars;
-        const viewturns angles = turns;
-        point3 now = state;
-        faultwatch watch = faults;
+        const ViewTurns angles = turns;
+        Point3 now = state;
+        FaultWatch watch = faults;
         std::int64_t walked = done;
         const keeper kept{*this, now, watch, walked};
-        return walkloop(
+        return walkLoop(
             walked, upto, skip, chunk,
-            [&](std::int64_t step) { orbitstep<fwithoneexp>(now, weights, constants, fields, angles, watch, step); },
+            [&](std::int64_t step) { orbitStep<fWithOneExp>(now, weights, constants, fields, angles, watch, step); },
             [&](std::int64_t step) {
-                const twipspoint at = orbitstep<fwithoneexp>(now, weights, constants, fields, angles, watch, step);
-                if constexpr (std::is_invocable_v<plotter, twipspoint, const point3&, std::int64_t>)
+                const TwipsPoint at = orbitStep<fWithOneExp>(now, weights, constants, fields, angles, watch, step);
+                if constexpr (std::is_invocable_v<plotter, TwipsPoint, const Point3&, std::int64_t>)
                     plot(at, std::as_const(now), step);
                 else
                     plot(at);
@@ -66,9 +66,9 @@ public:
 private:
     // Puts the copies back where the walk stops, by a no or by a fault.
     struct keeper {
-        resumablewalk& walk;
-        const point3& now;
-        const faultwatch& watch;
+        ResumableWalk& walk;
+        const Point3& now;
+        const FaultWatch& watch;
         const std::int64_t& walked;
         ~keeper()
         {
@@ -78,13 +78,13 @@ private:
         }
     };
 
-    viewfields view;
-    weighttable weight;
+    ViewFields view;
+    WeightTable weight;
     MapScalars scalars;
     // Nothing can change the view during a walk: its angles are turned once.
-    viewturns turns;
-    faultwatch faults;
-    point3 state;
+    ViewTurns turns;
+    FaultWatch faults;
+    Point3 state;
     std::int64_t skip;
     std::int64_t done = 0;
 };

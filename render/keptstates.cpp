@@ -7,16 +7,16 @@
 namespace render {
 
 KeptStates::KeptStates(std::int64_t stepCount, std::int64_t skip, const orbit::MapParameters& map)
-    : m_steps(stepCount), m_skipped(std::min(skip, stepCount)), m_walk(orbit::standardview, 0, map)
+    : m_steps(stepCount), m_skipped(std::min(skip, stepCount)), m_walk(orbit::standardView, 0, map)
 {
     m_kept.reserve(std::size_t(stepCount - m_skipped));
 }
 
-bool KeptStates::walkto(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing)
+bool KeptStates::walkTo(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing)
 {
-    return m_walk.walkto(
+    return m_walk.walkTo(
         std::min(upto, m_steps),
-        [&](orbit::twipspoint, const orbit::point3& state, std::int64_t step) {
+        [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t step) {
             if (step > m_skipped)
                 m_kept.push_back(state);
         },

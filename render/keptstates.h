@@ -21,14 +21,14 @@ public:
     KeptStates(std::int64_t steps, std::int64_t skip, const orbit::MapParameters& map = {});
 
     // Walks on to step `upto` (at most the steps), asking
-    // keepgoing(stepsdone) every million steps whether to go on; false
-    // where it said no. Throws orbit::runtimefault on a fault of the walk.
-    bool walkto(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing);
+    // keepgoing(stepsDone) every million steps whether to go on; false
+    // where it said no. Throws orbit::RuntimeFault on a fault of the walk.
+    bool walkTo(std::int64_t upto, const std::function<bool(std::int64_t)>& keepgoing);
 
-    bool complete() const { return m_walk.stepsdone() == m_steps; }
+    bool complete() const { return m_walk.stepsDone() == m_steps; }
     // The states walked so far: of the steps after the skip up to walked().
-    std::span<const orbit::point3> states() const { return m_kept; }
-    std::int64_t walkedSteps() const { return m_walk.stepsdone(); }
+    std::span<const orbit::Point3> states() const { return m_kept; }
+    std::int64_t walkedSteps() const { return m_walk.stepsDone(); }
     std::int64_t skip() const { return m_skipped; }
 
     // The most states the explorer keeps: 1.2 GB of them.
@@ -37,10 +37,10 @@ public:
 private:
     std::int64_t m_steps;
     std::int64_t m_skipped;
-    std::vector<orbit::point3> m_kept;
+    std::vector<orbit::Point3> m_kept;
     // As a render's walk, whose points of the window's view are checked
     // for faults as a render's are; the states are what is kept.
-    orbit::resumablewalk m_walk;
+    orbit::ResumableWalk m_walk;
 };
 
 } // namespace render

@@ -24,7 +24,7 @@ namespace render {
 // The points of a walk sorted into bands of a picture's rows, each band's
 // in the order walked: a band then takes only its own points.
 struct BandedPoints {
-    std::vector<orbit::twipspoint> at;
+    std::vector<orbit::TwipsPoint> at;
     std::vector<double> values;
     std::vector<std::size_t> first; // where each band's points begin, and one past the last
 
@@ -33,20 +33,20 @@ struct BandedPoints {
 
 // The points of a picture's walk (and the values they carry), for a
 // picture drawn in many bands: its states do not depend on the band, so
-// where the points fit in `keepbytes` the orbit is walked once and they
+// where the points fit in `keepBytes` the orbit is walked once and they
 // are kept; where they do not, it is walked again whenever they are all
 // wanted, chunk by chunk.
 class OrbitPoints {
 public:
     // Walks the orbit now where its points are kept, telling progress.
     // Throws what the walk throws.
-    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::ViewFields& walkView,
                 const orbit::MapParameters& walkMap, Carrying carriedKind, std::size_t keepBytes,
                 const RenderProgress& progress);
 
     // The points given, kept: walked already.
-    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
-                Carrying carriedKind, std::vector<orbit::twipspoint> points, std::vector<double> pointValues)
+    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::ViewFields& walkView,
+                Carrying carriedKind, std::vector<orbit::TwipsPoint> points, std::vector<double> pointValues)
         : m_steps(stepCount), m_skip(skipCount), m_view(walkView), m_carried(carriedKind), m_keeping(true),
           m_at(std::move(points)), m_values(std::move(pointValues))
     {
@@ -56,8 +56,8 @@ public:
     // they are wanted, never all at once: for a picture drawn by one
     // thread, which then reads each state once and writes no points.
     // `keptStates` are those of the steps after the skip, and outlive this.
-    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
-                Carrying carriedKind, std::span<const orbit::point3> keptStates)
+    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::ViewFields& walkView,
+                Carrying carriedKind, std::span<const orbit::Point3> keptStates)
         : m_steps(stepCount), m_skip(skipCount), m_view(walkView), m_carried(carriedKind), m_states(keptStates),
           m_fromStates(true)
     {
@@ -81,7 +81,7 @@ public:
     TwipsBounds bounds(const RenderProgress& progress) const;
 
     // The kept points that fall on a picture `width` wide placed by
-    // `grid`, sorted into the bands of its rows: `bandofrow[y]` is the
+    // `grid`, sorted into the bands of its rows: `bandOfRow[y]` is the
     // band of row y. They are no longer kept here after.
     // The crew sorts them.
     BandedPoints sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow, int bands,
@@ -90,13 +90,13 @@ public:
 private:
     std::int64_t m_steps;
     std::int64_t m_skip;
-    orbit::viewfields m_view;
+    orbit::ViewFields m_view;
     orbit::MapParameters m_map; // of the walk; the others are walked already
     Carrying m_carried;
     bool m_keeping = false;
-    std::vector<orbit::twipspoint> m_at;
+    std::vector<orbit::TwipsPoint> m_at;
     std::vector<double> m_values;
-    std::span<const orbit::point3> m_states;
+    std::span<const orbit::Point3> m_states;
     bool m_fromStates = false;
 };
 

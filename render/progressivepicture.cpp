@@ -29,12 +29,12 @@ ProgressivePicture::ProgressivePicture(const RenderRequest& wanted, bool relayed
 {
 }
 
-void ProgressivePicture::takeStates(std::span<const orbit::point3> states, std::int64_t firstStep)
+void ProgressivePicture::takeStates(std::span<const orbit::Point3> states, std::int64_t firstStep)
 {
     const RenderRequest& request = m_plan.request;
     // A slice at a time, in the nearest caches.
     constexpr std::size_t slice = 4096;
-    std::array<orbit::twipspoint, slice> points;
+    std::array<orbit::TwipsPoint, slice> points;
     std::array<double, slice> values;
     const std::int64_t from = std::max<std::int64_t>(0, request.skip + 1 - firstStep);
     const std::int64_t to = std::min<std::int64_t>(std::int64_t(states.size()), request.steps + 1 - firstStep);
@@ -42,7 +42,7 @@ void ProgressivePicture::takeStates(std::span<const orbit::point3> states, std::
         const std::size_t count = std::size_t(std::min<std::int64_t>(std::int64_t(slice), to - first));
         projectStates(states.subspan(std::size_t(first), count), firstStep + first, m_plan.view, m_plan.turns,
                       m_plan.carried, points.data(), values.data());
-        const shading::PointChunk chunk{std::span<const orbit::twipspoint>(points.data(), count),
+        const shading::PointChunk chunk{std::span<const orbit::TwipsPoint>(points.data(), count),
                                std::span<const double>(values.data(), count)};
         m_maps.addAll(chunk);
     }
@@ -50,15 +50,15 @@ void ProgressivePicture::takeStates(std::span<const orbit::point3> states, std::
 
 QImage ProgressivePicture::picture()
 {
-    // Drawn afresh as renderorbit draws it: the axes, the orbit, the end.
+    // Drawn afresh as renderOrbit draws it: the axes, the orbit, the end.
     const RenderRequest& request = m_plan.request;
     const Placement place = centred(request, m_plan.size);
     canvas::CanvasImage canvas(m_plan.size, place.origin, canvas::foregroundColour, place.scale);
     if (!request.plain)
-        orbit::drawaxes(canvas, m_plan.view);
+        orbit::drawAxes(canvas, m_plan.view);
     m_maps.paintOnto(canvas, request);
     if (!request.plain)
-        orbit::drawendmarker(canvas);
+        orbit::drawEndMarker(canvas);
     return finishPicture(std::move(canvas).takeImage(), request, m_maps.shaded());
 }
 

@@ -9,7 +9,7 @@
 namespace render {
 
 // A picture's recipe: the options of orbitplot --render that make it
-// again, in one order, kept in its PNG as the text chunk `recipekey`,
+// again, in one order, kept in its PNG as the text chunk `recipeKey`,
 // behind the version of the recipe's form
 // ("v1 --steps 2000000 --skip 0 --view 0,0,0 --scale 1").
 inline constexpr char recipeKey[] = "orbitplot-recipe";

@@ -40,7 +40,7 @@ void drawRequested(TextHeldBack& surface, canvas::CanvasImage& picture, const Pl
 {
     const RenderRequest& request = plan.request;
     if (!request.plain)
-        orbit::drawaxes(surface, plan.view);
+        orbit::drawAxes(surface, plan.view);
     if (plan.carried != Carrying::Nothing) {
         shading::MeanMap& means = maps.means.emplace(picture.image().size(), picture.grid());
         meanWalk(means, plan.carried == Carrying::Depth, request.steps, request.skip, plan.view, request.map, progress);
@@ -53,7 +53,7 @@ void drawRequested(TextHeldBack& surface, canvas::CanvasImage& picture, const Pl
         drawWalk(picture, request.steps, request.skip, plan.view, request.map, progress);
     }
     if (!request.plain)
-        orbit::drawendmarker(surface);
+        orbit::drawEndMarker(surface);
 }
 
 // The scale and place at which the orbit's points fill the picture: found

@@ -66,7 +66,7 @@ inline std::int64_t drawnSteps(const RenderRequest& request)
 }
 
 // The view of a request: the window's standard view, turned by its angles.
-orbit::viewfields viewOf(const RenderRequest& request);
+orbit::ViewFields viewOf(const RenderRequest& request);
 
 // The size of the window's frame at `scale`: 1520 x 1080 pixels at 1.
 QSize frameSize(double scale);
@@ -78,6 +78,6 @@ QSize pictureSize(const RenderRequest& request);
 // throws calls the render off and comes out of the call it was given to.
 // The orbit is drawn on a thread of its own, and the calls come from
 // there, one after another.
-using RenderProgress = std::function<void(std::int64_t stepsdone, std::int64_t steps)>;
+using RenderProgress = std::function<void(std::int64_t stepsDone, std::int64_t steps)>;
 
 } // namespace render

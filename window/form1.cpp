@@ -24,7 +24,7 @@ constexpr int pixels(int twips)
 // twips, where the orbit reaches 1.3 units right of the axis crossing, and above y = 15500, the
 // lower end of the vertical axis: the canvas holds that much and no more,
 // however large the screen. The window beyond it is plain background.
-constexpr QSize pictureextent{22400, 15500};
+constexpr QSize pictureExtent{22400, 15500};
 
 // The extent of the canvas for the orbit of `map`. Another member of the
 // map's family may reach anywhere: its canvas holds at least what the
@@ -32,14 +32,14 @@ constexpr QSize pictureextent{22400, 15500};
 QSize extentfor(const orbit::MapParameters& map)
 {
     if (map == orbit::MapParameters{})
-        return pictureextent;
+        return pictureExtent;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return pictureextent;
-    return pictureextent.expandedTo(screen->size() * canvas::CanvasImage::twipsPerPixel);
+        return pictureExtent;
+    return pictureExtent.expandedTo(screen->size() * canvas::CanvasImage::twipsPerPixel);
 }
 
-QPushButton* makebutton(const char* name, const QString& caption, QRect twips, QWidget* parent)
+QPushButton* makeButton(const char* name, const QString& caption, QRect twips, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -53,7 +53,7 @@ QPushButton* makebutton(const char* name, const QString& caption, QRect twips, Q
 } // namespace
 
 Form1::Form1(QWidget* parent, const orbit::MapParameters& map)
-    : QWidget(parent), surface(new canvaswidget(extentfor(map), canvas::foregroundColour, this)), pump(*surface),
+    : QWidget(parent), surface(new CanvasWidget(extentfor(map), canvas::foregroundColour, this)), pump(*surface),
       runs(fields, surface->canvas(), pump, map)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -64,9 +64,9 @@ Form1::Form1(QWidget* parent, const orbit::MapParameters& map)
     setPalette(colours);
     setAutoFillBackground(true);
 
-    Command1 = makebutton("Command1", QStringLiteral("Start"), {0, 0, 975, 615}, this);
-    Command2 = makebutton("Command2", QStringLiteral("Stop"), {960, 0, 975, 615}, this);
-    Command3 = makebutton("Command3", QStringLiteral("Clear Screen"), {1920, 0, 1455, 615}, this);
+    Command1 = makeButton("Command1", QStringLiteral("Start"), {0, 0, 975, 615}, this);
+    Command2 = makeButton("Command2", QStringLiteral("Stop"), {960, 0, 975, 615}, this);
+    Command3 = makeButton("Command3", QStringLiteral("Clear Screen"), {1920, 0, 1455, 615}, this);
     QPalette white = Command1->palette();
     white.setColor(QPalette::Button, Qt::white);
     Command1->setPalette(white);
@@ -75,14 +75,14 @@ Form1::Form1(QWidget* parent, const orbit::MapParameters& map)
     Command1->setFocus();
 
     // Reported from the event loop, not from inside the paint event.
-    surface->onpaintfailure = [this](const QString& why) {
+    surface->onPaintFailure = [this](const QString& why) {
         // Nor could a message box be drawn.
-        QMetaObject::invokeMethod(this, [this, why] { fatal(why, messagebox::cannotbeshown); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, why] { fatal(why, MessageBox::CannotBeShown); }, Qt::QueuedConnection);
     };
 
-    connect(Command1, &QPushButton::clicked, this, &Form1::command1click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::command2click);
-    connect(Command3, &QPushButton::clicked, this, &Form1::command3click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::command1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::command2Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::command3Click);
 
     // The restored client area: 23205 x 12495 twips.
     resize(pixels(23205), pixels(12495));
@@ -95,14 +95,14 @@ void Form1::resizeEvent(QResizeEvent*)
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-    endprogram(0);
+    endProgram(0);
     event->accept();
 }
 
-void Form1::command1click()
+void Form1::command1Click()
 {
     try {
-        runs.plotrun();
+        runs.plotRun();
     } catch (const orbitplot::Error& fault) {
         surface->present();
         fatal(QString::fromStdString(fault.what()));
@@ -111,28 +111,28 @@ void Form1::command1click()
     surface->present();
 }
 
-void Form1::command2click()
+void Form1::command2Click()
 {
-    endprogram(0);
+    endProgram(0);
 }
 
-void Form1::command3click()
+void Form1::command3Click()
 {
-    surface->clearsurface();
+    surface->clearSurface();
 }
 
 // A fatal run-time error: said on stderr and in a message box, then the
 // program ends with status 1.
-void Form1::fatal(const QString& message, messagebox box)
+void Form1::fatal(const QString& message, MessageBox box)
 {
     // Qt's own warnings about what failed, as the widgets left go on
     // painting until the program ends, would bury the line that says why.
     QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
-    reportfatal(this, message, box);
-    endprogram(1);
+    reportFatal(this, message, box);
+    endProgram(1);
 }
 
-void Form1::endprogram(int status)
+void Form1::endProgram(int status)
 {
     pump.end();
     QCoreApplication::exit(status);

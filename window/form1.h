@@ -19,13 +19,13 @@ namespace window {
 // plot runs share; the view fields are properties that anyone may set.
 class Form1 : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(double theta READ theta WRITE settheta)
-    Q_PROPERTY(double phi READ phi WRITE setphi)
-    Q_PROPERTY(double rho READ rho WRITE setrho)
-    Q_PROPERTY(double xoff READ xoff WRITE setxoff)
-    Q_PROPERTY(double yoff READ yoff WRITE setyoff)
-    Q_PROPERTY(double xscale READ xscale WRITE setxscale)
-    Q_PROPERTY(double yscale READ yscale WRITE setyscale)
+    Q_PROPERTY(double theta READ theta WRITE setTheta)
+    Q_PROPERTY(double phi READ phi WRITE setPhi)
+    Q_PROPERTY(double rho READ rho WRITE setRho)
+    Q_PROPERTY(double xoff READ xoff WRITE setXoff)
+    Q_PROPERTY(double yoff READ yoff WRITE setYoff)
+    Q_PROPERTY(double xscale READ xscale WRITE setXscale)
+    Q_PROPERTY(double yscale READ yscale WRITE setYscale)
 
 public:
     // Its runs plot the orbit of `map`: the window's own map, from the
@@ -39,37 +39,37 @@ public:
     double yoff() const { return fields.view.yoff; }
     double xscale() const { return fields.view.xscale; }
     double yscale() const { return fields.view.yscale; }
-    void settheta(double v) { fields.view.theta = v; }
-    void setphi(double v) { fields.view.phi = v; }
-    void setrho(double v) { fields.view.rho = v; }
-    void setxoff(double v) { fields.view.xoff = v; }
-    void setyoff(double v) { fields.view.yoff = v; }
-    void setxscale(double v) { fields.view.xscale = v; }
-    void setyscale(double v) { fields.view.yscale = v; }
+    void setTheta(double v) { fields.view.theta = v; }
+    void setPhi(double v) { fields.view.phi = v; }
+    void setRho(double v) { fields.view.rho = v; }
+    void setXoff(double v) { fields.view.xoff = v; }
+    void setYoff(double v) { fields.view.yoff = v; }
+    void setXscale(double v) { fields.view.xscale = v; }
+    void setYscale(double v) { fields.view.yscale = v; }
 
     canvas::CanvasImage& canvas() { return surface->canvas(); }
 
     // Every run in progress returns at its next pump, then the event loop
     // ends with `status`.
-    void endprogram(int status);
+    void endProgram(int status);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void command1click(); // Start: one plot run
-    void command2click(); // Stop: end the program
-    void command3click(); // Clear Screen
-    void fatal(const QString& message, messagebox box = messagebox::shown);
+    void command1Click(); // Start: one plot run
+    void command2Click(); // Stop: end the program
+    void command3Click(); // Clear Screen
+    void fatal(const QString& message, MessageBox box = MessageBox::Shown);
 
-    orbit::plotfields fields;
-    canvaswidget* surface;
+    orbit::PlotFields fields;
+    CanvasWidget* surface;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
-    qteventpump pump;
-    orbit::plotter<canvas::CanvasImage, qteventpump> runs;
+    QtEventPump pump;
+    orbit::Plotter<canvas::CanvasImage, QtEventPump> runs;
 };
 
 } // namespace window

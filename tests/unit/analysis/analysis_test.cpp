@@ -29,11 +29,11 @@
 namespace {
 
 // States along the orbit, where the Jacobian is wanted.
-std::vector<orbit::point3> orbitstates(int count, int every)
+std::vector<orbit::Point3> orbitstates(int count, int every)
 {
-    const orbit::weighttable weight = orbit::butterflyweights();
-    std::vector<orbit::point3> states;
-    orbit::point3 state;
+    const orbit::WeightTable weight = orbit::butterflyWeights();
+    std::vector<orbit::Point3> states;
+    orbit::Point3 state;
     for (int i = 1; i <= count * every; ++i) {
         state = orbit::mapstep(state, weight, orbit::zshift);
         if (i % every == 0)
@@ -44,11 +44,11 @@ std::vector<orbit::point3> orbitstates(int count, int every)
 
 TEST(Jacobian, StepsAsTheMapDoesToTheBit)
 {
-    const orbit::weighttable weight = orbit::butterflyweights();
-    orbit::point3 state, withjacobian;
+    const orbit::WeightTable weight = orbit::butterflyWeights();
+    orbit::Point3 state, withjacobian;
     for (int step = 1; step <= 100000; ++step) {
         state = orbit::mapstep(state, weight, orbit::zshift);
-        withjacobian = orbit::mapstepandjacobian(withjacobian, weight, orbit::zshift).next;
+        withjacobian = orbit::mapstepAndJacobian(withjacobian, weight, orbit::zshift).next;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(withjacobian.x), std::bit_cast<std::uint64_t>(state.x)) << step;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(withjacobian.y), std::bit_cast<std::uint64_t>(state.y)) << step;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(withjacobian.z), std::bit_cast<std::uint64_t>(state.z)) << step;
@@ -60,21 +60,21 @@ TEST(Jacobian, StepsAsTheMapDoesToTheBit)
 // plus the rounding of the map's values over 2h, together below 1e-8.
 TEST(Jacobian, AgreesWithFiniteDifferencesAlongTheOrbit)
 {
-    const orbit::weighttable weight = orbit::butterflyweights();
+    const orbit::WeightTable weight = orbit::butterflyWeights();
     constexpr double h = 1e-6;
-    std::vector<orbit::point3> states = orbitstates(40, 5000);
+    std::vector<orbit::Point3> states = orbitstates(40, 5000);
     states.push_back({0, 0, 0});
     states.push_back({0.9, -0.4, 0.5});
-    for (const orbit::point3& state : states) {
-        const orbit::jacobian3 jacobian = orbit::mapstepandjacobian(state, weight, orbit::zshift).derivative;
+    for (const orbit::Point3& state : states) {
+        const orbit::Jacobian3 jacobian = orbit::mapstepAndJacobian(state, weight, orbit::zshift).derivative;
         for (int column = 0; column < 3; ++column) {
-            orbit::point3 ahead = state, behind = state;
+            orbit::Point3 ahead = state, behind = state;
             double* a = column == 0 ? &ahead.x : column == 1 ? &ahead.y : &ahead.z;
             double* b = column == 0 ? &behind.x : column == 1 ? &behind.y : &behind.z;
             *a += h;
             *b -= h;
-            const orbit::point3 up = orbit::mapstep(ahead, weight, orbit::zshift);
-            const orbit::point3 down = orbit::mapstep(behind, weight, orbit::zshift);
+            const orbit::Point3 up = orbit::mapstep(ahead, weight, orbit::zshift);
+            const orbit::Point3 down = orbit::mapstep(behind, weight, orbit::zshift);
             const double estimate[3] = {(up.x - down.x) / (2 * h), (up.y - down.y) / (2 * h),
                                         (up.z - down.z) / (2 * h)};
             for (int row = 0; row < 3; ++row)
@@ -91,27 +91,27 @@ TEST(Jacobian, FollowsAnotherMemberOfTheFamily)
 {
     struct membercase {
         orbit::MapScalars scalars;
-        orbit::point3 start;
+        orbit::Point3 start;
     };
     for (const membercase& c : {membercase{{.gain = 0.9, .mix = 0.4, .zshift = -0.2, .steepness = 8}, {0.1, 0, 0}},
                                 membercase{{.gain = 0.7, .mix = 0.6, .zshift = 0.05, .steepness = 12}, {0, 0.2, -0.1}}}) {
-        const orbit::weighttable weight = orbit::butterflyweights();
+        const orbit::WeightTable weight = orbit::butterflyWeights();
         constexpr double h = 1e-6;
-        orbit::point3 state = c.start, withjacobian = c.start;
+        orbit::Point3 state = c.start, withjacobian = c.start;
         for (int step = 1; step <= 20000; ++step) {
             state = orbit::mapstep(state, weight, c.scalars);
-            const orbit::stepwithjacobian next = orbit::mapstepandjacobian(withjacobian, weight, c.scalars);
+            const orbit::StepWithJacobian next = orbit::mapstepAndJacobian(withjacobian, weight, c.scalars);
             using bits = std::array<std::uint64_t, 3>;
             ASSERT_EQ(std::bit_cast<bits>(next.next), std::bit_cast<bits>(state)) << step;
             if (step % 2000 == 0)
                 for (int column = 0; column < 3; ++column) {
-                    orbit::point3 ahead = withjacobian, behind = withjacobian;
+                    orbit::Point3 ahead = withjacobian, behind = withjacobian;
                     double* up = column == 0 ? &ahead.x : column == 1 ? &ahead.y : &ahead.z;
                     double* down = column == 0 ? &behind.x : column == 1 ? &behind.y : &behind.z;
                     *up += h;
                     *down -= h;
-                    const orbit::point3 a = orbit::mapstep(ahead, weight, c.scalars);
-                    const orbit::point3 b = orbit::mapstep(behind, weight, c.scalars);
+                    const orbit::Point3 a = orbit::mapstep(ahead, weight, c.scalars);
+                    const orbit::Point3 b = orbit::mapstep(behind, weight, c.scalars);
                     const double estimate[3] = {(a.x - b.x) / (2 * h), (a.y - b.y) / (2 * h), (a.z - b.z) / (2 * h)};
                     for (int row = 0; row < 3; ++row)
                         EXPECT_NEAR(next.derivative(row, column), estimate[row], 1e-8)
@@ -130,7 +130,7 @@ TEST(Jacobian, FollowsAnotherMemberOfTheFamily)
 
 struct linearcase {
     const char* name;
-    orbit::jacobian3 matrix;
+    orbit::Jacobian3 matrix;
     std::array<double, 3> exponents; // the logarithms of |eigenvalues|, largest first
     friend void PrintTo(const linearcase& c, std::ostream* os) { *os << c.name; }
 };
@@ -228,8 +228,8 @@ TEST(CorrelationDimension, FindsTheDimensionOfKnownSets)
     std::mt19937_64 random(12345);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int dimension = 1; dimension <= 3; ++dimension) {
-        std::vector<orbit::point3> sample(5000);
-        for (orbit::point3& p : sample) {
+        std::vector<orbit::Point3> sample(5000);
+        for (orbit::Point3& p : sample) {
             p.x = unit(random);
             p.y = dimension >= 2 ? unit(random) : 0;
             p.z = dimension >= 3 ? unit(random) : 0;
@@ -246,9 +246,9 @@ TEST(CorrelationDimension, FindsTheDimensionOfKnownSets)
 
 TEST(CorrelationDimension, FindsNothingInOnePoint)
 {
-    const std::vector<orbit::point3> same(100, orbit::point3{0.5, 0.5, 0.5});
+    const std::vector<orbit::Point3> same(100, orbit::Point3{0.5, 0.5, 0.5});
     EXPECT_FALSE(analysis::correlationDimension(same).found);
-    EXPECT_FALSE(analysis::correlationDimension(std::vector<orbit::point3>(2)).found);
+    EXPECT_FALSE(analysis::correlationDimension(std::vector<orbit::Point3>(2)).found);
 }
 
 TEST(RepeatCheck, FindsTheCycleOfAPeriodicSequence)

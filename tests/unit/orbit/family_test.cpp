@@ -35,18 +35,18 @@ double plainSquash(double u, double steepness)
     return (std::exp(steepness * u) - 1) / (std::exp(steepness * u) + 1);
 }
 
-orbit::point3 plainStep(orbit::point3 p, const PlainMap& m)
+orbit::Point3 plainStep(orbit::Point3 p, const PlainMap& m)
 {
     const double a = plainSquash(p.y * m.mix + p.x, m.steepness);
     const double g = plainSquash(p.x, m.steepness) * m.gain;
-    orbit::point3 next;
+    orbit::Point3 next;
     next.x = (p.x - g) * m.w[0][0] + p.y * m.w[0][1] + (p.z - m.zshift) * m.w[0][2] + g;
     next.y = (p.x - g) * m.w[1][0] + p.y * m.w[1][1] + a * m.w[1][2] * (p.z - m.zshift);
     next.z = a * m.w[2][0] * (p.x - g) + a * m.w[2][1] * p.y + (p.z - m.zshift) * m.w[2][2] + m.zshift;
     return next;
 }
 
-bool sameBits(const orbit::point3& a, const orbit::point3& b)
+bool sameBits(const orbit::Point3& a, const orbit::Point3& b)
 {
     return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
            std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y) &&
@@ -55,10 +55,10 @@ bool sameBits(const orbit::point3& a, const orbit::point3& b)
 
 constexpr std::int64_t steps = 100'000;
 
-std::vector<orbit::point3> plainOrbit(const PlainMap& m)
+std::vector<orbit::Point3> plainOrbit(const PlainMap& m)
 {
-    std::vector<orbit::point3> states;
-    orbit::point3 state{m.x0, m.y0, m.z0};
+    std::vector<orbit::Point3> states;
+    orbit::Point3 state{m.x0, m.y0, m.z0};
     for (std::int64_t step = 1; step <= steps; ++step) {
         state = plainStep(state, m);
         states.push_back(state);
@@ -92,21 +92,21 @@ const ParameterCase parameterCases[] = {
 };
 
 // The states of a picture's walk of `map`.
-std::vector<orbit::point3> walkedOrbit(const orbit::MapParameters& map)
+std::vector<orbit::Point3> walkedOrbit(const orbit::MapParameters& map)
 {
-    std::vector<orbit::point3> states;
-    orbit::walkorbitafter(
-        0, steps, orbit::standardview, map,
-        [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
+    std::vector<orbit::Point3> states;
+    orbit::walkOrbitAfter(
+        0, steps, orbit::standardView, map,
+        [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t) { states.push_back(state); },
         [](std::int64_t) { return true; });
     return states;
 }
 
 // The window's step, e^(steepness u) taken twice, of `map`.
-std::vector<orbit::point3> steppedOrbit(const orbit::MapParameters& map)
+std::vector<orbit::Point3> steppedOrbit(const orbit::MapParameters& map)
 {
-    std::vector<orbit::point3> states;
-    orbit::point3 state = map.start;
+    std::vector<orbit::Point3> states;
+    orbit::Point3 state = map.start;
     for (std::int64_t step = 1; step <= steps; ++step) {
         state = orbit::mapstep<orbit::f>(state, map.weight, map.scalars);
         states.push_back(state);
@@ -115,7 +115,7 @@ std::vector<orbit::point3> steppedOrbit(const orbit::MapParameters& map)
 }
 
 // The first step at which two orbits differ, or 0.
-std::int64_t firstDifference(const std::vector<orbit::point3>& a, const std::vector<orbit::point3>& b)
+std::int64_t firstDifference(const std::vector<orbit::Point3>& a, const std::vector<orbit::Point3>& b)
 {
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         if (!sameBits(a[i], b[i]))
@@ -127,13 +127,13 @@ TEST(MapFamily, TheDefaultMapIsTheWindowsMap)
 {
     EXPECT_EQ(firstDifference(plainOrbit(PlainMap{}), walkedOrbit({})), 0);
     orbit::MapParameters standard;
-    EXPECT_TRUE(standard.weight == orbit::butterflyweights());
+    EXPECT_TRUE(standard.weight == orbit::butterflyWeights());
     EXPECT_EQ(standard.scalars.zshift, orbit::zshift);
 }
 
 TEST(MapFamily, EachParameterMakesTheOrbitItsFormulaSays)
 {
-    const std::vector<orbit::point3> standard = plainOrbit(PlainMap{});
+    const std::vector<orbit::Point3> standard = plainOrbit(PlainMap{});
     for (const ParameterCase& c : parameterCases) {
         orbit::MapReading reading;
         ASSERT_EQ(reading.assign(c.name, c.value), "") << c.name;
@@ -141,7 +141,7 @@ TEST(MapFamily, EachParameterMakesTheOrbitItsFormulaSays)
         ASSERT_TRUE(value) << c.value;
         PlainMap plain;
         c.set(plain, *value);
-        const std::vector<orbit::point3> expected = plainOrbit(plain);
+        const std::vector<orbit::Point3> expected = plainOrbit(plain);
         EXPECT_NE(firstDifference(expected, standard), 0) << c.name << " changes nothing";
         EXPECT_EQ(firstDifference(walkedOrbit(reading.map()), expected), 0) << c.name << ", a picture's walk";
         EXPECT_EQ(firstDifference(steppedOrbit(reading.map()), expected), 0) << c.name << ", the window's step";
@@ -155,18 +155,18 @@ TEST(MapFamily, TheWindowsRunPlotsTheMember)
     orbit::MapReading reading;
     ASSERT_EQ(reading.assign("gain", "0.9"), "");
     ASSERT_EQ(reading.assign("x0", "0.1"), "");
-    std::vector<orbit::twipspoint> walked;
-    orbit::walkorbitafter(
-        0, orbit::stepsperrun, orbit::standardview, reading.map(),
-        [&](orbit::twipspoint at) { walked.push_back(at); }, [](std::int64_t) { return true; });
+    std::vector<orbit::TwipsPoint> walked;
+    orbit::walkOrbitAfter(
+        0, orbit::stepsPerRun, orbit::standardView, reading.map(),
+        [&](orbit::TwipsPoint at) { walked.push_back(at); }, [](std::int64_t) { return true; });
 
-    orbit::plotfields fields;
+    orbit::PlotFields fields;
     recordingsurface surface;
     scriptedpump pump;
-    orbit::plotrun(fields, surface, pump, reading.map());
-    std::vector<orbit::twipspoint> plotted;
+    orbit::plotRun(fields, surface, pump, reading.map());
+    std::vector<orbit::TwipsPoint> plotted;
     for (const drawcall& call : surface.calls)
-        if (call.what == drawcall::kind::point && call.colour == orbit::orbitcolour)
+        if (call.what == drawcall::kind::point && call.colour == orbit::orbitColour)
             plotted.push_back({call.x, call.y});
     ASSERT_EQ(plotted.size(), walked.size());
     for (std::size_t i = 0; i < walked.size(); ++i)

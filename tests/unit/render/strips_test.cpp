@@ -69,10 +69,10 @@ TEST(Strips, MakeThePictureDrawnWhole)
                                          << budget.keptBytes << ", band bytes " << budget.bandBytes;
         }
         // And from the orbit's states, projected as one band takes them.
-        std::vector<orbit::point3> states;
-        orbit::walkorbitafter(
-            request.skip, request.steps, orbit::standardview, request.map,
-            [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
+        std::vector<orbit::Point3> states;
+        orbit::walkOrbitAfter(
+            request.skip, request.steps, orbit::standardView, request.map,
+            [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t) { states.push_back(state); },
             [](std::int64_t) { return true; });
         EXPECT_TRUE(render::renderFromStates(request, states, one) == whole) << request.steps << " steps, from states";
     }

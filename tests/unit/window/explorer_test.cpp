@@ -33,13 +33,13 @@ bool waitfor(const std::function<bool()>& done)
 
 // An explorer shown, with its first frame.
 struct shownexplorer {
-    window::explorerwindow explorer;
+    window::ExplorerWindow explorer;
 
     explicit shownexplorer(const render::RenderRequest& start = {}, bool fitted = true) : explorer(start, fitted)
     {
         explorer.resize(900, 600);
         explorer.show();
-        EXPECT_TRUE(waitfor([&] { return explorer.framesshown() > 0; }));
+        EXPECT_TRUE(waitfor([&] { return explorer.framesShown() > 0; }));
         settle();
     }
 
@@ -48,8 +48,8 @@ struct shownexplorer {
     void settle()
     {
         int seen = -1;
-        while (seen != explorer.framesshown()) {
-            seen = explorer.framesshown();
+        while (seen != explorer.framesShown()) {
+            seen = explorer.framesShown();
             QElapsedTimer quiet;
             quiet.start();
             while (quiet.elapsed() < 300)
@@ -88,7 +88,7 @@ struct shownexplorer {
     // The frame shown is the picture that its request renders.
     void expectexact(const char* after)
     {
-        const render::RenderRequest& shown = explorer.shownrequest();
+        const render::RenderRequest& shown = explorer.shownRequest();
         EXPECT_TRUE(explorer.frame() == render::renderOrbit(shown)) << after;
         EXPECT_EQ(explorer.frame().size(), render::pictureSize(shown)) << after;
         EXPECT_FALSE(shown.fit) << after;
@@ -101,14 +101,14 @@ TEST(Explorer, TurnsZoomsAndPansByTheDocumentedAmounts)
 {
     shownexplorer shown({.steps = 200'000});
     shown.expectexact("the start");
-    const render::RenderRequest fitted = shown.explorer.shownrequest();
+    const render::RenderRequest fitted = shown.explorer.shownRequest();
     EXPECT_NE(fitted.scale, 1);
 
     shown.drag(Qt::LeftButton, {300, 300}, {40, -20});
-    EXPECT_EQ(shown.explorer.shownrequest().theta, 40 * window::explorerview::degreesperpixel);
-    EXPECT_EQ(shown.explorer.shownrequest().phi, -20 * window::explorerview::degreesperpixel);
+    EXPECT_EQ(shown.explorer.shownRequest().theta, 40 * window::ExplorerView::degreesPerPixel);
+    EXPECT_EQ(shown.explorer.shownRequest().phi, -20 * window::ExplorerView::degreesPerPixel);
     shown.drag(Qt::LeftButton, {300, 300}, {0, 30}, Qt::ShiftModifier);
-    EXPECT_EQ(shown.explorer.shownrequest().rho, 30 * window::explorerview::degreesperpixel);
+    EXPECT_EQ(shown.explorer.shownRequest().rho, 30 * window::ExplorerView::degreesPerPixel);
     shown.expectexact("drags");
 
     struct keycase {
@@ -118,44 +118,44 @@ TEST(Explorer, TurnsZoomsAndPansByTheDocumentedAmounts)
     };
     for (const keycase c : {keycase{Qt::Key_Right, Qt::NoModifier, 5, 0}, keycase{Qt::Key_Left, Qt::ShiftModifier, -1, 0},
                             keycase{Qt::Key_Down, Qt::NoModifier, 0, 5}, keycase{Qt::Key_Up, Qt::ShiftModifier, 0, -1}}) {
-        const render::RenderRequest before = shown.explorer.shownrequest();
+        const render::RenderRequest before = shown.explorer.shownRequest();
         shown.key(c.key, c.modifiers);
-        EXPECT_DOUBLE_EQ(shown.explorer.shownrequest().theta, before.theta + c.theta) << c.key;
-        EXPECT_DOUBLE_EQ(shown.explorer.shownrequest().phi, before.phi + c.phi) << c.key;
+        EXPECT_DOUBLE_EQ(shown.explorer.shownRequest().theta, before.theta + c.theta) << c.key;
+        EXPECT_DOUBLE_EQ(shown.explorer.shownRequest().phi, before.phi + c.phi) << c.key;
     }
 
-    const double scale = shown.explorer.shownrequest().scale;
+    const double scale = shown.explorer.shownRequest().scale;
     shown.key(Qt::Key_Plus);
-    EXPECT_DOUBLE_EQ(shown.explorer.shownrequest().scale, scale * 1.25);
+    EXPECT_DOUBLE_EQ(shown.explorer.shownRequest().scale, scale * 1.25);
     QWheelEvent wheel(QPointF(100, 100), shown.view()->mapToGlobal(QPointF(100, 100)), {}, {0, -240}, Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(shown.view(), &wheel);
     shown.settle();
-    EXPECT_DOUBLE_EQ(shown.explorer.shownrequest().scale, scale * 1.25 / 1.25 / 1.25);
-    const QPoint pan = shown.explorer.shownrequest().pan;
+    EXPECT_DOUBLE_EQ(shown.explorer.shownRequest().scale, scale * 1.25 / 1.25 / 1.25);
+    const QPoint pan = shown.explorer.shownRequest().pan;
     shown.drag(Qt::RightButton, {200, 200}, {-30, 17});
-    EXPECT_EQ(shown.explorer.shownrequest().pan, pan + QPoint(-30, 17));
+    EXPECT_EQ(shown.explorer.shownRequest().pan, pan + QPoint(-30, 17));
     shown.expectexact("zooms and a pan");
 
     shown.key(Qt::Key_D);
-    EXPECT_TRUE(shown.explorer.shownrequest().density);
+    EXPECT_TRUE(shown.explorer.shownRequest().density);
     shown.expectexact("density");
 
     // Reset: the starting view, fitted again.
     shown.key(Qt::Key_R);
-    EXPECT_EQ(shown.explorer.shownrequest().theta, 0);
-    EXPECT_EQ(shown.explorer.shownrequest().rho, 0);
-    EXPECT_FALSE(shown.explorer.shownrequest().density);
-    EXPECT_EQ(shown.explorer.shownrequest().scale, fitted.scale);
-    EXPECT_EQ(shown.explorer.shownrequest().pan, fitted.pan);
+    EXPECT_EQ(shown.explorer.shownRequest().theta, 0);
+    EXPECT_EQ(shown.explorer.shownRequest().rho, 0);
+    EXPECT_FALSE(shown.explorer.shownRequest().density);
+    EXPECT_EQ(shown.explorer.shownRequest().scale, fitted.scale);
+    EXPECT_EQ(shown.explorer.shownRequest().pan, fitted.pan);
 
     // Resized once moved, the view is kept and drawn at the new size.
     shown.key(Qt::Key_Right);
-    const render::RenderRequest unresized = shown.explorer.shownrequest();
+    const render::RenderRequest unresized = shown.explorer.shownRequest();
     shown.explorer.resize(640, 700);
     shown.settle();
-    EXPECT_EQ(shown.explorer.shownrequest().scale, unresized.scale);
-    EXPECT_NE(shown.explorer.shownrequest().size, unresized.size);
+    EXPECT_EQ(shown.explorer.shownRequest().scale, unresized.scale);
+    EXPECT_NE(shown.explorer.shownRequest().size, unresized.size);
     shown.expectexact("a new size");
 }
 
@@ -166,7 +166,7 @@ TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
     render::RenderRequest start{.steps = 100'000, .theta = 10, .density = true};
     start.style.shade = shading::Shading::Sqrt;
     shownexplorer shown(start);
-    const render::RenderRequest& request = shown.explorer.shownrequest();
+    const render::RenderRequest& request = shown.explorer.shownRequest();
     const QString command = shown.explorer.command();
     EXPECT_TRUE(command.startsWith(QStringLiteral("orbitplot --render orbit.png --steps 100000 --skip 0 --view 10,0,0 "
                                                   "--scale ")))
@@ -176,14 +176,14 @@ TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.png"));
-    EXPECT_EQ(shown.explorer.saveto(path), QString());
+    EXPECT_EQ(shown.explorer.saveTo(path), QString());
     QImage rendered = render::renderOrbit(request);
     rendered.setText(QStringLiteral("Software"), render::software());
     rendered.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), imagefile::encode(rendered, "png"));
-    EXPECT_NE(shown.explorer.saveto(dir.filePath(QStringLiteral("saved.nothing"))), QString());
+    EXPECT_NE(shown.explorer.saveTo(dir.filePath(QStringLiteral("saved.nothing"))), QString());
 }
 
 // Another member of the map's family is explored as it is drawn, and its
@@ -194,7 +194,7 @@ TEST(Explorer, CarriesTheMapItShows)
     start.map.scalars.gain = 0.9;
     start.map.start.x = 0.1;
     shownexplorer shown(start);
-    const render::RenderRequest& request = shown.explorer.shownrequest();
+    const render::RenderRequest& request = shown.explorer.shownRequest();
     EXPECT_TRUE(request.map == start.map);
     EXPECT_TRUE(shown.explorer.command().endsWith(QStringLiteral(" --set gain=0.9,x0=0.1")))
         << shown.explorer.command().toStdString();
@@ -208,15 +208,15 @@ TEST(Explorer, CarriesTheMapItShows)
 // picture of the steps drawn so far, which the status line tells.
 TEST(Explorer, DrawsALongOrbitGrowingDenser)
 {
-    window::explorerwindow explorer({.steps = 60'000'000, .scale = 0.5, .density = true}, false);
+    window::ExplorerWindow explorer({.steps = 60'000'000, .scale = 0.5, .density = true}, false);
     explorer.resize(640, 480);
     explorer.show();
-    ASSERT_TRUE(waitfor([&] { return explorer.framesshown() > 0; }));
-    const render::RenderRequest first = explorer.shownrequest();
+    ASSERT_TRUE(waitfor([&] { return explorer.framesShown() > 0; }));
+    const render::RenderRequest first = explorer.shownRequest();
     EXPECT_LT(first.steps, 60'000'000);
     EXPECT_EQ(first.steps % 8'000'000, 0);
     EXPECT_TRUE(explorer.frame() == render::renderOrbit(first));
-    ASSERT_TRUE(waitfor([&] { return explorer.shownrequest().steps > first.steps; }));
+    ASSERT_TRUE(waitfor([&] { return explorer.shownRequest().steps > first.steps; }));
 }
 
 // A zoom keeps the point under the pointer where it is, to the pixel.
