@@ -168,19 +168,20 @@ private:
 
 OrbitAnalysis analyseOrbit(const AnalysisRequest& request, const AnalysisProgress& progress)
 {
-    const orbit::WeightTable weight = orbit::butterflyWeights();
-    orbit::FaultWatch faults;
+    const orbit::WeightTable weight = request.map.weight;
+    const orbit::MapScalars scalars = request.map.scalars;
+    orbit::FaultWatch faults(request.map.start);
     LyapunovSpectrum spectrum;
     CountedStates figures(request);
     // The walk carries the tangent vectors, the slowest chain of a step;
     // everything else is done beside it.
     parallel::BlockRelay<orbit::Point3> states([&](std::span<const orbit::Point3> noted) { figures.take(noted); });
 
-    orbit::Point3 state;
+    orbit::Point3 state = request.map.start;
     // One step of the map and its tangent vectors; the map's faults are
     // watched here, the projection's beside.
     const auto advance = [&](std::int64_t step) {
-        const orbit::StepWithJacobian next = orbit::mapstepAndJacobian(state, weight, orbit::zshift);
+        const orbit::StepWithJacobian next = orbit::mapstepAndJacobian(state, weight, scalars);
         state = next.next;
         spectrum.advance(next.derivative);
         faults.check(step, state, orbit::TwipsPoint{});
@@ -224,6 +225,7 @@ OrbitAnalysis analyseOrbit(const AnalysisRequest& request, const AnalysisProgres
     analysis.kaplanYorke = kaplanYorkeDimension(analysis.exponents);
     figures.into(analysis);
     analysis.finalState = state;
+    analysis.map = request.map;
     return analysis;
 }
 

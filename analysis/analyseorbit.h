@@ -2,6 +2,7 @@
 
 #include "correlationdimension.h"
 
+#include "orbit/mapparameters.h"
 #include "orbit/point3.h"
 #include "orbit/standardview.h"
 #include "orbit/view.h"
@@ -12,13 +13,15 @@
 
 namespace analysis {
 
-// What to analyse: the orbit's first `steps` steps from the origin, the
-// first `skip` of them (the transient from the origin) left out of every
-// figure. The pixels lit are counted in the window's picture from `view`.
+// What to analyse: the first `steps` steps of the orbit of `map` from its
+// start (the window's map, from the origin), the first `skip` of them (the
+// transient from the start) left out of every figure. The pixels lit are
+// counted in the window's picture from `view`.
 struct AnalysisRequest {
     std::int64_t steps = 2'000'000;
     std::int64_t skip = 10'000;
     orbit::ViewFields view = orbit::standardView;
+    orbit::MapParameters map{};
 };
 
 struct AxisFigures {
@@ -43,6 +46,7 @@ struct OrbitAnalysis {
     bool periodic = false;
     std::int64_t period = 0;
     orbit::Point3 finalState;
+    orbit::MapParameters map{}; // whose orbit
 };
 
 // Told every million steps or so; what it throws calls the analysis off.

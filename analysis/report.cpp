@@ -2,6 +2,8 @@
 
 #include "canvas/windowframe.h"
 
+#include "orbit/mapparameters.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -53,6 +55,16 @@ std::string row(const std::string& label, const std::string& value)
 
 constexpr const char* axisNames[3] = {"x", "y", "z"};
 
+// Where the orbit starts: "the origin", or the point.
+std::string startOf(const orbit::MapParameters& map)
+{
+    if (map.start == orbit::Point3{} && !std::signbit(map.start.x) && !std::signbit(map.start.y) &&
+        !std::signbit(map.start.z))
+        return "the origin";
+    return "(" + orbit::exactText(map.start.x) + ", " + orbit::exactText(map.start.y) + ", " +
+           orbit::exactText(map.start.z) + ")";
+}
+
 } // namespace
 
 std::string hexFloat(double value)
@@ -69,7 +81,15 @@ std::string plainReport(const OrbitAnalysis& a)
 {
     constexpr auto frame = canvas::windowFrame;
     std::string text = "The orbit's steps " + number(a.skip + 1) + " to " + number(a.steps) +
-                       " from the origin (the first " + number(a.skip) + " left out):\n\n";
+                       " from " + startOf(a.map) + " (the first " + number(a.skip) + " left out):\n\n";
+    // Another member of the map's family says how it differs; its start,
+    // the last three parameters, is said above.
+    std::string differs;
+    for (std::size_t i = 0; i + 3 < orbit::parameterNames.size(); ++i)
+        if (orbit::differsFromDefault(a.map, i))
+            differs += row(std::string(orbit::parameterNames[i]), orbit::exactText(orbit::parameterAt(a.map, i)));
+    if (!differs.empty())
+        text += "The map, where it differs from the window's\n" + differs + "\n";
     text += "Lyapunov exponents, per step\n";
     for (int i = 0; i < 3; ++i)
         text += row("lambda" + number(std::int64_t(i + 1)), number(a.exponents[i], 12));
@@ -93,8 +113,9 @@ std::string plainReport(const OrbitAnalysis& a)
     text += row("steps with x > 0", number(100 * a.positiveXShare, 6) + " %");
     text += row("pixels lit", number(a.litPixels) + " of the window's " + number(std::int64_t(frame.width)) +
                                   " x " + number(std::int64_t(frame.height)));
-    text += row("periodic", a.periodic ? "yes, period " + number(a.period) + " steps"
-                                       : std::string("no state came back"));
+    text += row("periodic", !a.periodic       ? std::string("no state came back")
+                            : a.period == 1 ? std::string("yes, it settles on a fixed point")
+                                            : "yes, it settles on a cycle of " + number(a.period) + " steps");
     text += "\nFinal state, exactly\n";
     for (int i = 0; i < 3; ++i) {
         const double v = i == 0 ? a.finalState.x : i == 1 ? a.finalState.y : a.finalState.z;
@@ -130,7 +151,13 @@ std::string jsonReport(const OrbitAnalysis& a)
     text += std::string(",\"periodic\":") + (a.periodic ? "true" : "false") +
             ",\"period\":" + (a.periodic ? number(a.period) : "null");
     text += ",\"final_state\":{\"x\":\"" + hexFloat(a.finalState.x) + "\",\"y\":\"" + hexFloat(a.finalState.y) +
-            "\",\"z\":\"" + hexFloat(a.finalState.z) + "\"}}\n";
+            "\",\"z\":\"" + hexFloat(a.finalState.z) + "\"}";
+    // The map walked, every parameter of it.
+    text += ",\"map\":{";
+    for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i)
+        text += std::string(i ? "," : "") + "\"" + std::string(orbit::parameterNames[i]) +
+                "\":" + jsonNumber(orbit::parameterAt(a.map, i));
+    text += "}}\n";
     return text;
 }
 

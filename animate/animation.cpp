@@ -138,7 +138,7 @@ void drawnLong(const AnimationRequest& animation, const render::Plan& start, con
         constexpr std::int64_t chunk = longChunk;
         states.reserve(std::size_t(chunk));
         std::int64_t chunkFirst = 1;
-        orbit::ResumableWalk walk(orbit::standardView);
+        orbit::ResumableWalk walk(orbit::standardView, 0, animation.start.map);
         walk.walkTo(
             steps, [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t) { states.push_back(state); },
             [&](std::int64_t done) {
@@ -209,7 +209,7 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
     render::readyText(start);
     std::optional<render::KeptStates> kept;
     if (keepable(plan)) {
-        kept.emplace(start.steps, start.skip);
+        kept.emplace(start.steps, start.skip, start.map);
         kept->walkTo(start.steps, [&](std::int64_t) {
             if (check)
                 check();
@@ -238,7 +238,7 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
             [&](render::FrameMaker& maker, int k) {
                 const render::Plan frame(frameOf(animation, k));
                 return kept ? maker.bounds(frame.request, *kept)
-                            : render::boundsWalk(frame.request.steps, frame.request.skip, frame.view,
+                            : render::boundsWalk(frame.request.steps, frame.request.skip, frame.view, frame.request.map,
                                                  [&](std::int64_t, std::int64_t) {
                                                      if (check)
                                                          check();

@@ -31,6 +31,7 @@ int main(int argc, char* argv[])
     switch (line.what) {
     case cli::CommandLine::Action::Help:
     case cli::CommandLine::Action::Version:
+    case cli::CommandLine::Action::PrintMap:
         return app::print(line.text, closed);
     case cli::CommandLine::Action::Render:
         app::clearToolkitEnvironment();
@@ -45,5 +46,5 @@ int main(int argc, char* argv[])
     case cli::CommandLine::Action::Window:
         break;
     }
-    return app::runWindowJob(argc, argv);
+    return app::runWindowJob(argc, argv, nullptr, line.picture.map);
 }

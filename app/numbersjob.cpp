@@ -38,13 +38,15 @@ int runNumbersJob(const cli::CommandLine& line, ClosedAtStart closed)
         if (!path.isEmpty()) {
             files::checkWritable(path);
             ProgressLine progress(stderr);
-            datafile::exportOrbit({.steps = line.picture.steps, .skip = line.skip, .view = view}, line.exportFormat,
-                                  path, progressAndSignals(progress), endSignals::throwIfCaught, warnWritten);
+            datafile::exportOrbit(
+                {.steps = line.picture.steps, .skip = line.skip, .view = view, .map = line.picture.map},
+                line.exportFormat, path, progressAndSignals(progress), endSignals::throwIfCaught, warnWritten);
         }
         if (line.analyse) {
             ProgressLine progress(stderr);
             const analysis::OrbitAnalysis figures = analysis::analyseOrbit(
-                {.steps = line.picture.steps, .skip = line.skip, .view = view}, progressAndSignals(progress));
+                {.steps = line.picture.steps, .skip = line.skip, .view = view, .map = line.picture.map},
+                progressAndSignals(progress));
             report = line.json ? analysis::jsonReport(figures) : analysis::plainReport(figures);
         }
     } catch (...) {

@@ -99,9 +99,9 @@ int runExplorer(EndSignalNotifier& outside, const cli::CommandLine& explore, int
 
 // The window Form1, ended as Stop would by a signal `outside` tells of,
 // until it ends.
-int runForm1(EndSignalNotifier& outside)
+int runForm1(EndSignalNotifier& outside, const orbit::MapParameters& map)
 {
-    window::Form1 form;
+    window::Form1 form(nullptr, map);
     QObject::connect(&outside, &EndSignalNotifier::caught, &form,
                      [&form](int signalNumber) { form.endProgram(128 + signalNumber); });
     endSignals::catchAll();
@@ -110,7 +110,7 @@ int runForm1(EndSignalNotifier& outside)
     return QApplication::exec();
 }
 
-int runWindow(int argc, char* argv[], const cli::CommandLine* explore)
+int runWindow(int argc, char* argv[], const cli::CommandLine* explore, const orbit::MapParameters& map)
 {
     noteCrashesUnderMemoryLimit();
     // Before any thread allocates: else each of them, as it first does,
@@ -140,7 +140,7 @@ int runWindow(int argc, char* argv[], const cli::CommandLine* explore)
         EndSignalNotifier outside;
         if (explore)
             return runExplorer(outside, *explore, *pictureThreads);
-        return runForm1(outside);
+        return runForm1(outside, map);
     } catch (const orbitplot::Error& fault) {
         // Before any window: short of memory, a box could not be drawn
         // either, and one unseen would wait for ever.
@@ -152,10 +152,10 @@ int runWindow(int argc, char* argv[], const cli::CommandLine* explore)
 
 } // namespace
 
-int runWindowJob(int argc, char* argv[], const cli::CommandLine* explore)
+int runWindowJob(int argc, char* argv[], const cli::CommandLine* explore, const orbit::MapParameters& map)
 {
     try {
-        return runWindow(argc, argv, explore);
+        return runWindow(argc, argv, explore, map);
     } catch (const std::bad_alloc&) {
         windowOutOfMemory();
     }

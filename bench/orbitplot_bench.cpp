@@ -116,7 +116,7 @@ double renderprocess(const char* path, std::vector<const char*> options = {})
 double renderwalk(canvas::CanvasImage& picture)
 {
     const auto start = clocktype::now();
-    render::drawWalk(picture, orbit::stepsPerRun, 0, orbit::standardView);
+    render::drawWalk(picture, orbit::stepsPerRun, 0, orbit::standardView, {});
     picture.image();
     return secondssince(start);
 }
@@ -125,7 +125,7 @@ double renderwalk(canvas::CanvasImage& picture)
 double densitywalk(long steps, shading::DensityMap& visits)
 {
     const auto start = clocktype::now();
-    render::countWalk(visits, steps, 0, orbit::standardView);
+    render::countWalk(visits, steps, 0, orbit::standardView, {});
     return secondssince(start);
 }
 

@@ -5,6 +5,7 @@
 #include "standardoutput.h"
 
 #include "imagefile/formats.h"
+#include "orbit/mapparameters.h"
 #include "render/plan.h"
 #include "shading/colourmaps.h"
 #include "video/videobuild.h"
@@ -12,12 +13,19 @@
 
 #include <QColor>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -117,6 +125,11 @@ QString helpText(QCommandLineParser& parser)
         "--export writes its points as data (csv, npy or bin, by suffix or --format;\n"
         "csv for - and a name without one).\n"
         "\n"
+        "--set and --map give another member of the map's family, in every mode and\n"
+        "the window: orbitplot --render wider.png --set gain=0.9. The parameters are\n"
+        "w11 to w33, gain (0.85), mix (0.5), zshift (-0.1), steepness (10) and the start\n"
+        "x0, y0, z0 (0); --print-map prints them all, as --map reads them.\n"
+        "\n"
         "man orbitplot tells the map and its views, every option and every exit\n"
         "status.\n")
         .arg(wrapped(QStringLiteral("Formats this machine writes, by suffix or --format: ") +
@@ -178,6 +191,85 @@ bool wholeNumber(const QString& text, std::int64_t& value)
     bool ok = QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(text).hasMatch();
     value = ok ? text.toLongLong(&ok) : 0;
     return ok;
+}
+
+// A map's file is a few hundred bytes; anything much larger is not one.
+constexpr qint64 largestMapFile = 64 * 1024;
+
+// The text of the map's file at `path`, or why it cannot be had or is no
+// map's.
+orbitplot::Checked<QString, QByteArray> mapFileText(const QString& path)
+{
+    // By the very bytes of its name, which need not be UTF-8; not waiting
+    // for a pipe's writer, where one without reads as empty.
+    const int fd = ::open(toArgument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return orbitplot::refused(QStringLiteral("cannot read the map %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        return orbitplot::refused(QStringLiteral("cannot read the map %1: it is a folder").arg(path));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return orbitplot::refused(QStringLiteral("cannot read the map %1: %2").arg(path, file.errorString()));
+    }
+    // One byte past the largest, in as many reads as a pipe takes.
+    QByteArray text;
+    while (text.size() <= largestMapFile) {
+        const QByteArray more = file.read(largestMapFile + 1 - text.size());
+        if (more.isEmpty())
+            break;
+        text += more;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return orbitplot::refused(QStringLiteral("cannot read the map %1: %2").arg(path, file.errorString()));
+    if (text.size() > largestMapFile)
+        return orbitplot::refused(
+            QStringLiteral("the map %1 is larger than %2 bytes, which no map is").arg(path).arg(largestMapFile));
+    if (text.contains('\0'))
+        return orbitplot::refused(QStringLiteral("the map %1 is not text").arg(path));
+    return text;
+}
+
+// The map that --map and --set make of the window's: the file's
+// parameters, then each of --set's; or why it is refused.
+orbitplot::Checked<QString, orbit::MapParameters> mapAsked(const QCommandLineParser& parser)
+{
+    orbit::MapReading reading;
+    if (parser.isSet(optionNames::map)) {
+        const QString path = parser.value(optionNames::map);
+        if (path.isEmpty())
+            return orbitplot::refused(QStringLiteral("--map needs a file name"));
+        if (optionLike(path))
+            return orbitplot::refused(optionAsFile(optionNames::map, path));
+        const orbitplot::Checked<QString, QByteArray> file = mapFileText(path);
+        if (!file)
+            return orbitplot::refused(file.why());
+        const QByteArray& text = *file;
+        const std::string refused =
+            reading.readText(std::string_view(text.constData(), std::size_t(text.size())), path.toStdString());
+        if (!refused.empty())
+            return orbitplot::refused(QStringLiteral("the map ") + QString::fromStdString(refused));
+    }
+    for (const QString& given : parser.values(optionNames::set))
+        for (const QString& each : given.split(QLatin1Char(','))) {
+            const qsizetype equals = each.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                return orbitplot::refused(QStringLiteral("--set takes NAME=VALUE, or several of them as a=1,b=2, not '%1'").arg(given));
+            const std::string refused =
+                reading.assign(each.left(equals).toStdString(), each.mid(equals + 1).toStdString());
+            if (!refused.empty())
+                return orbitplot::refused(QStringLiteral("--set: ") + QString::fromStdString(refused));
+        }
+    if (const std::string refused = reading.check(); !refused.empty())
+        return orbitplot::refused(QString::fromStdString(refused));
+    return reading.map();
 }
 
 // The rest of a line of --analyse and --export, whose steps and view are
@@ -540,6 +632,12 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& a
     const bool rendering = parser.isSet(named::render);
     const bool analysing = parser.isSet(named::analyse);
     const bool exporting = parser.isSet(named::exportData);
+    if (parser.isSet(named::printMap) && (exploring || rendering || analysing || exporting))
+        return refused(QStringLiteral("--print-map does not go with --%1")
+                           .arg(rendering   ? named::render
+                                : exploring ? named::explore
+                                : analysing ? named::analyse
+                                            : named::exportData));
     if (exploring && (rendering || analysing || exporting))
         return refused(QStringLiteral("--explore does not go with --%1")
                            .arg(rendering ? named::render : analysing ? named::analyse : named::exportData));
@@ -551,10 +649,19 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& a
     if (const Option* option =
             firstRefused(parser, [modes](const Option& given) { return given.modes && !(given.modes & modes); }))
         return refused(QStringLiteral("--%1 goes with --%2").arg(option->name, modeName(option->modes)));
-    if (!modes)
-        return CommandLine{};
+    const orbitplot::Checked<QString, orbit::MapParameters> map = mapAsked(parser);
+    if (!map)
+        return orbitplot::refused(map.why());
+    if (parser.isSet(optionNames::printMap))
+        return answer(Action::PrintMap, QString::fromStdString(orbit::mapText(*map)));
+    if (!modes) {
+        CommandLine window;
+        window.picture.map = *map;
+        return window;
+    }
 
     CommandLine line;
+    line.picture.map = *map;
     line.what = exploring ? Action::Explore : rendering ? Action::Render : Action::Analyse;
     render::RenderRequest& request = line.picture;
     if (rendering) {

@@ -18,7 +18,7 @@ namespace cli {
 // any work: a refusal names the option and what it accepts.
 struct CommandLine {
     // analyse: --analyse, --export or both.
-    enum class Action { Window, Help, Version, Render, Explore, Analyse };
+    enum class Action { Window, Help, Version, PrintMap, Render, Explore, Analyse };
 
     Action what = Action::Window;
     render::RenderRequest picture;
@@ -33,7 +33,7 @@ struct CommandLine {
     double fps = 30;
     bool formatGiven = false;
     QByteArray format;   // settled by settleFormat
-    QString text;      // the help or the version
+    QString text;      // the help, the version or the map's text
 
     // With --analyse and --export, whose steps and view are the picture's.
     static constexpr std::int64_t defaultSkip = 10'000;

@@ -166,6 +166,19 @@ constexpr Option table[] = {
      .inRecipe = true,
      .modes = anyMode},
     {.name = optionNames::json, .help = QLatin1String("With --analyse: print one JSON object."), .modes = Analyse},
+    // The map's parameters go with every mode and with the window.
+    {.name = optionNames::set,
+     .valueName = QLatin1String("name=value"),
+     .help = QLatin1String("Another member of the map's family: its parameter <name> (w11 to w33, gain, mix, zshift, "
+                           "steepness, or the start x0, y0, z0) set to <value>, a finite number read exactly; may be "
+                           "given again, or as a=1,b=2."),
+     .inRecipe = true,
+     .repeats = true},
+    {.name = optionNames::map,
+     .valueName = QLatin1String("file"),
+     .help = QLatin1String("The map's parameters from <file>, one NAME = VALUE a line, # beginning a comment.")},
+    {.name = optionNames::printMap,
+     .help = QLatin1String("Print the map that --set and --map make, every parameter, as --map reads it.")},
 };
 
 } // namespace

@@ -32,6 +32,8 @@ inline constexpr QLatin1String recipe("recipe");
 inline constexpr QLatin1String analyse("analyse");
 inline constexpr QLatin1String exportData("export");
 inline constexpr QLatin1String json("json");
+inline constexpr QLatin1String map("map");
+inline constexpr QLatin1String printMap("print-map");
 } // namespace optionNames
 
 // The modes of the program, as the options that ask for them.
@@ -57,7 +59,8 @@ struct Option {
     QLatin1String valueName{}; // as --help shows the value: "n", for --steps <n>; empty for a flag, as --fit
     QLatin1String help{};      // as --help tells it; %1 stands for the colour maps' names
     bool inRecipe = false;   // says how the picture looks, so a recipe may give it
-    unsigned modes = 0;      // the Modes it goes with, any one of them; 0: a mode, or --help and --version
+    unsigned modes = 0;      // the Modes it goes with, any one of them; 0: a mode, --help and --version, or
+                             // an option of every mode and of the window alike
     unsigned needs = 0;      // the Needs it goes with, all of them
     bool repeats = false;    // may be given more than once
 

@@ -160,12 +160,29 @@ orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments
         given << named::fit;
     if (given.contains(named::fit))
         given << named::scale;
+    // A --map of the line is the whole map; a --set of the line overrides
+    // the parameters it names, and the recipe's others stay.
+    QStringList setNames;
+    for (const QString& value : parser.values(named::set))
+        for (const QString& each : value.split(QLatin1Char(',')))
+            setNames << each.section(QLatin1Char('='), 0, 0);
     // Ahead of the line's own words, where none of them can be taken as
     // the value of an option of the recipe, nor end the options before it.
     QStringList line{arguments.value(0)};
-    for (const GivenOption& option : *recipe)
-        if (!given.contains(QString(option.option->name)))
+    for (const GivenOption& option : *recipe) {
+        if (option.option->name == named::set) {
+            if (given.contains(named::map))
+                continue;
+            QStringList kept;
+            for (const QString& each : option.value.split(QLatin1Char(',')))
+                if (!setNames.contains(each.section(QLatin1Char('='), 0, 0)))
+                    kept << each;
+            if (!kept.isEmpty())
+                line << QLatin1String("--") + named::set + QLatin1Char('=') + kept.join(QLatin1Char(','));
+        } else if (!given.contains(QString(option.option->name))) {
             line << oneWord(option);
+        }
+    }
     return line + arguments.mid(1);
 }
 

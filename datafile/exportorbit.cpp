@@ -30,7 +30,7 @@ void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArr
 
     const auto append = format == DataFormat::Csv ? appendCsvRow : appendBinaryRow;
     orbit::walkOrbitAfter(
-        request.skip, request.steps, request.view,
+        request.skip, request.steps, request.view, request.map,
         [&](orbit::TwipsPoint at, const orbit::Point3& state, std::int64_t step) {
             append(rows, step, state, at);
             if (rows.size() >= flushSize)

@@ -3,6 +3,7 @@
 #include "dataformat.h"
 
 #include "files/warningsink.h"
+#include "orbit/mapparameters.h"
 
 #include "orbit/standardview.h"
 #include "orbit/view.h"
@@ -15,11 +16,13 @@
 namespace datafile {
 
 // Which points to write: those of steps skip + 1 to `steps` of the orbit
-// from the origin, projected from `view`.
+// of `map` from its start (the window's, from the origin), projected from
+// `view`.
 struct ExportRequest {
     std::int64_t steps = 2'000'000;
     std::int64_t skip = 10'000;
     orbit::ViewFields view = orbit::standardView;
+    orbit::MapParameters map{};
 };
 
 // Told every million steps or so; what it throws calls the export off, and

@@ -158,7 +158,7 @@ render::RenderRequest FrameWorker::changed(render::RenderRequest view, const std
             view = each.changed(view);
         else
             view = render::fittedTo(view, m_kept ? m_maker.bounds(view, *m_kept)
-                                       : render::boundsWalk(upto, m_skip, render::Plan(view).view, drawing));
+                                       : render::boundsWalk(upto, m_skip, render::Plan(view).view, view.map, drawing));
         view.steps = upto;
         view.skip = m_skip;
         view.fit = false;
@@ -168,7 +168,7 @@ render::RenderRequest FrameWorker::changed(render::RenderRequest view, const std
 
 void FrameWorker::walk(std::chrono::steady_clock::time_point start)
 {
-    m_kept.emplace(m_steps, m_skip);
+    m_kept.emplace(m_steps, m_skip, m_current.map);
     const auto notStopped = [&](std::int64_t done) {
         if (m_told)
             m_told(done, m_steps);

@@ -24,7 +24,7 @@ std::string faultName(int raised)
 
 } // namespace
 
-FaultWatch::FaultWatch()
+FaultWatch::FaultWatch(const Point3& start) : m_moderateBefore(largest(start) < moderateLimit)
 {
     std::feclearexcept(watched);
 }

@@ -21,8 +21,8 @@ namespace orbit {
 // that proof reads the flags.
 class FaultWatch {
 public:
-    // Lowers the flags; the run starts at the origin.
-    FaultWatch();
+    // Lowers the flags; the run starts at `start`.
+    explicit FaultWatch(const Point3& start = {});
 
     // Lowers the flags again, for a run taken up where it stopped after
     // other work on its thread: every step before was checked already.
@@ -46,7 +46,9 @@ public:
 
 private:
     // Far enough below the double range (1.8e308) that neither 10 u inside
-    // f nor a sum of transformed coordinates can overflow without showing.
+    // f nor a sum of transformed coordinates can overflow without showing;
+    // another map's mix y and steepness u are bounded by mostSteepness
+    // (mapparameters.h).
     static constexpr double moderateLimit = 1e300;
 
     // The largest magnitude of the three. It may miss a NaN, but a NaN in

@@ -3,6 +3,7 @@
 #include "drawingsurface.h"
 #include "eventpump.h"
 #include "faultwatch.h"
+#include "mapparameters.h"
 #include "orbitstep.h"
 #include "plotfields.h"
 #include "standardview.h"
@@ -65,7 +66,8 @@ void drawEndMarker(SurfaceType& surface)
 // The plot runs of one window. plotRun() is what the Start button does:
 // it sets the view, draws the axes, then plots 2,000,000 steps of the map
 // from the origin, pumping events before each, and ends with a dot and
-// "end" at (200, 7000).
+// "end" at (200, 7000). Another member of the map's family is plotted
+// from its own start, its weights set as the window's are.
 //
 // A Start clicked during a run, inside its pump, begins a run of its own
 // that goes first: it sets every field afresh and draws its axes; the
@@ -83,8 +85,8 @@ void drawEndMarker(SurfaceType& surface)
 template <DrawingSurface SurfaceType, EventPump PumpType>
 class Plotter {
 public:
-    Plotter(PlotFields& plotFields, SurfaceType& plotSurface, PumpType& plotPump)
-        : m_fields(plotFields), m_surface(plotSurface), m_pump(plotPump), m_cachedTurns(plotFields.view)
+    Plotter(PlotFields& plotFields, SurfaceType& plotSurface, PumpType& plotPump, const MapParameters& plotMap = {})
+        : m_fields(plotFields), m_surface(plotSurface), m_pump(plotPump), m_cachedTurns(plotFields.view), m_map(plotMap)
     {
     }
 
@@ -102,7 +104,7 @@ public:
 
 private:
     struct Run {
-        Point3 state;          // from the origin
+        Point3 state;          // from the map's start, the origin
         FaultWatch faults;
         bool paced = false;    // the pacing delay of its next step is done
     };
@@ -120,10 +122,10 @@ private:
         view.theta = standardView.theta;
         view.phi = standardView.phi;
         view.rho = standardView.rho;
-        m_fields.weight = butterflyWeights();
+        m_fields.weight = m_map.weight;
         m_fields.npace = 3;
         m_fields.nstep = 1;
-        m_runs.emplace_back();
+        m_runs.push_back({m_map.start, FaultWatch(m_map.start)});
         ++m_started;
     }
 
@@ -167,8 +169,8 @@ private:
             }
             if (!current.paced)
                 pacingDelay(m_fields);
-            const TwipsPoint at = orbitStep<f>(current.state, m_fields.weight, m_fields.view, m_cachedTurns.of(m_fields.view),
-                                            current.faults, m_fields.nstep, [&] {
+            const TwipsPoint at = orbitStep<f>(current.state, m_fields.weight, m_map.scalars, m_fields.view,
+                                            m_cachedTurns.of(m_fields.view), current.faults, m_fields.nstep, [&] {
                                                 // The next step's pacing delay, taken now: it has
                                                 // no effect but its time, and here its exponentials
                                                 // run while the processor waits on the map. Its
@@ -191,15 +193,16 @@ private:
     SurfaceType& m_surface;
     PumpType& m_pump;
     CachedViewTurns m_cachedTurns;
+    const MapParameters m_map;
     std::vector<Run> m_runs; // innermost last
     std::uint64_t m_started = 0;
 };
 
 // One plot run on a surface of its own, as a window's first Start does it.
 template <DrawingSurface SurfaceType, EventPump PumpType>
-void plotRun(PlotFields& fields, SurfaceType& surface, PumpType& pump)
+void plotRun(PlotFields& fields, SurfaceType& surface, PumpType& pump, const MapParameters& map = {})
 {
-    Plotter<SurfaceType, PumpType>(fields, surface, pump).plotRun();
+    Plotter<SurfaceType, PumpType>(fields, surface, pump, map).plotRun();
 }
 
 } // namespace orbit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "faultwatch.h"
+#include "mapparameters.h"
 #include "orbitstep.h"
 #include "point3.h"
 #include "view.h"
@@ -13,15 +14,16 @@
 
 namespace orbit {
 
-// The walk of a picture, from the origin through the window's map and
-// projection, taken in parts: it stops where it is asked to, and goes on
+// The walk of a picture, from the map's start (the origin) through its map
+// (the window's) and the window's projection, taken in parts: it stops where it is asked to, and goes on
 // from there when asked again, the same steps of the same bits as one walk.
 // Work of another kind may run on its thread between the parts. The points
 // of the steps after the first `skip` are plotted.
 class ResumableWalk {
 public:
-    explicit ResumableWalk(const ViewFields& fields, std::int64_t skipped = 0)
-        : m_view(fields), m_weight(butterflyWeights()), m_turns(turnsOf(fields)), m_skip(skipped)
+    explicit ResumableWalk(const ViewFields& fields, std::int64_t skipped = 0, const MapParameters& map = {})
+        : m_view(fields), m_weight(map.weight), m_scalars(map.scalars), m_turns(turnsOf(fields)), m_faults(map.start),
+          m_state(map.start), m_skip(skipped)
     {
     }
 
@@ -43,6 +45,7 @@ public:
         // that they stay in registers through the steps.
         const ViewFields fields = m_view;
         const WeightTable weights = m_weight;
+        const MapScalars constants = m_scalars;
         const ViewTurns angles = m_turns;
         Point3 now = m_state;
         FaultWatch watch = m_faults;
@@ -50,9 +53,9 @@ public:
         const Keeper kept{*this, now, watch, walked};
         walkLoop(
             walked, upto, m_skip, chunk,
-            [&](std::int64_t step) { orbitStep<fWithOneExp>(now, weights, fields, angles, watch, step); },
+            [&](std::int64_t step) { orbitStep<fWithOneExp>(now, weights, constants, fields, angles, watch, step); },
             [&](std::int64_t step) {
-                const TwipsPoint at = orbitStep<fWithOneExp>(now, weights, fields, angles, watch, step);
+                const TwipsPoint at = orbitStep<fWithOneExp>(now, weights, constants, fields, angles, watch, step);
                 if constexpr (std::is_invocable_v<Plot, TwipsPoint, const Point3&, std::int64_t>)
                     plot(at, std::as_const(now), step);
                 else
@@ -79,6 +82,7 @@ private:
 
     ViewFields m_view;
     WeightTable m_weight;
+    MapScalars m_scalars;
     // Nothing can change the view during a walk: its angles are turned once.
     ViewTurns m_turns;
     FaultWatch m_faults;

@@ -6,8 +6,8 @@
 
 namespace render {
 
-KeptStates::KeptStates(std::int64_t stepCount, std::int64_t skip)
-    : m_steps(stepCount), m_skipped(std::min(skip, stepCount)), m_walk(orbit::standardView)
+KeptStates::KeptStates(std::int64_t stepCount, std::int64_t skip, const orbit::MapParameters& map)
+    : m_steps(stepCount), m_skipped(std::min(skip, stepCount)), m_walk(orbit::standardView, 0, map)
 {
     m_kept.reserve(std::size_t(stepCount - m_skipped));
 }

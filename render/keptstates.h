@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orbit/mapparameters.h"
 #include "orbit/point3.h"
 #include "orbit/resumablewalk.h"
 
@@ -16,8 +17,8 @@ namespace render {
 // in parts, the states so far shown between them.
 class KeptStates {
 public:
-    // Walks nothing yet. Throws std::bad_alloc.
-    KeptStates(std::int64_t steps, std::int64_t skip);
+    // Walks nothing yet, of the orbit of `map`. Throws std::bad_alloc.
+    KeptStates(std::int64_t steps, std::int64_t skip, const orbit::MapParameters& map = {});
 
     // Walks on to step `upto` (at most the steps), telling told(stepsDone)
     // every million steps; what it throws calls the walk off, to go on from

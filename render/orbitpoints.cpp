@@ -30,12 +30,12 @@ struct ChunkPoints {
 // Walks the orbit, noting its points (and their values) into `into`; told
 // to handed() after each chunk of `chunk` steps, and after the last.
 template <class Handing>
-void walkInto(std::int64_t steps, std::int64_t skip, const orbit::ViewFields& view, Carrying carried,
-              std::int64_t chunk, ChunkPoints*& into, Handing&& handed)
+void walkInto(std::int64_t steps, std::int64_t skip, const orbit::ViewFields& view, const orbit::MapParameters& map,
+              Carrying carried, std::int64_t chunk, ChunkPoints*& into, Handing&& handed)
 {
     const orbit::ViewTurns turns = orbit::turnsOf(view);
     orbit::walkOrbitAfter(
-        skip, steps, view,
+        skip, steps, view, map,
         [&](orbit::TwipsPoint point, const orbit::Point3& state, std::int64_t step) {
             into->at.push_back(point);
             if (carried == Carrying::Depth)
@@ -64,8 +64,10 @@ std::size_t OrbitPoints::bytesPerPoint(Carrying carried)
 }
 
 OrbitPoints::OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::ViewFields& walkView,
-                         Carrying carriedKind, std::size_t keepBytes, const RenderProgress& progress)
-    : m_steps(stepCount), m_skip(std::min(skipCount, stepCount)), m_view(walkView), m_carried(carriedKind)
+                         const orbit::MapParameters& walkMap, Carrying carriedKind, std::size_t keepBytes,
+                         const RenderProgress& progress)
+    : m_steps(stepCount), m_skip(std::min(skipCount, stepCount)), m_view(walkView), m_map(walkMap),
+      m_carried(carriedKind)
 {
     const std::size_t points = std::size_t(stepCount - m_skip);
     if (points > keepBytes / bytesPerPoint(carriedKind))
@@ -79,7 +81,7 @@ OrbitPoints::OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const o
         return; // walked in chunks instead, as often as wanted
     }
     ChunkPoints* into = &all;
-    walkInto(stepCount, skipCount, walkView, carriedKind, std::int64_t(1) << 20, into, [&](std::int64_t done) {
+    walkInto(stepCount, skipCount, walkView, walkMap, carriedKind, std::int64_t(1) << 20, into, [&](std::int64_t done) {
         if (progress)
             progress(done, stepCount);
     });
@@ -123,7 +125,7 @@ void OrbitPoints::each(const ChunkTaker& take, const RenderProgress& progress) c
     ChunkPoints* into = &buffers[0];
     // Last, so that it is waited for before the buffers go.
     std::future<void> taking;
-    walkInto(m_steps, m_skip, m_view, m_carried, chunk, into, [&](std::int64_t done) {
+    walkInto(m_steps, m_skip, m_view, m_map, m_carried, chunk, into, [&](std::int64_t done) {
         if (progress)
             progress(done, m_steps);
         if (into->at.empty())
@@ -144,7 +146,7 @@ TwipsBounds OrbitPoints::bounds(const RenderProgress& progress) const
     if (m_fromStates)
         return boundsOfStates(m_states, m_view);
     if (!m_keeping)
-        return boundsWalk(m_steps, m_skip, m_view, progress);
+        return boundsWalk(m_steps, m_skip, m_view, m_map, progress);
     BoundsFinder finder;
     for (const orbit::TwipsPoint point : m_at)
         finder.add(point);

@@ -10,6 +10,7 @@
 
 #include "parallel/workcrew.h"
 
+#include "orbit/mapparameters.h"
 #include "orbit/view.h"
 
 #include <cstddef>
@@ -40,7 +41,8 @@ public:
     // Walks the orbit now where its points are kept, telling progress.
     // Throws what the walk throws.
     OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::ViewFields& walkView,
-                Carrying carriedKind, std::size_t keepBytes, const RenderProgress& progress);
+                const orbit::MapParameters& walkMap, Carrying carriedKind, std::size_t keepBytes,
+                const RenderProgress& progress);
 
     // The points given, kept: walked already.
     OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::ViewFields& walkView,
@@ -89,6 +91,7 @@ private:
     std::int64_t m_steps;
     std::int64_t m_skip;
     orbit::ViewFields m_view;
+    orbit::MapParameters m_map; // of the walk; the others are walked already
     Carrying m_carried;
     bool m_keeping = false;
     std::vector<orbit::TwipsPoint> m_at;

@@ -28,7 +28,7 @@ canvas::PixelGrid gridOf(const Plan& plan)
 } // namespace
 
 ProgressivePicture::ProgressivePicture(const RenderRequest& wanted, bool relayed)
-    : m_plan(wanted), m_walk(m_plan.view), m_maps(m_plan.request, m_plan.size, gridOf(m_plan), relayed)
+    : m_plan(wanted), m_walk(m_plan.view, 0, m_plan.request.map), m_maps(m_plan.request, m_plan.size, gridOf(m_plan), relayed)
 {
 }
 

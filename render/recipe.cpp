@@ -1,5 +1,7 @@
 #include "recipe.h"
 
+#include "orbit/mapparameters.h"
+
 #include <charconv>
 
 namespace render {
@@ -61,6 +63,14 @@ QStringList optionsOf(const RenderRequest& request)
         if (request.depth != 8)
             options << dashed(option::depth) << QString::number(request.depth);
     }
+    QStringList parameters;
+    for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i)
+        if (orbit::differsFromDefault(request.map, i))
+            parameters << QString::fromLatin1(orbit::parameterNames[i].data(),
+                                              qsizetype(orbit::parameterNames[i].size())) +
+                              QLatin1Char('=') + exactly(orbit::parameterAt(request.map, i));
+    if (!parameters.isEmpty())
+        options << dashed(option::set) << parameters.join(QLatin1Char(','));
     return options;
 }
 

@@ -33,10 +33,12 @@ inline constexpr QLatin1String shade("shade");
 inline constexpr QLatin1String colourBy("colour-by");
 inline constexpr QLatin1String gamma("gamma");
 inline constexpr QLatin1String depth("depth");
+inline constexpr QLatin1String set("set");
 } // namespace optionNames
 
 // The options that make the picture of `request`, in the recipe's order,
-// each number written so that it reads back as the same.
+// each number written so that it reads back as the same; last, where its
+// map is not the window's, one --set of every parameter that differs.
 QStringList optionsOf(const RenderRequest& request);
 
 // What made a picture: "orbitplot" and its version.

@@ -43,14 +43,14 @@ void drawRequested(TextHeldBack& surface, canvas::CanvasImage& picture, const Pl
         orbit::drawAxes(surface, plan.view);
     if (plan.carried != Carrying::Nothing) {
         shading::MeanMap& means = maps.means.emplace(picture.image().size(), picture.grid());
-        meanWalk(means, plan.carried == Carrying::Depth, request.steps, request.skip, plan.view, progress);
+        meanWalk(means, plan.carried == Carrying::Depth, request.steps, request.skip, plan.view, request.map, progress);
         means.paintOnto(picture, *request.style.colours, request.style.gamma);
     } else if (request.density) {
         shading::DensityMap& visits = maps.visits.emplace(picture.image().size(), picture.grid());
-        countWalk(visits, request.steps, request.skip, plan.view, progress);
+        countWalk(visits, request.steps, request.skip, plan.view, request.map, progress);
         visits.paintOnto(picture, request.style);
     } else {
-        drawWalk(picture, request.steps, request.skip, plan.view, progress);
+        drawWalk(picture, request.steps, request.skip, plan.view, request.map, progress);
     }
     if (!request.plain)
         orbit::drawEndMarker(surface);
@@ -62,7 +62,7 @@ Placement fitted(const Plan& plan, const RenderProgress& progress)
 {
     const RenderRequest& request = plan.request;
     const TwipsBounds bounds =
-        boundsWalk(request.steps, request.skip, plan.view, [&](std::int64_t done, std::int64_t steps) {
+        boundsWalk(request.steps, request.skip, plan.view, request.map, [&](std::int64_t done, std::int64_t steps) {
             if (progress)
                 progress(done / 2, steps);
         });

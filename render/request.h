@@ -2,6 +2,7 @@
 
 #include "shading/densitystyle.h"
 
+#include "orbit/mapparameters.h"
 #include "orbit/view.h"
 
 #include <QColor>
@@ -17,7 +18,8 @@ namespace render {
 // A picture of the orbit made without a window. Left as they are, the
 // options give the window's own picture, pixel for pixel; any other value
 // draws that many steps of the same orbit, from that view, that much
-// larger, or shaded by how often each pixel is visited.
+// larger, or shaded by how often each pixel is visited, or the orbit of
+// another member of the map's family.
 struct RenderRequest {
     static constexpr std::int64_t mostSteps = 1'000'000'000'000;
     static constexpr double largestScale = 8;
@@ -48,6 +50,7 @@ struct RenderRequest {
     // Bits a channel: 8, or 16 for a density picture whose shades keep
     // their very places in the map.
     int depth = 8;
+    orbit::MapParameters map{}; // whose orbit; the window's map from the origin
 };
 
 // The steps a request skips: never more than it walks.

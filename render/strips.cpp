@@ -401,7 +401,7 @@ void renderInStrips(const RenderRequest& request, int strips, const StripTaker& 
     parallel::WorkCrew crew(threadsOf(budget));
     // Where they are kept, the points' walk is the first half of the
     // progress, and the bands the second.
-    OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, budget.keptBytes,
+    OrbitPoints points(request.steps, request.skip, plan.view, request.map, plan.carried, budget.keptBytes,
                        keepable ? partof(progress, 0, 2) : RenderProgress{});
     drawBands(plan, strips, points, crew, take, progress, budget);
 }

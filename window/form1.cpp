@@ -6,8 +6,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScreen>
 
 namespace window {
 
@@ -18,11 +20,24 @@ constexpr int pixels(int twips)
     return twips / canvas::CanvasImage::twipsPerPixel;
 }
 
-// Everything a run draws lies left of x = 22400 twips, where the orbit
-// reaches 1.3 units right of the axis crossing, and above y = 15500, the
+// Everything a run of the window's own map draws lies left of x = 22400
+// twips, where the orbit reaches 1.3 units right of the axis crossing, and above y = 15500, the
 // lower end of the vertical axis: the canvas holds that much and no more,
 // however large the screen. The window beyond it is plain background.
 constexpr QSize pictureExtent{22400, 15500};
+
+// The extent of the canvas for the orbit of `map`. Another member of the
+// map's family may reach anywhere: its canvas holds at least what the
+// screen shows of a maximised window.
+QSize extentFor(const orbit::MapParameters& map)
+{
+    if (map == orbit::MapParameters{})
+        return pictureExtent;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return pictureExtent;
+    return pictureExtent.expandedTo(screen->size() * canvas::CanvasImage::twipsPerPixel);
+}
 
 QPushButton* makeButton(const char* name, const QString& caption, QRect twips, QWidget* parent)
 {
@@ -37,9 +52,9 @@ QPushButton* makeButton(const char* name, const QString& caption, QRect twips, Q
 
 } // namespace
 
-Form1::Form1(QWidget* parent)
-    : QWidget(parent), m_surface(new CanvasWidget(pictureExtent, canvas::foregroundColour, this)), m_pump(*m_surface),
-      m_runs(m_fields, m_surface->canvas(), m_pump)
+Form1::Form1(QWidget* parent, const orbit::MapParameters& map)
+    : QWidget(parent), m_surface(new CanvasWidget(extentFor(map), canvas::foregroundColour, this)), m_pump(*m_surface),
+      m_runs(m_fields, m_surface->canvas(), m_pump, map)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));

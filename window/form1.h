@@ -4,6 +4,7 @@
 #include "fatalerror.h"
 #include "qteventpump.h"
 
+#include "orbit/mapparameters.h"
 #include "orbit/plotfields.h"
 #include "orbit/plotrun.h"
 
@@ -27,7 +28,9 @@ class Form1 : public QWidget {
     Q_PROPERTY(double yscale READ yscale WRITE setYscale)
 
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    // Its runs plot the orbit of `map`: the window's own map, from the
+    // origin, unless told otherwise.
+    explicit Form1(QWidget* parent = nullptr, const orbit::MapParameters& map = {});
 
     double theta() const { return m_fields.view.theta; }
     double phi() const { return m_fields.view.phi; }

@@ -87,6 +87,11 @@ TEST(Recipe, AnythingButThePicturesOptionsRefusesItWhole)
              craftedcase{"a_line_break", "v1 --steps 2000\n--fit", "'--steps 2000\\n--fit'"},
              craftedcase{"a_form_with_leading_zeros", "v0001 --steps 2000", "is not one that orbitplot writes"},
              craftedcase{"a_newer_form", "v2 --steps 2000", "is of form 2"},
+             craftedcase{"a_map_file", "v1 --steps=2000 --map=DIR/victim.csv", "'--map=DIR/victim.csv'"},
+             craftedcase{"print_the_map", "v1 --steps=2000 --print-map", "'--print-map'"},
+             craftedcase{"a_parameter_the_line_refuses", "v1 --steps=2000 --set=gain=inf",
+                         "'--set=gain=inf': --set: gain takes a finite number, not 'inf'"},
+             craftedcase{"a_parameter_twice", "v1 --steps=2000 --set=gain=0.9 --set=gain=0.9", "'--set=gain=0.9'"},
          }) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
@@ -135,6 +140,115 @@ TEST(Recipe, APicturesRecipeMakesItAgainHoweverItIsNamed)
                   .status,
               0);
     EXPECT_EQ(bytesof(dir.filePath("fromrecipe.png")), bytesof(dir.filePath("direct.png")));
+}
+
+// Another member of the map's family travels with its picture: its recipe
+// holds every parameter that differs from the window's map, exactly, and
+// makes the same bytes again; the line's own map overrides the recipe's.
+TEST(Recipe, CarriesTheMapOfThePicture)
+{
+    QTemporaryDir dir;
+    const QStringList picture{"--steps", "20000", "--size", "120x90", "--fit", "--plain"};
+    const QStringList member{"--set", "gain=0x1.ccccccccccccdp-1,x0=0.1", "--set", "mix=0.4,w23=-0.0009,z0=-0"};
+    ASSERT_EQ(run(QStringList{"--render", "member.png"} + picture + member, dir.path()).status, 0);
+    const QString recipe = QImage(dir.filePath("member.png")).text(QStringLiteral("orbitplot-recipe"));
+    EXPECT_TRUE(recipe.endsWith(QLatin1String(" --set w23=-9e-04,gain=0.9,mix=0.4,x0=0.1,z0=-0")))
+        << recipe.toStdString();
+    ASSERT_EQ(run({"--render", "again.png", "--recipe", "member.png"}, dir.path()).status, 0);
+    EXPECT_EQ(bytesof(dir.filePath("again.png")), bytesof(dir.filePath("member.png")));
+    // The window's map, and the same member by --map, each their own.
+    ASSERT_EQ(run(QStringList{"--render", "window.png"} + picture, dir.path()).status, 0);
+    EXPECT_NE(bytesof(dir.filePath("window.png")), bytesof(dir.filePath("member.png")));
+    EXPECT_EQ(QImage(dir.filePath("window.png")).text(QStringLiteral("orbitplot-recipe")).indexOf("--set"), -1);
+    put(dir.filePath("member.map"), "# another member\ngain = 0.9\n  mix=0.4\nw23 = -0.0009 # a weight\n\nx0 = 0.1\n"
+                                    "z0 = -0\n");
+    ASSERT_EQ(run(QStringList{"--render", "mapped.png", "--map", "member.map"} + picture, dir.path()).status, 0);
+    EXPECT_EQ(bytesof(dir.filePath("mapped.png")), bytesof(dir.filePath("member.png")));
+    // The line's --set overrides the parameters it names, its --map the
+    // recipe's map whole.
+    for (const auto& [line, like] : {
+             std::pair{QStringList{"--set", "gain=0.85,mix=0.5", "--set", "w23=-0.000847844,x0=0,z0=0"}, "window.png"},
+             std::pair{QStringList{"--set", "gain=0.9"}, "member.png"},
+             std::pair{QStringList{"--map", "member.map"}, "member.png"},
+             std::pair{QStringList{"--map", "empty.map"}, "window.png"},
+         }) {
+        SCOPED_TRACE(line.join(' ').toStdString());
+        put(dir.filePath("empty.map"), "# the window's map\n");
+        const outcome o = run(QStringList{"--render", "other.png", "--recipe", "member.png"} + line, dir.path());
+        ASSERT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(bytesof(dir.filePath("other.png")), bytesof(dir.filePath(like)));
+    }
+    const outcome merged = run({"--render", "other.png", "--recipe", "member.png", "--set", "mix=0.3"}, dir.path());
+    ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
+    EXPECT_TRUE(QImage(dir.filePath("other.png"))
+                    .text(QStringLiteral("orbitplot-recipe"))
+                    .endsWith(QLatin1String(" --set w23=-9e-04,gain=0.9,mix=0.3,x0=0.1,z0=-0")));
+}
+
+// --print-map writes a map's file: read back by --map, it is the same map,
+// and printed again, the same text.
+TEST(Recipe, APrintedMapReadsBackAsTheMap)
+{
+    QTemporaryDir dir;
+    const outcome printed =
+        run({"--print-map", "--set", "w11=0.9989,w32=0x1.a36e2eb1c432dp-11,steepness=8,y0=-1e-300,zshift=-0.25"},
+            dir.path());
+    ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
+    EXPECT_EQ(printed.out.count('\n'), 16);
+    EXPECT_TRUE(printed.out.startsWith("w11 = 0.9989\nw12 = 0.0009994501\n")) << printed.out.toStdString();
+    EXPECT_TRUE(printed.out.contains("\nzshift = -0.25\nsteepness = 8\nx0 = 0\ny0 = -1e-300\nz0 = 0\n"));
+    put(dir.filePath("printed.map"), printed.out);
+    const outcome again = run({"--print-map", "--map", "printed.map"}, dir.path());
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, printed.out);
+    // And draws what the parameters draw.
+    ASSERT_EQ(run({"--render", "set.png", "--steps", "5000", "--set", "w11=0.9989,steepness=8"}, dir.path()).status, 0);
+    put(dir.filePath("short.map"), "w11 = 0.9989\nsteepness = 8\n");
+    ASSERT_EQ(run({"--render", "map.png", "--steps", "5000", "--map", "short.map"}, dir.path()).status, 0);
+    EXPECT_EQ(bytesof(dir.filePath("map.png")), bytesof(dir.filePath("set.png")));
+}
+
+// A map's file is data, read strictly: anything but its parameters, each
+// once, refuses it before any work, naming the file and the line.
+TEST(Recipe, AMapFileIsReadStrictly)
+{
+    struct mapcase {
+        const char* name;
+        QByteArray text;
+        const char* flags; // beside --map m.map
+        const char* says;
+    };
+    for (const mapcase& c : {
+             mapcase{"unknown_name", "gain = 0.9\noutput = victim.csv\n", "",
+                     "the map m.map line 2: the map has no parameter 'output'"},
+             mapcase{"junk", "gain = 0.9\n--render victim.png\n", "",
+                     "the map m.map line 2: NAME = VALUE expected, not '--render victim.png'"},
+             mapcase{"not_finite", "mix = nan\n", "", "the map m.map line 1: mix takes a finite number, not 'nan'"},
+             mapcase{"repeated", "mix = 0.4\n# again\nmix = 0.4\n", "",
+                     "the map m.map line 3: mix is given more than once"},
+             mapcase{"repeated_by_set", "mix = 0.4\n", "--set=mix=0.4", "--set: mix is given more than once"},
+             mapcase{"too_large", QByteArray(64 * 1024 + 1, '#'), "", "the map m.map is larger than 65536 bytes"},
+             mapcase{"not_text", QByteArray("gain = 0.9\n#\0\n", 14), "", "the map m.map is not text"},
+         }) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        put(dir.filePath("m.map"), c.text);
+        put(dir.filePath("victim.csv"), "kept\n");
+        const QStringList before = entries(dir.path());
+        for (const QStringList& mode : {QStringList{"--render", "out.png"}, QStringList{"--export", "out.csv"},
+                                        QStringList{"--analyse"}, QStringList{"--print-map"}}) {
+            QStringList line = mode + QStringList{"--map", "m.map"};
+            if (*c.flags)
+                line << QString::fromLatin1(c.flags);
+            const outcome o = run(line, dir.path());
+            EXPECT_EQ(o.status, 2) << o.err.toStdString();
+            EXPECT_TRUE(o.err.startsWith(QLatin1String("orbitplot: ") + QLatin1String(c.says))) << o.err.toStdString();
+            EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1) << o.err.toStdString();
+            EXPECT_TRUE(o.out.isEmpty());
+            EXPECT_EQ(entries(dir.path()), before);
+            EXPECT_EQ(bytesof(dir.filePath("victim.csv")), "kept\n");
+        }
+    }
 }
 
 // A recipe draws a picture: without --render (or --explore) it is refused

@@ -60,11 +60,11 @@ protected:
         }
     }
 
-    void startprogram(const xsession& session)
+    void startprogram(const xsession& session, const QStringList& arguments = {})
     {
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.setProcessEnvironment(session.environment());
-        program.start(QStringLiteral(ORBITPLOT_BINARY), {});
+        program.start(QStringLiteral(ORBITPLOT_BINARY), arguments);
         ASSERT_TRUE(program.waitForStarted());
         window = session.waitforwindow(QStringLiteral("Form1"), 10000);
         ASSERT_NE(window, 0u) << "no window named Form1";
@@ -158,6 +158,36 @@ TEST_F(Program, StartDrawsTheOrbitTheAxesAndTheEndMarker)
     EXPECT_GT(greens, 800);
     EXPECT_EQ(shot.pixel(800, 1020), green);
     EXPECT_EQ(orbitdifferences(shot), 0);
+}
+
+// Another member of the map's family, given on the command line: the
+// window draws what --render draws of it.
+class MemberProgram : public Program {
+protected:
+    const QStringList member{QStringLiteral("--set"), QStringLiteral("gain=0.9,x0=0.1")};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(shared && shared->session->ok()) << "no X session";
+        startprogram(x(), member);
+    }
+};
+
+TEST_F(MemberProgram, StartDrawsTheRenderOfItsMap)
+{
+    QTemporaryDir dir;
+    QProcess render;
+    render.setProcessChannelMode(QProcess::ForwardedChannels);
+    render.start(QStringLiteral(ORBITPLOT_BINARY), QStringList{QStringLiteral("--render"), dir.filePath("member.png")} + member);
+    ASSERT_TRUE(render.waitForFinished(120000));
+    const QImage reference = QImage(dir.filePath("member.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(reference.isNull());
+    ASSERT_TRUE(waitformaximised()) << "the window was never maximised";
+    click(start);
+    const QImage shot = waitforend();
+    ASSERT_EQ(shot.pixel(marker), white) << "no end marker";
+    EXPECT_EQ(compareorbits(shot, reference, renderoffset, buttons.bottom() + 1).differences, 0);
+    EXPECT_GT(orbitdifferences(shot), 0);
 }
 
 TEST_F(Program, ClearScreenLeavesOnlyTheButtons)

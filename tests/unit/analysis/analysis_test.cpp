@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -80,6 +81,50 @@ TEST(Jacobian, AgreesWithFiniteDifferencesAlongTheOrbit)
                 EXPECT_NEAR(jacobian(row, column), estimate[row], 1e-8)
                     << "d" << row << "/d" << column << " at " << state.x << "," << state.y << "," << state.z;
         }
+    }
+}
+
+// Another member of the map's family: its Jacobian, of its own scalars,
+// steps as its map does and agrees with its differences; the analysis
+// walks its orbit from its start.
+TEST(Jacobian, FollowsAnotherMemberOfTheFamily)
+{
+    struct membercase {
+        orbit::MapScalars scalars;
+        orbit::Point3 start;
+    };
+    for (const membercase& c : {membercase{{.gain = 0.9, .mix = 0.4, .zshift = -0.2, .steepness = 8}, {0.1, 0, 0}},
+                                membercase{{.gain = 0.7, .mix = 0.6, .zshift = 0.05, .steepness = 12}, {0, 0.2, -0.1}}}) {
+        const orbit::WeightTable weight = orbit::butterflyWeights();
+        constexpr double h = 1e-6;
+        orbit::Point3 state = c.start, withjacobian = c.start;
+        for (int step = 1; step <= 20000; ++step) {
+            state = orbit::mapstep(state, weight, c.scalars);
+            const orbit::StepWithJacobian next = orbit::mapstepAndJacobian(withjacobian, weight, c.scalars);
+            using bits = std::array<std::uint64_t, 3>;
+            ASSERT_EQ(std::bit_cast<bits>(next.next), std::bit_cast<bits>(state)) << step;
+            if (step % 2000 == 0)
+                for (int column = 0; column < 3; ++column) {
+                    orbit::Point3 ahead = withjacobian, behind = withjacobian;
+                    double* up = column == 0 ? &ahead.x : column == 1 ? &ahead.y : &ahead.z;
+                    double* down = column == 0 ? &behind.x : column == 1 ? &behind.y : &behind.z;
+                    *up += h;
+                    *down -= h;
+                    const orbit::Point3 a = orbit::mapstep(ahead, weight, c.scalars);
+                    const orbit::Point3 b = orbit::mapstep(behind, weight, c.scalars);
+                    const double estimate[3] = {(a.x - b.x) / (2 * h), (a.y - b.y) / (2 * h), (a.z - b.z) / (2 * h)};
+                    for (int row = 0; row < 3; ++row)
+                        EXPECT_NEAR(next.derivative(row, column), estimate[row], 1e-8)
+                            << "d" << row << "/d" << column << " at step " << step;
+                }
+            withjacobian = next.next;
+        }
+        orbit::MapParameters map;
+        map.scalars = c.scalars;
+        map.start = c.start;
+        const analysis::OrbitAnalysis figures = analysis::analyseOrbit({.steps = 20000, .skip = 100, .map = map});
+        EXPECT_TRUE(figures.finalState == state);
+        EXPECT_TRUE(figures.map == map);
     }
 }
 

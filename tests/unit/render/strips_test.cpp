@@ -71,7 +71,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
         // And from the orbit's states, projected as one band takes them.
         std::vector<orbit::Point3> states;
         orbit::walkOrbitAfter(
-            request.skip, request.steps, orbit::standardView,
+            request.skip, request.steps, orbit::standardView, request.map,
             [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t) { states.push_back(state); },
             [](std::int64_t) {});
         EXPECT_TRUE(render::renderFromStates(request, states, one) == whole) << request.steps << " steps, from states";

@@ -186,6 +186,24 @@ TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
     EXPECT_NE(shown.explorer.saveTo(dir.filePath(QStringLiteral("saved.nothing"))), QString());
 }
 
+// Another member of the map's family is explored as it is drawn, and its
+// command carries its parameters.
+TEST(Explorer, CarriesTheMapItShows)
+{
+    render::RenderRequest start{.steps = 50'000};
+    start.map.scalars.gain = 0.9;
+    start.map.start.x = 0.1;
+    shownexplorer shown(start);
+    const render::RenderRequest& request = shown.explorer.shownRequest();
+    EXPECT_TRUE(request.map == start.map);
+    EXPECT_TRUE(shown.explorer.command().endsWith(QStringLiteral(" --set gain=0.9,x0=0.1")))
+        << shown.explorer.command().toStdString();
+    EXPECT_TRUE(shown.explorer.frame() == render::renderOrbit(request));
+    render::RenderRequest standard = request;
+    standard.map = {};
+    EXPECT_FALSE(shown.explorer.frame() == render::renderOrbit(standard));
+}
+
 // An orbit too long to keep grows denser as it is drawn, each frame the
 // picture of the steps drawn so far, which the status line tells.
 TEST(Explorer, DrawsALongOrbitGrowingDenser)

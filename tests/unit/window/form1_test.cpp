@@ -266,6 +266,43 @@ TEST_F(Window, ClosingTheWindowDuringARunEndsTheProgram)
     EXPECT_EQ(picture(), atend);
 }
 
+// Another member of the map's family: the window draws the picture that
+// --render draws of it, and a member whose orbit leaves the double range
+// ends in the fault and its step, as any fault of a run does.
+TEST(MemberWindow, DrawsThePictureOfItsRender)
+{
+    render::RenderRequest request;
+    request.map.scalars.gain = 0.9;
+    request.map.start.x = 0.1;
+    window::Form1 form(nullptr, request.map);
+    buttonof(form, "Command1")->click();
+    const orbitcomparison compared = compareorbits(form.canvas().image(), render::renderOrbit(request), renderoffset);
+    ASSERT_EQ(compared.differences, 0) << compared.first;
+    EXPECT_GT(compared.shownred, 100'000);
+    const orbitcomparison standard = compareorbits(form.canvas().image(), render::renderOrbit({}), renderoffset);
+    EXPECT_GT(standard.differences, 0);
+}
+
+TEST(MemberWindow, ADivergingMemberEndsInItsFault)
+{
+    orbit::MapParameters map;
+    map.scalars.gain = 1e6;
+    window::Form1 form(nullptr, map);
+    QString reported;
+    QTimer dismisser;
+    QObject::connect(&dismisser, &QTimer::timeout, [&reported] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            reported += box->text();
+            box->accept();
+        }
+    });
+    dismisser.start(5);
+    form.showMaximized();
+    QTimer::singleShot(0, [&form] { buttonof(form, "Command1")->click(); });
+    EXPECT_EQ(QApplication::exec(), 1);
+    EXPECT_TRUE(reported.contains("Run-time error in step 5: floating-point overflow")) << reported.toStdString();
+}
+
 TEST_F(Window, FatalErrorIsReportedAndEndsTheProgramWithFailure)
 {
     dismissmessages();
