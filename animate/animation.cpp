@@ -272,6 +272,8 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
         const FrameTaker written = [&](int k, const render::RenderRequest& request, QImage picture) {
             MadeFrame made;
             made.picture = std::move(picture);
+            // One frame at a time: none fails while another waits.
+            made.othersFailed = [] {};
             (*output.write)(k, request, made);
         };
         drawnLong(animation, requestOf, output.take ? *output.take : written, progress, check, crew.size());
