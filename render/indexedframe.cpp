@@ -65,12 +65,14 @@ constexpr QRgb opaque = 0xff000000u;
 // colour; false where they are of more than one.
 bool bitsOf(const QImage& image, int wordsPerLine, std::vector<std::uint64_t>& bits, QRgb& colour, bool& any)
 {
-    bits.assign(std::size_t(wordsPerLine) * std::size_t(image.height()), 0);
+    const int width = image.width();
+    const int height = image.height();
+    bits.assign(std::size_t(wordsPerLine) * std::size_t(height), 0);
     bool even = true;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         std::uint64_t* words = bits.data() + std::size_t(y) * std::size_t(wordsPerLine);
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (line[x] == blank)
                 continue;
             if (!any) {
