@@ -94,7 +94,7 @@ bool keepable(const render::RenderRequest& start)
 std::size_t statesBytes(const render::RenderRequest& start)
 {
     const std::int64_t drawn = render::drawnSteps(start);
-    return std::size_t(keepable(start) ? drawn : longChunk) * sizeof(orbit::point3);
+    return std::size_t(keepable(start) ? drawn : longChunk) * sizeof(orbit::Point3);
 }
 
 // The strip renderer's budget for the frames, from what the memory leaves
@@ -139,13 +139,13 @@ void drawnLong(const AnimationRequest& animation, const Requests& requestOf, con
             pictures.push_back(std::make_unique<render::ProgressivePicture>(frame, false));
         }
         // The walk's states a chunk at a time, handed to every frame.
-        std::vector<orbit::point3> states;
+        std::vector<orbit::Point3> states;
         constexpr std::int64_t chunk = longChunk;
         states.reserve(std::size_t(chunk));
         std::int64_t chunkFirst = 1;
-        orbit::resumablewalk walk(orbit::standardview);
-        walk.walkto(
-            steps, [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
+        orbit::ResumableWalk walk(orbit::standardView);
+        walk.walkTo(
+            steps, [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t) { states.push_back(state); },
             [&](std::int64_t done) {
                 crew.run(count, [&](int i) { pictures[std::size_t(i)]->takeStates(states, chunkFirst); });
                 states.clear();
@@ -217,7 +217,7 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
     std::optional<render::KeptStates> kept;
     if (keepable(start)) {
         kept.emplace(start.steps, start.skip);
-        kept->walkto(start.steps, [&](std::int64_t) {
+        kept->walkTo(start.steps, [&](std::int64_t) {
             if (check)
                 check();
             return true;

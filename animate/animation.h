@@ -40,7 +40,7 @@ struct AnimationRequest {
 render::RenderRequest frameOf(const AnimationRequest& animation, int k);
 
 // Told each frame, in order, as it is made; what it throws calls the
-// animation off and comes out of makeanimation. It may hand the frame to
+// animation off and comes out of makeAnimation. It may hand the frame to
 // another thread.
 using FrameTaker = std::function<void(int k, const render::RenderRequest& request, QImage picture)>;
 
@@ -49,7 +49,7 @@ using FrameProgress = std::function<void(int done, int frames)>;
 
 // Called now and then on any thread while the animation is made, at least
 // every million steps of every walk; what it throws calls the animation
-// off and comes out of makeanimation.
+// off and comes out of makeAnimation.
 using FrameCheck = std::function<void()>;
 
 // How many frames are in hand at once, each made on a thread of its own:
@@ -87,7 +87,7 @@ void writeAnimation(const AnimationRequest& animation, bool indexed, const Frame
 // one fit for the whole animation: the union of all its frames' bounds
 // (of every frame, not only those made, so that a split animation's parts
 // fit alike). An orbit too long to keep is walked for each frame.
-// Throws orbit::runtimefault or orbitplot::OutOfMemory.
+// Throws orbit::RuntimeFault or orbitplot::OutOfMemory.
 void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, const FrameProgress& progress = {},
                    const FrameCheck& check = {});
 

@@ -37,40 +37,40 @@ namespace {
 // `first` to `last` could not be written: the longest name (the last
 // frame's) too long, or a frame's folder missing or not ours to write in.
 // Asked before any work, so that an animation does not stop half made.
-void checkframenames(const QString& pattern, int first, int last)
+void checkFrameNames(const QString& pattern, int first, int last)
 {
-    const auto named = [&](int k) { return cli::toargument(cli::framenumbered(pattern, k)); };
-    const auto folderof = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
+    const auto named = [&](int k) { return cli::toArgument(cli::frameNumbered(pattern, k)); };
+    const auto folderOf = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
     files::checkWritable(named(first));
     files::checkWritable(named(last));
     // A frame number in a folder's name: each frame's folder.
-    if (first == last || folderof(named(first)) == folderof(named(first + 1)))
+    if (first == last || folderOf(named(first)) == folderOf(named(first + 1)))
         return;
     QByteArray folder;
     for (int k = first + 1; k < last; ++k) {
         const QByteArray path = named(k);
-        if (folderof(path) == folder)
+        if (folderOf(path) == folder)
             continue;
-        folder = folderof(path);
+        folder = folderOf(path);
         files::checkWritable(path);
     }
 }
 
 // The animation as a video, written as a picture is: a new copy put in
 // place once finished, or into a pipe or a device.
-void writeVideo(const cli::commandline& line, const animate::AnimationRequest& animation, progressline& progress)
+void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
-    const QByteArray path = cli::toargument(line.path);
+    const QByteArray path = cli::toArgument(line.path);
     files::checkWritable(path);
     video::VideoFile film(path, *line.video, render::pictureSize(animation.start), int(line.fps));
     animate::makeAnimation(
         animation,
         [&](int, const render::RenderRequest&, QImage picture) {
-            endsignals::throwifcaught();
+            endSignals::throwIfCaught();
             film.add(picture);
         },
-        progressandsignals(progress), [] { endsignals::throwifcaught(); });
-    film.finish(endsignals::throwifcaught);
+        progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
+    film.finish(endSignals::throwIfCaught);
 }
 
 // The text a frame's PNG keeps of how it was made, in the order a
@@ -87,20 +87,20 @@ imagefile::TextChunks frameText(const render::RenderRequest& request)
 }
 
 // The frames of an animation on standard output, one after another.
-void streamFrames(const cli::commandline& line, const animate::AnimationRequest& animation, progressline& progress)
+void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
     files::StreamedFile stream("-", files::StreamedFile::InPlace::Refused);
     animate::makeAnimation(
         animation,
         [&](int, const render::RenderRequest& request, QImage picture) {
-            endsignals::throwifcaught();
+            endSignals::throwIfCaught();
             // How it was made, in each frame: what --render of it writes.
             picture.setText(QStringLiteral("Software"), render::software());
             picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
             stream.write(imagefile::encode(picture, line.format));
         },
-        progressandsignals(progress), [] { endsignals::throwifcaught(); });
-    stream.commit(endsignals::throwifcaught);
+        progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
+    stream.commit(endSignals::throwIfCaught);
 }
 
 // The frames of an animation: each numbered file written whole, as --render
@@ -109,26 +109,26 @@ void streamFrames(const cli::commandline& line, const animate::AnimationRequest&
 // put in place only after those of the frames before it. A caught signal
 // stops the frames at the next; those written are whole, the first ones
 // with no gap, and one being written is called off whole.
-void writeFrames(const cli::commandline& line, const animate::AnimationRequest& animation, progressline& progress)
+void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
     if (line.path == QLatin1String("-")) {
         streamFrames(line, animation, progress);
         return;
     }
-    checkframenames(line.path, animation.first, animation.last);
+    checkFrameNames(line.path, animation.first, animation.last);
     CommitOrder order(animation.first);
     // However the writing ends, no writer waits for its turn after it.
-    struct givingup {
+    struct GivingUp {
         CommitOrder& order;
-        ~givingup() { order.giveUp(); }
-    } giveup{order};
+        ~GivingUp() { order.giveUp(); }
+    } givingUp{order};
     const bool png = line.format == "png";
     animate::writeAnimation(
         animation, png,
         [&](int k, const render::RenderRequest& request, animate::MadeFrame& frame) {
-            const QByteArray path = cli::toargument(cli::framenumbered(line.path, k));
+            const QByteArray path = cli::toArgument(cli::frameNumbered(line.path, k));
             try {
-                endsignals::throwifcaught();
+                endSignals::throwIfCaught();
                 QByteArray bytes;
                 try {
                     if (frame.indexed) {
@@ -149,10 +149,10 @@ void writeFrames(const cli::commandline& line, const animate::AnimationRequest& 
                 }
                 files::writeBytes(bytes, path, [&] {
                     order.waitTurn(k, [&] {
-                        endsignals::throwifcaught();
+                        endSignals::throwIfCaught();
                         frame.othersFailed();
                     });
-                    endsignals::throwifcaught();
+                    endSignals::throwIfCaught();
                 });
             } catch (...) {
                 order.giveUp();
@@ -160,11 +160,11 @@ void writeFrames(const cli::commandline& line, const animate::AnimationRequest& 
             }
             order.placed(k);
         },
-        progressandsignals(progress), [] { endsignals::throwifcaught(); });
+        progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
 }
 
 // The animation, within the memory left now.
-void writeAnimation(const cli::commandline& line, progressline& progress)
+void writeAnimation(const cli::CommandLine& line, ProgressLine& progress)
 {
     animate::AnimationRequest animation = *line.animation;
     animation.memory = memoryLeft();
@@ -176,7 +176,7 @@ void writeAnimation(const cli::commandline& line, progressline& progress)
 
 } // namespace
 
-int runAnimationJob(int argc, char* argv[], cli::commandline line, closedatstart closed)
+int runAnimationJob(int argc, char* argv[], cli::CommandLine line, ClosedAtStart closed)
 {
     prepareRenderToolkit();
     ToolkitArguments toolkit(argc, argv);
@@ -184,15 +184,15 @@ int runAnimationJob(int argc, char* argv[], cli::commandline line, closedatstart
     if (const std::optional<int> refused = settleRender(line, closed))
         return *refused;
     try {
-        progressline progress(stderr, progressline::counting::frames);
+        ProgressLine progress(stderr, ProgressLine::Counting::Frames);
         writeAnimation(line, progress);
     } catch (...) {
-        return failedwork(std::current_exception(),
+        return failedWork(std::current_exception(),
                           line.video ? "interrupted; no file written"
                                      : "interrupted; the frames written are whole, and no other is left",
                           "for the picture");
     }
-    return endwritten();
+    return endWritten();
 }
 
 } // namespace app

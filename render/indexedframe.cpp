@@ -104,13 +104,13 @@ std::shared_ptr<const FrameMarks> drawMarks(const Plan& plan, const Placement& p
     canvas::CanvasImage picture(plan.size, place.origin, canvas::foregroundColour, place.scale);
     TextHeldBack surface(picture);
     if (!plan.request.plain)
-        orbit::drawaxes(surface, plan.view);
+        orbit::drawAxes(surface, plan.view);
     marks->even = bitsOf(picture.image(), marks->wordsPerLine, marks->under, marks->underColour, marks->anyUnder);
     picture.clearSurface();
     if (!plan.request.plain) {
-        orbit::drawendmarker(surface);
+        orbit::drawEndMarker(surface);
         // The rows that "end" may reach, as a picture in bands finds them.
-        const int markerRow = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endmarkerat.y);
+        const int markerRow = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endMarkerAt.y);
         const int textRows = int(std::ceil(canvas::carriedLineHeight() * place.scale)) + 2;
         if (0 < markerRow + 2 * textRows && plan.size.height() > markerRow - textRows)
             surface.printHeldBack();
@@ -181,7 +181,7 @@ void IndexedFrame::markPoints(const Plan& plan, const Placement& place, const Ke
     const RenderRequest& request = plan.request;
     // The first of the kept states, where the request asks for fewer steps.
     const std::int64_t wanted = std::max<std::int64_t>(0, request.steps - kept.skip());
-    const std::span<const orbit::point3> states =
+    const std::span<const orbit::Point3> states =
         kept.states().first(std::size_t(std::min<std::int64_t>(wanted, std::int64_t(kept.states().size()))));
     const int width = m_size.width();
     const int height = m_size.height();
@@ -196,7 +196,7 @@ void IndexedFrame::markPoints(const Plan& plan, const Placement& place, const Ke
     const canvas::PixelGrid grid(place.origin, place.scale);
     // A slice at a time, small enough to stay in the nearest caches.
     constexpr std::size_t slice = 4096;
-    std::array<orbit::twipspoint, slice> points;
+    std::array<orbit::TwipsPoint, slice> points;
     for (std::size_t first = 0; first < states.size(); first += slice) {
         if (check && first % (std::size_t(1) << 20) == 0 && first > 0)
             check();
@@ -247,7 +247,7 @@ QRgb finished(QRgb colour, const RenderRequest& request)
 bool IndexedFrame::indexPlain(const RenderRequest& request)
 {
     const FrameMarks& marks = *m_marks;
-    const orbit::colour dot = orbit::orbitcolour;
+    const orbit::Colour dot = orbit::orbitColour;
     // Background, axis, point, marker: each pixel is one of the four, the
     // marker over the point over the axis.
     const std::array<QRgb, 4> colourOf{finished(blank, request), finished(marks.underColour, request),

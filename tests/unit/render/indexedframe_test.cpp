@@ -41,7 +41,7 @@ TEST(IndexedFrame, IsTheFrameMakersPictureInItsPalettesOrder)
         {.steps = 200'000, .skip = 1000, .size = {333, 201}, .pan = {-207, 0}},
     };
     render::KeptStates kept(200'000, 1000);
-    ASSERT_TRUE(kept.walkto(200'000, [](std::int64_t) { return true; }));
+    ASSERT_TRUE(kept.walkTo(200'000, [](std::int64_t) { return true; }));
     render::FrameMaker maker(1);
     render::IndexedFrame frame(std::make_shared<render::FrameMarksCache>());
     for (std::size_t which = 0; which < cases.size(); ++which) {
