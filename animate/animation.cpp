@@ -21,8 +21,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -70,13 +73,16 @@ namespace {
 
 // Each frame's thread has a frame maker of its own (one thread, no crew):
 // a frame is too small a job to share out well over every core, and the
-// frames are many.
-using Makers = parallel::FrameCrew<render::FrameMaker>;
+// frames are many. Beside it, the buffers of its frames made as palette
+// indices, kept from frame to frame.
+struct FrameThread {
+    explicit FrameThread(std::shared_ptr<render::FrameMarksCache> marks) : indexed(std::move(marks)) {}
 
-std::unique_ptr<render::FrameMaker> makerFor()
-{
-    return std::make_unique<render::FrameMaker>(1);
-}
+    render::FrameMaker maker{1};
+    render::IndexedFrame indexed;
+};
+
+using Makers = parallel::FrameCrew<FrameThread>;
 
 // The states walked a chunk at a time, when the orbit is too long to keep.
 constexpr std::int64_t longChunk = std::int64_t(1) << 20;
@@ -197,13 +203,24 @@ int framesAtOnce(const AnimationRequest& animation)
     return framesAtOnce(animation, render::Plan(animation.start));
 }
 
-void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, const FrameProgress& progress,
-                   const FrameCheck& check)
+namespace {
+
+// How the frames go: each picture handed on in order on the caller's
+// thread, or each frame written on the thread that made it.
+struct FrameOutput {
+    const FrameTaker* take = nullptr;
+    const FrameWriter* write = nullptr;
+    bool indexed = false;
+};
+
+void makeFrames(const AnimationRequest& animation, const FrameOutput& output, const FrameProgress& progress,
+                const FrameCheck& check)
 {
     const render::Plan plan(animation.start);
     const render::RenderRequest& start = plan.request;
+    const auto marks = std::make_shared<render::FrameMarksCache>();
     // Before any other thread and any large allocation.
-    Makers crew(framesAtOnce(animation, plan), [] { return makerFor(); }, check);
+    Makers crew(framesAtOnce(animation, plan), [&] { return std::make_unique<FrameThread>(marks); }, check);
     // The frames' letters of "end" before their states and pictures, where
     // their scale is known; a fitted one's, once it is found.
     render::readyText(start);
@@ -235,9 +252,9 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
         const bool turning = animation.theta != 0 || animation.phi != 0 || animation.rho != 0;
         crew.run<render::TwipsBounds>(
             animation.grow && !turning ? animation.frames : 1, animation.frames,
-            [&](render::FrameMaker& maker, int k) {
+            [&](FrameThread& thread, int k) {
                 const render::Plan frame(frameOf(animation, k));
-                return kept ? maker.bounds(frame.request, *kept)
+                return kept ? thread.maker.bounds(frame.request, *kept)
                             : render::boundsWalk(frame.request.steps, frame.request.skip, frame.view, frame.request.map,
                                                  [&](std::int64_t, std::int64_t) {
                                                      if (check)
@@ -260,19 +277,97 @@ void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, co
         }
         return frame;
     };
+    const int frames = animation.last - animation.first + 1;
     if (!kept) {
-        drawnLong(animation, plan, requestOf, take, progress, check, crew.size());
+        const FrameTaker written = [&](int k, const render::RenderRequest& request, QImage picture) {
+            MadeFrame made;
+            made.picture = std::move(picture);
+            // One frame at a time: none fails while another waits.
+            made.othersFailed = [] {};
+            (*output.write)(k, request, made);
+        };
+        drawnLong(animation, plan, requestOf, output.take ? *output.take : written, progress, check, crew.size());
         return;
     }
-    crew.run<QImage>(
-        animation.first, animation.last,
-        [&](render::FrameMaker& maker, int k) { return maker.frame(requestOf(k), *kept, check); },
-        [&](int k, QImage picture) {
-            take(k, requestOf(k), std::move(picture));
-            if (progress)
-                progress(k - animation.first + 1, animation.last - animation.first + 1);
-        },
-        check);
+    if (output.take) {
+        crew.run<QImage>(
+            animation.first, animation.last,
+            [&](FrameThread& thread, int k) { return thread.maker.frame(requestOf(k), *kept, check); },
+            [&](int k, QImage picture) {
+                (*output.take)(k, requestOf(k), std::move(picture));
+                if (progress)
+                    progress(k - animation.first + 1, frames);
+            },
+            check);
+        return;
+    }
+    // The first failure of any frame is what comes out, not that of a
+    // writer that gave up waiting for it.
+    std::mutex failing;
+    std::exception_ptr firstFailure;
+    std::atomic<bool> failed = false;
+    const auto fail = [&] {
+        {
+            const std::lock_guard lock(failing);
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+        }
+        failed = true;
+    };
+    const auto othersFailed = [&] {
+        if (failed)
+            throw orbitplot::Interrupted();
+    };
+    try {
+        crew.run<bool>(
+            animation.first, animation.last,
+            [&](FrameThread& thread, int k) {
+                try {
+                    const render::RenderRequest request = requestOf(k);
+                    MadeFrame made;
+                    made.othersFailed = othersFailed;
+                    if (output.indexed && render::IndexedFrame::suits(request) &&
+                        thread.indexed.make(request, *kept, check))
+                        made.indexed = &thread.indexed;
+                    else
+                        made.picture = thread.maker.frame(request, *kept, check);
+                    (*output.write)(k, request, made);
+                } catch (...) {
+                    fail();
+                    throw;
+                }
+                return true;
+            },
+            [&](int k, bool) {
+                try {
+                    if (progress)
+                        progress(k - animation.first + 1, frames);
+                } catch (...) {
+                    fail();
+                    throw;
+                }
+            },
+            check);
+    } catch (...) {
+        const std::lock_guard lock(failing);
+        if (firstFailure)
+            std::rethrow_exception(firstFailure);
+        throw;
+    }
+}
+
+} // namespace
+
+void makeAnimation(const AnimationRequest& animation, const FrameTaker& take, const FrameProgress& progress,
+                   const FrameCheck& check)
+{
+    makeFrames(animation, FrameOutput{.take = &take}, progress, check);
+}
+
+void writeAnimation(const AnimationRequest& animation, bool indexed, const FrameWriter& write,
+                    const FrameProgress& progress, const FrameCheck& check)
+{
+    makeFrames(animation, FrameOutput{.write = &write, .indexed = indexed}, progress, check);
 }
 
 } // namespace animate

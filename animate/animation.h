@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/indexedframe.h"
 #include "render/request.h"
 
 #include <QImage>
@@ -56,6 +57,30 @@ using FrameCheck = std::function<void()>;
 // each is drawn and then written, and no more than the frames. Throws
 // orbitplot::OutOfMemory where not even one frame fits the memory.
 int framesAtOnce(const AnimationRequest& animation);
+
+// A frame as it is handed to be written: where they were asked for and the
+// frame allows, its pixels as palette indices, else its picture.
+struct MadeFrame {
+    QImage picture;                                 // null where indexed
+    const render::IndexedFrame* indexed = nullptr; // valid until the writer returns
+    // Throws orbitplot::Interrupted once another frame has failed: for a
+    // writer that waits for the frames before it, one of which may never
+    // come.
+    std::function<void()> othersFailed;
+};
+
+// Told each frame on the thread that made it, as soon as it is made: up to
+// framesAtOnce() at once, in no set order. What it throws calls the
+// animation off and comes out of writeAnimation.
+using FrameWriter = std::function<void(int k, const render::RenderRequest& request, MadeFrame& frame)>;
+
+// Makes the frames as makeAnimation() does, each written by write() on the
+// thread that made it, the threads kept for the whole animation; with
+// `indexed`, as palette indices where render::IndexedFrame suits the
+// frame. progress() is told in the frames' order. An orbit too long to
+// keep has its frames written on this thread, in order.
+void writeAnimation(const AnimationRequest& animation, bool indexed, const FrameWriter& write,
+                    const FrameProgress& progress = {}, const FrameCheck& check = {});
 
 // Makes the frames from `first` to `last`: the orbit walked once, its
 // states kept, each frame projected from them on every core. With --fit,

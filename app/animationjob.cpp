@@ -12,6 +12,9 @@
 #include "animate/animation.h"
 #include "imagefile/formats.h"
 #include "imagefile/imagefile.h"
+#include "imagefile/palettecolours.h"
+#include "imagefile/palettepng.h"
+#include "files/failure.h"
 #include "files/safewrite.h"
 #include "parallel/commitorder.h"
 #include "render/plan.h"
@@ -21,10 +24,10 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 
-#include <deque>
+#include <cstdint>
 #include <exception>
-#include <future>
 #include <optional>
 
 namespace app {
@@ -71,73 +74,94 @@ void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& a
     film.finish(endSignals::throwIfCaught);
 }
 
+// The text a frame's PNG keeps of how it was made, in the order a
+// picture's text is kept (by key): what --render of it writes.
+imagefile::TextChunks frameText(const render::RenderRequest& request)
+{
+    QMap<QString, QString> text;
+    text.insert(QStringLiteral("Software"), render::software());
+    text.insert(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+    imagefile::TextChunks chunks;
+    for (auto each = text.cbegin(); each != text.cend(); ++each)
+        chunks.emplace_back(each.key().toLatin1(), each.value().toLatin1());
+    return chunks;
+}
+
+// The frames of an animation on standard output, one after another.
+void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
+{
+    files::StreamedFile stream("-", files::StreamedFile::InPlace::Refused, warnWritten);
+    animate::makeAnimation(
+        animation,
+        [&](int, const render::RenderRequest& request, QImage picture) {
+            endSignals::throwIfCaught();
+            // How it was made, in each frame: what --render of it writes.
+            picture.setText(QStringLiteral("Software"), render::software());
+            picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+            stream.write(imagefile::encode(picture, line.format));
+        },
+        progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
+    stream.commit(endSignals::throwIfCaught);
+}
+
 // The frames of an animation: each numbered file written whole, as --render
-// writes one picture, on threads of their own as they come (as many at
-// once as there are frames in hand); or one after another on standard
-// output. Each file is put in place only after those of the frames before
-// it. A caught signal stops the frames at the next; those written are
-// whole, the first ones with no gap, and one being written is called off
-// whole.
+// writes one picture, on the thread that made the frame; a PNG's rows
+// packed straight from the frame's pixels where it allows. Each file is
+// put in place only after those of the frames before it. A caught signal
+// stops the frames at the next; those written are whole, the first ones
+// with no gap, and one being written is called off whole.
 void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
-    const bool streaming = line.path == QLatin1String("-");
-    std::optional<files::StreamedFile> stream;
-    if (streaming)
-        stream.emplace("-", files::StreamedFile::InPlace::Refused, warnWritten);
-    else
-        checkFrameNames(line.path, animation.first, animation.last);
-    const std::size_t writers = std::size_t(animate::framesAtOnce(animation));
+    if (line.path == QLatin1String("-")) {
+        streamFrames(line, animation, progress);
+        return;
+    }
+    checkFrameNames(line.path, animation.first, animation.last);
     parallel::CommitOrder order(animation.first);
-    std::deque<std::future<void>> writing;
     // However the writing ends, no writer waits for its turn after it.
     struct GivingUp {
         parallel::CommitOrder& order;
         ~GivingUp() { order.giveUp(); }
     } givingUp{order};
-    const auto written = [&] {
-        std::future<void> oldest = std::move(writing.front());
-        writing.pop_front();
-        oldest.get();
-    };
-    animate::makeAnimation(
-        animation,
-        [&](int k, const render::RenderRequest& request, QImage picture) {
-            endSignals::throwIfCaught();
-            // How it was made, in each frame: what --render of it writes.
-            picture.setText(QStringLiteral("Software"), render::software());
-            picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
-            if (streaming) {
-                stream->write(imagefile::encode(picture, line.format));
-                return;
-            }
+    const bool png = line.format == "png";
+    animate::writeAnimation(
+        animation, png,
+        [&](int k, const render::RenderRequest& request, animate::MadeFrame& frame) {
             const QByteArray path = cli::toArgument(cli::frameNumbered(line.path, k));
-            const auto write = [picture = std::move(picture), path, format = line.format, k, &order] {
+            try {
+                endSignals::throwIfCaught();
+                QByteArray bytes;
                 try {
-                    imagefile::writeImage(
-                        picture, path, format,
-                        [&] {
-                            order.waitTurn(k, endSignals::throwIfCaught);
-                            endSignals::throwIfCaught();
-                        },
-                        warnWritten);
-                } catch (...) {
-                    order.giveUp();
-                    throw;
+                    if (frame.indexed) {
+                        const render::IndexedFrame& indexed = *frame.indexed;
+                        const int bits = imagefile::bitsFor(indexed.colours().size());
+                        bytes = imagefile::packedPalettePng(indexed.size(), indexed.colours(), frameText(request),
+                                                            [&](int y, std::uint8_t* row) {
+                                                                indexed.packRow(y, bits, row);
+                                                            });
+                    } else {
+                        QImage picture = std::move(frame.picture);
+                        picture.setText(QStringLiteral("Software"), render::software());
+                        picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+                        bytes = imagefile::encode(picture, line.format);
+                    }
+                } catch (const files::WriteError& why) {
+                    throw files::WriteError(path.toStdString(), why.what());
                 }
-                order.placed(k);
-            };
-            // Given as a copy: where no thread can be had, std::async makes
-            // its deferred job from the job it was given, which a job moved
-            // into the thread that failed would have left empty.
-            writing.push_back(std::async(std::launch::async | std::launch::deferred, write));
-            while (writing.size() > writers)
-                written();
+                files::writeBytes(bytes, path, [&] {
+                    order.waitTurn(k, [&] {
+                        endSignals::throwIfCaught();
+                        frame.othersFailed();
+                    });
+                    endSignals::throwIfCaught();
+                }, warnWritten);
+            } catch (...) {
+                order.giveUp();
+                throw;
+            }
+            order.placed(k);
         },
         progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
-    while (!writing.empty())
-        written();
-    if (stream)
-        stream->commit(endSignals::throwIfCaught);
 }
 
 // The animation, within the memory left now.

@@ -128,11 +128,20 @@ public:
     bool made() const { return m_fd >= 0; }
     int descriptor() const { return m_fd; }
 
+    // Writes the copy through to the disk; errno, or 0.
+    int sync()
+    {
+        if (::fsync(m_fd) != 0)
+            return errno;
+        m_synced = true;
+        return 0;
+    }
+
     // Puts the copy in place of `path`; errno, or 0. The lock is held
     // until the copy has its place, so that no sweep takes it before.
     int commit(const QByteArray& path)
     {
-        if (::fsync(m_fd) != 0 || ::rename(m_name.constData(), path.constData()) != 0) {
+        if ((!m_synced && ::fsync(m_fd) != 0) || ::rename(m_name.constData(), path.constData()) != 0) {
             const int error = errno;
             ::unlink(m_name.constData());
             ::close(m_fd);
@@ -149,6 +158,7 @@ public:
 private:
     QByteArray m_name;
     int m_fd = -1;
+    bool m_synced = false;
 };
 
 namespace {
@@ -346,8 +356,16 @@ void StreamedFile::commit(const std::function<void()>& beforeCommit)
     }
     if (!m_copy)
         return;
-    if (beforeCommit)
+    if (beforeCommit) {
+        // Synced before the wait, so that copies waiting for their turn
+        // (the frames of an animation) reach the disk side by side rather
+        // than one after another.
+        if (const int error = m_copy->sync()) {
+            m_copy.reset();
+            fail(m_path, reason(error));
+        }
         beforeCommit();
+    }
     const int error = m_copy->commit(m_target);
     m_copy.reset();
     if (error)

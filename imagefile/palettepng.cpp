@@ -116,4 +116,20 @@ std::optional<QByteArray> palettePng(const QImage& image)
     return bytes;
 }
 
+QByteArray packedPalettePng(QSize size, const std::vector<QRgb>& colours, const TextChunks& text,
+                            const PackedRows& rows)
+{
+    ColourList list;
+    for (const QRgb colour : colours)
+        if (!list.add(colour | opaque))
+            throw files::WriteError("the PNG image could not be encoded (more than 256 colours)");
+    QByteArray bytes;
+    try {
+        writePackedPalettePng(size, list, text, rows, [&](const QByteArray& made) { bytes.append(made); });
+    } catch (const std::bad_alloc&) {
+        throw files::WriteError("the PNG image could not be encoded (out of memory)");
+    }
+    return bytes;
+}
+
 } // namespace imagefile

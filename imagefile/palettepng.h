@@ -1,9 +1,12 @@
 #pragma once
 
+#include "palettewriter.h"
+
 #include <QByteArray>
 #include <QImage>
 
 #include <optional>
+#include <vector>
 
 namespace imagefile {
 
@@ -14,5 +17,12 @@ namespace imagefile {
 // more than 256 colours, or any transparency. Throws files::WriteError
 // when the encoder fails.
 std::optional<QByteArray> palettePng(const QImage& image);
+
+// The palette PNG of a picture given as its colours (at most 256, in the
+// order they first appear, row by row) and its rows packed by rows() as
+// writePackedPalettePng() takes them: the bytes that palettePng() makes of
+// the picture itself, with `text` for its text. Throws files::WriteError.
+QByteArray packedPalettePng(QSize size, const std::vector<QRgb>& colours, const TextChunks& text,
+                            const PackedRows& rows);
 
 } // namespace imagefile

@@ -38,7 +38,6 @@ struct PaletteWriter {
     const ColourList& colours;
     int bits;
     std::vector<png_color> palette;
-    std::vector<std::uint32_t> index; // the palette index of each pixel of a line
     std::vector<png_byte> row;        // a line, packed
     QByteArray bytes;                 // made by libpng, not yet handed on
     QString failure;                  // libpng's word for what went wrong
@@ -48,7 +47,6 @@ struct PaletteWriter {
 
     PaletteWriter(QSize pictureSize, const ColourList& pictureColours, const TextChunks& text)
         : size(pictureSize), colours(pictureColours), bits(bitsFor(pictureColours.size())),
-          index(std::size_t(pictureSize.width()) + 8),
           row((std::size_t(pictureSize.width()) * std::size_t(bits) + 7) / 8)
     {
         for (const QRgb colour : pictureColours.colours())
@@ -107,7 +105,7 @@ struct PaletteWriter {
         bytes.clear();
     }
 
-    bool write(const IndexRows& rows, const ByteSink& sink)
+    bool write(const PackedRows& rows, const ByteSink& sink)
     {
         if (setjmp(png_jmpbuf(png)))
             return false;
@@ -122,8 +120,7 @@ struct PaletteWriter {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_write_info(png, info);
         for (int y = 0; y < size.height(); ++y) {
-            rows(y, index.data());
-            pack(index.data(), size.width(), bits, row.data());
+            rows(y, row.data());
             png_write_row(png, row.data());
             if (bytes.size() >= handSize)
                 handOn(sink);
@@ -136,8 +133,8 @@ struct PaletteWriter {
 
 } // namespace
 
-void writePalettePng(QSize size, const ColourList& colours, const TextChunks& text, const IndexRows& rows,
-                     const ByteSink& sink)
+void writePackedPalettePng(QSize size, const ColourList& colours, const TextChunks& text, const PackedRows& rows,
+                           const ByteSink& sink)
 {
     PaletteWriter writer(size, colours, text);
     bool written = false;
@@ -150,6 +147,27 @@ void writePalettePng(QSize size, const ColourList& colours, const TextChunks& te
         throw files::WriteError(QStringLiteral("the PNG image could not be encoded (%1)")
                           .arg(writer.failure.isEmpty() ? QStringLiteral("out of memory") : writer.failure)
                           .toStdString());
+}
+
+void writePalettePng(QSize size, const ColourList& colours, const TextChunks& text, const IndexRows& rows,
+                     const ByteSink& sink)
+{
+    const int bits = bitsFor(colours.size());
+    // The index of each pixel of a line, and zeros after to a whole byte's
+    // worth.
+    std::vector<std::uint32_t> index;
+    try {
+        index.resize(std::size_t(size.width()) + 8);
+    } catch (const std::bad_alloc&) {
+        throw files::WriteError("the PNG image could not be encoded (out of memory)");
+    }
+    writePackedPalettePng(
+        size, colours, text,
+        [&](int y, std::uint8_t* row) {
+            rows(y, index.data());
+            pack(index.data(), size.width(), bits, row);
+        },
+        sink);
 }
 
 } // namespace imagefile

@@ -30,4 +30,14 @@ using IndexRows = std::function<void(int y, std::uint32_t* index)>;
 void writePalettePng(QSize size, const ColourList& colours, const TextChunks& text, const IndexRows& rows,
                      const ByteSink& sink);
 
+// Told to put row `y` into `row`, packed as the PNG holds it: each pixel's
+// index in bitsFor(colours) bits, the first pixel in the high bits of the
+// first byte, the last byte's unused bits 0. Asked for the rows in order.
+using PackedRows = std::function<void(int y, std::uint8_t* row)>;
+
+// The same PNG from rows packed already: the same bytes for the same
+// indices.
+void writePackedPalettePng(QSize size, const ColourList& colours, const TextChunks& text, const PackedRows& rows,
+                           const ByteSink& sink);
+
 } // namespace imagefile
