@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -54,6 +55,21 @@ bool decimalForm(std::string_view text)
 constexpr bool isAsciiSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Where `text` begins or ends in a space, as QChar::isSpace() tells it.
+bool spaceAround(std::string_view text)
+{
+    bool first = true, space = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8::Character c = utf8::characterAt(text, at);
+        space = utf8::isSpace(c.codePoint);
+        if (first && space)
+            return true;
+        first = false;
+        at += c.length;
+    }
+    return space;
 }
 
 } // namespace
@@ -127,6 +143,23 @@ std::optional<int> toInt(std::string_view text)
     if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(*value);
+}
+
+std::optional<double> finiteNumber(std::string_view text)
+{
+    if (text.empty() || spaceAround(text))
+        return std::nullopt;
+    const std::optional<double> value = toDouble(text);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> wholeNumber(std::string_view text)
+{
+    if (text.empty() || digitsFrom(text, 0) != text.size())
+        return std::nullopt;
+    return toLongLong(text);
 }
 
 } // namespace cli

@@ -19,4 +19,9 @@ std::optional<double> toDouble(std::string_view text);
 std::optional<std::int64_t> toLongLong(std::string_view text);
 std::optional<int> toInt(std::string_view text);
 
+// As the command line takes a value: a finite toDouble() with nothing
+// around it, and a whole number of decimal digits alone, within range.
+std::optional<double> finiteNumber(std::string_view text);
+std::optional<std::int64_t> wholeNumber(std::string_view text);
+
 } // namespace cli

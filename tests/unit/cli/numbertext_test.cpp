@@ -1,6 +1,7 @@
 // Numbers read from text as Qt's QString reads them in the C locale.
 #include "cli/numbertext.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ const std::vector<std::string>& numberTexts()
             // sign, spaces of Unicode, a byte that is not UTF-8.
             "\xd9\xa1", "\xef\xbc\x91", "\xe2\x88\x92" "1", "1e\xe2\x88\x92" "5", "\xe2\x88\x92" "inf",
             "\xe2\x88\x92\xe2\x88\x92" "1", "1\xc2\xa0", "\xc2\xa0" "1", "\xe3\x80\x80" "1", "1\xe2\x80\xa8",
-            "\xc2\x85" "1", "1\xe9", "\xe9",
+            "\xc2\x85" "1", "1\xe9", "\xe9", "1\xc2\x85", "1 \xc3\xa9", "1f", "1d", "1.0L", "0x", "1e5f",
+            "+\xe2\x88\x92" "1", "\xe2\x88\x92+1", "1e+\xe2\x88\x92" "5",
         };
         // Digits beyond what a double holds, which must round as one.
         all.push_back("0." + std::string(800, '3'));
@@ -83,6 +85,30 @@ TEST(NumberText, ReadsWholeNumbersAsQtDoes)
         ASSERT_EQ(oursInt.has_value(), ok);
         if (ok) {
             EXPECT_EQ(*oursInt, qtInt);
+        }
+    }
+}
+
+// The values as cli/commandline.cpp takes them from Qt's readings.
+TEST(NumberText, TakesValuesAsTheCommandLineDoes)
+{
+    for (const std::string& text : numberTexts()) {
+        SCOPED_TRACE("[" + text + "]");
+        const QString qt = textOf(text);
+        bool ok = false;
+        const double number = qt.isEmpty() || qt != qt.trimmed() ? 0 : qt.toDouble(&ok);
+        const bool finite = ok && std::isfinite(number);
+        const std::optional<double> ours = cli::finiteNumber(text);
+        ASSERT_EQ(ours.has_value(), finite);
+        if (finite) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(*ours), std::bit_cast<std::uint64_t>(number));
+        }
+        ok = QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(qt).hasMatch();
+        const qlonglong whole = ok ? qt.toLongLong(&ok) : 0;
+        const std::optional<std::int64_t> oursWhole = cli::wholeNumber(text);
+        ASSERT_EQ(oursWhole.has_value(), ok);
+        if (ok) {
+            EXPECT_EQ(*oursWhole, whole);
         }
     }
 }
