@@ -57,7 +57,7 @@ std::vector<std::string> ParsedLine::values(std::string_view name) const
 ParsedLine parseOptions(std::span<const std::string> words, std::span<const ParserOption> options)
 {
     ParsedLine line;
-    line.m_options = options;
+    line.m_options.assign(options.begin(), options.end());
     line.m_values.resize(options.size());
     // Notes the option called `name` as given; false for an unknown one.
     const auto found = [&](const std::string& name) {

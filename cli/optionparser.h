@@ -65,7 +65,7 @@ private:
 
     const ParserOption* optionCalled(std::string_view name) const;
 
-    std::span<const ParserOption> m_options;
+    std::vector<ParserOption> m_options;
     std::vector<std::string> m_names;
     std::vector<std::string> m_unknown;
     std::vector<std::string> m_positional;
@@ -78,8 +78,7 @@ private:
 // reads them in its default modes: "--name value" or "--name=value"; "-abc"
 // as -a -b -c, with the rest of the word, or what follows its '=', the
 // value of the first that takes one; "--" ends the options; "-" alone is
-// an argument; options may follow arguments. `options` must outlive the
-// answer.
+// an argument; options may follow arguments.
 ParsedLine parseOptions(std::span<const std::string> words, std::span<const ParserOption> options);
 
 } // namespace cli

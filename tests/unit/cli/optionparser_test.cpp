@@ -174,6 +174,16 @@ TEST(OptionParser, ReadsCompactedShortOptionsAsQtDoes)
                options);
 }
 
+// The line keeps what it reads by, past the options it was given.
+TEST(OptionParser, KeepsItsOptions)
+{
+    const Words words = {"-h", "--steps", "5"};
+    const cli::ParsedLine line = cli::parseOptions(words, cli::tableOptions());
+    EXPECT_TRUE(line.isSet("help"));
+    EXPECT_TRUE(line.isSet("h"));
+    EXPECT_EQ(line.value("steps"), "5");
+}
+
 // The parser's table is the program's, name for name.
 TEST(OptionParser, TableOptionsAreTheProgramsOptions)
 {
