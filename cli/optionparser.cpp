@@ -72,19 +72,20 @@ ParsedLine parseOptions(std::span<const std::string> words, std::span<const Pars
         return line.m_values[std::size_t(option - options.data())];
     };
     // The value of the option called `name` in `word`, after its '=', or
-    // the next word; false where it is missing, or given to a flag.
+    // the next word; the failure noted where it is missing, or given to a
+    // flag.
     auto at = words.begin();
     const auto valueOf = [&](const std::string& name, const std::string& word) {
         const ParserOption* option = optionIn(options, name);
         if (!option)
-            return true;
+            return;
         const std::size_t assign = word.find('=');
         if (option->takesValue()) {
             if (assign == std::string::npos) {
                 if (++at == words.end()) {
                     line.m_valueFailure = ParseFailure::MissingValue;
                     line.m_valueFailureName = word;
-                    return false;
+                    return;
                 }
                 valuesOf(option).push_back(*at);
             } else {
@@ -93,9 +94,7 @@ ParsedLine parseOptions(std::span<const std::string> words, std::span<const Pars
         } else if (assign != std::string::npos) {
             line.m_valueFailure = ParseFailure::UnexpectedValue;
             line.m_valueFailureName = word.substr(0, assign);
-            return false;
         }
-        return true;
     };
 
     bool onlyArguments = false;
