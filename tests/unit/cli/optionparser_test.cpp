@@ -19,13 +19,13 @@ std::vector<std::string> bytesOf(const QStringList& list)
 {
     std::vector<std::string> bytes;
     for (const QString& text : list)
-        bytes.push_back(cli::toargument(text).toStdString());
+        bytes.push_back(cli::toArgument(text).toStdString());
     return bytes;
 }
 
 QString textOf(const std::string& bytes)
 {
-    return cli::fromargument(QByteArray::fromStdString(bytes));
+    return cli::fromArgument(QByteArray::fromStdString(bytes));
 }
 
 // Both parsers over `words` with `options`, each answer of ours checked
@@ -46,14 +46,14 @@ cli::ParsedLine compared(const Words& words, const std::vector<cli::ParserOption
 
     cli::ParsedLine ours = cli::parseOptions(words, options);
     EXPECT_EQ(ours.ok(), qtRead);
-    EXPECT_EQ(ours.errorText(), cli::toargument(qt.errorText()).toStdString());
+    EXPECT_EQ(ours.errorText(), cli::toArgument(qt.errorText()).toStdString());
     EXPECT_EQ(ours.unknownOptionNames(), bytesOf(qt.unknownOptionNames()));
     EXPECT_EQ(ours.optionNames(), bytesOf(qt.optionNames()));
     EXPECT_EQ(ours.positionalArguments(), bytesOf(qt.positionalArguments()));
     for (const cli::ParserOption& option : options) {
         EXPECT_EQ(ours.isSet(option.name), qt.isSet(textOf(option.name))) << option.name;
         EXPECT_EQ(ours.values(option.name), bytesOf(qt.values(textOf(option.name)))) << option.name;
-        EXPECT_EQ(ours.value(option.name), cli::toargument(qt.value(textOf(option.name))).toStdString())
+        EXPECT_EQ(ours.value(option.name), cli::toArgument(qt.value(textOf(option.name))).toStdString())
             << option.name;
         if (option.shortName) {
             const std::string letter(1, option.shortName);
