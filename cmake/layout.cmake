@@ -32,8 +32,9 @@
 #              parallel, orbit)
 #   datafile   the orbit's points as data (files, orbit)
 #   cli        the command line: the option table, the options read from it
-#              and from a picture's recipe (animate, video, datafile,
-#              render, imagefile)
+#              and from a picture's recipe, and its parser, help, numbers
+#              and colours without Qt (animate, video, datafile, render,
+#              imagefile)
 #   orbitplot  the program in app/, over all of them
 # Only window and the program use Qt Widgets.
 set(orbitplot_layout_errors "")

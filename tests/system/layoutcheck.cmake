@@ -57,6 +57,21 @@ foreach(folder errors picture orbit parallel glyphs canvas files imagefile shadi
   endforeach()
 endforeach()
 
+# The command line's parser, help, numbers and colours take no Qt, not even
+# through a header of ours that does.
+set(qtfree_cli colournames.cpp colournames.h numbertext.cpp numbertext.h optionhelp.cpp optionhelp.h
+  optionparser.cpp optionparser.h utf8text.h)
+foreach(name IN LISTS qtfree_cli)
+  file(STRINGS ${TOP}/cli/${name} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\"([^\"]+)\"" AND NOT CMAKE_MATCH_1 IN_LIST qtfree_cli)
+      list(APPEND faults "cli/${name} includes ${CMAKE_MATCH_1}, which is not free of Qt")
+    elseif(line MATCHES "<(Q[A-Za-z/]*)>")
+      list(APPEND faults "cli/${name} includes ${CMAKE_MATCH_0}: it is free of Qt")
+    endif()
+  endforeach()
+endforeach()
+
 if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR "includes against the layout:\n  ${text}")
