@@ -8,6 +8,7 @@
 #include "errors/errors.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -351,6 +352,25 @@ void StreamedFile::commit(const std::function<void()>& beforeCommit)
     m_copy.reset();
     if (error)
         fail(m_path, reason(error));
+}
+
+void StreamedFile::startWriteback()
+{
+    if (!m_copy)
+        return;
+    const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
+    if (end < 0)
+        fail(m_path, reason(errno));
+    if (end > m_handedTo && ::sync_file_range(m_fd, m_handedTo, end - m_handedTo, SYNC_FILE_RANGE_WRITE) != 0)
+        fail(m_path, reason(errno));
+    // An error met here would not be told to the fsync again.
+    if (m_handedTo > m_handedFrom
+        && ::sync_file_range(m_fd, m_handedFrom, m_handedTo - m_handedFrom,
+                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
+               != 0)
+        fail(m_path, reason(errno));
+    m_handedFrom = m_handedTo;
+    m_handedTo = std::max(end, m_handedTo);
 }
 
 bool StreamedFile::seekable() const
