@@ -36,6 +36,10 @@ QString reason(int error)
     throw WriteError(path, why);
 }
 
+// How far behind the bytes handed to the disk startWriteback() waits for
+// them to be written.
+constexpr off_t writebackLag = off_t(96) << 20;
+
 void mustWriteAll(int fd, const QByteArray& bytes, const QByteArray& path)
 {
     if (const int error = writeAll(fd, bytes, ::write))
@@ -363,14 +367,17 @@ void StreamedFile::startWriteback()
         fail(m_path, reason(errno));
     if (end > m_handedTo && ::sync_file_range(m_fd, m_handedTo, end - m_handedTo, SYNC_FILE_RANGE_WRITE) != 0)
         fail(m_path, reason(errno));
-    // An error met here would not be told to the fsync again.
-    if (m_handedTo > m_handedFrom
-        && ::sync_file_range(m_fd, m_handedFrom, m_handedTo - m_handedFrom,
+    m_handedTo = std::max(end, m_handedTo);
+    // Those handed long enough ago are waited for: the disk keeps a queue
+    // to work on, and the dirty pages stay few. An error met here would
+    // not be told to the fsync again.
+    const off_t waitTo = m_handedTo - writebackLag;
+    if (waitTo > m_handedFrom
+        && ::sync_file_range(m_fd, m_handedFrom, waitTo - m_handedFrom,
                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
                != 0)
         fail(m_path, reason(errno));
-    m_handedFrom = m_handedTo;
-    m_handedTo = std::max(end, m_handedTo);
+    m_handedFrom = std::max(waitTo, m_handedFrom);
 }
 
 bool StreamedFile::seekable() const

@@ -59,9 +59,10 @@ public:
     void commit(const std::function<void()>& beforeCommit = {});
 
     // Hands the disk the bytes written since the last call, and waits until
-    // those handed at the call before are on it: a long file's dirty pages
-    // stay few, and commit()'s fsync finds little left to write. Only in a
-    // new copy of ours, a regular file; elsewhere it does nothing.
+    // those handed some calls before (96 MiB back) are on it: a long file's
+    // dirty pages stay few, and commit()'s fsync finds little left to
+    // write. Only in a new copy of ours, a regular file; elsewhere it does
+    // nothing.
     void startWriteback();
 
     // Whether written bytes can be gone back over, as a container that
@@ -80,7 +81,7 @@ private:
     std::unique_ptr<NewCopy> m_copy;
     bool m_heldBack = false;
     QByteArray m_held;
-    off_t m_handedFrom = 0; // the range that startWriteback() handed last
+    off_t m_handedFrom = 0; // startWriteback()'s bytes handed but not yet waited for
     off_t m_handedTo = 0;
 };
 
