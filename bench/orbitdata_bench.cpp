@@ -110,12 +110,12 @@ double csvformatting(long steps, double& seconds)
 {
     std::string rows;
     rows.reserve(std::size_t(1) << 21);
-    orbit::point3 state{0.123456789012345, -0.3456789012345678, 0.0001234567890123};
+    orbit::Point3 state{0.123456789012345, -0.3456789012345678, 0.0001234567890123};
     long bytes = 0;
     const auto start = clocktype::now();
     for (long step = 1; step <= steps; ++step) {
         state.x += 1e-9;
-        datafile::appendCsvRow(rows, step, state, orbit::twipspoint{12345.678f, 7654.321f});
+        datafile::appendCsvRow(rows, step, state, orbit::TwipsPoint{12345.678f, 7654.321f});
         if (rows.size() >= std::size_t(1) << 20) {
             bytes += long(rows.size());
             rows.clear();

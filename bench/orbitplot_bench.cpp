@@ -93,10 +93,10 @@ double bareloop(long steps)
 
 double canvasrun(canvas::CanvasImage& canvas)
 {
-    orbit::plotfields fields;
-    orbit::nopump pump;
+    orbit::PlotFields fields;
+    orbit::NoPump pump;
     const auto start = clocktype::now();
-    orbit::plotrun(fields, canvas, pump);
+    orbit::plotRun(fields, canvas, pump);
     return secondssince(start);
 }
 
@@ -124,7 +124,7 @@ double renderprocess(const char* path, std::vector<const char*> options = {})
 double renderwalk(canvas::CanvasImage& picture)
 {
     const auto start = clocktype::now();
-    render::drawWalk(picture, orbit::stepsperrun, 0, orbit::standardview);
+    render::drawWalk(picture, orbit::stepsPerRun, 0, orbit::standardView);
     picture.image();
     return secondssince(start);
 }
@@ -133,7 +133,7 @@ double renderwalk(canvas::CanvasImage& picture)
 double densitywalk(long steps, shading::DensityMap& visits)
 {
     const auto start = clocktype::now();
-    render::countWalk(visits, steps, 0, orbit::standardview);
+    render::countWalk(visits, steps, 0, orbit::standardView);
     return secondssince(start);
 }
 
@@ -284,10 +284,10 @@ int main(int argc, char** argv)
     figure runbaseline, canvasrunfigure, livefigure, walkbaseline, renderwalkfigure, renderfigure;
     double worstlatency = 0, medianlatency = 0, lowestfps = 1e9, residentafterfirst = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const double b = bareloop<least::run>(orbit::stepsperrun);
+        const double b = bareloop<least::run>(orbit::stepsPerRun);
         const double c = canvasrun(offscreencanvas);
         const liverun r = livewindowrun(window, counter);
-        const double u = bareloop<least::render>(orbit::stepsperrun);
+        const double u = bareloop<least::render>(orbit::stepsPerRun);
         const double w = renderwalk(renderpicture);
         const double p = renderprocess(renderpath);
         if (round == 1)
@@ -344,7 +344,7 @@ int main(int argc, char** argv)
     if (baselinefile >= 0)
         close(baselinefile);
     const render::RenderRequest standard;
-    const std::vector<std::string> plainrender{PLAINRENDER_BINARY, baselinepath, std::to_string(orbit::stepsperrun),
+    const std::vector<std::string> plainrender{PLAINRENDER_BINARY, baselinepath, std::to_string(orbit::stepsPerRun),
                                                render::software().toStdString(),
                                                render::recipeOf(standard).toStdString()};
     constexpr int processrounds = 21;
@@ -358,7 +358,7 @@ int main(int argc, char** argv)
     unlink(baselinepath);
     unlink(renderpath);
 
-    std::printf("orbitplot benchmark: one run of %d steps, %d rounds, platform %s\n", orbit::stepsperrun, rounds,
+    std::printf("orbitplot benchmark: one run of %d steps, %d rounds, platform %s\n", orbit::stepsPerRun, rounds,
                 qPrintable(QGuiApplication::platformName()));
     std::printf("  %-44s %10s  %s\n", "", "best time", "ratio to its baseline: median in a round, of best times");
     runbaseline.print("baseline of a run: pacing, map, projection", runbaseline);
@@ -383,7 +383,7 @@ int main(int argc, char** argv)
     std::printf("  allocations during a million counted steps: %ld\n", walkallocations);
     std::printf("whole processes against plain programs, in turn in each round: median [range] of wall time,\n"
                 "peak memory and the ratio within a round\n");
-    std::printf("  %d rounds of %d steps; the plain program's picture is %s\n", processrounds, orbit::stepsperrun,
+    std::printf("  %d rounds of %d steps; the plain program's picture is %s\n", processrounds, orbit::stepsPerRun,
                 picturematch);
     renderrow.print("orbitplot --render, whole process", "plain program without Qt, whole process",
                     "1.1x, 12 MiB");

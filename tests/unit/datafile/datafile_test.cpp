@@ -102,7 +102,7 @@ TEST_P(Export, WritesTheReferenceOrbitsRowsBitForBit)
     const exportcase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("orbit.data"));
-    orbit::viewfields view = orbit::standardview;
+    orbit::ViewFields view = orbit::standardView;
     view.theta = c.angles.theta;
     view.phi = c.angles.phi;
     view.rho = c.angles.rho;
