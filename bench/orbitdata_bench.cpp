@@ -1,7 +1,10 @@
 // Prints how long orbitplot --analyse and --export take against the least
 // work each must do: the analysis against a plain loop of the map carrying
 // its tangent vectors, the export against the disk's own speed and its
-// CSV formatting in megabytes a second.
+// CSV formatting in megabytes a second; and a 2.4 GB .npy export as a whole
+// process against dd writing and syncing as many bytes.
+
+#include "childprocess.h"
 
 #include "analysis/analyseorbit.h"
 #include "datafile/dataformat.h"
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,5 +227,39 @@ int main()
     std::printf("  %-52s %7.3f s  %5.0f MB/s\n", "--export /dev/null --format bin, whole process", median(nulls),
                 bytes / median(nulls) / 1e6);
     std::printf("  %-52s %7.0f MB/s\n", "CSV rows formatted", median(csvrates) / 1e6);
+
+    // The .npy export against dd with conv=fsync of its size, each in turn
+    // in a round, both into a folder of their own on the one filesystem;
+    // each file is removed before the next run, so that no run pays for
+    // freeing the last one's blocks.
+    std::string folder = (std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    folder += "/orbitplot-bench-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string npy = folder + "/orbit.npy", copy = folder + "/dd.bin";
+    // 128 bytes of header, then the rows.
+    const std::string npybytes = std::to_string(long(bytes) + 128);
+    bench::PairedRow npyrow;
+    for (int round = 1; round <= 5; ++round) {
+        const bench::ChildRun e =
+            bench::runChild({ORBITPLOT_BINARY, "--export", npy, "--steps", "50000000", "--skip", "0"});
+        struct stat written {};
+        const bool complete = stat(npy.c_str(), &written) == 0 && std::to_string(written.st_size) == npybytes;
+        unlink(npy.c_str());
+        const bench::ChildRun d = bench::runChild({"dd", "if=/dev/zero", "of=" + copy, "bs=1M", "count=" + npybytes,
+                                                   "iflag=count_bytes", "conv=fsync", "status=none"});
+        unlink(copy.c_str());
+        if (!complete)
+            std::fprintf(stderr, "the .npy export is not of %s bytes\n", npybytes.c_str());
+        else
+            npyrow.add(e, d);
+    }
+    rmdir(folder.c_str());
+    std::printf("orbitplot --export FILE.npy: %ld steps (%s bytes), 5 rounds in turn: median [range] of wall time,\n"
+                "peak memory and the ratio within a round\n",
+                exportsteps, npybytes.c_str());
+    npyrow.print("--export FILE.npy, whole process", "dd conv=fsync of as many bytes", "1.1x");
     return 0;
 }

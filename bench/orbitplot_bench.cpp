@@ -1,18 +1,24 @@
 // Prints how long a plot run takes, bare, on the canvas, through the window
 // and as orbitplot --render, how fast input is answered and frames reach the
 // screen during a run, whether memory stays flat over repeated runs, and
-// how fast a density render counts its steps.
+// how fast a density render counts its steps; and whole processes against
+// plain programs: a render against one without Qt, a density render of
+// many steps against the bare loop.
 #include "canvas/canvasimage.h"
+#include "childprocess.h"
 #include "leastwork.h"
 
 #include "shading/densitymap.h"
 #include "render/drawwalk.h"
+#include "render/recipe.h"
+#include "render/request.h"
 #include "window/form1.h"
 
 #include "orbit/plotrun.h"
 #include "orbit/standardview.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QTimer>
 
@@ -24,6 +30,8 @@
 #include <cstdlib>
 #include <new>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -209,6 +217,29 @@ struct figure {
     }
 };
 
+// Whether the baseline's picture is orbitplot's: byte for byte, or else
+// pixel for pixel outside the box of "end", whose letters change with the
+// way they are drawn.
+const char* samepicture(const char* made, const char* baseline)
+{
+    std::ifstream a(made, std::ios::binary), b(baseline, std::ios::binary);
+    const std::string bytesa((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string bytesb((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    if (!bytesa.empty() && bytesa == bytesb)
+        return "byte for byte orbitplot's";
+    const QImage imagea(QString::fromLocal8Bit(made)), imageb(QString::fromLocal8Bit(baseline));
+    if (imagea.isNull() || imagea.size() != imageb.size())
+        return "NOT orbitplot's: another size, or unreadable";
+    // The end marker's pixel is (13, 506); its letters lie right of it and
+    // below, within a box of 40 x 24.
+    const QRect text(13, 500, 40, 24);
+    for (int y = 0; y < imagea.height(); ++y)
+        for (int x = 0; x < imagea.width(); ++x)
+            if (!text.contains(x, y) && imagea.pixel(x, y) != imageb.pixel(x, y))
+                return "NOT orbitplot's, outside \"end\" too";
+    return "orbitplot's pixel for pixel outside \"end\", not byte for byte";
+}
+
 double residentmib()
 {
     std::ifstream statm("/proc/self/statm");
@@ -282,10 +313,17 @@ int main(int argc, char** argv)
     densitywalk(1'000'000, visits);
     const long walkallocations = allocations() - allocationsbeforewalk;
     figure densitybaseline, densitywalkfigure, densityprocess, colouredprocess, depthprocess;
+    bench::PairedRow densityrow;
     for (int round = 1; round <= densityrounds; ++round) {
         const double b = bareloop<least::render>(densitysteps);
         const double d = densitywalk(densitysteps, visits);
-        const double p = renderprocess(renderpath, {"--density", "--steps", "50000000"});
+        const bench::ChildRun whole =
+            bench::runChild({ORBITPLOT_BINARY, "--render", renderpath, "--density", "--steps", "50000000"});
+        const double p = whole.succeeded ? whole.seconds : 0;
+        if (whole.succeeded) {
+            densityrow.addTimes(p, b);
+            densityrow.peakMib.add(whole.peakMib);
+        }
         // The colour options act on the counts, after the walk; colouring
         // by depth sums a value beside each count. Both against the plain
         // density picture of the same round.
@@ -298,6 +336,26 @@ int main(int argc, char** argv)
         densitywalkfigure.add(d, b);
         densityprocess.add(p, b);
     }
+
+    // The window's picture, as a whole process, against a program that
+    // makes it plainly without Qt, each in turn in every round.
+    char baselinepath[] = "/tmp/orbitplot-bench-XXXXXX.png";
+    const int baselinefile = mkstemps(baselinepath, 4);
+    if (baselinefile >= 0)
+        close(baselinefile);
+    const render::RenderRequest standard;
+    const std::vector<std::string> plainrender{PLAINRENDER_BINARY, baselinepath, std::to_string(orbit::stepsPerRun),
+                                               render::software().toStdString(),
+                                               render::recipeOf(standard).toStdString()};
+    constexpr int processrounds = 21;
+    bench::PairedRow renderrow;
+    for (int round = 1; round <= processrounds; ++round) {
+        const bench::ChildRun p = bench::runChild({ORBITPLOT_BINARY, "--render", renderpath});
+        const bench::ChildRun b = bench::runChild(plainrender);
+        renderrow.add(p, b);
+    }
+    const char* picturematch = samepicture(renderpath, baselinepath);
+    unlink(baselinepath);
     unlink(renderpath);
 
     std::printf("orbitplot benchmark: one run of %d steps, %d rounds, platform %s\n", orbit::stepsPerRun, rounds,
@@ -323,5 +381,14 @@ int main(int argc, char** argv)
     colouredprocess.print("  with --colours magma --shade eqhist --gamma", densityprocess);
     depthprocess.print("  with --colour-by depth", densityprocess);
     std::printf("  allocations during a million counted steps: %ld\n", walkallocations);
+    std::printf("whole processes against plain programs, in turn in each round: median [range] of wall time,\n"
+                "peak memory and the ratio within a round\n");
+    std::printf("  %d rounds of %d steps; the plain program's picture is %s\n", processrounds, orbit::stepsPerRun,
+                picturematch);
+    renderrow.print("orbitplot --render, whole process", "plain program without Qt, whole process",
+                    "1.1x, 12 MiB");
+    std::printf("  %d rounds of %ld steps\n", densityrounds, densitysteps);
+    densityrow.print("orbitplot --render --density, whole process", "baseline of a render: map, projection",
+                     "1.05x");
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "errors/errors.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,10 @@ QString reason(int error)
 {
     throw WriteError(path, why);
 }
+
+// How far behind the bytes handed to the disk startWriteback() waits for
+// them to be written.
+constexpr off_t writebackLag = off_t(96) << 20;
 
 void mustWriteAll(int fd, const QByteArray& bytes, const QByteArray& path)
 {
@@ -370,6 +375,28 @@ void StreamedFile::commit(const std::function<void()>& beforeCommit)
     m_copy.reset();
     if (error)
         fail(m_path, reason(error));
+}
+
+void StreamedFile::startWriteback()
+{
+    if (!m_copy)
+        return;
+    const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
+    if (end < 0)
+        fail(m_path, reason(errno));
+    if (end > m_handedTo && ::sync_file_range(m_fd, m_handedTo, end - m_handedTo, SYNC_FILE_RANGE_WRITE) != 0)
+        fail(m_path, reason(errno));
+    m_handedTo = std::max(end, m_handedTo);
+    // Those handed long enough ago are waited for: the disk keeps a queue
+    // to work on, and the dirty pages stay few. An error met here would
+    // not be told to the fsync again.
+    const off_t waitTo = m_handedTo - writebackLag;
+    if (waitTo > m_handedFrom
+        && ::sync_file_range(m_fd, m_handedFrom, waitTo - m_handedFrom,
+                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
+               != 0)
+        fail(m_path, reason(errno));
+    m_handedFrom = std::max(waitTo, m_handedFrom);
 }
 
 bool StreamedFile::seekable() const

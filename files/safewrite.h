@@ -61,6 +61,13 @@ public:
     // chance to call the writing off, where a file is put in place.
     void commit(const std::function<void()>& beforeCommit = {});
 
+    // Hands the disk the bytes written since the last call, and waits until
+    // those handed some calls before (96 MiB back) are on it: a long file's
+    // dirty pages stay few, and commit()'s fsync finds little left to
+    // write. Only in a new copy of ours, a regular file; elsewhere it does
+    // nothing.
+    void startWriteback();
+
     // Whether written bytes can be gone back over, as a container that
     // writes its index last needs: only in a new copy of ours, not in a
     // pipe, a device or a file written in place.
@@ -77,6 +84,8 @@ private:
     std::unique_ptr<NewCopy> m_copy;
     bool m_heldBack = false;
     QByteArray m_held;
+    off_t m_handedFrom = 0; // startWriteback()'s bytes handed but not yet waited for
+    off_t m_handedTo = 0;
 };
 
 // Writes `bytes` to `path`, the bytes of a file's name, or to standard

@@ -4,6 +4,12 @@
 
 namespace files {
 
+namespace {
+
+constexpr std::size_t writebackSize = std::size_t(32) << 20;
+
+} // namespace
+
 WriteBehind::WriteBehind(StreamedFile& target) : m_file(target)
 {
     try {
@@ -28,7 +34,7 @@ WriteBehind::~WriteBehind()
 void WriteBehind::write(std::string& filled)
 {
     if (!m_writer.joinable()) {
-        m_file.write(filled);
+        writeOut(filled);
         filled.clear();
         return;
     }
@@ -58,6 +64,16 @@ void WriteBehind::rethrowFailure()
         std::rethrow_exception(m_failure);
 }
 
+void WriteBehind::writeOut(const std::string& bytes)
+{
+    m_file.write(bytes);
+    m_sinceWriteback += bytes.size();
+    if (m_sinceWriteback >= writebackSize) {
+        m_file.startWriteback();
+        m_sinceWriteback = 0;
+    }
+}
+
 void WriteBehind::writeLoop()
 {
     std::unique_lock lock(m_handing);
@@ -68,7 +84,7 @@ void WriteBehind::writeLoop()
         lock.unlock();
         std::exception_ptr failed;
         try {
-            m_file.write(m_pending);
+            writeOut(m_pending);
         } catch (...) {
             failed = std::current_exception();
         }

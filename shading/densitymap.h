@@ -2,6 +2,7 @@
 
 #include "densityramp.h"
 #include "densitystyle.h"
+#include "pixelcells.h"
 #include "pointchunk.h"
 #include "pointrelay.h"
 
@@ -14,7 +15,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace canvas {
 class CanvasImage;
@@ -68,7 +68,7 @@ private:
     int m_width;
     int m_height;
     canvas::PixelGrid m_grid;
-    std::vector<std::uint32_t> m_counts;
+    ZeroCells<std::uint32_t> m_counts;
     PointRelay m_points; // last: it counts into all of the above
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colourmaps.h"
+#include "pixelcells.h"
 #include "pointchunk.h"
 
 #include "canvas/pixelgrid.h"
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace canvas {
 class CanvasImage;
@@ -78,8 +78,8 @@ private:
     int m_width;
     int m_height;
     canvas::PixelGrid m_grid;
-    std::vector<std::uint32_t> m_counts;
-    std::vector<double> m_sums;
+    ZeroCells<std::uint32_t> m_counts;
+    ZeroCells<double> m_sums;
     parallel::BlockRelay<ValuedPoint> m_points; // last: it sums into all of the above
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pixelcells.h"
 #include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
@@ -11,7 +12,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace canvas {
 class CanvasImage;
@@ -59,7 +59,7 @@ private:
     int m_height;
     int m_wordsPerLine;
     canvas::PixelGrid m_grid;
-    std::vector<std::uint64_t> m_words;
+    ZeroCells<std::uint64_t> m_words;
     PointRelay m_points; // last: it marks into all of the above
 };
 

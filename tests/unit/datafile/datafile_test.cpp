@@ -143,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                     exportcase{"npy", datafile::DataFormat::Npy, 30'000, 10'000, {}},
                     // More than a megabyte of rows, in several writes.
                     exportcase{"npy_of_many_writes", datafile::DataFormat::Npy, 100'000, 1, {10, -20, 5}},
+                    // Rows past two of the 32 MiB that the writer hands
+                    // to the disk as it goes.
+                    exportcase{"bin_past_writebacks", datafile::DataFormat::Bin, 1'500'000, 0, {}},
                     exportcase{"bin", datafile::DataFormat::Bin, 30'000, 10'000, {0, 0, 90}},
                     exportcase{"one_row", datafile::DataFormat::Bin, 10, 9, {}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

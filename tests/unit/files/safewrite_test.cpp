@@ -11,8 +11,12 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +130,69 @@ TEST(WriteImage, CalledOffBeforeTheCommitLeavesTheOldFileAsItWas)
     imagefile::writeImage(smallpicture(), QFile::encodeName(path), "png", [] {});
     EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), smallpicture());
     EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
+}
+
+// A long file handed to the disk as it is written, far enough for the
+// writer to wait on the bytes it handed first: every byte in its place.
+TEST(StreamedFile, WrittenBackAsItGoesKeepsEveryByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.bin");
+    constexpr int blocks = 160;
+    const auto block = [](int n) { return std::string(std::size_t(1) << 20, char('a' + n % 26)); };
+    {
+        files::StreamedFile file(QFile::encodeName(path), files::StreamedFile::InPlace::Refused);
+        for (int n = 0; n < blocks; ++n) {
+            file.write(block(n));
+            if (n % 16 == 15)
+                file.startWriteback();
+        }
+        file.commit();
+    }
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_EQ(written.size(), qint64(blocks) << 20);
+    for (int n = 0; n < blocks; ++n)
+        ASSERT_EQ(written.read(qint64(1) << 20).toStdString(), block(n)) << "block " << n;
+    EXPECT_EQ(entries(dir.path()), QStringList{"long.bin"});
+}
+
+// A pipe has no pages of a file to write back: it is written into as ever.
+TEST(StreamedFile, WrittenBackIntoAPipeIsWrittenAsEver)
+{
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    constexpr qint64 bytes = qint64(40) << 20;
+    // Opened for reading before the writer comes, so that the writer's
+    // open does not wait, and a read ends once no writer is left.
+    const int in = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(in, 0);
+    ::fcntl(in, F_SETFL, 0);
+    qint64 taken = 0;
+    std::thread reader([&] {
+        std::vector<char> buffer(std::size_t(1) << 20);
+        for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) != 0;)
+            if (got > 0)
+                taken += got;
+            else if (errno != EINTR)
+                break;
+    });
+    try {
+        files::StreamedFile file(pipe, files::StreamedFile::InPlace::Refused);
+        const std::string megabyte(std::size_t(1) << 20, 'p');
+        for (qint64 n = 0; n < (bytes >> 20); ++n) {
+            file.write(megabyte);
+            if (n % 8 == 7)
+                file.startWriteback();
+        }
+        file.commit();
+    } catch (const files::WriteError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    reader.join();
+    ::close(in);
+    EXPECT_EQ(taken, bytes);
 }
 
 } // namespace
