@@ -38,6 +38,8 @@ public:
     QString saveto(const QString& path) const;
     // Frames shown so far.
     int framesshown() const { return frames; }
+    // The seconds the worker took to make the frame shown.
+    double frameseconds() const { return framesecondsshown; }
 
     // The picture being made is called off, then the event loop ends with
     // `status`.
