@@ -10,6 +10,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace canvas {
 
 static_assert(orbit::drawingsurface<CanvasImage>);
@@ -59,6 +61,15 @@ CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, double sc
     : m_picture(blankImage(size)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))),
       m_width(m_picture.width()), m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground),
       m_dirty(size)
+{
+    clearSurface();
+    takeDirty();
+}
+
+CanvasImage::CanvasImage(QImage target, QPoint origin, QColor foreground, double scale)
+    : m_picture(std::move(target)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))),
+      m_width(m_picture.width()), m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground),
+      m_dirty(m_picture.size())
 {
     clearSurface();
     takeDirty();

@@ -32,6 +32,10 @@ public:
     // The same, its text drawn from the program's own letters
     // (carriedletters.h) rather than from a font.
     CanvasImage(QSize size, QPoint origin, QColor foreground, double scale = 1);
+    // The same, drawn on the pixels of `target` (RGB32, and held by no one
+    // else), which may be rows of a larger image's: nothing is copied, and
+    // the picture taken is `target`.
+    CanvasImage(QImage target, QPoint origin, QColor foreground, double scale = 1);
 
     void drawline(float x1, float y1, float x2, float y2, orbit::colour c);
     void drawpoint(float x, float y, orbit::colour c) { plot(x, y, qRgb(c.red, c.green, c.blue)); }

@@ -51,10 +51,12 @@ QImage FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
         return renderFromStates(plan, prefix(request, kept), m_crew, checking);
     }
     project(plan, kept);
-    // The points' memory comes back for the next frame: no new pages for
-    // each.
-    std::vector<orbit::twipspoint> points = std::move(m_at);
-    return renderFromPoints(plan, std::move(points), std::move(m_values), m_crew, &m_at);
+    // The points' memory, the sort's and the picture's come back for the
+    // next frame: no new pages for each.
+    QImage made = renderFromPoints(plan, std::move(m_at), std::move(m_values), m_crew, m_scratch);
+    m_at = std::move(m_scratch.sorting.unsortedAt);
+    m_values = std::move(m_scratch.sorting.unsortedValues);
+    return made;
 }
 
 TwipsBounds FrameMaker::bounds(const RenderRequest& request, const KeptStates& kept)

@@ -5,6 +5,7 @@
 #include "placement.h"
 #include "plan.h"
 #include "request.h"
+#include "strips.h"
 
 #include "parallel/workcrew.h"
 
@@ -45,6 +46,8 @@ private:
     parallel::WorkCrew m_crew;
     std::vector<orbit::twipspoint> m_at;
     std::vector<double> m_values;
+    // The sort's memory and the pictures, from one frame to the next.
+    FrameScratch m_scratch;
 };
 
 } // namespace render

@@ -155,7 +155,7 @@ TwipsBounds OrbitPoints::bounds(const RenderProgress& progress) const
 }
 
 BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow,
-                                        int bands, parallel::WorkCrew& crew)
+                                        int bands, parallel::WorkCrew& crew, SortRoom* room)
 {
     // One band: its points are all of them (those off the picture fall
     // off it as it draws them).
@@ -175,7 +175,10 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     const int height = int(bandOfRow.size());
     const int slices = std::max(1, std::min(crew.size() * 4, int(m_at.size() >> 16)));
     const auto sliceFirst = [&](int slice) { return m_at.size() * std::size_t(slice) / std::size_t(slices); };
-    std::vector<int> bandOf(m_at.size());
+    // Every point's band is written below: memory kept from the last sort
+    // need not be cleared.
+    std::vector<int> bandOf = room ? std::move(room->bandOf) : std::vector<int>();
+    bandOf.resize(m_at.size());
     std::vector<std::vector<std::size_t>> inSlice(std::size_t(slices), std::vector<std::size_t>(std::size_t(bands), 0));
     crew.run(slices, [&](int slice) {
         std::vector<std::size_t>& counted = inSlice[std::size_t(slice)];
@@ -189,7 +192,7 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
                 ++counted[std::size_t(band)];
         }
     });
-    BandedPoints sorted;
+    BandedPoints sorted = room ? std::move(room->sorted) : BandedPoints();
     sorted.first.assign(std::size_t(bands) + 1, 0);
     std::size_t place = 0;
     for (int band = 0; band < bands; ++band) {
@@ -198,9 +201,9 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
             place += std::exchange(counted[std::size_t(band)], place);
     }
     sorted.first[std::size_t(bands)] = place;
+    // Each place is written below, so what the memory held before stays.
     sorted.at.resize(place);
-    if (!m_values.empty())
-        sorted.values.resize(place);
+    sorted.values.resize(m_values.empty() ? 0 : place);
     crew.run(slices, [&](int slice) {
         std::vector<std::size_t>& next = inSlice[std::size_t(slice)];
         for (std::size_t i = sliceFirst(slice); i < sliceFirst(slice + 1); ++i) {
@@ -212,6 +215,11 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
                 sorted.values[to] = m_values[i];
         }
     });
+    if (room) {
+        room->bandOf = std::move(bandOf);
+        room->unsortedAt = std::move(m_at);
+        room->unsortedValues = std::move(m_values);
+    }
     m_at = {};
     m_values = {};
     return sorted;

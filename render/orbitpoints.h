@@ -30,6 +30,16 @@ struct BandedPoints {
     shading::PointChunk band(int which) const;
 };
 
+// Memory for a sort of points into bands, kept from one sort to the next,
+// so that a picture drawn again and again takes none anew: the sorted
+// points, the band of each, and the points as they were before the sort.
+struct SortRoom {
+    BandedPoints sorted;
+    std::vector<int> bandOf;
+    std::vector<orbit::twipspoint> unsortedAt;
+    std::vector<double> unsortedValues;
+};
+
 // The points of a picture's walk (and the values they carry), for a
 // picture drawn in many bands: its states do not depend on the band, so
 // where the points fit in `keepbytes` the orbit is walked once and they
@@ -80,10 +90,11 @@ public:
 
     // The kept points that fall on a picture `width` wide placed by
     // `grid`, sorted into the bands of its rows: `bandofrow[y]` is the
-    // band of row y. They are no longer kept here after.
-    // The crew sorts them.
+    // band of row y. They are no longer kept here after: where `room` is
+    // given, they are left in it as they were, and the sort takes its
+    // memory from it. The crew sorts them.
     BandedPoints sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow, int bands,
-                               parallel::WorkCrew& crew);
+                               parallel::WorkCrew& crew, SortRoom* room = nullptr);
 
 private:
     std::int64_t m_steps;

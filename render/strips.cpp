@@ -11,6 +11,7 @@
 
 #include "canvas/canvasimage.h"
 #include "canvas/carriedletters.h"
+#include "canvas/largepageimage.h"
 #include "canvas/colours.h"
 #include "canvas/pixelgrid.h"
 
@@ -23,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -86,20 +88,32 @@ struct WholePicture {
 // whole.
 class band {
 public:
-    // `reachedByText`: "end" may reach into its rows.
-    band(const Plan& plan, const Placement& place, int top, int rows, bool drawing, bool reachedByText)
-        : request(plan.request), withText(reachedByText)
+    // `reachedByText`: "end" may reach into its rows. Drawn, it is drawn
+    // into `target` where that is given: the band's rows of the whole
+    // picture.
+    band(const Plan& plan, const Placement& place, int top, int bandRows, bool drawing, bool reachedByText,
+         QImage target = {})
+        : request(plan.request), withText(reachedByText), rows(bandRows),
+          origin(place.origin.x(), place.origin.y() - top), scale(place.scale)
     {
         const QSize extent(plan.size.width(), rows);
-        const QPoint origin(place.origin.x(), place.origin.y() - top);
         const canvas::PixelGrid grid(origin, place.scale);
-        if (drawing) {
-            picture.emplace(extent, origin, canvas::foregroundColour, place.scale);
-            surface.emplace(*picture);
-            if (!request.plain)
-                orbit::drawaxes(*surface, plan.view);
-        }
+        if (drawing)
+            draw(plan, std::move(target));
         maps.emplace(request, extent, grid, false);
+    }
+
+    // A band only counted so far drawn from now on, as if drawn from the
+    // start: its points are in its maps, not yet on its picture.
+    void draw(const Plan& plan, QImage target = {})
+    {
+        if (!target.isNull())
+            picture.emplace(std::move(target), origin, canvas::foregroundColour, scale);
+        else
+            picture.emplace(QSize(plan.size.width(), rows), origin, canvas::foregroundColour, scale);
+        surface.emplace(*picture);
+        if (!request.plain)
+            orbit::drawaxes(*surface, plan.view);
     }
 
     void take(const shading::PointChunk& chunk) { maps->addAll(chunk); }
@@ -139,6 +153,9 @@ public:
 private:
     const RenderRequest& request;
     bool withText;
+    int rows;
+    QPoint origin; // of the whole picture's twips, in the band's pixels
+    double scale;
     std::optional<canvas::CanvasImage> picture;
     std::optional<TextHeldBack> surface;
     // Had after the picture.
@@ -244,7 +261,7 @@ namespace {
 // their walk was the first half of the progress.
 void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::WorkCrew& crew, const StripTaker& take,
                const RenderProgress& progress, const StripBudget& budget,
-               std::vector<orbit::twipspoint>* giveBack = nullptr)
+               std::vector<orbit::twipspoint>* giveBack = nullptr, SortRoom* room = nullptr, QImage* into = nullptr)
 {
     const RenderRequest& request = plan.request;
     const QSize size = plan.size;
@@ -275,7 +292,8 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
         std::vector<int> bandOfRow(std::size_t(size.height()));
         for (int strip = 0; strip < strips; ++strip)
             std::fill(bandOfRow.begin() + bandTop(strip), bandOfRow.begin() + bandTop(strip + 1), strip);
-        banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow, strips, crew);
+        banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow, strips, crew,
+                                      room);
     }
     // The rows that "end" may reach: from the marker, a line of its text
     // down, with as much again either way to spare.
@@ -293,9 +311,15 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
             partof(progress, part, parts)(bandsDone, bandPasses);
     };
 
+    // Fetched once, here: the bands' threads must not detach it at once.
+    uchar* const intoBits = into ? into->bits() : nullptr;
     WholePicture whole;
+    // Drawn into the whole picture, the bands take no memory of their own
+    // but their maps: all are made at once, and a density picture's are
+    // counted once, for the whole picture's shades, and then drawn.
+    std::vector<std::optional<band>> counted(into && request.density ? std::size_t(strips) : 0);
     const auto pass = [&](bool drawing) {
-        const int crewSize = atonce(drawing);
+        const int crewSize = into ? strips : atonce(drawing);
         for (int first = 0; first < strips; first += crewSize) {
             const int count = std::min(crewSize, strips - first);
             std::vector<WholePicture> found(static_cast<std::size_t>(count));
@@ -306,12 +330,31 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                 else
                     found[std::size_t(i)] = done.tally();
             };
-            const auto makeBand = [&](std::optional<band>& into, int i) -> band& {
+            const auto makeBand = [&](std::optional<band>& made, int i) -> band& {
                 const int top = bandTop(first + i);
                 const int rows = bandTop(first + i + 1) - top;
-                return into.emplace(plan, place, top, rows, drawing, withText(top, rows));
+                QImage target;
+                if (drawing && intoBits)
+                    target = QImage(intoBits + qsizetype(top) * into->bytesPerLine(), size.width(), rows,
+                                    into->bytesPerLine(), QImage::Format_RGB32);
+                return made.emplace(plan, place, top, rows, drawing, withText(top, rows), std::move(target));
             };
-            if (banded && !drawing) {
+            if (banded && !counted.empty()) {
+                crew.run(count, [&](int i) {
+                    std::optional<band>& each = counted[std::size_t(first + i)];
+                    if (!drawing) {
+                        makeBand(each, i).take(banded->band(first + i));
+                        finish(i, *each);
+                        return;
+                    }
+                    const int top = bandTop(first + i);
+                    each->draw(plan, QImage(intoBits + qsizetype(top) * into->bytesPerLine(), size.width(),
+                                            bandTop(first + i + 1) - top, into->bytesPerLine(),
+                                            QImage::Format_RGB32));
+                    finish(i, *each);
+                    each.reset();
+                });
+            } else if (banded && !drawing) {
                 crew.run(count, [&](int i) {
                     const int top = bandTop(first + i);
                     const shading::PointChunk own = banded->band(first + i);
@@ -364,8 +407,17 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     if (request.density)
         pass(false);
     pass(true);
-    if (giveBack && banded)
+    if (room && banded) {
+        // One band's points are the points themselves, not a sorted copy.
+        if (strips == 1) {
+            room->unsortedAt = std::move(banded->at);
+            room->unsortedValues = std::move(banded->values);
+        } else {
+            room->sorted = std::move(*banded);
+        }
+    } else if (giveBack && banded) {
         *giveBack = std::move(banded->at);
+    }
 }
 
 // What a render in `strips` takes at once, at most, beside the program:
@@ -444,6 +496,62 @@ QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std
         },
         {}, {}, giveBack);
     return whole;
+}
+
+QImage* FrameScratch::picture(QSize size)
+{
+    // A picture no one else holds is one whose last reader let it go: what
+    // it read comes before what is drawn into it here.
+    const auto free = [](const QImage& picture) {
+        if (!picture.isDetached())
+            return false;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return true;
+    };
+    for (QImage& kept : m_pictures) {
+        if (kept.size() == size && free(kept)) {
+            // A transparent picture took an alpha channel in place.
+            kept.reinterpretAsFormat(QImage::Format_RGB32);
+            return &kept;
+        }
+    }
+    // Two are on show or on their way there at once; a third is drawn.
+    constexpr std::size_t kept = 3;
+    QImage made = canvas::largePageImage(size, QImage::Format_RGB32);
+    if (made.isNull())
+        return nullptr;
+    for (QImage& old : m_pictures) {
+        if (free(old)) {
+            old = std::move(made);
+            return &old;
+        }
+    }
+    if (m_pictures.size() < kept) {
+        m_pictures.push_back(std::move(made));
+        return &m_pictures.back();
+    }
+    // All held elsewhere: this one is not kept.
+    m_spare = std::move(made);
+    return &m_spare;
+}
+
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, FrameScratch& scratch)
+{
+    const RenderRequest& request = plan.request;
+    // At 16 bits a channel each band is a picture of its own.
+    QImage* into = request.depth == 16 ? nullptr : scratch.picture(plan.size);
+    if (!into)
+        return renderFromPoints(plan, std::move(at), std::move(values), crew, &scratch.sorting.unsortedAt);
+    OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
+    const int strips = crew.size() == 1 ? 1 : std::min(plan.size.height(), 2 * crew.size());
+    QImage::Format format = QImage::Format_RGB32;
+    drawBands(
+        plan, strips, points, crew, [&](const QImage& strip) { format = strip.format(); }, {}, {}, nullptr,
+        &scratch.sorting, into);
+    // A transparent background's bands took an alpha channel in place.
+    into->reinterpretAsFormat(format);
+    return *into;
 }
 
 QImage renderFromStates(const RenderRequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,

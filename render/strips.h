@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orbitpoints.h"
 #include "plan.h"
 #include "request.h"
 
@@ -57,6 +58,24 @@ using StripTaker = std::function<void(const QImage& strip)>;
 void renderInStrips(const RenderRequest& request, int strips, const StripTaker& take,
                     const RenderProgress& progress = {}, const StripBudget& budget = {});
 
+// What a picture drawn again and again from kept points keeps from one
+// picture to the next, so that none takes new memory: the room of the
+// sort into bands, and the pictures made, each drawn into again once no
+// one else holds it.
+class FrameScratch {
+public:
+    SortRoom sorting;
+
+    // A picture of `size` in RGB32 to draw into, held by no one but this:
+    // one made before where one is free, else a new one (kept, up to a
+    // few). Null where its memory cannot be had.
+    QImage* picture(QSize size);
+
+private:
+    std::vector<QImage> m_pictures;
+    QImage m_spare; // drawn into while all the kept ones are held
+};
+
 // The picture that renderorbit draws, pixel for pixel, from the points of
 // its walk given: their twips for the request's view, and where it colours
 // by depth or by time, the value each carries (its depth, or its step).
@@ -68,6 +87,12 @@ QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::twipspo
                         parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack = nullptr);
 QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
                         parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack = nullptr);
+// The same, the bands drawn straight into the rows of one of `scratch`'s
+// pictures, which is the picture returned, and the sort's memory taken from
+// it; the memory of `at` and `values` comes back in scratch.sorting's
+// unsortedAt and unsortedValues.
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, FrameScratch& scratch);
 
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes
