@@ -11,7 +11,6 @@
 
 #include "canvas/canvasimage.h"
 #include "canvas/carriedletters.h"
-#include "canvas/largepageimage.h"
 #include "canvas/colours.h"
 #include "canvas/pixelgrid.h"
 
@@ -516,8 +515,10 @@ QImage* FrameScratch::picture(QSize size)
         }
     }
     // Two are on show or on their way there at once; a third is drawn.
+    // In small pages: a picture in pages of 2 MiB, aligned to them, is
+    // slower to copy onto a window's (equally aligned) backing store.
     constexpr std::size_t kept = 3;
-    QImage made = canvas::largePageImage(size, QImage::Format_RGB32);
+    QImage made(size, QImage::Format_RGB32);
     if (made.isNull())
         return nullptr;
     for (QImage& old : m_pictures) {
