@@ -112,13 +112,15 @@ const QEvent::Type timedevent::kind = QEvent::Type(QEvent::registerEventType());
 class waitnoter : public QObject {
 public:
     double longest = 0;
+    bool noting = true; // not while the benchmark itself holds the thread
 
 protected:
     bool event(QEvent* event) override
     {
         if (event->type() != timedevent::kind)
             return QObject::event(event);
-        longest = std::max(longest, msbetween(static_cast<timedevent*>(event)->posted, clocktype::now()));
+        if (noting)
+            longest = std::max(longest, msbetween(static_cast<timedevent*>(event)->posted, clocktype::now()));
         return true;
     }
 };
@@ -285,11 +287,14 @@ int main(int argc, char** argv)
             settle(explorer);
             const render::RenderRequest now = explorer.shownrequest();
             std::vector<double> projected, framed, painted, handed;
+            noter.noting = false;
             for (int sample = 0; sample < samples; ++sample) {
                 projected.push_back(projection.timeMs(now, kept));
                 framed.push_back(timedMs([&] { maker.frame(now, kept); }));
                 painted.push_back(timedMs([&] { explorer.centralWidget()->repaint(); }));
             }
+            QApplication::processEvents();
+            noter.noting = true;
             for (std::size_t i = 0; i < dragged.latencies.size(); ++i)
                 handed.push_back(dragged.latencies[i] - dragged.made[i]);
             figures.projection = median(projected);
@@ -307,13 +312,22 @@ int main(int argc, char** argv)
     poster.join();
     QApplication::processEvents();
 
-    // A thousand redraws, the view turned to and fro.
+    // A thousand redraws, the view turned to and fro, after a few that
+    // give the worker the pictures it keeps.
+    const auto redraw = [&](int redraws) {
+        for (int each = 0; each < redraws; ++each) {
+            const int shown = explorer.framesshown();
+            QKeyEvent turn(QEvent::KeyPress, each % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
+            QApplication::sendEvent(&explorer, &turn);
+            until([&] { return explorer.framesshown() > shown; });
+        }
+    };
+    redraw(20);
     const double before = residentmib();
-    for (int redraw = 0; redraw < 1000; ++redraw) {
-        const int shown = explorer.framesshown();
-        QKeyEvent turn(QEvent::KeyPress, redraw % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
-        QApplication::sendEvent(&explorer, &turn);
-        until([&] { return explorer.framesshown() > shown; });
+    std::vector<double> along;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        redraw(250);
+        along.push_back(residentmib() - before);
     }
     const double after = residentmib();
 
@@ -343,7 +357,8 @@ int main(int argc, char** argv)
     std::printf("    %-34s  %6.2f ms %24s%6.2f ms\n", "95th percentile of all the moves", percentile(allPlain, 0.95),
                 "", percentile(allShaded, 0.95));
     std::printf("  the window's thread kept an event waiting at most %.1f ms\n", noter.longest);
-    std::printf("  resident memory: %.1f MiB before a thousand redraws, %.1f MiB after (%+.1f MiB)\n", before, after,
-                after - before);
+    std::printf("  resident memory: %.1f MiB before a thousand redraws, %.1f MiB after (%+.1f MiB; after each 250: "
+                "%+.1f, %+.1f, %+.1f, %+.1f)\n",
+                before, after, after - before, along[0], along[1], along[2], along[3]);
     return 0;
 }
