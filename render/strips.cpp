@@ -90,8 +90,9 @@ public:
     // `reachedByText`: "end" may reach into its rows. Drawn, it is drawn
     // into `target` where that is given: the band's rows of the whole
     // picture.
+    // Its maps are those of `keptMaps`, where given, made again for it.
     band(const Plan& plan, const Placement& place, int top, int bandRows, bool drawing, bool reachedByText,
-         QImage target = {})
+         QImage target = {}, std::unique_ptr<PointMaps>* keptMaps = nullptr)
         : request(plan.request), withText(reachedByText), rows(bandRows),
           origin(place.origin.x(), place.origin.y() - top), scale(place.scale)
     {
@@ -99,7 +100,15 @@ public:
         const canvas::PixelGrid grid(origin, place.scale);
         if (drawing)
             draw(plan, std::move(target));
-        maps.emplace(request, extent, grid, false);
+        if (!keptMaps) {
+            maps = &ownMaps.emplace(request, extent, grid, false);
+        } else if (*keptMaps) {
+            (*keptMaps)->restart(request, extent, grid);
+            maps = keptMaps->get();
+        } else {
+            *keptMaps = std::make_unique<PointMaps>(request, extent, grid, false);
+            maps = keptMaps->get();
+        }
     }
 
     // A band only counted so far drawn from now on, as if drawn from the
@@ -157,8 +166,9 @@ private:
     double scale;
     std::optional<canvas::CanvasImage> picture;
     std::optional<TextHeldBack> surface;
-    // Had after the picture.
-    std::optional<PointMaps> maps;
+    // Had after the picture: its own, or kept from picture to picture.
+    std::optional<PointMaps> ownMaps;
+    PointMaps* maps = nullptr;
 };
 
 // What the whole picture's shades take from a band's points, as
@@ -260,7 +270,8 @@ namespace {
 // their walk was the first half of the progress.
 void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::WorkCrew& crew, const StripTaker& take,
                const RenderProgress& progress, const StripBudget& budget,
-               std::vector<orbit::twipspoint>* giveBack = nullptr, SortRoom* room = nullptr, QImage* into = nullptr)
+               std::vector<orbit::twipspoint>* giveBack = nullptr, SortRoom* room = nullptr, QImage* into = nullptr,
+               std::vector<std::unique_ptr<PointMaps>>* keptMaps = nullptr)
 {
     const RenderRequest& request = plan.request;
     const QSize size = plan.size;
@@ -310,6 +321,8 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
             partof(progress, part, parts)(bandsDone, bandPasses);
     };
 
+    if (keptMaps)
+        keptMaps->resize(std::size_t(strips));
     // Fetched once, here: the bands' threads must not detach it at once.
     uchar* const intoBits = into ? into->bits() : nullptr;
     WholePicture whole;
@@ -336,7 +349,8 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                 if (drawing && intoBits)
                     target = QImage(intoBits + qsizetype(top) * into->bytesPerLine(), size.width(), rows,
                                     into->bytesPerLine(), QImage::Format_RGB32);
-                return made.emplace(plan, place, top, rows, drawing, withText(top, rows), std::move(target));
+                return made.emplace(plan, place, top, rows, drawing, withText(top, rows), std::move(target),
+                                    keptMaps ? &(*keptMaps)[std::size_t(first + i)] : nullptr);
             };
             if (banded && !counted.empty()) {
                 crew.run(count, [&](int i) {
@@ -549,7 +563,7 @@ QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std
     QImage::Format format = QImage::Format_RGB32;
     drawBands(
         plan, strips, points, crew, [&](const QImage& strip) { format = strip.format(); }, {}, {}, nullptr,
-        &scratch.sorting, into);
+        &scratch.sorting, into, &scratch.bandMaps);
     // A transparent background's bands took an alpha channel in place.
     into->reinterpretAsFormat(format);
     return *into;

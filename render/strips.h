@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orbitpoints.h"
+#include "pointmaps.h"
 #include "plan.h"
 #include "request.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -65,6 +67,8 @@ void renderInStrips(const RenderRequest& request, int strips, const StripTaker& 
 class FrameScratch {
 public:
     SortRoom sorting;
+    // Each band's maps, made again for the next picture.
+    std::vector<std::unique_ptr<PointMaps>> bandMaps;
 
     // A picture of `size` in RGB32 to draw into, held by no one but this:
     // one made before where one is free, else a new one (kept, up to a
