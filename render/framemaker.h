@@ -41,7 +41,9 @@ private:
     static std::span<const orbit::point3> prefix(const RenderRequest& request, const KeptStates& kept);
     // Each state's point, and where the request colours by them, its depth
     // or step.
-    void project(const Plan& plan, const KeptStates& kept);
+    // Where `bands` are given, each point's band found beside it, for the
+    // sort into them.
+    void project(const Plan& plan, const KeptStates& kept, const std::optional<FrameBands>& bands = std::nullopt);
 
     parallel::WorkCrew m_crew;
     std::vector<orbit::twipspoint> m_at;

@@ -154,6 +154,20 @@ TwipsBounds OrbitPoints::bounds(const RenderProgress& progress) const
     return finder.bounds();
 }
 
+void OrbitPoints::findBands(std::span<const orbit::twipspoint> points, const canvas::PixelGrid& grid, int width,
+                            const std::vector<int>& bandOfRow, int* bandOf, std::vector<std::size_t>& counted)
+{
+    const int height = int(bandOfRow.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const int x = grid.pixelX(points[i].x);
+        const int y = grid.pixelY(points[i].y);
+        const int band = unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandOfRow[std::size_t(y)] : -1;
+        bandOf[i] = band;
+        if (band >= 0)
+            ++counted[std::size_t(band)];
+    }
+}
+
 BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow,
                                         int bands, parallel::WorkCrew& crew, SortRoom* room)
 {
@@ -172,26 +186,29 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     // in slices over the crew: each slice's points counted by band, then
     // each placed after those of the bands before and of the slices
     // before in its band.
-    const int height = int(bandOfRow.size());
-    const int slices = std::max(1, std::min(crew.size() * 4, int(m_at.size() >> 16)));
+    // Found already where the points were made for this very grid and
+    // these bands.
+    std::optional<SortRoom::Found> found = room ? std::exchange(room->found, std::nullopt) : std::nullopt;
+    if (found && !(found->origin == grid.pixelAt(0, 0) && found->scale == grid.scale() && found->width == width &&
+                   found->bands == bands && std::size_t(found->slices) == found->inSlice.size()))
+        found.reset();
+    const int slices = found ? found->slices : std::max(1, std::min(crew.size() * 4, int(m_at.size() >> 16)));
     const auto sliceFirst = [&](int slice) { return m_at.size() * std::size_t(slice) / std::size_t(slices); };
     // Every point's band is written below: memory kept from the last sort
     // need not be cleared.
     std::vector<int> bandOf = room ? std::move(room->bandOf) : std::vector<int>();
-    bandOf.resize(m_at.size());
-    std::vector<std::vector<std::size_t>> inSlice(std::size_t(slices), std::vector<std::size_t>(std::size_t(bands), 0));
-    crew.run(slices, [&](int slice) {
-        std::vector<std::size_t>& counted = inSlice[std::size_t(slice)];
-        for (std::size_t i = sliceFirst(slice); i < sliceFirst(slice + 1); ++i) {
-            const int x = grid.pixelX(m_at[i].x);
-            const int y = grid.pixelY(m_at[i].y);
-            const int band =
-                unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandOfRow[std::size_t(y)] : -1;
-            bandOf[i] = band;
-            if (band >= 0)
-                ++counted[std::size_t(band)];
-        }
-    });
+    std::vector<std::vector<std::size_t>> inSlice;
+    if (found && bandOf.size() == m_at.size()) {
+        inSlice = std::move(found->inSlice);
+    } else {
+        bandOf.resize(m_at.size());
+        inSlice.assign(std::size_t(slices), std::vector<std::size_t>(std::size_t(bands), 0));
+        crew.run(slices, [&](int slice) {
+            const std::size_t first = sliceFirst(slice);
+            findBands(std::span(m_at).subspan(first, sliceFirst(slice + 1) - first), grid, width, bandOfRow,
+                      bandOf.data() + first, inSlice[std::size_t(slice)]);
+        });
+    }
     BandedPoints sorted = room ? std::move(room->sorted) : BandedPoints();
     sorted.first.assign(std::size_t(bands) + 1, 0);
     std::size_t place = 0;

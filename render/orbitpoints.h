@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,6 +39,18 @@ struct SortRoom {
     std::vector<int> bandOf;
     std::vector<orbit::twipspoint> unsortedAt;
     std::vector<double> unsortedValues;
+
+    // The points' bands, found already as they were made, slice by slice
+    // (`bandOf` holds each one's): what the sort would find first.
+    struct Found {
+        QPoint origin; // of the grid they were found on
+        double scale = 1;
+        int width = 0;
+        int bands = 0;
+        int slices = 0; // of the points, in equal parts
+        std::vector<std::vector<std::size_t>> inSlice; // each slice's points in each band
+    };
+    std::optional<Found> found;
 };
 
 // The points of a picture's walk (and the values they carry), for a
@@ -95,6 +108,11 @@ public:
     // memory from it. The crew sorts them.
     BandedPoints sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow, int bands,
                                parallel::WorkCrew& crew, SortRoom* room = nullptr);
+
+    // Each point's band (-1: off the picture) into `bandOf`, and how many
+    // fall in each band added to `counted`, as the sort finds them.
+    static void findBands(std::span<const orbit::twipspoint> points, const canvas::PixelGrid& grid, int width,
+                          const std::vector<int>& bandOfRow, int* bandOf, std::vector<std::size_t>& counted);
 
 private:
     std::int64_t m_steps;

@@ -550,6 +550,33 @@ QImage* FrameScratch::picture(QSize size)
     return &m_spare;
 }
 
+namespace {
+
+// The bands a frame is drawn in on a crew of `crewSize`: two a thread, so
+// that the crew shares out the orbit's dense and sparse rows evenly; one
+// for a crew of one.
+int frameStrips(QSize size, int crewSize)
+{
+    return std::clamp(crewSize == 1 ? 1 : std::min(size.height(), 2 * crewSize), 1, std::max(1, size.height()));
+}
+
+} // namespace
+
+std::optional<FrameBands> frameBands(const Plan& plan, int crewSize)
+{
+    if (plan.request.fit || plan.request.depth == 16 || plan.size.height() < 1)
+        return std::nullopt;
+    const Placement place = centred(plan.request, plan.size);
+    const int strips = frameStrips(plan.size, crewSize);
+    FrameBands found{canvas::PixelGrid(place.origin, place.scale), place.origin, place.scale, plan.size.width(), strips,
+                     std::vector<int>(std::size_t(plan.size.height()))};
+    // As drawBands divides the rows.
+    const auto bandTop = [&](int strip) { return int(qint64(plan.size.height()) * strip / strips); };
+    for (int strip = 0; strip < strips; ++strip)
+        std::fill(found.bandOfRow.begin() + bandTop(strip), found.bandOfRow.begin() + bandTop(strip + 1), strip);
+    return found;
+}
+
 QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
                         parallel::WorkCrew& crew, FrameScratch& scratch)
 {
@@ -559,7 +586,7 @@ QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std
     if (!into)
         return renderFromPoints(plan, std::move(at), std::move(values), crew, &scratch.sorting.unsortedAt);
     OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
-    const int strips = crew.size() == 1 ? 1 : std::min(plan.size.height(), 2 * crew.size());
+    const int strips = frameStrips(plan.size, crew.size());
     QImage::Format format = QImage::Format_RGB32;
     drawBands(
         plan, strips, points, crew, [&](const QImage& strip) { format = strip.format(); }, {}, {}, nullptr,

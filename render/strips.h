@@ -5,6 +5,8 @@
 #include "plan.h"
 #include "request.h"
 
+#include "canvas/pixelgrid.h"
+
 #include "orbit/point3.h"
 
 #include "parallel/workcrew.h"
@@ -13,6 +15,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -79,6 +82,20 @@ private:
     std::vector<QImage> m_pictures;
     QImage m_spare; // drawn into while all the kept ones are held
 };
+
+// The bands that renderFromPoints draws a picture of `plan` in, into a
+// scratch picture on a crew of `crewSize`, and where its points fall on
+// them: for its points' bands to be found as they are made. None where the
+// picture is fitted (its place found from its points) or of 16 bits.
+struct FrameBands {
+    canvas::PixelGrid grid;
+    QPoint origin;
+    double scale;
+    int width;
+    int bands;
+    std::vector<int> bandOfRow;
+};
+std::optional<FrameBands> frameBands(const Plan& plan, int crewSize);
 
 // The picture that renderorbit draws, pixel for pixel, from the points of
 // its walk given: their twips for the request's view, and where it colours
