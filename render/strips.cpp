@@ -529,8 +529,8 @@ QImage* FrameScratch::picture(QSize size)
         }
     }
     // Two are on show or on their way there at once; a third is drawn.
-    // In small pages: a picture in pages of 2 MiB, aligned to them, is
-    // slower to copy onto a window's (equally aligned) backing store.
+    // In small pages: a picture in pages of 2 MiB, aligned to them, paints
+    // onto a window more slowly.
     constexpr std::size_t kept = 3;
     QImage made(size, QImage::Format_RGB32);
     if (made.isNull())
