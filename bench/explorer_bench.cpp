@@ -75,7 +75,7 @@ double residentmib()
 // Notes when each frame of the explorer is first painted.
 class paintclock : public QObject {
 public:
-    explicit paintclock(const window::explorerwindow& watched) : explorer(watched) {}
+    explicit paintclock(const window::ExplorerWindow& watched) : explorer(watched) {}
 
     clocktype::time_point last; // when the frame `painted` was first painted
     int painted = 0;
@@ -85,10 +85,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && explorer.framesshown() > painted) {
+        if (event->type() == QEvent::Paint && explorer.framesShown() > painted) {
             last = clocktype::now();
-            painted = explorer.framesshown();
-            if (!wholeseen && explorer.shownrequest().steps == 2'000'000) {
+            painted = explorer.framesShown();
+            if (!wholeseen && explorer.shownRequest().steps == 2'000'000) {
                 whole = last;
                 wholeseen = true;
             }
@@ -97,7 +97,7 @@ protected:
     }
 
 private:
-    const window::explorerwindow& explorer;
+    const window::ExplorerWindow& explorer;
 };
 
 // An event posted from another thread, which notes how long it waited.
@@ -136,10 +136,10 @@ void until(condition&& done)
 }
 
 // Until no frame has come for 50 ms: every change asked for is shown.
-void settle(const window::explorerwindow& explorer)
+void settle(const window::ExplorerWindow& explorer)
 {
-    for (int seen = -1; seen != explorer.framesshown();) {
-        seen = explorer.framesshown();
+    for (int seen = -1; seen != explorer.framesShown();) {
+        seen = explorer.framesShown();
         QElapsedTimer quiet;
         quiet.start();
         until([&] { return quiet.elapsed() > 50; });
@@ -152,7 +152,7 @@ struct DragFigures {
 };
 
 // A drag of `moves` moves, each waited for until its frame is painted.
-DragFigures drag(window::explorerwindow& explorer, paintclock& paints, int moves)
+DragFigures drag(window::ExplorerWindow& explorer, paintclock& paints, int moves)
 {
     QWidget* view = explorer.centralWidget();
     DragFigures figures;
@@ -163,7 +163,7 @@ DragFigures drag(window::explorerwindow& explorer, paintclock& paints, int moves
     for (int move = 0; move < moves; ++move) {
         at += QPointF(move % 2 ? 3 : -2, 1);
         settle(explorer);
-        const int shown = explorer.framesshown();
+        const int shown = explorer.framesShown();
         const auto sent = clocktype::now();
         QMouseEvent moved(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
                           Qt::NoModifier);
@@ -187,7 +187,7 @@ public:
     double timeMs(const render::RenderRequest& request, const render::KeptStates& kept)
     {
         const render::Plan plan(request);
-        const std::span<const orbit::point3> states = kept.states();
+        const std::span<const orbit::Point3> states = kept.states();
         m_at.resize(states.size());
         m_values.resize(plan.carried != render::Carrying::Nothing ? states.size() : 0);
         return timedMs([&] {
@@ -204,7 +204,7 @@ public:
 
 private:
     parallel::WorkCrew m_crew;
-    std::vector<orbit::twipspoint> m_at;
+    std::vector<orbit::TwipsPoint> m_at;
     std::vector<double> m_values;
 };
 
@@ -239,7 +239,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     const auto started = clocktype::now();
-    window::explorerwindow explorer({}, true);
+    window::ExplorerWindow explorer({}, true);
     paintclock paints(explorer);
     explorer.centralWidget()->installEventFilter(&paints);
     explorer.resize(1520, 1130);
@@ -253,9 +253,9 @@ int main(int argc, char** argv)
 
     // The states the window's worker keeps, kept again for the baseline
     // and the frame maker's figures.
-    const render::RenderRequest startView = explorer.shownrequest();
+    const render::RenderRequest startView = explorer.shownRequest();
     render::KeptStates kept(startView.steps, render::skippedSteps(startView));
-    kept.walkto(startView.steps, [](std::int64_t) { return true; });
+    kept.walkTo(startView.steps, [](std::int64_t) { return true; });
     const int threads = std::max(1, QThread::idealThreadCount());
     Projection projection(threads);
     render::FrameMaker maker(threads);
@@ -277,7 +277,7 @@ int main(int argc, char** argv)
     std::vector<double> allPlain, allShaded;
     for (int round = 0; round < rounds; ++round) {
         for (const bool density : {false, true}) {
-            if (explorer.shownrequest().density != density) {
+            if (explorer.shownRequest().density != density) {
                 QKeyEvent toggle(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier);
                 QApplication::sendEvent(&explorer, &toggle);
                 settle(explorer);
@@ -285,7 +285,7 @@ int main(int argc, char** argv)
             RoundFigures figures;
             const DragFigures dragged = drag(explorer, paints, moves);
             settle(explorer);
-            const render::RenderRequest now = explorer.shownrequest();
+            const render::RenderRequest now = explorer.shownRequest();
             std::vector<double> projected, framed, painted, handed;
             noter.noting = false;
             for (int sample = 0; sample < samples; ++sample) {
@@ -316,10 +316,10 @@ int main(int argc, char** argv)
     // give the worker the pictures it keeps.
     const auto redraw = [&](int redraws) {
         for (int each = 0; each < redraws; ++each) {
-            const int shown = explorer.framesshown();
+            const int shown = explorer.framesShown();
             QKeyEvent turn(QEvent::KeyPress, each % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
             QApplication::sendEvent(&explorer, &turn);
-            until([&] { return explorer.framesshown() > shown; });
+            until([&] { return explorer.framesShown() > shown; });
         }
     };
     redraw(20);

@@ -14,7 +14,7 @@
 
 namespace canvas {
 
-static_assert(orbit::drawingsurface<CanvasImage>);
+static_assert(orbit::DrawingSurface<CanvasImage>);
 
 namespace {
 
@@ -101,7 +101,7 @@ void CanvasImage::writePoints()
     m_pendingCount = 0;
 }
 
-void CanvasImage::drawline(float x1, float y1, float x2, float y2, orbit::colour c)
+void CanvasImage::drawline(float x1, float y1, float x2, float y2, orbit::Colour c)
 {
     const QPoint from = pixelAt(x1, y1);
     const QPoint to = pixelAt(x2, y2);

@@ -22,7 +22,7 @@ namespace canvas {
 // the window being covered, minimised or resized. Twips are mapped to pixels
 // at 15 to `scale` (one at 96 dots per inch); `origin` is the pixel where
 // twips (0, 0) lie. Lines stay one pixel wide at any scale, and text grows
-// with it. A run draws on it as its orbit::drawingsurface.
+// with it. A run draws on it as its orbit::DrawingSurface.
 class CanvasImage {
 public:
     static constexpr int twipsPerPixel = PixelGrid::twipsPerPixel;
@@ -37,8 +37,8 @@ public:
     // the picture taken is `target`.
     CanvasImage(QImage target, QPoint origin, QColor foreground, double scale = 1);
 
-    void drawline(float x1, float y1, float x2, float y2, orbit::colour c);
-    void drawpoint(float x, float y, orbit::colour c) { plot(x, y, qRgb(c.red, c.green, c.blue)); }
+    void drawline(float x1, float y1, float x2, float y2, orbit::Colour c);
+    void drawpoint(float x, float y, orbit::Colour c) { plot(x, y, qRgb(c.red, c.green, c.blue)); }
     void drawpoint(float x, float y) { plot(x, y, m_foreground.rgb()); }
     void printtext(std::string_view text);
 

@@ -17,7 +17,7 @@ FrameMaker::FrameMaker(int threads)
 {
 }
 
-std::span<const orbit::point3> FrameMaker::prefix(const RenderRequest& request, const KeptStates& kept)
+std::span<const orbit::Point3> FrameMaker::prefix(const RenderRequest& request, const KeptStates& kept)
 {
     // The first of them, where the request asks for fewer steps.
     const std::int64_t wanted = std::max<std::int64_t>(0, request.steps - kept.skip());
@@ -26,7 +26,7 @@ std::span<const orbit::point3> FrameMaker::prefix(const RenderRequest& request, 
 
 void FrameMaker::project(const Plan& plan, const KeptStates& kept, const std::optional<FrameBands>& bands)
 {
-    const std::span<const orbit::point3> states = prefix(plan.request, kept);
+    const std::span<const orbit::Point3> states = prefix(plan.request, kept);
     const Carrying carried = plan.carried;
     m_at.resize(states.size());
     m_values.resize(carried != Carrying::Nothing ? states.size() : 0);
@@ -46,7 +46,7 @@ void FrameMaker::project(const Plan& plan, const KeptStates& kept, const std::op
                       plan.turns, carried, m_at.data() + first, m_values.empty() ? nullptr : m_values.data() + first);
         // While the slice's points are in the nearest caches.
         if (bands)
-            OrbitPoints::findBands(std::span<const orbit::twipspoint>(m_at).subspan(first, end - first), bands->grid,
+            OrbitPoints::findBands(std::span<const orbit::TwipsPoint>(m_at).subspan(first, end - first), bands->grid,
                                    bands->width, bands->bandOfRow, room.bandOf.data() + first,
                                    room.found->inSlice[std::size_t(slice)]);
     });
@@ -80,7 +80,7 @@ TwipsBounds FrameMaker::bounds(const RenderRequest& request, const KeptStates& k
     plain.density = false;
     project(Plan(plain), kept);
     BoundsFinder finder;
-    for (const orbit::twipspoint point : m_at)
+    for (const orbit::TwipsPoint point : m_at)
         finder.add(point);
     return finder.bounds();
 }

@@ -18,7 +18,7 @@ namespace render {
 // The explorer's pictures, made from the orbit's kept states on every
 // thread: each state projected for the picture's view (the same function
 // of the same bits as the walk's projection), then drawn as a picture in
-// strips is drawn. What it makes is renderorbit's picture of the same
+// strips is drawn. What it makes is renderOrbit's picture of the same
 // request, pixel for pixel.
 class FrameMaker {
 public:
@@ -28,7 +28,7 @@ public:
     // The picture of `request`, whose skip is the one `kept` holds and
     // whose steps are at most those it holds (fewer: the first of them).
     // Made on one thread, it calls check() every million states, and what
-    // that throws comes out here. Throws orbit::runtimefault or
+    // that throws comes out here. Throws orbit::RuntimeFault or
     // orbitplot::OutOfMemory.
     QImage frame(const RenderRequest& request, const KeptStates& kept,
                  const std::function<void()>& check = {});
@@ -38,7 +38,7 @@ public:
 
 private:
     // The kept states of the request's steps.
-    static std::span<const orbit::point3> prefix(const RenderRequest& request, const KeptStates& kept);
+    static std::span<const orbit::Point3> prefix(const RenderRequest& request, const KeptStates& kept);
     // Each state's point, and where the request colours by them, its depth
     // or step.
     // Where `bands` are given, each point's band found beside it, for the
@@ -46,7 +46,7 @@ private:
     void project(const Plan& plan, const KeptStates& kept, const std::optional<FrameBands>& bands = std::nullopt);
 
     parallel::WorkCrew m_crew;
-    std::vector<orbit::twipspoint> m_at;
+    std::vector<orbit::TwipsPoint> m_at;
     std::vector<double> m_values;
     // The sort's memory and the pictures, from one frame to the next.
     FrameScratch m_scratch;

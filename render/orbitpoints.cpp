@@ -16,7 +16,7 @@ namespace {
 
 // The points of one chunk, as they are walked.
 struct ChunkPoints {
-    std::vector<orbit::twipspoint> at;
+    std::vector<orbit::TwipsPoint> at;
     std::vector<double> values;
 
     shading::PointChunk chunk() const { return {at, values}; }
@@ -30,16 +30,16 @@ struct ChunkPoints {
 // Walks the orbit, noting its points (and their values) into `into`; told
 // to handed() after each chunk of `chunk` steps, and after the last.
 template <class Handing>
-void walkInto(std::int64_t steps, std::int64_t skip, const orbit::viewfields& view, Carrying carried,
+void walkInto(std::int64_t steps, std::int64_t skip, const orbit::ViewFields& view, Carrying carried,
               std::int64_t chunk, ChunkPoints*& into, Handing&& handed)
 {
-    const orbit::viewturns turns = orbit::turnsof(view);
-    orbit::walkorbitafter(
+    const orbit::ViewTurns turns = orbit::turnsOf(view);
+    orbit::walkOrbitAfter(
         skip, steps, view,
-        [&](orbit::twipspoint point, const orbit::point3& state, std::int64_t step) {
+        [&](orbit::TwipsPoint point, const orbit::Point3& state, std::int64_t step) {
             into->at.push_back(point);
             if (carried == Carrying::Depth)
-                into->values.push_back(orbit::depthof(state, turns));
+                into->values.push_back(orbit::depthOf(state, turns));
             else if (carried == Carrying::Step)
                 into->values.push_back(double(step));
         },
@@ -63,10 +63,10 @@ shading::PointChunk BandedPoints::band(int which) const
 std::size_t OrbitPoints::bytesPerPoint(Carrying carried)
 {
     // Twice the point and its value (kept, and sorted), and its band.
-    return 2 * (sizeof(orbit::twipspoint) + (carried == Carrying::Nothing ? 0 : sizeof(double))) + sizeof(int);
+    return 2 * (sizeof(orbit::TwipsPoint) + (carried == Carrying::Nothing ? 0 : sizeof(double))) + sizeof(int);
 }
 
-OrbitPoints::OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+OrbitPoints::OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::ViewFields& walkView,
                          Carrying carriedKind, std::size_t keepBytes, const RenderProgress& progress)
     : m_steps(stepCount), m_skip(std::min(skipCount, stepCount)), m_view(walkView), m_carried(carriedKind)
 {
@@ -100,8 +100,8 @@ void OrbitPoints::each(const ChunkTaker& take, const RenderProgress& progress) c
     if (m_fromStates) {
         // A slice at a time, small enough to stay in the nearest caches.
         constexpr std::size_t slice = 4096;
-        const orbit::viewturns turns = orbit::turnsof(m_view);
-        std::array<orbit::twipspoint, slice> points;
+        const orbit::ViewTurns turns = orbit::turnsOf(m_view);
+        std::array<orbit::TwipsPoint, slice> points;
         std::array<double, slice> carriedValues;
         for (std::size_t first = 0; first < m_states.size(); first += slice) {
             // A long orbit's frame may be called off as it is drawn.
@@ -110,7 +110,7 @@ void OrbitPoints::each(const ChunkTaker& take, const RenderProgress& progress) c
             const std::size_t count = std::min(slice, m_states.size() - first);
             projectStates(m_states.subspan(first, count), m_skip + 1 + std::int64_t(first), m_view, turns, m_carried,
                           points.data(), carriedValues.data());
-            take({std::span<const orbit::twipspoint>(points.data(), count),
+            take({std::span<const orbit::TwipsPoint>(points.data(), count),
                   m_carried == Carrying::Nothing ? std::span<const double>()
                                                : std::span<const double>(carriedValues.data(), count)});
         }
@@ -149,12 +149,12 @@ TwipsBounds OrbitPoints::bounds(const RenderProgress& progress) const
     if (!m_keeping)
         return boundsWalk(m_steps, m_skip, m_view, progress);
     BoundsFinder finder;
-    for (const orbit::twipspoint point : m_at)
+    for (const orbit::TwipsPoint point : m_at)
         finder.add(point);
     return finder.bounds();
 }
 
-void OrbitPoints::findBands(std::span<const orbit::twipspoint> points, const canvas::PixelGrid& grid, int width,
+void OrbitPoints::findBands(std::span<const orbit::TwipsPoint> points, const canvas::PixelGrid& grid, int width,
                             const std::vector<int>& bandOfRow, int* bandOf, std::vector<std::size_t>& counted)
 {
     const int height = int(bandOfRow.size());

@@ -24,7 +24,7 @@ namespace render {
 // The points of a walk sorted into bands of a picture's rows, each band's
 // in the order walked: a band then takes only its own points.
 struct BandedPoints {
-    std::vector<orbit::twipspoint> at;
+    std::vector<orbit::TwipsPoint> at;
     std::vector<double> values;
     std::vector<std::size_t> first; // where each band's points begin, and one past the last
 
@@ -37,7 +37,7 @@ struct BandedPoints {
 struct SortRoom {
     BandedPoints sorted;
     std::vector<int> bandOf;
-    std::vector<orbit::twipspoint> unsortedAt;
+    std::vector<orbit::TwipsPoint> unsortedAt;
     std::vector<double> unsortedValues;
 
     // The points' bands, found already as they were made, slice by slice
@@ -55,19 +55,19 @@ struct SortRoom {
 
 // The points of a picture's walk (and the values they carry), for a
 // picture drawn in many bands: its states do not depend on the band, so
-// where the points fit in `keepbytes` the orbit is walked once and they
+// where the points fit in `keepBytes` the orbit is walked once and they
 // are kept; where they do not, it is walked again whenever they are all
 // wanted, chunk by chunk.
 class OrbitPoints {
 public:
     // Walks the orbit now where its points are kept, telling progress.
     // Throws what the walk throws.
-    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
+    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::ViewFields& walkView,
                 Carrying carriedKind, std::size_t keepBytes, const RenderProgress& progress);
 
     // The points given, kept: walked already.
-    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
-                Carrying carriedKind, std::vector<orbit::twipspoint> points, std::vector<double> pointValues)
+    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::ViewFields& walkView,
+                Carrying carriedKind, std::vector<orbit::TwipsPoint> points, std::vector<double> pointValues)
         : m_steps(stepCount), m_skip(skipCount), m_view(walkView), m_carried(carriedKind), m_keeping(true),
           m_at(std::move(points)), m_values(std::move(pointValues))
     {
@@ -77,8 +77,8 @@ public:
     // they are wanted, never all at once: for a picture drawn by one
     // thread, which then reads each state once and writes no points.
     // `keptStates` are those of the steps after the skip, and outlive this.
-    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::viewfields& walkView,
-                Carrying carriedKind, std::span<const orbit::point3> keptStates)
+    OrbitPoints(std::int64_t stepCount, std::int64_t skipCount, const orbit::ViewFields& walkView,
+                Carrying carriedKind, std::span<const orbit::Point3> keptStates)
         : m_steps(stepCount), m_skip(skipCount), m_view(walkView), m_carried(carriedKind), m_states(keptStates),
           m_fromStates(true)
     {
@@ -102,7 +102,7 @@ public:
     TwipsBounds bounds(const RenderProgress& progress) const;
 
     // The kept points that fall on a picture `width` wide placed by
-    // `grid`, sorted into the bands of its rows: `bandofrow[y]` is the
+    // `grid`, sorted into the bands of its rows: `bandOfRow[y]` is the
     // band of row y. They are no longer kept here after: where `room` is
     // given, they are left in it as they were, and the sort takes its
     // memory from it. The crew sorts them.
@@ -111,18 +111,18 @@ public:
 
     // Each point's band (-1: off the picture) into `bandOf`, and how many
     // fall in each band added to `counted`, as the sort finds them.
-    static void findBands(std::span<const orbit::twipspoint> points, const canvas::PixelGrid& grid, int width,
+    static void findBands(std::span<const orbit::TwipsPoint> points, const canvas::PixelGrid& grid, int width,
                           const std::vector<int>& bandOfRow, int* bandOf, std::vector<std::size_t>& counted);
 
 private:
     std::int64_t m_steps;
     std::int64_t m_skip;
-    orbit::viewfields m_view;
+    orbit::ViewFields m_view;
     Carrying m_carried;
     bool m_keeping = false;
-    std::vector<orbit::twipspoint> m_at;
+    std::vector<orbit::TwipsPoint> m_at;
     std::vector<double> m_values;
-    std::span<const orbit::point3> m_states;
+    std::span<const orbit::Point3> m_states;
     bool m_fromStates = false;
 };
 

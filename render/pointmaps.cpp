@@ -48,7 +48,7 @@ void PointMaps::paintOnto(canvas::CanvasImage& picture, const RenderRequest& req
     else if (visits)
         visits->paintOnto(picture, request.style, wholeVisits);
     else
-        marks->paintOnto(picture, orbit::orbitcolour);
+        marks->paintOnto(picture, orbit::orbitColour);
 }
 
 } // namespace render

@@ -121,7 +121,7 @@ public:
             picture.emplace(QSize(plan.size.width(), rows), origin, canvas::foregroundColour, scale);
         surface.emplace(*picture);
         if (!request.plain)
-            orbit::drawaxes(*surface, plan.view);
+            orbit::drawAxes(*surface, plan.view);
     }
 
     void take(const shading::PointChunk& chunk) { maps->addAll(chunk); }
@@ -149,7 +149,7 @@ public:
         // The points lie over the axes, and under the end.
         maps->paintOnto(*picture, request, wholeVisits, wholeMeans);
         if (!request.plain) {
-            orbit::drawendmarker(*surface);
+            orbit::drawEndMarker(*surface);
             if (withText) {
                 const std::lock_guard lock(texting);
                 surface->printHeldBack();
@@ -270,7 +270,7 @@ namespace {
 // their walk was the first half of the progress.
 void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::WorkCrew& crew, const StripTaker& take,
                const RenderProgress& progress, const StripBudget& budget,
-               std::vector<orbit::twipspoint>* giveBack = nullptr, SortRoom* room = nullptr, QImage* into = nullptr,
+               std::vector<orbit::TwipsPoint>* giveBack = nullptr, SortRoom* room = nullptr, QImage* into = nullptr,
                std::vector<std::unique_ptr<PointMaps>>* keptMaps = nullptr)
 {
     const RenderRequest& request = plan.request;
@@ -307,7 +307,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     }
     // The rows that "end" may reach: from the marker, a line of its text
     // down, with as much again either way to spare.
-    const int markerRow = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endmarkerat.y);
+    const int markerRow = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endMarkerAt.y);
     const int textRows = request.plain ? 0 : int(std::ceil(canvas::carriedLineHeight() * place.scale)) + 2;
     const auto withText = [&](int top, int rows) {
         return !request.plain && top < markerRow + 2 * textRows && top + rows > markerRow - textRows;
@@ -445,7 +445,7 @@ std::size_t leastBytes(const Plan& plan, int strips, const StripBudget& budget, 
     const int rows = (size.height() + std::max(strips, 1) - 1) / std::max(strips, 1);
     const std::size_t drawing = std::size_t(size.width()) * std::size_t(size.height()) * bytesPerPixel(plan.request, true);
     const std::size_t bands = std::max(std::min(budget.bandBytes, drawing), perrow * std::size_t(std::max(rows, 1)));
-    const std::size_t pointBytes = sizeof(orbit::twipspoint) + (plan.carried != Carrying::Nothing ? sizeof(double) : 0);
+    const std::size_t pointBytes = sizeof(orbit::TwipsPoint) + (plan.carried != Carrying::Nothing ? sizeof(double) : 0);
     const std::size_t points = kept > 0 ? kept * OrbitPoints::bytesPerPoint(plan.carried) : 2 * mib * pointBytes;
     return 3 * bands + points + 8 * mib * std::size_t(threadsOf(budget) + 1) + 16 * mib;
 }
@@ -469,14 +469,14 @@ void renderInStrips(const RenderRequest& request, int strips, const StripTaker& 
     drawBands(plan, strips, points, crew, take, progress, budget);
 }
 
-QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack)
+QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack)
 {
     return renderFromPoints(Plan(request), std::move(at), std::move(values), crew, giveBack);
 }
 
-QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack)
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack)
 {
     const RenderRequest& request = plan.request;
     OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
@@ -577,7 +577,7 @@ std::optional<FrameBands> frameBands(const Plan& plan, int crewSize)
     return found;
 }
 
-QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
                         parallel::WorkCrew& crew, FrameScratch& scratch)
 {
     const RenderRequest& request = plan.request;
@@ -596,13 +596,13 @@ QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std
     return *into;
 }
 
-QImage renderFromStates(const RenderRequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+QImage renderFromStates(const RenderRequest& request, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
                         const RenderProgress& progress)
 {
     return renderFromStates(Plan(request), states, crew, progress);
 }
 
-QImage renderFromStates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+QImage renderFromStates(const Plan& plan, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
                         const RenderProgress& progress)
 {
     const RenderRequest& request = plan.request;

@@ -51,7 +51,7 @@ std::size_t drawingBytes(const RenderRequest& request);
 // wide as the picture.
 using StripTaker = std::function<void(const QImage& strip)>;
 
-// The picture that renderorbit draws, pixel for pixel, drawn in `strips`
+// The picture that renderOrbit draws, pixel for pixel, drawn in `strips`
 // horizontal strips, each handed to take() when finished: for a picture
 // too large to hold whole. The orbit is walked once and its points kept,
 // where they fit the budget, and the strips are drawn from them on every
@@ -97,22 +97,22 @@ struct FrameBands {
 };
 std::optional<FrameBands> frameBands(const Plan& plan, int crewSize);
 
-// The picture that renderorbit draws, pixel for pixel, from the points of
+// The picture that renderOrbit draws, pixel for pixel, from the points of
 // its walk given: their twips for the request's view, and where it colours
 // by depth or by time, the value each carries (its depth, or its step).
 // Drawn in bands by `crew`: for a picture drawn again and again from the
 // orbit's kept states. The memory of `at` may come back through
-// `giveback`, for the next picture's points. Throws orbit::runtimefault or
+// `giveBack`, for the next picture's points. Throws orbit::RuntimeFault or
 // orbitplot::OutOfMemory.
-QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack = nullptr);
-QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::twipspoint>* giveBack = nullptr);
+QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack = nullptr);
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack = nullptr);
 // The same, the bands drawn straight into the rows of one of `scratch`'s
 // pictures, which is the picture returned, and the sort's memory taken from
 // it; the memory of `at` and `values` comes back in scratch.sorting's
 // unsortedAt and unsortedValues.
-QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std::vector<double> values,
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
                         parallel::WorkCrew& crew, FrameScratch& scratch);
 
 // The same picture from the orbit's kept states, those of the steps after
@@ -120,9 +120,9 @@ QImage renderFromPoints(const Plan& plan, std::vector<orbit::twipspoint> at, std
 // it: for a picture drawn by one thread of many side by side, which reads
 // each state once and keeps no points. progress() is told every million
 // states; what it throws comes out here.
-QImage renderFromStates(const RenderRequest& request, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+QImage renderFromStates(const RenderRequest& request, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
                         const RenderProgress& progress = {});
-QImage renderFromStates(const Plan& plan, std::span<const orbit::point3> states, parallel::WorkCrew& crew,
+QImage renderFromStates(const Plan& plan, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
                         const RenderProgress& progress = {});
 
 } // namespace render

@@ -41,7 +41,7 @@ public:
     DensityMap(QSize size, canvas::PixelGrid grid, bool relayed = true);
 
     // One more visit of the pixel that `at` falls on, if it lies inside.
-    void add(orbit::twipspoint at) { m_points.add(at); }
+    void add(orbit::TwipsPoint at) { m_points.add(at); }
     // The same for each of a chunk's points, on this thread.
     void addAll(const PointChunk& chunk)
     {
@@ -73,7 +73,7 @@ public:
                 const VisitTally* whole = nullptr) const;
 
 private:
-    void count(std::span<const orbit::twipspoint> noted);
+    void count(std::span<const orbit::TwipsPoint> noted);
 
     int m_width;
     int m_height;

@@ -32,7 +32,7 @@ struct MeanRange {
 
 // A point of the orbit and a value it carries: its depth, or its step.
 struct ValuedPoint {
-    orbit::twipspoint at;
+    orbit::TwipsPoint at;
     double value;
 };
 
@@ -47,7 +47,7 @@ public:
     // the map sums on the thread that adds.
     MeanMap(QSize size, canvas::PixelGrid grid, bool relayed = true);
 
-    void add(orbit::twipspoint at, double value) { m_points.add({at, value}); }
+    void add(orbit::TwipsPoint at, double value) { m_points.add({at, value}); }
     // Each of a chunk's points on this thread, with the value it carries.
     void addAll(const PointChunk& chunk);
 

@@ -32,9 +32,9 @@ public:
     // as a density map counts them.
     VisitedPixels(QSize size, canvas::PixelGrid grid, bool relayed = false);
 
-    void add(orbit::twipspoint at) { m_points.add(at); }
+    void add(orbit::TwipsPoint at) { m_points.add(at); }
     // Each of the points, on this thread.
-    void addAll(std::span<const orbit::twipspoint> noted)
+    void addAll(std::span<const orbit::TwipsPoint> noted)
     {
         m_points.takeAll();
         mark(noted);
@@ -51,12 +51,12 @@ public:
 
     // Sets every visited pixel of `picture` to `c`, as drawing the points
     // on it one by one would.
-    void paintOnto(canvas::CanvasImage& picture, orbit::colour c);
+    void paintOnto(canvas::CanvasImage& picture, orbit::Colour c);
 
 private:
-    void mark(std::span<const orbit::twipspoint> noted)
+    void mark(std::span<const orbit::TwipsPoint> noted)
     {
-        for (const orbit::twipspoint at : noted) {
+        for (const orbit::TwipsPoint at : noted) {
             const int px = m_grid.pixelX(at.x);
             const int py = m_grid.pixelY(at.y);
             if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))

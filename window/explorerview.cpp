@@ -9,7 +9,7 @@
 
 namespace window {
 
-explorerview::explorerview(QWidget* parent) : QWidget(parent)
+ExplorerView::ExplorerView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -17,19 +17,19 @@ explorerview::explorerview(QWidget* parent) : QWidget(parent)
     setMinimumSize(160, 120);
 }
 
-void explorerview::show(const QImage& frame)
+void ExplorerView::show(const QImage& frame)
 {
     shown = frame;
     update();
 }
 
-QSize explorerview::devicesize() const
+QSize ExplorerView::deviceSize() const
 {
     const double ratio = devicePixelRatioF();
     return {std::max(16, int(std::lround(width() * ratio))), std::max(16, int(std::lround(height() * ratio)))};
 }
 
-void explorerview::paintEvent(QPaintEvent* event)
+void ExplorerView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (shown.isNull()) {
@@ -37,28 +37,28 @@ void explorerview::paintEvent(QPaintEvent* event)
         return;
     }
     // One pixel of the frame for each device pixel.
-    QImage atratio = shown;
-    atratio.setDevicePixelRatio(devicePixelRatioF());
+    QImage atRatio = shown;
+    atRatio.setDevicePixelRatio(devicePixelRatioF());
     // Black where the frame does not reach; an opaque frame covers the rest.
-    const QSizeF reach = atratio.deviceIndependentSize();
-    const QRect covered = atratio.hasAlphaChannel()
+    const QSizeF reach = atRatio.deviceIndependentSize();
+    const QRect covered = atRatio.hasAlphaChannel()
                               ? QRect()
                               : QRect(0, 0, int(std::floor(reach.width())), int(std::floor(reach.height())));
     for (const QRect& bare : QRegion(event->rect()).subtracted(covered))
         painter.fillRect(bare, Qt::black);
-    painter.drawImage(QPointF(0, 0), atratio);
+    painter.drawImage(QPointF(0, 0), atRatio);
 }
 
-void explorerview::mousePressEvent(QMouseEvent* event)
+void ExplorerView::mousePressEvent(QMouseEvent* event)
 {
     if (dragging != Qt::NoButton)
         return;
     dragging = event->button();
     last = event->position();
-    panleft = {};
+    m_panLeft = {};
 }
 
-void explorerview::mouseMoveEvent(QMouseEvent* event)
+void ExplorerView::mouseMoveEvent(QMouseEvent* event)
 {
     if (dragging == Qt::NoButton)
         return;
@@ -66,40 +66,40 @@ void explorerview::mouseMoveEvent(QMouseEvent* event)
     last = event->position();
     if (dragging == Qt::LeftButton) {
         const bool third = event->modifiers() & Qt::ShiftModifier;
-        emit turnasked(moved.x() * degreesperpixel, third ? 0 : moved.y() * degreesperpixel,
-                       third ? moved.y() * degreesperpixel : 0);
+        emit turnAsked(moved.x() * degreesPerPixel, third ? 0 : moved.y() * degreesPerPixel,
+                       third ? moved.y() * degreesPerPixel : 0);
     } else if (dragging == Qt::RightButton || dragging == Qt::MiddleButton) {
-        panleft += moved * devicePixelRatioF();
-        const QPoint whole(int(std::trunc(panleft.x())), int(std::trunc(panleft.y())));
-        panleft -= whole;
+        m_panLeft += moved * devicePixelRatioF();
+        const QPoint whole(int(std::trunc(m_panLeft.x())), int(std::trunc(m_panLeft.y())));
+        m_panLeft -= whole;
         if (!whole.isNull())
-            emit panasked(whole);
+            emit panAsked(whole);
     }
 }
 
-void explorerview::mouseReleaseEvent(QMouseEvent* event)
+void ExplorerView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == dragging)
         dragging = Qt::NoButton;
 }
 
-void explorerview::mouseDoubleClickEvent(QMouseEvent* event)
+void ExplorerView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit fitasked();
+        emit fitAsked();
 }
 
-void explorerview::wheelEvent(QWheelEvent* event)
+void ExplorerView::wheelEvent(QWheelEvent* event)
 {
     // A notch of the wheel (120) zooms by a quarter; a touchpad's smaller
     // steps by as much of it.
     const double notches = event->angleDelta().y() / 120.0;
     if (notches != 0)
-        emit zoomasked(std::pow(1.25, notches), event->position() * devicePixelRatioF());
+        emit zoomAsked(std::pow(1.25, notches), event->position() * devicePixelRatioF());
     event->accept();
 }
 
-void explorerview::resizeEvent(QResizeEvent*)
+void ExplorerView::resizeEvent(QResizeEvent*)
 {
     emit resized();
 }

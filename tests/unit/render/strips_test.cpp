@@ -72,10 +72,10 @@ TEST(Strips, MakeThePictureDrawnWhole)
                                          << budget.keptBytes << ", band bytes " << budget.bandBytes;
         }
         // And from the orbit's states, projected as one band takes them.
-        std::vector<orbit::point3> states;
-        orbit::walkorbitafter(
-            request.skip, request.steps, orbit::standardview,
-            [&](orbit::twipspoint, const orbit::point3& state, std::int64_t) { states.push_back(state); },
+        std::vector<orbit::Point3> states;
+        orbit::walkOrbitAfter(
+            request.skip, request.steps, orbit::standardView,
+            [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t) { states.push_back(state); },
             [](std::int64_t) { return true; });
         EXPECT_TRUE(render::renderFromStates(request, states, one) == whole) << request.steps << " steps, from states";
     }
@@ -109,7 +109,7 @@ TEST(FrameMaker, FramesAreTheRendersFrameAfterFrame)
         {.steps = steps / 2, .skip = skip, .scale = 2, .size = {400, 300}, .pan = {-150, 80}},
     };
     render::KeptStates kept(steps, skip);
-    ASSERT_TRUE(kept.walkto(steps, [](std::int64_t) { return true; }));
+    ASSERT_TRUE(kept.walkTo(steps, [](std::int64_t) { return true; }));
     render::FrameMaker maker(4);
     std::vector<QImage> held;
     // Each frame let go before the next, then each held.
