@@ -1,10 +1,23 @@
-// Prints how fast the explorer answers: its first picture after start, the
-// time from each move of a scripted drag to its exact 2,000,000-point frame
-// on the screen (median and 95th percentile), with density shading off and
-// on, the longest the window's thread left an event waiting meanwhile, and
-// its memory over a thousand redraws.
+// Prints how fast the explorer answers: its first picture after start;
+// then, in paired rounds, the time from a move of a scripted drag to its
+// exact 2,000,000-point frame on the screen, with density shading off and
+// on, beside what one projection of the kept states over every core takes
+// in the same round, and the phases between: the frame maker's frame (the
+// projection, then the bands, their shading and the picture), the worker's
+// make as the window was told it, the event's way to the worker and the
+// picture's back, and the paint. Each round's figure is the median of its
+// samples; printed are the median over the rounds and their range. Then
+// the longest the window's thread left an event waiting meanwhile, and its
+// memory over a thousand redraws.
 
 #include "window/explorerwindow.h"
+
+#include "render/framemaker.h"
+#include "render/keptstates.h"
+#include "render/plan.h"
+#include "render/projection.h"
+
+#include "parallel/workcrew.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,6 +49,19 @@ double percentile(std::vector<double> values, double share)
 {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
+}
+
+double median(const std::vector<double>& values)
+{
+    return percentile(values, 0.5);
+}
+
+template <class Timed>
+double timedMs(Timed&& timed)
+{
+    const auto from = clocktype::now();
+    timed();
+    return msbetween(from, clocktype::now());
 }
 
 double residentmib()
@@ -86,13 +112,15 @@ const QEvent::Type timedevent::kind = QEvent::Type(QEvent::registerEventType());
 class waitnoter : public QObject {
 public:
     double longest = 0;
+    bool noting = true; // not while the benchmark itself holds the thread
 
 protected:
     bool event(QEvent* event) override
     {
         if (event->type() != timedevent::kind)
             return QObject::event(event);
-        longest = std::max(longest, msbetween(static_cast<timedevent*>(event)->posted, clocktype::now()));
+        if (noting)
+            longest = std::max(longest, msbetween(static_cast<timedevent*>(event)->posted, clocktype::now()));
         return true;
     }
 };
@@ -118,20 +146,21 @@ void settle(const window::ExplorerWindow& explorer)
     }
 }
 
-struct dragfigures {
-    std::vector<double> latencies;
+struct DragFigures {
+    std::vector<double> latencies; // each move to its frame painted
+    std::vector<double> made;      // the worker's make of that frame
 };
 
-// A drag of 100 moves, each waited for until its frame is painted.
-dragfigures drag(window::ExplorerWindow& explorer, paintclock& paints)
+// A drag of `moves` moves, each waited for until its frame is painted.
+DragFigures drag(window::ExplorerWindow& explorer, paintclock& paints, int moves)
 {
     QWidget* view = explorer.centralWidget();
-    dragfigures figures;
+    DragFigures figures;
     QPointF at(400, 400);
     QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(view, &press);
-    for (int move = 0; move < 100; ++move) {
+    for (int move = 0; move < moves; ++move) {
         at += QPointF(move % 2 ? 3 : -2, 1);
         settle(explorer);
         const int shown = explorer.framesShown();
@@ -141,11 +170,67 @@ dragfigures drag(window::ExplorerWindow& explorer, paintclock& paints)
         QApplication::sendEvent(view, &moved);
         until([&] { return paints.painted > shown; });
         figures.latencies.push_back(msbetween(sent, paints.last));
+        figures.made.push_back(explorer.frameSeconds() * 1000);
     }
     QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(view, &release);
     return figures;
+}
+
+// The kept states' points for a request's view, as the frame maker
+// projects them: the baseline that a frame is held against.
+class Projection {
+public:
+    explicit Projection(int threads) : m_crew(threads) {}
+
+    double timeMs(const render::RenderRequest& request, const render::KeptStates& kept)
+    {
+        const render::Plan plan(request);
+        const std::span<const orbit::Point3> states = kept.states();
+        m_at.resize(states.size());
+        m_values.resize(plan.carried != render::Carrying::Nothing ? states.size() : 0);
+        return timedMs([&] {
+            const int slices = std::max(1, std::min(4 * m_crew.size(), int(states.size() >> 14)));
+            m_crew.run(slices, [&](int slice) {
+                const std::size_t first = states.size() * std::size_t(slice) / std::size_t(slices);
+                const std::size_t end = states.size() * std::size_t(slice + 1) / std::size_t(slices);
+                render::projectStates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first),
+                                      plan.view, plan.turns, plan.carried, m_at.data() + first,
+                                      m_values.empty() ? nullptr : m_values.data() + first);
+            });
+        });
+    }
+
+private:
+    parallel::WorkCrew m_crew;
+    std::vector<orbit::TwipsPoint> m_at;
+    std::vector<double> m_values;
+};
+
+// One round's figures for one shading, each the median of its samples.
+struct RoundFigures {
+    double projection = 0;
+    double frame = 0;
+    double made = 0;
+    double handing = 0; // a move's way to the worker and its frame's back
+    double paint = 0;
+    double latency = 0;
+};
+
+// The median over the rounds of one figure, and its range.
+void printFigure(const char* what, const std::vector<RoundFigures>& plain, const std::vector<RoundFigures>& shaded,
+                 double RoundFigures::*figure, const char* unit = "ms")
+{
+    std::printf("    %-34s", what);
+    for (const std::vector<RoundFigures>* rounds : {&plain, &shaded}) {
+        std::vector<double> values;
+        for (const RoundFigures& round : *rounds)
+            values.push_back(round.*figure);
+        const auto [least, most] = std::minmax_element(values.begin(), values.end());
+        std::printf("  %6.2f %-2s [%6.2f - %6.2f]", median(values), unit, *least, *most);
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -166,6 +251,15 @@ int main(int argc, char** argv)
     // The window manager's sizes, and the fits they bring, settle.
     settle(explorer);
 
+    // The states the window's worker keeps, kept again for the baseline
+    // and the frame maker's figures.
+    const render::RenderRequest startView = explorer.shownRequest();
+    render::KeptStates kept(startView.steps, render::skippedSteps(startView));
+    kept.walkTo(startView.steps, [](std::int64_t) { return true; });
+    const int threads = std::max(1, QThread::idealThreadCount());
+    Projection projection(threads);
+    render::FrameMaker maker(threads);
+
     // Meanwhile, an event posted every millisecond notes how long the
     // window's thread kept it waiting.
     waitnoter noter;
@@ -176,21 +270,64 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    const dragfigures plain = drag(explorer, paints);
-    QKeyEvent density(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier);
-    QApplication::sendEvent(&explorer, &density);
-    const dragfigures shaded = drag(explorer, paints);
+    constexpr int rounds = 5;
+    constexpr int samples = 15;
+    constexpr int moves = 30;
+    std::vector<RoundFigures> plain, shaded;
+    std::vector<double> allPlain, allShaded;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool density : {false, true}) {
+            if (explorer.shownRequest().density != density) {
+                QKeyEvent toggle(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier);
+                QApplication::sendEvent(&explorer, &toggle);
+                settle(explorer);
+            }
+            RoundFigures figures;
+            const DragFigures dragged = drag(explorer, paints, moves);
+            settle(explorer);
+            const render::RenderRequest now = explorer.shownRequest();
+            std::vector<double> projected, framed, painted, handed;
+            noter.noting = false;
+            for (int sample = 0; sample < samples; ++sample) {
+                projected.push_back(projection.timeMs(now, kept));
+                framed.push_back(timedMs([&] { maker.frame(now, kept); }));
+                painted.push_back(timedMs([&] { explorer.centralWidget()->repaint(); }));
+            }
+            QApplication::processEvents();
+            noter.noting = true;
+            for (std::size_t i = 0; i < dragged.latencies.size(); ++i)
+                handed.push_back(dragged.latencies[i] - dragged.made[i]);
+            figures.projection = median(projected);
+            figures.frame = median(framed);
+            figures.made = median(dragged.made);
+            figures.handing = median(handed);
+            figures.paint = median(painted);
+            figures.latency = median(dragged.latencies);
+            (density ? shaded : plain).push_back(figures);
+            std::vector<double>& all = density ? allShaded : allPlain;
+            all.insert(all.end(), dragged.latencies.begin(), dragged.latencies.end());
+        }
+    }
     posting = false;
     poster.join();
     QApplication::processEvents();
 
-    // A thousand redraws, the view turned to and fro.
+    // A thousand redraws, the view turned to and fro, after a few that
+    // give the worker the pictures it keeps.
+    const auto redraw = [&](int redraws) {
+        for (int each = 0; each < redraws; ++each) {
+            const int shown = explorer.framesShown();
+            QKeyEvent turn(QEvent::KeyPress, each % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
+            QApplication::sendEvent(&explorer, &turn);
+            until([&] { return explorer.framesShown() > shown; });
+        }
+    };
+    redraw(20);
     const double before = residentmib();
-    for (int redraw = 0; redraw < 1000; ++redraw) {
-        const int shown = explorer.framesShown();
-        QKeyEvent turn(QEvent::KeyPress, redraw % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
-        QApplication::sendEvent(&explorer, &turn);
-        until([&] { return explorer.framesShown() > shown; });
+    std::vector<double> along;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        redraw(250);
+        along.push_back(residentmib() - before);
     }
     const double after = residentmib();
 
@@ -199,13 +336,29 @@ int main(int argc, char** argv)
                 size.height(), QThread::idealThreadCount(), qPrintable(QGuiApplication::platformName()));
     std::printf("  first picture after start: %.0f ms (of the first quarter of the steps); of them all: %.0f ms\n",
                 first, whole);
-    std::printf("  a drag of 100 moves, each move to its exact frame on the screen:\n");
-    std::printf("    %-28s median %5.1f ms, 95th percentile %5.1f ms\n", "plain", percentile(plain.latencies, 0.5),
-                percentile(plain.latencies, 0.95));
-    std::printf("    %-28s median %5.1f ms, 95th percentile %5.1f ms\n", "density shading",
-                percentile(shaded.latencies, 0.5), percentile(shaded.latencies, 0.95));
+    std::printf("  %d paired rounds of %d drag moves and %d samples of each phase; a round's median, then the\n"
+                "  median over the rounds [their range]:\n",
+                rounds, moves, samples);
+    std::printf("    %-34s  %-29s  %-29s\n", "", "plain", "density shading");
+    printFigure("projection of the kept states", plain, shaded, &RoundFigures::projection);
+    printFigure("the frame maker's whole frame", plain, shaded, &RoundFigures::frame);
+    for (std::vector<RoundFigures>* each : {&plain, &shaded})
+        for (RoundFigures& round : *each)
+            round.frame -= round.projection;
+    printFigure("  after the projection", plain, shaded, &RoundFigures::frame);
+    printFigure("the worker's make of a drag frame", plain, shaded, &RoundFigures::made);
+    printFigure("move to worker, frame to window", plain, shaded, &RoundFigures::handing);
+    printFigure("paint and present", plain, shaded, &RoundFigures::paint);
+    printFigure("drag move to its exact frame", plain, shaded, &RoundFigures::latency);
+    for (std::vector<RoundFigures>* each : {&plain, &shaded})
+        for (RoundFigures& round : *each)
+            round.latency /= round.projection;
+    printFigure("  against the projection", plain, shaded, &RoundFigures::latency, "x");
+    std::printf("    %-34s  %6.2f ms %24s%6.2f ms\n", "95th percentile of all the moves", percentile(allPlain, 0.95),
+                "", percentile(allShaded, 0.95));
     std::printf("  the window's thread kept an event waiting at most %.1f ms\n", noter.longest);
-    std::printf("  resident memory: %.1f MiB before a thousand redraws, %.1f MiB after (%+.1f MiB)\n", before, after,
-                after - before);
+    std::printf("  resident memory: %.1f MiB before a thousand redraws, %.1f MiB after (%+.1f MiB; after each 250: "
+                "%+.1f, %+.1f, %+.1f, %+.1f)\n",
+                before, after, after - before, along[0], along[1], along[2], along[3]);
     return 0;
 }

@@ -11,6 +11,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace canvas {
 
 static_assert(orbit::DrawingSurface<CanvasImage>);
@@ -60,6 +62,15 @@ CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, double sc
     : m_letters(carriedText(orbit::endText, scale)), m_picture(blankImage(size)),
       m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))), m_width(m_picture.width()),
       m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground), m_dirty(size)
+{
+    clearSurface();
+    takeDirty();
+}
+
+CanvasImage::CanvasImage(QImage target, QPoint origin, QColor foreground, double scale)
+    : m_picture(std::move(target)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))),
+      m_width(m_picture.width()), m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground),
+      m_dirty(m_picture.size())
 {
     clearSurface();
     takeDirty();

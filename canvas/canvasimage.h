@@ -36,6 +36,10 @@ public:
     // (carriedletters.h) rather than from the platform's: rasterised
     // before the image is had, and no painter or font library runs for it.
     CanvasImage(QSize size, QPoint origin, QColor foreground, double scale = 1);
+    // The same, drawn on the pixels of `target` (RGB32, and held by no one
+    // else), which may be rows of a larger image's: nothing is copied, and
+    // the picture taken is `target`.
+    CanvasImage(QImage target, QPoint origin, QColor foreground, double scale = 1);
 
     void drawline(float x1, float y1, float x2, float y2, orbit::Colour c);
     void drawpoint(float x, float y, orbit::Colour c) { plot(x, y, qRgb(c.red, c.green, c.blue)); }

@@ -24,18 +24,31 @@ std::span<const orbit::Point3> FrameMaker::prefix(const RenderRequest& request, 
     return kept.states().first(std::size_t(std::min<std::int64_t>(wanted, std::int64_t(kept.states().size()))));
 }
 
-void FrameMaker::project(const Plan& plan, const KeptStates& kept)
+void FrameMaker::project(const Plan& plan, const KeptStates& kept, const std::optional<FrameBands>& bands)
 {
     const std::span<const orbit::Point3> states = prefix(plan.request, kept);
     const Carrying carried = plan.carried;
     m_at.resize(states.size());
     m_values.resize(carried != Carrying::Nothing ? states.size() : 0);
     const int slices = std::max(1, std::min(4 * m_crew.size(), int(states.size() >> 14)));
+    SortRoom& room = m_scratch.sorting;
+    room.found.reset();
+    if (bands) {
+        room.bandOf.resize(states.size());
+        room.found = SortRoom::Found{bands->origin, bands->scale, bands->width, bands->bands, slices,
+                                     std::vector<std::vector<std::size_t>>(
+                                         std::size_t(slices), std::vector<std::size_t>(std::size_t(bands->bands), 0))};
+    }
     m_crew.run(slices, [&](int slice) {
         const std::size_t first = states.size() * std::size_t(slice) / std::size_t(slices);
         const std::size_t end = states.size() * std::size_t(slice + 1) / std::size_t(slices);
         projectStates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first), plan.view,
                       plan.turns, carried, m_at.data() + first, m_values.empty() ? nullptr : m_values.data() + first);
+        // While the slice's points are in the nearest caches.
+        if (bands)
+            OrbitPoints::findBands(std::span<const orbit::TwipsPoint>(m_at).subspan(first, end - first), bands->grid,
+                                   bands->width, bands->bandOfRow, room.bandOf.data() + first,
+                                   room.found->inSlice[std::size_t(slice)]);
     });
 }
 
@@ -50,11 +63,13 @@ QImage FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
             checking = [&check](std::int64_t, std::int64_t) { check(); };
         return renderFromStates(plan, prefix(request, kept), m_crew, checking);
     }
-    project(plan, kept);
-    // The points' memory comes back for the next frame: no new pages for
-    // each.
-    std::vector<orbit::TwipsPoint> points = std::move(m_at);
-    return renderFromPoints(plan, std::move(points), std::move(m_values), m_crew, &m_at);
+    project(plan, kept, frameBands(plan, m_crew.size()));
+    // The points' memory, the sort's and the picture's come back for the
+    // next frame: no new pages for each.
+    QImage made = renderFromPoints(plan, std::move(m_at), std::move(m_values), m_crew, m_scratch);
+    m_at = std::move(m_scratch.sorting.unsortedAt);
+    m_values = std::move(m_scratch.sorting.unsortedValues);
+    return made;
 }
 
 TwipsBounds FrameMaker::bounds(const RenderRequest& request, const KeptStates& kept)

@@ -5,6 +5,7 @@
 #include "placement.h"
 #include "plan.h"
 #include "request.h"
+#include "strips.h"
 
 #include "parallel/workcrew.h"
 
@@ -40,11 +41,15 @@ private:
     static std::span<const orbit::Point3> prefix(const RenderRequest& request, const KeptStates& kept);
     // Each state's point, and where the request colours by them, its depth
     // or step.
-    void project(const Plan& plan, const KeptStates& kept);
+    // Where `bands` are given, each point's band found beside it, for the
+    // sort into them.
+    void project(const Plan& plan, const KeptStates& kept, const std::optional<FrameBands>& bands = std::nullopt);
 
     parallel::WorkCrew m_crew;
     std::vector<orbit::TwipsPoint> m_at;
     std::vector<double> m_values;
+    // The sort's memory and the pictures, from one frame to the next.
+    FrameScratch m_scratch;
 };
 
 } // namespace render

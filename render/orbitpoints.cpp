@@ -153,8 +153,22 @@ TwipsBounds OrbitPoints::bounds(const RenderProgress& progress) const
     return finder.bounds();
 }
 
+void OrbitPoints::findBands(std::span<const orbit::TwipsPoint> points, const canvas::PixelGrid& grid, int width,
+                            const std::vector<int>& bandOfRow, int* bandOf, std::vector<std::size_t>& counted)
+{
+    const int height = int(bandOfRow.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const int x = grid.pixelX(points[i].x);
+        const int y = grid.pixelY(points[i].y);
+        const int band = unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandOfRow[std::size_t(y)] : -1;
+        bandOf[i] = band;
+        if (band >= 0)
+            ++counted[std::size_t(band)];
+    }
+}
+
 BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow,
-                                        int bands, parallel::WorkCrew& crew)
+                                        int bands, parallel::WorkCrew& crew, SortRoom* room)
 {
     // One band: its points are all of them (those off the picture fall
     // off it as it draws them).
@@ -171,24 +185,30 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     // in slices over the crew: each slice's points counted by band, then
     // each placed after those of the bands before and of the slices
     // before in its band.
-    const int height = int(bandOfRow.size());
-    const int slices = std::max(1, std::min(crew.size() * 4, int(m_at.size() >> 16)));
+    // Found already where the points were made for this very grid and
+    // these bands.
+    std::optional<SortRoom::Found> found = room ? std::exchange(room->found, std::nullopt) : std::nullopt;
+    if (found && !(found->origin == grid.pixelAt(0, 0) && found->scale == grid.scale() && found->width == width &&
+                   found->bands == bands && std::size_t(found->slices) == found->inSlice.size()))
+        found.reset();
+    const int slices = found ? found->slices : std::max(1, std::min(crew.size() * 4, int(m_at.size() >> 16)));
     const auto sliceFirst = [&](int slice) { return m_at.size() * std::size_t(slice) / std::size_t(slices); };
-    std::vector<int> bandOf(m_at.size());
-    std::vector<std::vector<std::size_t>> inSlice(std::size_t(slices), std::vector<std::size_t>(std::size_t(bands), 0));
-    crew.run(slices, [&](int slice) {
-        std::vector<std::size_t>& counted = inSlice[std::size_t(slice)];
-        for (std::size_t i = sliceFirst(slice); i < sliceFirst(slice + 1); ++i) {
-            const int x = grid.pixelX(m_at[i].x);
-            const int y = grid.pixelY(m_at[i].y);
-            const int band =
-                unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height) ? bandOfRow[std::size_t(y)] : -1;
-            bandOf[i] = band;
-            if (band >= 0)
-                ++counted[std::size_t(band)];
-        }
-    });
-    BandedPoints sorted;
+    // Every point's band is written below: memory kept from the last sort
+    // need not be cleared.
+    std::vector<int> bandOf = room ? std::move(room->bandOf) : std::vector<int>();
+    std::vector<std::vector<std::size_t>> inSlice;
+    if (found && bandOf.size() == m_at.size()) {
+        inSlice = std::move(found->inSlice);
+    } else {
+        bandOf.resize(m_at.size());
+        inSlice.assign(std::size_t(slices), std::vector<std::size_t>(std::size_t(bands), 0));
+        crew.run(slices, [&](int slice) {
+            const std::size_t first = sliceFirst(slice);
+            findBands(std::span(m_at).subspan(first, sliceFirst(slice + 1) - first), grid, width, bandOfRow,
+                      bandOf.data() + first, inSlice[std::size_t(slice)]);
+        });
+    }
+    BandedPoints sorted = room ? std::move(room->sorted) : BandedPoints();
     sorted.first.assign(std::size_t(bands) + 1, 0);
     std::size_t place = 0;
     for (int band = 0; band < bands; ++band) {
@@ -197,9 +217,9 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
             place += std::exchange(counted[std::size_t(band)], place);
     }
     sorted.first[std::size_t(bands)] = place;
+    // Each place is written below, so what the memory held before stays.
     sorted.at.resize(place);
-    if (!m_values.empty())
-        sorted.values.resize(place);
+    sorted.values.resize(m_values.empty() ? 0 : place);
     crew.run(slices, [&](int slice) {
         std::vector<std::size_t>& next = inSlice[std::size_t(slice)];
         for (std::size_t i = sliceFirst(slice); i < sliceFirst(slice + 1); ++i) {
@@ -211,6 +231,11 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
                 sorted.values[to] = m_values[i];
         }
     });
+    if (room) {
+        room->bandOf = std::move(bandOf);
+        room->unsortedAt = std::move(m_at);
+        room->unsortedValues = std::move(m_values);
+    }
     m_at = {};
     m_values = {};
     return sorted;

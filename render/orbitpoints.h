@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,28 @@ struct BandedPoints {
     std::vector<std::size_t> first; // where each band's points begin, and one past the last
 
     shading::PointChunk band(int which) const;
+};
+
+// Memory for a sort of points into bands, kept from one sort to the next,
+// so that a picture drawn again and again takes none anew: the sorted
+// points, the band of each, and the points as they were before the sort.
+struct SortRoom {
+    BandedPoints sorted;
+    std::vector<int> bandOf;
+    std::vector<orbit::TwipsPoint> unsortedAt;
+    std::vector<double> unsortedValues;
+
+    // The points' bands, found already as they were made, slice by slice
+    // (`bandOf` holds each one's): what the sort would find first.
+    struct Found {
+        QPoint origin; // of the grid they were found on
+        double scale = 1;
+        int width = 0;
+        int bands = 0;
+        int slices = 0; // of the points, in equal parts
+        std::vector<std::vector<std::size_t>> inSlice; // each slice's points in each band
+    };
+    std::optional<Found> found;
 };
 
 // The points of a picture's walk (and the values they carry), for a
@@ -82,10 +105,16 @@ public:
 
     // The kept points that fall on a picture `width` wide placed by
     // `grid`, sorted into the bands of its rows: `bandOfRow[y]` is the
-    // band of row y. They are no longer kept here after.
-    // The crew sorts them.
+    // band of row y. They are no longer kept here after: where `room` is
+    // given, they are left in it as they were, and the sort takes its
+    // memory from it. The crew sorts them.
     BandedPoints sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow, int bands,
-                               parallel::WorkCrew& crew);
+                               parallel::WorkCrew& crew, SortRoom* room = nullptr);
+
+    // Each point's band (-1: off the picture) into `bandOf`, and how many
+    // fall in each band added to `counted`, as the sort finds them.
+    static void findBands(std::span<const orbit::TwipsPoint> points, const canvas::PixelGrid& grid, int width,
+                          const std::vector<int>& bandOfRow, int* bandOf, std::vector<std::size_t>& counted);
 
 private:
     std::int64_t m_steps;

@@ -5,7 +5,7 @@
 
 namespace render {
 
-PointMaps::PointMaps(const RenderRequest& request, QSize size, canvas::PixelGrid grid, bool relayed)
+PointMaps::PointMaps(const RenderRequest& request, QSize size, canvas::PixelGrid grid, bool relayed) : extent(size)
 {
     if (byMeans(request))
         means.emplace(size, grid, relayed);
@@ -13,6 +13,31 @@ PointMaps::PointMaps(const RenderRequest& request, QSize size, canvas::PixelGrid
         visits.emplace(size, grid, relayed);
     else
         marks.emplace(size, grid, relayed);
+}
+
+void PointMaps::restart(const RenderRequest& request, QSize size, canvas::PixelGrid grid)
+{
+    const bool same = size == extent && (byMeans(request) ? means.has_value()
+                                         : request.density ? visits.has_value()
+                                                           : marks.has_value());
+    if (!same) {
+        means.reset();
+        visits.reset();
+        marks.reset();
+        extent = size;
+        if (byMeans(request))
+            means.emplace(size, grid, false);
+        else if (request.density)
+            visits.emplace(size, grid, false);
+        else
+            marks.emplace(size, grid, false);
+    } else if (means) {
+        means->restart(grid);
+    } else if (visits) {
+        visits->restart(grid);
+    } else {
+        marks->restart(grid);
+    }
 }
 
 void PointMaps::paintOnto(canvas::CanvasImage& picture, const RenderRequest& request, const shading::VisitTally* wholeVisits,

@@ -28,6 +28,11 @@ struct PointMaps {
     // points added one at a time are taken on a thread of the map's own.
     PointMaps(const RenderRequest& request, QSize size, canvas::PixelGrid grid, bool relayed);
 
+    // Unrelayed, ready for another picture's points, as if made anew for
+    // `request`, `size` and `grid`: its memory kept where the map it needs
+    // is the one it has, of that size.
+    void restart(const RenderRequest& request, QSize size, canvas::PixelGrid grid);
+
     // Each of a chunk's points, on this thread.
     void addAll(const shading::PointChunk& chunk)
     {
@@ -56,6 +61,7 @@ struct PointMaps {
     std::optional<shading::MeanMap> means;
     std::optional<shading::DensityMap> visits;
     std::optional<shading::VisitedPixels> marks;
+    QSize extent;
 };
 
 } // namespace render

@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -85,20 +86,41 @@ struct WholePicture {
 // whole.
 class Band {
 public:
-    // `reachedByText`: "end" may reach into its rows.
-    Band(const Plan& plan, const Placement& place, int top, int rows, bool drawing, bool reachedByText)
-        : m_request(plan.request), m_withText(reachedByText)
+    // `reachedByText`: "end" may reach into its rows. Drawn, it is drawn
+    // into `target` where that is given: the band's rows of the whole
+    // picture.
+    // Its maps are those of `keptMaps`, where given, made again for it.
+    Band(const Plan& plan, const Placement& place, int top, int bandRows, bool drawing, bool reachedByText,
+         QImage target = {}, std::unique_ptr<PointMaps>* keptMaps = nullptr)
+        : m_request(plan.request), m_withText(reachedByText), m_rows(bandRows),
+          m_origin(place.origin.x(), place.origin.y() - top), m_scale(place.scale)
     {
-        const QSize extent(plan.size.width(), rows);
-        const QPoint origin(place.origin.x(), place.origin.y() - top);
-        const canvas::PixelGrid grid(origin, place.scale);
-        if (drawing) {
-            m_picture.emplace(extent, origin, canvas::foregroundColour, place.scale);
-            m_surface.emplace(*m_picture);
-            if (!m_request.plain)
-                orbit::drawAxes(*m_surface, plan.view);
+        const QSize extent(plan.size.width(), m_rows);
+        const canvas::PixelGrid grid(m_origin, place.scale);
+        if (drawing)
+            draw(plan, std::move(target));
+        if (!keptMaps) {
+            m_maps = &m_ownMaps.emplace(m_request, extent, grid, false);
+        } else if (*keptMaps) {
+            (*keptMaps)->restart(m_request, extent, grid);
+            m_maps = keptMaps->get();
+        } else {
+            *keptMaps = std::make_unique<PointMaps>(m_request, extent, grid, false);
+            m_maps = keptMaps->get();
         }
-        m_maps.emplace(m_request, extent, grid, false);
+    }
+
+    // A band only counted so far drawn from now on, as if drawn from the
+    // start: its points are in its maps, not yet on its picture.
+    void draw(const Plan& plan, QImage target = {})
+    {
+        if (!target.isNull())
+            m_picture.emplace(std::move(target), m_origin, canvas::foregroundColour, m_scale);
+        else
+            m_picture.emplace(QSize(plan.size.width(), m_rows), m_origin, canvas::foregroundColour, m_scale);
+        m_surface.emplace(*m_picture);
+        if (!m_request.plain)
+            orbit::drawAxes(*m_surface, plan.view);
     }
 
     void take(const shading::PointChunk& chunk) { m_maps->addAll(chunk); }
@@ -135,10 +157,14 @@ public:
 private:
     const RenderRequest& m_request;
     bool m_withText;
+    int m_rows;
+    QPoint m_origin; // of the whole picture's twips, in the band's pixels
+    double m_scale;
     std::optional<canvas::CanvasImage> m_picture;
     std::optional<TextHeldBack> m_surface;
-    // Had after the picture.
-    std::optional<PointMaps> m_maps;
+    // Had after the picture: its own, or kept from picture to picture.
+    std::optional<PointMaps> m_ownMaps;
+    PointMaps* m_maps = nullptr;
 };
 
 // What the whole picture's shades take from a band's points, as
@@ -240,7 +266,8 @@ namespace {
 // their walk was the first half of the progress.
 void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::WorkCrew& crew, const StripTaker& take,
                const RenderProgress& progress, const StripBudget& budget,
-               std::vector<orbit::TwipsPoint>* giveBack = nullptr)
+               std::vector<orbit::TwipsPoint>* giveBack = nullptr, SortRoom* room = nullptr, QImage* into = nullptr,
+               std::vector<std::unique_ptr<PointMaps>>* keptMaps = nullptr)
 {
     const RenderRequest& request = plan.request;
     const QSize size = plan.size;
@@ -284,7 +311,8 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
         std::vector<int> bandOfRow(std::size_t(size.height()));
         for (int strip = 0; strip < strips; ++strip)
             std::fill(bandOfRow.begin() + bandTop(strip), bandOfRow.begin() + bandTop(strip + 1), strip);
-        banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow, strips, crew);
+        banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow, strips, crew,
+                                      room);
     }
     int bandsDone = 0;
     const int bandPasses = strips * (request.density ? 2 : 1);
@@ -294,9 +322,17 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
             partof(progress, part, parts)(bandsDone, bandPasses);
     };
 
+    if (keptMaps)
+        keptMaps->resize(std::size_t(strips));
+    // Fetched once, here: the bands' threads must not detach it at once.
+    uchar* const intoBits = into ? into->bits() : nullptr;
     WholePicture whole;
+    // Drawn into the whole picture, the bands take no memory of their own
+    // but their maps: all are made at once, and a density picture's are
+    // counted once, for the whole picture's shades, and then drawn.
+    std::vector<std::optional<Band>> counted(into && request.density ? std::size_t(strips) : 0);
     const auto pass = [&](bool drawing) {
-        const int crewSize = atonce(drawing);
+        const int crewSize = into ? strips : atonce(drawing);
         for (int first = 0; first < strips; first += crewSize) {
             const int count = std::min(crewSize, strips - first);
             std::vector<WholePicture> found(static_cast<std::size_t>(count));
@@ -307,12 +343,32 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                 else
                     found[std::size_t(i)] = done.tally();
             };
-            const auto makeBand = [&](std::optional<Band>& into, int i) -> Band& {
+            const auto makeBand = [&](std::optional<Band>& made, int i) -> Band& {
                 const int top = bandTop(first + i);
                 const int rows = bandTop(first + i + 1) - top;
-                return into.emplace(plan, place, top, rows, drawing, withText(top, rows));
+                QImage target;
+                if (drawing && intoBits)
+                    target = QImage(intoBits + qsizetype(top) * into->bytesPerLine(), size.width(), rows,
+                                    into->bytesPerLine(), QImage::Format_RGB32);
+                return made.emplace(plan, place, top, rows, drawing, withText(top, rows), std::move(target),
+                                    keptMaps ? &(*keptMaps)[std::size_t(first + i)] : nullptr);
             };
-            if (banded && !drawing) {
+            if (banded && !counted.empty()) {
+                crew.run(count, [&](int i) {
+                    std::optional<Band>& each = counted[std::size_t(first + i)];
+                    if (!drawing) {
+                        makeBand(each, i).take(banded->band(first + i));
+                        finish(i, *each);
+                        return;
+                    }
+                    const int top = bandTop(first + i);
+                    each->draw(plan, QImage(intoBits + qsizetype(top) * into->bytesPerLine(), size.width(),
+                                            bandTop(first + i + 1) - top, into->bytesPerLine(),
+                                            QImage::Format_RGB32));
+                    finish(i, *each);
+                    each.reset();
+                });
+            } else if (banded && !drawing) {
                 crew.run(count, [&](int i) {
                     const int top = bandTop(first + i);
                     const shading::PointChunk own = banded->band(first + i);
@@ -326,9 +382,9 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                             plan, own, canvas::PixelGrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
                             extent);
                     } else {
-                        std::optional<Band> counted;
-                        makeBand(counted, i).take(own);
-                        finish(i, *counted);
+                        std::optional<Band> band;
+                        makeBand(band, i).take(own);
+                        finish(i, *band);
                     }
                 });
             } else if (banded) {
@@ -365,8 +421,17 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     if (request.density)
         pass(false);
     pass(true);
-    if (giveBack && banded)
+    if (room && banded) {
+        // One band's points are the points themselves, not a sorted copy.
+        if (strips == 1) {
+            room->unsortedAt = std::move(banded->at);
+            room->unsortedValues = std::move(banded->values);
+        } else {
+            room->sorted = std::move(*banded);
+        }
+    } else if (giveBack && banded) {
         *giveBack = std::move(banded->at);
+    }
 }
 
 // What a render in `strips` takes at once, at most, beside the program:
@@ -446,6 +511,91 @@ QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std
         },
         {}, {}, giveBack);
     return whole;
+}
+
+QImage* FrameScratch::picture(QSize size)
+{
+    // A picture no one else holds is one whose last reader let it go: what
+    // it read comes before what is drawn into it here.
+    const auto free = [](const QImage& picture) {
+        if (!picture.isDetached())
+            return false;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return true;
+    };
+    for (QImage& kept : m_pictures) {
+        if (kept.size() == size && free(kept)) {
+            // A transparent picture took an alpha channel in place.
+            kept.reinterpretAsFormat(QImage::Format_RGB32);
+            return &kept;
+        }
+    }
+    // Two are on show or on their way there at once; a third is drawn.
+    // In small pages: a picture in pages of 2 MiB, aligned to them, paints
+    // onto a window more slowly.
+    constexpr std::size_t kept = 3;
+    QImage made(size, QImage::Format_RGB32);
+    if (made.isNull())
+        return nullptr;
+    for (QImage& old : m_pictures) {
+        if (free(old)) {
+            old = std::move(made);
+            return &old;
+        }
+    }
+    if (m_pictures.size() < kept) {
+        m_pictures.push_back(std::move(made));
+        return &m_pictures.back();
+    }
+    // All held elsewhere: this one is not kept.
+    m_spare = std::move(made);
+    return &m_spare;
+}
+
+namespace {
+
+// The bands a frame is drawn in on a crew of `crewSize`: two a thread, so
+// that the crew shares out the orbit's dense and sparse rows evenly; one
+// for a crew of one.
+int frameStrips(QSize size, int crewSize)
+{
+    return std::clamp(crewSize == 1 ? 1 : std::min(size.height(), 2 * crewSize), 1, std::max(1, size.height()));
+}
+
+} // namespace
+
+std::optional<FrameBands> frameBands(const Plan& plan, int crewSize)
+{
+    if (plan.request.fit || plan.request.depth == 16 || plan.size.height() < 1)
+        return std::nullopt;
+    const Placement place = centred(plan.request, plan.size);
+    const int strips = frameStrips(plan.size, crewSize);
+    FrameBands found{canvas::PixelGrid(place.origin, place.scale), place.origin, place.scale, plan.size.width(), strips,
+                     std::vector<int>(std::size_t(plan.size.height()))};
+    // As drawBands divides the rows.
+    const auto bandTop = [&](int strip) { return int(qint64(plan.size.height()) * strip / strips); };
+    for (int strip = 0; strip < strips; ++strip)
+        std::fill(found.bandOfRow.begin() + bandTop(strip), found.bandOfRow.begin() + bandTop(strip + 1), strip);
+    return found;
+}
+
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, FrameScratch& scratch)
+{
+    const RenderRequest& request = plan.request;
+    // At 16 bits a channel each band is a picture of its own.
+    QImage* into = request.depth == 16 ? nullptr : scratch.picture(plan.size);
+    if (!into)
+        return renderFromPoints(plan, std::move(at), std::move(values), crew, &scratch.sorting.unsortedAt);
+    OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
+    const int strips = frameStrips(plan.size, crew.size());
+    QImage::Format format = QImage::Format_RGB32;
+    drawBands(
+        plan, strips, points, crew, [&](const QImage& strip) { format = strip.format(); }, {}, {}, nullptr,
+        &scratch.sorting, into, &scratch.bandMaps);
+    // A transparent background's bands took an alpha channel in place.
+    into->reinterpretAsFormat(format);
+    return *into;
 }
 
 QImage renderFromStates(const RenderRequest& request, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,

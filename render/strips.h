@@ -1,7 +1,11 @@
 #pragma once
 
+#include "orbitpoints.h"
+#include "pointmaps.h"
 #include "plan.h"
 #include "request.h"
+
+#include "canvas/pixelgrid.h"
 
 #include "orbit/point3.h"
 
@@ -11,6 +15,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -57,6 +63,40 @@ using StripTaker = std::function<void(const QImage& strip)>;
 void renderInStrips(const RenderRequest& request, int strips, const StripTaker& take,
                     const RenderProgress& progress = {}, const StripBudget& budget = {});
 
+// What a picture drawn again and again from kept points keeps from one
+// picture to the next, so that none takes new memory: the room of the
+// sort into bands, and the pictures made, each drawn into again once no
+// one else holds it.
+class FrameScratch {
+public:
+    SortRoom sorting;
+    // Each band's maps, made again for the next picture.
+    std::vector<std::unique_ptr<PointMaps>> bandMaps;
+
+    // A picture of `size` in RGB32 to draw into, held by no one but this:
+    // one made before where one is free, else a new one (kept, up to a
+    // few). Null where its memory cannot be had.
+    QImage* picture(QSize size);
+
+private:
+    std::vector<QImage> m_pictures;
+    QImage m_spare; // drawn into while all the kept ones are held
+};
+
+// The bands that renderFromPoints draws a picture of `plan` in, into a
+// scratch picture on a crew of `crewSize`, and where its points fall on
+// them: for its points' bands to be found as they are made. None where the
+// picture is fitted (its place found from its points) or of 16 bits.
+struct FrameBands {
+    canvas::PixelGrid grid;
+    QPoint origin;
+    double scale;
+    int width;
+    int bands;
+    std::vector<int> bandOfRow;
+};
+std::optional<FrameBands> frameBands(const Plan& plan, int crewSize);
+
 // The picture that renderOrbit draws, pixel for pixel, from the points of
 // its walk given: their twips for the request's view, and where it colours
 // by depth or by time, the value each carries (its depth, or its step).
@@ -68,6 +108,12 @@ QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::TwipsPo
                         parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack = nullptr);
 QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
                         parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack = nullptr);
+// The same, the bands drawn straight into the rows of one of `scratch`'s
+// pictures, which is the picture returned, and the sort's memory taken from
+// it; the memory of `at` and `values` comes back in scratch.sorting's
+// unsortedAt and unsortedValues.
+QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                        parallel::WorkCrew& crew, FrameScratch& scratch);
 
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -52,6 +53,15 @@ public:
     // taken from the counts of the whole picture (`whole`, where this map
     // holds one strip of it) or of this map's.
     void paintOnto(canvas::CanvasImage& picture, const DensityStyle& style = {}, const VisitTally* whole = nullptr);
+
+    // Every pixel unvisited again, the points from now on placed by
+    // `grid`: as made anew, its memory kept.
+    void restart(canvas::PixelGrid grid)
+    {
+        m_points.takeAll();
+        m_grid = grid;
+        std::fill(m_counts.begin(), m_counts.end(), 0);
+    }
 
     // What the shades take from this map's counts, once all are counted.
     VisitTally tally(const DensityStyle& style);

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -49,6 +50,16 @@ public:
     void add(orbit::TwipsPoint at, double value) { m_points.add({at, value}); }
     // Each of a chunk's points on this thread, with the value it carries.
     void addAll(const PointChunk& chunk);
+
+    // Every pixel unvisited again, the points from now on placed by
+    // `grid`: as made anew, its memory kept.
+    void restart(canvas::PixelGrid grid)
+    {
+        m_points.takeAll();
+        m_grid = grid;
+        std::fill(m_counts.begin(), m_counts.end(), 0);
+        std::fill(m_sums.begin(), m_sums.end(), 0.0);
+    }
 
     // Paints every visited pixel through `colours`, from the least mean of
     // the picture (0) to the largest (1), each place t as t^(1 / gamma).

@@ -10,6 +10,7 @@
 
 #include <QSize>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -37,6 +38,15 @@ public:
     {
         m_points.takeAll();
         mark(noted);
+    }
+
+    // Every pixel unvisited again, the points from now on placed by
+    // `grid`: as made anew, its memory kept.
+    void restart(canvas::PixelGrid grid)
+    {
+        m_points.takeAll();
+        m_grid = grid;
+        std::fill(m_words.begin(), m_words.end(), 0);
     }
 
     // Sets every visited pixel of `picture` to `c`, as drawing the points

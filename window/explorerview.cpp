@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -31,12 +32,20 @@ QSize ExplorerView::deviceSize() const
 void ExplorerView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::black);
-    if (m_shown.isNull())
+    if (m_shown.isNull()) {
+        painter.fillRect(event->rect(), Qt::black);
         return;
+    }
     // One pixel of the frame for each device pixel.
     QImage atRatio = m_shown;
     atRatio.setDevicePixelRatio(devicePixelRatioF());
+    // Black where the frame does not reach; an opaque frame covers the rest.
+    const QSizeF reach = atRatio.deviceIndependentSize();
+    const QRect covered = atRatio.hasAlphaChannel()
+                              ? QRect()
+                              : QRect(0, 0, int(std::floor(reach.width())), int(std::floor(reach.height())));
+    for (const QRect& bare : QRegion(event->rect()).subtracted(covered))
+        painter.fillRect(bare, Qt::black);
     painter.drawImage(QPointF(0, 0), atRatio);
 }
 

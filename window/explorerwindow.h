@@ -40,6 +40,8 @@ public:
     QString saveTo(const QString& path, const files::WarningSink& warn = {}) const;
     // Frames shown so far.
     int framesShown() const { return m_frames; }
+    // The seconds the worker took to make the frame shown.
+    double frameSeconds() const { return m_frameSecondsShown; }
 
     // The picture being made is called off, then the event loop ends with
     // `status`.

@@ -1,3 +1,5 @@
+#include "render/framemaker.h"
+#include "render/keptstates.h"
 #include "render/renderorbit.h"
 #include "render/strips.h"
 
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,51 @@ TEST(Strips, MakeThePictureDrawnWhole)
             [](std::int64_t) {});
         EXPECT_TRUE(render::renderFromStates(request, states, one) == whole) << request.steps << " steps, from states";
     }
+}
+
+// The explorer's frames, drawn on many threads into pictures and sorts that
+// are used again from frame to frame, are the renders of their requests,
+// pixel for pixel, whatever kind of picture came before; and a frame still
+// held is never drawn into again.
+TEST(FrameMaker, FramesAreTheRendersFrameAfterFrame)
+{
+    constexpr std::int64_t steps = 200'000;
+    constexpr std::int64_t skip = 1'000;
+    render::RenderRequest depth{.steps = steps, .skip = skip, .theta = 15, .density = true};
+    depth.style.by = shading::Colouring::Depth;
+    render::RenderRequest time{.steps = steps, .skip = skip, .density = true, .background = Qt::transparent};
+    time.style.by = shading::Colouring::Time;
+    render::RenderRequest fine{.steps = steps, .skip = skip, .phi = 30, .density = true};
+    fine.depth = 16;
+    render::RenderRequest equalised{.steps = steps, .skip = skip, .scale = 0.5, .density = true};
+    equalised.style.shade = shading::Shading::EqHist;
+    const render::RenderRequest requests[] = {
+        {.steps = steps, .skip = skip},
+        {.steps = steps, .skip = skip, .density = true},
+        time,
+        {.steps = steps, .skip = skip, .theta = 30, .phi = 40, .rho = 50, .plain = true,
+         .background = QColor(10, 20, 30)},
+        equalised,
+        fine,
+        depth,
+        {.steps = steps / 2, .skip = skip, .scale = 2, .size = {400, 300}, .pan = {-150, 80}},
+    };
+    render::KeptStates kept(steps, skip);
+    kept.walkTo(steps, [](std::int64_t) {});
+    render::FrameMaker maker(4);
+    std::vector<QImage> held;
+    // Each frame let go before the next, then each held.
+    for (int round = 0; round < 3; ++round) {
+        for (const render::RenderRequest& request : requests) {
+            const QImage frame = maker.frame(request, kept);
+            EXPECT_TRUE(frame == render::renderOrbit(request))
+                << "round " << round << ", " << request.steps << " steps, density " << request.density;
+            if (round == 2)
+                held.push_back(frame);
+        }
+    }
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_TRUE(held[i] == render::renderOrbit(requests[i])) << "held frame " << i;
 }
 
 // A picture is drawn in strips only above 32 million pixels, and then in
