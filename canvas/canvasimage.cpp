@@ -68,7 +68,7 @@ CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, double sc
 }
 
 CanvasImage::CanvasImage(QImage target, QPoint origin, QColor foreground, double scale)
-    : m_picture(std::move(target)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))),
+    : m_letters(carriedText(orbit::endText, scale)), m_picture(std::move(target)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))),
       m_width(m_picture.width()), m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground),
       m_dirty(m_picture.size())
 {
