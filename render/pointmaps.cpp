@@ -1,5 +1,6 @@
 #include "pointmaps.h"
 #include "projection.h"
+#include "qtpicture.h"
 
 #include "orbit/colour.h"
 
@@ -8,11 +9,11 @@ namespace render {
 PointMaps::PointMaps(const RenderRequest& request, QSize size, canvas::PixelGrid grid, bool relayed)
 {
     if (byMeans(request))
-        means.emplace(size, grid, relayed);
+        means.emplace(pictureSize(size), grid, relayed);
     else if (request.density)
-        visits.emplace(size, grid, relayed);
+        visits.emplace(pictureSize(size), grid, relayed);
     else
-        marks.emplace(size, grid, relayed);
+        marks.emplace(pictureSize(size), grid, relayed);
 }
 
 void PointMaps::paintOnto(canvas::CanvasImage& picture, const RenderRequest& request, const shading::VisitTally* wholeVisits,

@@ -2,6 +2,7 @@
 
 #include "shading/densitymap.h"
 #include "finishing.h"
+#include "qtpicture.h"
 #include "shading/meanmap.h"
 #include "orbitpoints.h"
 #include "placement.h"
@@ -90,10 +91,10 @@ public:
         : m_request(plan.request), m_withText(reachedByText)
     {
         const QSize extent(plan.size.width(), rows);
-        const QPoint origin(place.origin.x(), place.origin.y() - top);
+        const picture::Point origin(place.origin.x(), place.origin.y() - top);
         const canvas::PixelGrid grid(origin, place.scale);
         if (drawing) {
-            m_picture.emplace(extent, origin, canvas::foregroundColour, place.scale);
+            m_picture.emplace(pictureSize(extent), origin, canvas::foregroundColour, place.scale);
             m_surface.emplace(*m_picture);
             if (!m_request.plain)
                 orbit::drawAxes(*m_surface, plan.view);
@@ -269,7 +270,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     int textBottom = 0;
     if (!request.plain) {
         const std::shared_ptr<const glyphs::TextMask> letters = canvas::carriedText(orbit::endText, place.scale);
-        textTop = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
+        textTop = canvas::PixelGrid(picturePoint(place.origin), place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
         textBottom = textTop + letters->height;
     }
     // With a row to spare either way.
@@ -284,7 +285,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
         std::vector<int> bandOfRow(std::size_t(size.height()));
         for (int strip = 0; strip < strips; ++strip)
             std::fill(bandOfRow.begin() + bandTop(strip), bandOfRow.begin() + bandTop(strip + 1), strip);
-        banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow, strips, crew);
+        banded = points.sortIntoBands(canvas::PixelGrid(picturePoint(place.origin), place.scale), size.width(), bandOfRow, strips, crew);
     }
     int bandsDone = 0;
     const int bandPasses = strips * (request.density ? 2 : 1);
@@ -323,7 +324,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                     const qint64 pixels = qint64(extent.width()) * extent.height();
                     if (pixels > 8 * qint64(own.at.size()) && pixels < (qint64(1) << 32)) {
                         found[std::size_t(i)] = tallyOfPoints(
-                            plan, own, canvas::PixelGrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
+                            plan, own, canvas::PixelGrid(picture::Point(place.origin.x(), place.origin.y() - top), place.scale),
                             extent);
                     } else {
                         std::optional<Band> counted;
