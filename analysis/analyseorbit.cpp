@@ -34,7 +34,7 @@ public:
 
     void light(orbit::TwipsPoint at)
     {
-        const QPoint pixel = m_grid.pixelAt(at.x, at.y);
+        const picture::Point pixel = m_grid.pixelAt(at.x, at.y);
         if (unsigned(pixel.x()) < unsigned(frame.width) && unsigned(pixel.y()) < unsigned(frame.height))
             m_lit[std::size_t(pixel.y()) * frame.width + pixel.x()] = 1;
     }
@@ -43,7 +43,7 @@ public:
 
 private:
     static constexpr canvas::Frame frame = canvas::windowFrame;
-    canvas::PixelGrid m_grid{QPoint(0, frame.top)};
+    canvas::PixelGrid m_grid{picture::Point(0, frame.top)};
     // A byte a pixel: a plain store, where a bit would be read, changed and
     // written back.
     std::vector<std::uint8_t> m_lit;

@@ -8,7 +8,7 @@
 #include "windowapplication.h"
 #include "windowthreads.h"
 
-#include "canvas/fontcheck.h"
+#include "window/fontcheck.h"
 #include "orbit/plotrun.h"
 #include "errors/errors.h"
 #include "window/explorerwindow.h"
@@ -77,7 +77,7 @@ bool screenHasColours()
 // drawn as empty boxes, and say nothing.
 void warnIfNoFont()
 {
-    if (!canvas::fontCanShow(QGuiApplication::font(), orbit::endText))
+    if (!window::fontCanShow(QGuiApplication::font(), orbit::endText))
         std::fprintf(stderr, "orbitplot: warning: no font here can show \"%.*s\"; it is drawn as empty boxes. "
                              "Installing a font, such as Debian's fonts-dejavu-core, mends it.\n",
                      int(orbit::endText.size()), orbit::endText.data());

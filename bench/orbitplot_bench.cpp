@@ -12,6 +12,7 @@
 #include "render/drawwalk.h"
 #include "render/recipe.h"
 #include "render/request.h"
+#include "window/canvaspainting.h"
 #include "window/form1.h"
 
 #include "orbit/plotrun.h"
@@ -270,7 +271,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
 
-    canvas::CanvasImage offscreencanvas(QSize(1600, 1100), QPoint(0, 0), Qt::white, QApplication::font());
+    canvas::CanvasImage offscreencanvas(picture::Size(1600, 1100), picture::Point(0, 0), picture::rgb(255, 255, 255),
+                                        window::fontText(QApplication::font()));
     const long allocationsbefore = allocations();
     canvasrun(offscreencanvas);
     const long canvasallocations = allocations() - allocationsbefore;
@@ -279,7 +281,8 @@ int main(int argc, char** argv)
     const int renderfile = mkstemps(renderpath, 4);
     if (renderfile >= 0)
         close(renderfile);
-    canvas::CanvasImage renderpicture(QSize(1520, 1080), QPoint(0, 40), Qt::white, QApplication::font());
+    canvas::CanvasImage renderpicture(picture::Size(1520, 1080), picture::Point(0, 40), picture::rgb(255, 255, 255),
+                                      window::fontText(QApplication::font()));
 
     figure runbaseline, canvasrunfigure, livefigure, walkbaseline, renderwalkfigure, renderfigure;
     double worstlatency = 0, medianlatency = 0, lowestfps = 1e9, residentafterfirst = 0;
@@ -308,7 +311,7 @@ int main(int argc, char** argv)
     // the whole process, against a render's least work.
     constexpr long densitysteps = 50'000'000;
     constexpr int densityrounds = 7;
-    shading::DensityMap visits(QSize(1520, 1080), canvas::PixelGrid(QPoint(0, 40)));
+    shading::DensityMap visits(picture::Size(1520, 1080), canvas::PixelGrid(picture::Point(0, 40)));
     const long allocationsbeforewalk = allocations();
     densitywalk(1'000'000, visits);
     const long walkallocations = allocations() - allocationsbeforewalk;

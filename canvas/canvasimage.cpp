@@ -2,14 +2,14 @@
 
 #include "carriedletters.h"
 #include "colours.h"
-#include "largepageimage.h"
+#include "lines.h"
 
 #include "orbit/drawingsurface.h"
 #include "orbit/plotrun.h"
 
 #include "errors/errors.h"
 
-#include <QPainter>
+#include <string>
 
 #include <utility>
 
@@ -19,57 +19,46 @@ static_assert(orbit::DrawingSurface<CanvasImage>);
 
 namespace {
 
-QImage blankImage(QSize size)
+// Uninitialised: the canvas is cleared to its background at once. A
+// picture of no pixels is refused as one whose memory cannot be had.
+picture::Image blankImage(picture::Size size)
 {
-    QImage image = largePageImage(size, QImage::Format_RGB32);
+    picture::Image image(size, picture::Format::RGB32);
     if (image.isNull())
-        throw orbitplot::OutOfMemory(QStringLiteral("for a picture of %1 x %2 pixels")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .toStdString(),
-                                     std::size_t(size.width()) * std::size_t(size.height()) * sizeof(QRgb));
+        throw orbitplot::OutOfMemory("for a picture of " + std::to_string(size.width()) + " x " +
+                                         std::to_string(size.height()) + " pixels",
+                                     std::size_t(size.width()) * std::size_t(size.height()) * sizeof(picture::Rgb));
     return image;
 }
 
-// A painter that cannot paint (its paint engine could not be had) would
-// leave the picture blank in silence.
-void mustPaint(const QPainter& painter)
-{
-    if (!painter.isActive())
-        throw orbitplot::Error("Run-time error: the picture cannot be drawn on");
-}
-
-// Unsmoothed text, like the single-pixel points: drawing "end" twice in one
-// place gives the same pixels as drawing it once.
-QFont textFont(QFont font)
-{
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
+// Drawn opaque, whatever alpha it was given.
+constexpr picture::Rgb opaque(picture::Rgb colour) { return colour | 0xff000000u; }
 
 } // namespace
 
-CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, QFont pictureFont, double scale)
-    : m_picture(blankImage(size)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))),
-      m_width(m_picture.width()), m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground),
-      m_font(textFont(pictureFont)), m_dirty(size)
+CanvasImage::CanvasImage(picture::Size size, picture::Point origin, picture::Rgb foreground,
+                         std::shared_ptr<const TextPainter> text, double scale)
+    : m_picture(blankImage(size)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(picture::Rgb))),
+      m_width(m_picture.width()), m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(opaque(foreground)),
+      m_text(std::move(text)), m_dirty(size)
 {
     clearSurface();
     takeDirty();
 }
 
-CanvasImage::CanvasImage(QSize size, QPoint origin, QColor foreground, double scale)
+CanvasImage::CanvasImage(picture::Size size, picture::Point origin, picture::Rgb foreground, double scale)
     : m_letters(carriedText(orbit::endText, scale)), m_picture(blankImage(size)),
-      m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))), m_width(m_picture.width()),
-      m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground), m_dirty(size)
+      m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(picture::Rgb))), m_width(m_picture.width()),
+      m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(opaque(foreground)), m_dirty(size)
 {
     clearSurface();
     takeDirty();
 }
 
-CanvasImage::CanvasImage(QImage target, QPoint origin, QColor foreground, double scale)
-    : m_letters(carriedText(orbit::endText, scale)), m_picture(std::move(target)), m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(QRgb))),
-      m_width(m_picture.width()), m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(foreground),
+CanvasImage::CanvasImage(picture::Image target, picture::Point origin, picture::Rgb foreground, double scale)
+    : m_letters(carriedText(orbit::endText, scale)), m_picture(std::move(target)),
+      m_pixelsPerLine(int(m_picture.bytesPerLine() / sizeof(picture::Rgb))), m_width(m_picture.width()),
+      m_height(m_picture.height()), m_pixels(origin, scale), m_foreground(opaque(foreground)),
       m_dirty(m_picture.size())
 {
     clearSurface();
@@ -104,42 +93,27 @@ void CanvasImage::writePoints()
 
 void CanvasImage::drawline(float x1, float y1, float x2, float y2, orbit::Colour c)
 {
-    const QPoint from = pixelAt(x1, y1);
-    const QPoint to = pixelAt(x2, y2);
-    edit([&] {
-        QPainter painter(&m_picture);
-        mustPaint(painter);
-        painter.setPen(QPen(QColor(c.red, c.green, c.blue), 1));
-        painter.drawLine(from, to);
-    });
-    m_dirty.mark(QRect(from, to).normalized());
+    const picture::Point from = pixelAt(x1, y1);
+    const picture::Point to = pixelAt(x2, y2);
+    edit([&] { drawLine(m_picture, from, to, picture::rgb(c.red, c.green, c.blue)); });
+    m_dirty.mark(picture::Rect(from, to).normalized());
     m_currentX = x2;
     m_currentY = y2;
 }
 
 void CanvasImage::printtext(std::string_view text)
 {
-    const QPoint at = pixelAt(m_currentX, m_currentY);
-    if (m_font) {
-        const QString words = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        QRect drawn;
-        edit([&] {
-            QPainter painter(&m_picture);
-            mustPaint(painter);
-            painter.translate(at);
-            painter.scale(m_pixels.scale(), m_pixels.scale());
-            painter.setFont(*m_font);
-            painter.setPen(m_foreground);
-            painter.drawText(QRect(0, 0, 1, 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, words, &drawn);
-            drawn = painter.transform().mapRect(drawn);
-        });
+    const picture::Point at = pixelAt(m_currentX, m_currentY);
+    if (m_text) {
+        picture::Rect drawn;
+        edit([&] { drawn = m_text->paint(m_picture, at, m_pixels.scale(), m_foreground, text); });
         m_dirty.mark(drawn);
         return;
     }
     const std::shared_ptr<const glyphs::TextMask> letters =
         text == orbit::endText ? m_letters : carriedText(text, m_pixels.scale());
-    const QRect drawn(at.x() + letters->left, at.y() + letters->top, letters->width, letters->height);
-    const Pixel ink = Pixel(m_foreground.rgb());
+    const picture::Rect drawn(at.x() + letters->left, at.y() + letters->top, letters->width, letters->height);
+    const Pixel ink = Pixel(m_foreground);
     edit([&] {
         for (int y = 0; y < letters->height; ++y) {
             const int py = drawn.top() + y;
@@ -162,23 +136,6 @@ void CanvasImage::clearSurface()
     m_currentX = 0;
     m_currentY = 0;
     m_dirty.mark(m_picture.rect());
-}
-
-CanvasImage CanvasImage::rescaled(QSize size, double scale)
-{
-    writePoints();
-    CanvasImage larger = m_font ? CanvasImage(size, QPoint(0, 0), m_foreground, *m_font, scale)
-                                : CanvasImage(size, QPoint(0, 0), m_foreground, scale);
-    larger.edit([&] {
-        QPainter painter(&larger.m_picture);
-        mustPaint(painter);
-        const double factor = scale / m_pixels.scale();
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_picture.size()) * factor), m_picture);
-    });
-    larger.m_currentX = m_currentX;
-    larger.m_currentY = m_currentY;
-    larger.m_dirty.mark(larger.m_picture.rect());
-    return larger;
 }
 
 } // namespace canvas

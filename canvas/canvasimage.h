@@ -7,19 +7,28 @@
 
 #include "orbit/colour.h"
 
-#include <QColor>
-#include <QFont>
-#include <QImage>
-#include <QRect>
-#include <QRegion>
+#include "picture/geometry.h"
+#include "picture/image.h"
+#include "picture/rgb.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace canvas {
+
+// Text drawn from a font other than the program's own: the window's, in
+// the platform's font. paint() draws `text` in `ink` with its line's top
+// left at `at`, grown `scale` times, into `image` (32 bits a pixel), and
+// returns the rectangle of pixels it may have touched.
+class TextPainter {
+public:
+    virtual ~TextPainter() = default;
+    virtual picture::Rect paint(picture::Image& image, picture::Point at, double scale, picture::Rgb ink,
+                                std::string_view text) const = 0;
+};
 
 // The picture a run draws, kept in an image of our own so that it survives
 // the window being covered, minimised or resized. Twips are mapped to pixels
@@ -30,20 +39,22 @@ class CanvasImage {
 public:
     static constexpr int twipsPerPixel = PixelGrid::twipsPerPixel;
 
-    // Throws orbitplot::OutOfMemory when the image cannot be had.
-    CanvasImage(QSize size, QPoint origin, QColor foreground, QFont font, double scale = 1);
-    // The same, its text drawn from the program's own font
-    // (carriedletters.h) rather than from the platform's: rasterised
-    // before the image is had, and no painter or font library runs for it.
-    CanvasImage(QSize size, QPoint origin, QColor foreground, double scale = 1);
+    // Its text drawn from the program's own font (carriedletters.h):
+    // rasterised before the image is had, and no painter or font library
+    // runs for it. Throws orbitplot::OutOfMemory when the image cannot be
+    // had.
+    CanvasImage(picture::Size size, picture::Point origin, picture::Rgb foreground, double scale = 1);
+    // The same, its text drawn by `text`.
+    CanvasImage(picture::Size size, picture::Point origin, picture::Rgb foreground,
+                std::shared_ptr<const TextPainter> text, double scale = 1);
     // The same, drawn on the pixels of `target` (RGB32, and held by no one
     // else), which may be rows of a larger image's: nothing is copied, and
     // the picture taken is `target`.
-    CanvasImage(QImage target, QPoint origin, QColor foreground, double scale = 1);
+    CanvasImage(picture::Image target, picture::Point origin, picture::Rgb foreground, double scale = 1);
 
     void drawline(float x1, float y1, float x2, float y2, orbit::Colour c);
-    void drawpoint(float x, float y, orbit::Colour c) { plot(x, y, qRgb(c.red, c.green, c.blue)); }
-    void drawpoint(float x, float y) { plot(x, y, m_foreground.rgb()); }
+    void drawpoint(float x, float y, orbit::Colour c) { plot(x, y, picture::rgb(c.red, c.green, c.blue)); }
+    void drawpoint(float x, float y) { plot(x, y, m_foreground); }
     void printtext(std::string_view text);
 
     // Erases everything to the background and moves the position to (0, 0).
@@ -55,7 +66,7 @@ public:
     void setPixels(Painter&& paint)
     {
         edit([&] {
-            paint([this](int x, int y, QRgb rgb) {
+            paint([this](int x, int y, picture::Rgb rgb) {
                 if (unsigned(x) >= unsigned(m_width) || unsigned(y) >= unsigned(m_height))
                     return;
                 m_bits[y * m_pixelsPerLine + x] = Pixel(rgb);
@@ -64,32 +75,51 @@ public:
         });
     }
 
-    // This picture at another scale, in an image of `size`: what is drawn
-    // is stretched to fit, and the drawing position is kept.
-    CanvasImage rescaled(QSize size, double scale);
+    // Draws on the picture with a drawing of the caller's: draw(image) is
+    // handed the picture itself, its points written, to draw on in place.
+    // What it changes is marked with markChanged().
+    template <class Drawing>
+    void paintPicture(Drawing&& draw)
+    {
+        edit([&] { draw(m_picture); });
+    }
+    void markChanged(const picture::Rect& area) { m_dirty.mark(area); }
+
+    // Where the next text is printed, in twips: where the last thing was
+    // drawn.
+    float currentX() const { return m_currentX; }
+    float currentY() const { return m_currentY; }
+    void moveTo(float x, float y)
+    {
+        m_currentX = x;
+        m_currentY = y;
+    }
+    picture::Rgb foreground() const { return m_foreground; }
+    // What draws the text; none for the program's own letters.
+    const std::shared_ptr<const TextPainter>& textPainter() const { return m_text; }
 
     // The picture as drawn so far; copy() it to keep it as it is now.
     // The picture, the canvas's own, to be kept once the canvas is done
     // with: nothing is drawn on it after.
-    QImage takeImage() &&
+    picture::Image takeImage() &&
     {
         writePoints();
         return std::move(m_picture);
     }
 
-    const QImage& image()
+    const picture::Image& image()
     {
         writePoints();
         return m_picture;
     }
     // The pixels changed since the last call.
-    QRegion takeDirty()
+    std::vector<picture::Rect> takeDirty()
     {
         writePoints();
         return m_dirty.take();
     }
     // The pixel that twips (x, y) fall on.
-    QPoint pixelAt(float x, float y) const { return m_pixels.pixelAt(x, y); }
+    picture::Point pixelAt(float x, float y) const { return m_pixels.pixelAt(x, y); }
     const PixelGrid& grid() const { return m_pixels; }
 
 private:
@@ -100,7 +130,7 @@ private:
     // thousand points at a time, before anything else draws on the image
     // or reads it: done at every step, inside the run, they made it a
     // quarter slower.
-    void plot(float x, float y, QRgb rgb)
+    void plot(float x, float y, picture::Rgb rgb)
     {
         m_currentX = x;
         m_currentY = y;
@@ -138,20 +168,20 @@ private:
     // The program's own letters of "end", had first; none where the text
     // comes from a font.
     std::shared_ptr<const glyphs::TextMask> m_letters;
-    QImage m_picture;
+    picture::Image m_picture;
     // A pixel as written here: not an int, so that a store of one does not
     // make a run read its counters and the canvas's sizes afresh.
-    enum class Pixel : QRgb {};
+    enum class Pixel : picture::Rgb {};
     Pixel* m_bits = nullptr;
     std::array<NotedPoint, pendingLimit> m_pending;
     int m_pendingCount = 0;
-    QRgb m_pendingColour = 0;
+    picture::Rgb m_pendingColour = 0;
     int m_pixelsPerLine;
     int m_width;
     int m_height;
     PixelGrid m_pixels;
-    QColor m_foreground;
-    std::optional<QFont> m_font; // none: the program's own letters
+    picture::Rgb m_foreground;
+    std::shared_ptr<const TextPainter> m_text; // none: the program's own letters
     float m_currentX = 0;
     float m_currentY = 0;
     DirtyTiles m_dirty;

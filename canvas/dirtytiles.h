@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QRegion>
-#include <QSize>
+#include "picture/geometry.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +13,7 @@ namespace canvas {
 // copies a third as much to the screen.
 class DirtyTiles {
 public:
-    explicit DirtyTiles(QSize imageSize);
+    explicit DirtyTiles(picture::Size imageSize);
 
     // The tile of the pixel (x, y), which must lie inside the image.
     int tileOf(int x, int y) const { return (y >> shift) * m_columns + (x >> shift); }
@@ -22,10 +21,11 @@ public:
     // Marks the pixel (x, y), which must lie inside the image.
     void mark(int x, int y) { markTile(tileOf(x, y)); }
     // Marks every tile that `area` overlaps.
-    void mark(const QRect& area);
-    // The marked tiles, clipped to the image, as rows of rectangles; then
+    void mark(const picture::Rect& area);
+    // The marked tiles, clipped to the image, as rows of rectangles, each
+    // a run of marked tiles along a row, none overlapping another; then
     // nothing is marked.
-    QRegion take();
+    std::vector<picture::Rect> take();
 
 private:
     static constexpr int shift = 5;
@@ -34,7 +34,7 @@ private:
     // marking a tile does not make a run read all its fields afresh.
     enum class Tile : std::uint8_t { Unchanged, Changed };
 
-    QRect m_image;
+    picture::Rect m_image;
     int m_columns;
     int m_rows;
     std::vector<Tile> m_tiles;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPoint>
+#include "picture/geometry.h"
 
 #include <bit>
 #include <cmath>
@@ -16,12 +16,12 @@ class PixelGrid {
 public:
     static constexpr int twipsPerPixel = 15;
 
-    explicit PixelGrid(QPoint originPixel = {}, double scale = 1)
+    explicit PixelGrid(picture::Point originPixel = {}, double scale = 1)
         : m_origin(originPixel), m_factor(scale), m_unitScale(scale == 1)
     {
     }
 
-    QPoint pixelAt(float x, float y) const { return {toPixel(x, m_origin.x()), toPixel(y, m_origin.y())}; }
+    picture::Point pixelAt(float x, float y) const { return {toPixel(x, m_origin.x()), toPixel(y, m_origin.y())}; }
     int pixelX(float x) const { return toPixel(x, m_origin.x()); }
     int pixelY(float y) const { return toPixel(y, m_origin.y()); }
     // K, the pixels for every 15 twips.
@@ -61,7 +61,7 @@ private:
         return int((unsigned(whole) + perPixel * farPixel) / perPixel) - farPixel + originPixel;
     }
 
-    QPoint m_origin;
+    picture::Point m_origin;
     double m_factor;
     bool m_unitScale;
 };

@@ -10,14 +10,16 @@
 #              the system's threads)
 #   glyphs     the font the program carries and its text rasterised into
 #              a mask; pure C++, no Qt (FreeType)
-#   canvas     the picture kept in memory (glyphs, orbit, Qt Gui)
+#   canvas     the picture kept in memory, its lines and its carried text;
+#              pure C++, no Qt (picture, glyphs, orbit)
 #   files      safe writing: a new copy put in place whole, links, owners,
 #              ACLs, stale copies, and bytes written behind (Qt Core, the
 #              system's threads)
 #   imagefile  image formats, the palette PNG and a picture's kept text
 #              (files, Qt Gui, libpng, zlib)
 #   shading    colour maps and ramps, and the maps that count, sum or mark
-#              a picture's points (canvas, parallel, orbit)
+#              a picture's points; pure C++, no Qt (picture, canvas,
+#              parallel, orbit)
 #   render     pictures made without a window, from a walk or from kept
 #              states, and how a view is turned, zoomed and panned (canvas,
 #              shading, parallel, orbit)
@@ -26,8 +28,9 @@
 #   animate    turntables and growing orbits (render, parallel)
 #   video      videos, through a module of its own that links FFmpeg, or where
 #              built without it their refusal (files)
-#   window     Form1, the explorer's window and their widgets (explore,
-#              render, imagefile, files, canvas, picture, orbit, Qt Widgets)
+#   window     Form1, the explorer's window and their widgets, and the
+#              canvas's text in the platform's font (explore, render,
+#              imagefile, files, canvas, picture, orbit, Qt Widgets)
 #   analysis   the orbit in numbers (canvas's frame and pixels, the relay of
 #              parallel, orbit)
 #   datafile   the orbit's points as data (files, orbit)
@@ -42,10 +45,10 @@ set(orbitplot_layout_orbit errors)
 set(orbitplot_layout_picture errors)
 set(orbitplot_layout_parallel errors Threads::Threads)
 set(orbitplot_layout_glyphs errors Freetype::Freetype)
-set(orbitplot_layout_canvas glyphs orbit errors Qt6::Gui)
+set(orbitplot_layout_canvas picture glyphs orbit errors)
 set(orbitplot_layout_files errors Qt6::Core Threads::Threads)
 set(orbitplot_layout_imagefile files errors Qt6::Gui PNG::PNG ZLIB::ZLIB)
-set(orbitplot_layout_shading canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_shading picture canvas parallel orbit errors)
 set(orbitplot_layout_render shading canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_animate render parallel errors Qt6::Gui)

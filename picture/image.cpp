@@ -170,6 +170,8 @@ std::ptrdiff_t bytesPerLineOf(int width, Format format)
 
 Image::Pixels::~Pixels()
 {
+    if (!owned)
+        return;
 #if defined(__linux__)
     if (mapped) {
         munmap(data, bytes);
@@ -177,6 +179,22 @@ Image::Pixels::~Pixels()
     }
 #endif
     std::free(data);
+}
+
+Image Image::over(std::uint8_t* bits, Size size, std::ptrdiff_t bytesPerLine, Format format)
+{
+    Image image;
+    if (!bits || size.isEmpty() || format == Format::Invalid)
+        return image;
+    image.m_pixels = std::make_shared<Pixels>();
+    image.m_pixels->data = bits;
+    image.m_pixels->bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
+    image.m_pixels->owned = false;
+    image.m_width = size.width();
+    image.m_height = size.height();
+    image.m_format = format;
+    image.m_bytesPerLine = bytesPerLine;
+    return image;
 }
 
 Image::Image(Size size, Format format, Contents contents)

@@ -48,6 +48,11 @@ public:
     {
     }
 
+    // The pixels at `bits`, lines `bytesPerLine` apart, which the caller
+    // owns and keeps while this image or a copy of it lives: nothing is
+    // copied, and writing to it writes there while no copy shares it.
+    static Image over(std::uint8_t* bits, Size size, std::ptrdiff_t bytesPerLine, Format format);
+
     bool isNull() const { return !m_pixels; }
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -107,6 +112,7 @@ private:
         std::uint8_t* data = nullptr;
         std::size_t bytes = 0;
         bool mapped = false;
+        bool owned = true;
         Pixels() = default;
         Pixels(const Pixels&) = delete;
         Pixels& operator=(const Pixels&) = delete;

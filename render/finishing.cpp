@@ -2,15 +2,12 @@
 
 #include "shading/densitymap.h"
 #include "shading/meanmap.h"
+#include "qtpicture.h"
 #include "request.h"
 
 #include "canvas/carriedletters.h"
 
 #include "orbit/plotrun.h"
-
-#include "errors/errors.h"
-
-#include <QString>
 
 namespace render {
 
@@ -18,15 +15,15 @@ namespace {
 
 // The background's black, which nothing drawn is, in `colour`; where that
 // is transparent, the picture takes an alpha channel, in place.
-void recolourBackground(QImage& picture, const QColor& colour)
+void recolourBackground(picture::Image& picture, const QColor& colour)
 {
-    // Qt keeps the top byte of each pixel of RGB32 at 255 already.
+    // The top byte of each pixel of RGB32 is kept at 255 already.
     if (colour.alpha() < 255)
-        picture.reinterpretAsFormat(QImage::Format_ARGB32);
-    const QRgb black = qRgb(0, 0, 0);
-    const QRgb replacement = colour.rgba();
+        picture.reinterpretAsFormat(picture::Format::ARGB32);
+    const picture::Rgb black = picture::rgb(0, 0, 0);
+    const picture::Rgb replacement = colour.rgba();
     for (int y = 0; y < picture.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        picture::Rgb* line = reinterpret_cast<picture::Rgb*>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x)
             if (line[x] == black)
                 line[x] = replacement;
@@ -34,17 +31,10 @@ void recolourBackground(QImage& picture, const QColor& colour)
 }
 
 // The finished picture at 16 bits a channel, its shades yet to be placed
-// finely.
-QImage sixteenBits(const QImage& painted)
+// finely. Throws orbitplot::OutOfMemory where its memory cannot be had.
+picture::Image sixteenBits(const picture::Image& painted)
 {
-    QImage fine = painted.convertToFormat(painted.hasAlphaChannel() ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
-    if (fine.isNull())
-        throw orbitplot::OutOfMemory(QStringLiteral("for a picture of %1 x %2 pixels at 16 bits a channel")
-                                         .arg(painted.width())
-                                         .arg(painted.height())
-                                         .toStdString(),
-                                     std::size_t(painted.width()) * std::size_t(painted.height()) * 8);
-    return fine;
+    return painted.convertToFormat(painted.hasAlphaChannel() ? picture::Format::RGBA64 : picture::Format::RGBX64);
 }
 
 } // namespace
@@ -55,18 +45,18 @@ void readyText(const RenderRequest& request)
         canvas::carriedText(orbit::endText, request.scale);
 }
 
-QImage finishPicture(QImage painted, const RenderRequest& request, const ShadedFrom& maps)
+QImage finishPicture(picture::Image painted, const RenderRequest& request, const ShadedFrom& maps)
 {
     if (request.background != QColor(Qt::black))
         recolourBackground(painted, request.background);
     if (request.depth != 16)
-        return painted;
-    QImage fine = sixteenBits(painted);
+        return qImageOf(std::move(painted));
+    picture::Image fine = sixteenBits(painted);
     if (maps.visits)
         maps.visits->refine(painted, fine, request.style, maps.wholeVisits);
     if (maps.means)
         maps.means->refine(painted, fine, *request.style.colours, request.style.gamma, maps.wholeMeans);
-    return fine;
+    return qImageOf(std::move(fine));
 }
 
 } // namespace render

@@ -4,6 +4,8 @@
 
 #include "orbit/drawingsurface.h"
 
+#include "picture/image.h"
+
 #include <QColor>
 #include <QImage>
 
@@ -68,6 +70,7 @@ struct ShadedFrom {
 // put in, and at 16 bits a channel where asked for, each shade then at its
 // very place in the map. Throws orbitplot::OutOfMemory where the 16-bit
 // picture cannot be had.
-QImage finishPicture(QImage painted, const RenderRequest& request, const ShadedFrom& maps);
+// The finished picture is handed on as a QImage over its own pixels.
+QImage finishPicture(picture::Image painted, const RenderRequest& request, const ShadedFrom& maps);
 
 } // namespace render

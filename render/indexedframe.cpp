@@ -1,6 +1,7 @@
 #include "indexedframe.h"
 
 #include "finishing.h"
+#include "qtpicture.h"
 #include "projection.h"
 
 #include "shading/densitymap.h"
@@ -63,7 +64,7 @@ constexpr QRgb opaque = 0xff000000u;
 
 // The pixels of `image` that differ from the blank, as bits, and their
 // colour; false where they are of more than one.
-bool bitsOf(const QImage& image, int wordsPerLine, std::vector<std::uint64_t>& bits, QRgb& colour, bool& any)
+bool bitsOf(const picture::Image& image, int wordsPerLine, std::vector<std::uint64_t>& bits, QRgb& colour, bool& any)
 {
     const int width = image.width();
     const int height = image.height();
@@ -101,7 +102,8 @@ std::shared_ptr<const FrameMarks> drawMarks(const Plan& plan, const Placement& p
     marks->yscale = plan.view.yscale;
     marks->plain = plan.request.plain;
     marks->wordsPerLine = (plan.size.width() + 63) / 64;
-    canvas::CanvasImage picture(plan.size, place.origin, canvas::foregroundColour, place.scale);
+    canvas::CanvasImage picture(pictureSize(plan.size), picturePoint(place.origin), canvas::foregroundColour,
+                                place.scale);
     TextHeldBack surface(picture);
     if (!plan.request.plain)
         orbit::drawAxes(surface, plan.view);
@@ -113,7 +115,7 @@ std::shared_ptr<const FrameMarks> drawMarks(const Plan& plan, const Placement& p
         // with a row to spare either way.
         const std::shared_ptr<const glyphs::TextMask> letters = canvas::carriedText(orbit::endText, place.scale);
         const int textTop =
-            canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
+            canvas::PixelGrid(picturePoint(place.origin), place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
         if (0 <= textTop + letters->height && plan.size.height() >= textTop)
             surface.printHeldBack();
     }
@@ -195,7 +197,7 @@ void IndexedFrame::markPoints(const Plan& plan, const Placement& place, const Ke
     } catch (const std::bad_alloc&) {
         outOfMemory(m_size, std::size_t(width) * std::size_t(height) * (m_density ? sizeof(std::uint32_t) : 1));
     }
-    const canvas::PixelGrid grid(place.origin, place.scale);
+    const canvas::PixelGrid grid(picturePoint(place.origin), place.scale);
     // A slice at a time, small enough to stay in the nearest caches.
     constexpr std::size_t slice = 4096;
     std::array<orbit::TwipsPoint, slice> points;

@@ -1,5 +1,6 @@
 #include "pointmaps.h"
 #include "projection.h"
+#include "qtpicture.h"
 
 #include "orbit/colour.h"
 
@@ -8,11 +9,11 @@ namespace render {
 PointMaps::PointMaps(const RenderRequest& request, QSize size, canvas::PixelGrid grid, bool relayed) : extent(size)
 {
     if (byMeans(request))
-        means.emplace(size, grid, relayed);
+        means.emplace(pictureSize(size), grid, relayed);
     else if (request.density)
-        visits.emplace(size, grid, relayed);
+        visits.emplace(pictureSize(size), grid, relayed);
     else
-        marks.emplace(size, grid, relayed);
+        marks.emplace(pictureSize(size), grid, relayed);
 }
 
 void PointMaps::restart(const RenderRequest& request, QSize size, canvas::PixelGrid grid)
@@ -26,11 +27,11 @@ void PointMaps::restart(const RenderRequest& request, QSize size, canvas::PixelG
         marks.reset();
         extent = size;
         if (byMeans(request))
-            means.emplace(size, grid, false);
+            means.emplace(pictureSize(size), grid, false);
         else if (request.density)
-            visits.emplace(size, grid, false);
+            visits.emplace(pictureSize(size), grid, false);
         else
-            marks.emplace(size, grid, false);
+            marks.emplace(pictureSize(size), grid, false);
     } else if (means) {
         means->restart(grid);
     } else if (visits) {

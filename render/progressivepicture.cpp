@@ -1,6 +1,7 @@
 #include "progressivepicture.h"
 
 #include "finishing.h"
+#include "qtpicture.h"
 #include "placement.h"
 #include "projection.h"
 
@@ -22,7 +23,7 @@ canvas::PixelGrid gridOf(const Plan& plan)
 {
     readyText(plan.request);
     const Placement place = centred(plan);
-    return canvas::PixelGrid(place.origin, place.scale);
+    return canvas::PixelGrid(picturePoint(place.origin), place.scale);
 }
 
 } // namespace
@@ -56,7 +57,8 @@ QImage ProgressivePicture::picture()
     // Drawn afresh as renderOrbit draws it: the axes, the orbit, the end.
     const RenderRequest& request = m_plan.request;
     const Placement place = centred(m_plan);
-    canvas::CanvasImage canvas(m_plan.size, place.origin, canvas::foregroundColour, place.scale);
+    canvas::CanvasImage canvas(pictureSize(m_plan.size), picturePoint(place.origin), canvas::foregroundColour,
+                               place.scale);
     if (!request.plain)
         orbit::drawAxes(canvas, m_plan.view);
     m_maps.paintOnto(canvas, request);

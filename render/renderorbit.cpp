@@ -2,6 +2,7 @@
 
 #include "shading/densitymap.h"
 #include "drawwalk.h"
+#include "qtpicture.h"
 #include "shading/meanmap.h"
 #include "finishing.h"
 #include "placement.h"
@@ -74,7 +75,7 @@ QImage drawWhole(const Plan& plan, const Placement& place, const RenderProgress&
 {
     // Its text is drawn from the program's own letters: no font is loaded,
     // and no setting of the machine's changes its pixels.
-    canvas::CanvasImage picture(plan.size, place.origin, canvas::foregroundColour, place.scale);
+    canvas::CanvasImage picture(pictureSize(plan.size), picturePoint(place.origin), canvas::foregroundColour, place.scale);
     TextHeldBack surface(picture);
     VisitMaps maps;
     drawRequested(surface, picture, plan, maps, progress);

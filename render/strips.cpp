@@ -2,6 +2,7 @@
 
 #include "shading/densitymap.h"
 #include "finishing.h"
+#include "qtpicture.h"
 #include "shading/meanmap.h"
 #include "orbitpoints.h"
 #include "placement.h"
@@ -91,12 +92,12 @@ public:
     // picture.
     // Its maps are those of `keptMaps`, where given, made again for it.
     Band(const Plan& plan, const Placement& place, int top, int bandRows, bool drawing, bool reachedByText,
-         QImage target = {}, std::unique_ptr<PointMaps>* keptMaps = nullptr)
+         picture::Image target = {}, std::unique_ptr<PointMaps>* keptMaps = nullptr)
         : m_request(plan.request), m_withText(reachedByText), m_rows(bandRows),
           m_origin(place.origin.x(), place.origin.y() - top), m_scale(place.scale)
     {
         const QSize extent(plan.size.width(), m_rows);
-        const canvas::PixelGrid grid(m_origin, place.scale);
+        const canvas::PixelGrid grid(picturePoint(m_origin), place.scale);
         if (drawing)
             draw(plan, std::move(target));
         if (!keptMaps) {
@@ -112,12 +113,13 @@ public:
 
     // A band only counted so far drawn from now on, as if drawn from the
     // start: its points are in its maps, not yet on its picture.
-    void draw(const Plan& plan, QImage target = {})
+    void draw(const Plan& plan, picture::Image target = {})
     {
         if (!target.isNull())
-            m_picture.emplace(std::move(target), m_origin, canvas::foregroundColour, m_scale);
+            m_picture.emplace(std::move(target), picturePoint(m_origin), canvas::foregroundColour, m_scale);
         else
-            m_picture.emplace(QSize(plan.size.width(), m_rows), m_origin, canvas::foregroundColour, m_scale);
+            m_picture.emplace(picture::Size(plan.size.width(), m_rows), picturePoint(m_origin), canvas::foregroundColour,
+                              m_scale);
         m_surface.emplace(*m_picture);
         if (!m_request.plain)
             orbit::drawAxes(*m_surface, plan.view);
@@ -296,7 +298,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     int textBottom = 0;
     if (!request.plain) {
         const std::shared_ptr<const glyphs::TextMask> letters = canvas::carriedText(orbit::endText, place.scale);
-        textTop = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
+        textTop = canvas::PixelGrid(picturePoint(place.origin), place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
         textBottom = textTop + letters->height;
     }
     // With a row to spare either way.
@@ -311,8 +313,8 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
         std::vector<int> bandOfRow(std::size_t(size.height()));
         for (int strip = 0; strip < strips; ++strip)
             std::fill(bandOfRow.begin() + bandTop(strip), bandOfRow.begin() + bandTop(strip + 1), strip);
-        banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow, strips, crew,
-                                      room);
+        banded = points.sortIntoBands(canvas::PixelGrid(picturePoint(place.origin), place.scale), size.width(), bandOfRow,
+                                      strips, crew, room);
     }
     int bandsDone = 0;
     const int bandPasses = strips * (request.density ? 2 : 1);
@@ -346,10 +348,11 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
             const auto makeBand = [&](std::optional<Band>& made, int i) -> Band& {
                 const int top = bandTop(first + i);
                 const int rows = bandTop(first + i + 1) - top;
-                QImage target;
+                picture::Image target;
                 if (drawing && intoBits)
-                    target = QImage(intoBits + qsizetype(top) * into->bytesPerLine(), size.width(), rows,
-                                    into->bytesPerLine(), QImage::Format_RGB32);
+                    target = picture::Image::over(intoBits + qsizetype(top) * into->bytesPerLine(),
+                                                  picture::Size(size.width(), rows), into->bytesPerLine(),
+                                                  picture::Format::RGB32);
                 return made.emplace(plan, place, top, rows, drawing, withText(top, rows), std::move(target),
                                     keptMaps ? &(*keptMaps)[std::size_t(first + i)] : nullptr);
             };
@@ -362,9 +365,10 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                         return;
                     }
                     const int top = bandTop(first + i);
-                    each->draw(plan, QImage(intoBits + qsizetype(top) * into->bytesPerLine(), size.width(),
-                                            bandTop(first + i + 1) - top, into->bytesPerLine(),
-                                            QImage::Format_RGB32));
+                    each->draw(plan, picture::Image::over(intoBits ? intoBits + qsizetype(top) * into->bytesPerLine()
+                                                                   : nullptr,
+                                                          picture::Size(size.width(), bandTop(first + i + 1) - top),
+                                                          into ? into->bytesPerLine() : 0, picture::Format::RGB32));
                     finish(i, *each);
                     each.reset();
                 });
@@ -379,7 +383,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                     const qint64 pixels = qint64(extent.width()) * extent.height();
                     if (pixels > 8 * qint64(own.at.size()) && pixels < (qint64(1) << 32)) {
                         found[std::size_t(i)] = tallyOfPoints(
-                            plan, own, canvas::PixelGrid(QPoint(place.origin.x(), place.origin.y() - top), place.scale),
+                            plan, own, canvas::PixelGrid(picture::Point(place.origin.x(), place.origin.y() - top), place.scale),
                             extent);
                     } else {
                         std::optional<Band> band;
@@ -570,7 +574,7 @@ std::optional<FrameBands> frameBands(const Plan& plan, int crewSize)
         return std::nullopt;
     const Placement place = centred(plan.request, plan.size);
     const int strips = frameStrips(plan.size, crewSize);
-    FrameBands found{canvas::PixelGrid(place.origin, place.scale), place.origin, place.scale, plan.size.width(), strips,
+    FrameBands found{canvas::PixelGrid(picturePoint(place.origin), place.scale), place.origin, place.scale, plan.size.width(), strips,
                      std::vector<int>(std::size_t(plan.size.height()))};
     // As drawBands divides the rows.
     const auto bandTop = [&](int strip) { return int(qint64(plan.size.height()) * strip / strips); };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace shading {
 
@@ -36,15 +37,15 @@ Channels rampChannels(const std::array<Stop, n>& ramp, double t)
     return {mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue)};
 }
 
-QRgb eightBits(Channels c)
+picture::Rgb eightBits(Channels c)
 {
-    return qRgb(int(std::lround(c.red)), int(std::lround(c.green)), int(std::lround(c.blue)));
+    return picture::rgb(int(std::lround(c.red)), int(std::lround(c.green)), int(std::lround(c.blue)));
 }
 
-QRgba64 sixteenBits(Channels c)
+picture::Rgba64 sixteenBits(Channels c)
 {
-    const auto wide = [](double v) { return quint16(std::lround(v * 257)); };
-    return qRgba64(wide(c.red), wide(c.green), wide(c.blue), 65535);
+    const auto wide = [](double v) { return std::uint16_t(std::lround(v * 257)); };
+    return picture::Rgba64::fromRgba64(wide(c.red), wide(c.green), wide(c.blue), 65535);
 }
 
 constexpr std::array<Stop, 4> ember{{{0, 250, 0, 0}, {0.4, 255, 140, 0}, {0.75, 255, 230, 40}, {1, 255, 255, 210}}};

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QRgb>
-#include <QRgba64>
+#include "picture/rgb.h"
 
 #include <span>
 #include <string_view>
@@ -13,9 +12,9 @@ namespace shading {
 // that a pixel visited once is seen on the black background.
 struct ColourMap {
     std::string_view name;
-    QRgb (*colourAt)(double t);
+    picture::Rgb (*colourAt)(double t);
     // The same colour at 16 bits a channel, before it is rounded to 8.
-    QRgba64 (*fineColourAt)(double t);
+    picture::Rgba64 (*fineColourAt)(double t);
 };
 
 // Every map, the default (ember: the orbit's red through orange and yellow

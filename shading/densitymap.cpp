@@ -7,15 +7,13 @@
 
 #include "orbit/runtimefault.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <new>
 
 namespace shading {
 
 
-DensityMap::DensityMap(QSize size, canvas::PixelGrid pixelGrid, bool relayed)
+DensityMap::DensityMap(picture::Size size, canvas::PixelGrid pixelGrid, bool relayed)
     : m_width(size.width()), m_height(size.height()), m_grid(pixelGrid), m_counts(pixelCells<std::uint32_t>(size)),
       m_points([this](std::span<const orbit::TwipsPoint> noted) { count(noted); }, relayed)
 {
@@ -54,13 +52,13 @@ void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& sty
     });
 }
 
-void DensityMap::refine(const QImage& painted, QImage& fine, const DensityStyle& style, const VisitTally* whole) const
+void DensityMap::refine(const picture::Image& painted, picture::Image& fine, const DensityStyle& style, const VisitTally* whole) const
 {
     const std::uint32_t most = m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
     const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
     for (int y = 0; y < m_height; ++y) {
-        const QRgb* coarse = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
-        QRgba64* line = reinterpret_cast<QRgba64*>(fine.scanLine(y));
+        const picture::Rgb* coarse = reinterpret_cast<const picture::Rgb*>(painted.constScanLine(y));
+        picture::Rgba64* line = reinterpret_cast<picture::Rgba64*>(fine.scanLine(y));
         for (int x = 0; x < m_width; ++x)
             if (const std::uint32_t n = m_counts[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
                 n && (coarse[x] | 0xff000000u) == shades.colour(n))

@@ -10,8 +10,8 @@
 
 #include "orbit/view.h"
 
-#include <QImage>
-#include <QSize>
+#include "picture/geometry.h"
+#include "picture/image.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,7 +38,7 @@ class DensityMap {
 public:
     // Throws orbitplot::OutOfMemory when the counts cannot be had. Unrelayed,
     // the map counts on the thread that adds.
-    DensityMap(QSize size, canvas::PixelGrid grid, bool relayed = true);
+    DensityMap(picture::Size size, canvas::PixelGrid grid, bool relayed = true);
 
     // One more visit of the pixel that `at` falls on, if it lies inside.
     void add(orbit::TwipsPoint at) { m_points.add(at); }
@@ -69,7 +69,7 @@ public:
     // `fine`, the picture `painted` at 16 bits a channel, its visited
     // pixels that still show their colour (that "end" has not covered)
     // at 16 bits of the map too.
-    void refine(const QImage& painted, QImage& fine, const DensityStyle& style,
+    void refine(const picture::Image& painted, picture::Image& fine, const DensityStyle& style,
                 const VisitTally* whole = nullptr) const;
 
 private:

@@ -55,7 +55,7 @@ double DensityShades::rank(std::uint32_t visits) const
     return m_visited > 1 ? double(below) / double(m_visited - 1) : 0;
 }
 
-QRgb densityColour(std::uint32_t visits, std::uint32_t most)
+picture::Rgb densityColour(std::uint32_t visits, std::uint32_t most)
 {
     return DensityShades(most).colour(visits);
 }

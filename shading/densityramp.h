@@ -2,7 +2,7 @@
 
 #include "densitystyle.h"
 
-#include <QRgb>
+#include "picture/rgb.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +19,7 @@ namespace shading {
 // red through orange and yellow towards white. Never darker for more
 // visits, and no more than 250 shades, so that a density picture with its
 // black, axes and end marker still fits a palette.
-QRgb densityColour(std::uint32_t visits, std::uint32_t most);
+picture::Rgb densityColour(std::uint32_t visits, std::uint32_t most);
 
 // What the shades of a picture take from all its pixels' counts: the
 // largest, and for histogram equalisation how many visited pixels have each
@@ -41,14 +41,14 @@ public:
                            std::span<const std::uint32_t> counts = {});
     DensityShades(const VisitTally& tally, const DensityStyle& style);
 
-    QRgb colour(std::uint32_t visits) const
+    picture::Rgb colour(std::uint32_t visits) const
     {
         return m_shade[std::size_t(std::clamp(int(place(visits) * (shades - 1)), 0, shades - 1))];
     }
 
     // The colour at 16 bits a channel, at its very place in the map rather
     // than at the nearest of the shades.
-    QRgba64 fineColour(std::uint32_t visits) const { return m_style.colours->fineColourAt(place(visits)); }
+    picture::Rgba64 fineColour(std::uint32_t visits) const { return m_style.colours->fineColourAt(place(visits)); }
 
     // Where `visits` lie in the map, from 0 to 1, gamma applied.
     double place(std::uint32_t visits) const
@@ -82,7 +82,7 @@ private:
     double rank(std::uint32_t visits) const;
 
     DensityStyle m_style;
-    std::array<QRgb, shades> m_shade;
+    std::array<picture::Rgb, shades> m_shade;
     std::uint32_t m_most;
     double m_logMost;
     bool m_single; // no pixel is visited more than once

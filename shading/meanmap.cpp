@@ -7,8 +7,6 @@
 
 #include "orbit/runtimefault.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,7 +16,7 @@
 namespace shading {
 
 
-MeanMap::MeanMap(QSize size, canvas::PixelGrid pixelGrid, bool relayed)
+MeanMap::MeanMap(picture::Size size, canvas::PixelGrid pixelGrid, bool relayed)
     : m_width(size.width()), m_height(size.height()), m_grid(pixelGrid), m_counts(pixelCells<std::uint32_t>(size)),
       m_sums(pixelCells<double>(size)), m_points([this](std::span<const ValuedPoint> noted) { sum(noted); }, relayed)
 {
@@ -93,15 +91,15 @@ void MeanMap::places(double gamma, const MeanRange* whole, Visitor&& each) const
 
 namespace {
 
-std::array<QRgb, DensityShades::shades> shadesOf(const ColourMap& colours)
+std::array<picture::Rgb, DensityShades::shades> shadesOf(const ColourMap& colours)
 {
-    std::array<QRgb, DensityShades::shades> shade;
+    std::array<picture::Rgb, DensityShades::shades> shade;
     for (int i = 0; i < DensityShades::shades; ++i)
         shade[std::size_t(i)] = colours.colourAt(double(i) / (DensityShades::shades - 1));
     return shade;
 }
 
-QRgb shadeAt(const std::array<QRgb, DensityShades::shades>& shade, double t)
+picture::Rgb shadeAt(const std::array<picture::Rgb, DensityShades::shades>& shade, double t)
 {
     return shade[std::size_t(std::clamp(int(t * (DensityShades::shades - 1)), 0, DensityShades::shades - 1))];
 }
@@ -120,15 +118,15 @@ void MeanMap::paintOnto(canvas::CanvasImage& picture, const ColourMap& colours, 
     });
 }
 
-void MeanMap::refine(const QImage& painted, QImage& fine, const ColourMap& colours, double gamma,
+void MeanMap::refine(const picture::Image& painted, picture::Image& fine, const ColourMap& colours, double gamma,
                      const MeanRange* whole) const
 {
     const auto shade = shadesOf(colours);
     places(gamma, whole, [&](std::size_t cell, double t) {
         const int x = int(cell % std::size_t(m_width));
         const int y = int(cell / std::size_t(m_width));
-        if ((reinterpret_cast<const QRgb*>(painted.constScanLine(y))[x] | 0xff000000u) == shadeAt(shade, t))
-            reinterpret_cast<QRgba64*>(fine.scanLine(y))[x] = colours.fineColourAt(t);
+        if ((reinterpret_cast<const picture::Rgb*>(painted.constScanLine(y))[x] | 0xff000000u) == shadeAt(shade, t))
+            reinterpret_cast<picture::Rgba64*>(fine.scanLine(y))[x] = colours.fineColourAt(t);
     });
 }
 

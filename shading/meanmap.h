@@ -10,8 +10,8 @@
 
 #include "orbit/view.h"
 
-#include <QImage>
-#include <QSize>
+#include "picture/geometry.h"
+#include "picture/image.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,7 +45,7 @@ class MeanMap {
 public:
     // Throws orbitplot::OutOfMemory when the sums cannot be had. Unrelayed,
     // the map sums on the thread that adds.
-    MeanMap(QSize size, canvas::PixelGrid grid, bool relayed = true);
+    MeanMap(picture::Size size, canvas::PixelGrid grid, bool relayed = true);
 
     void add(orbit::TwipsPoint at, double value) { m_points.add({at, value}); }
     // Each of a chunk's points on this thread, with the value it carries.
@@ -69,7 +69,7 @@ public:
                    const MeanRange* whole = nullptr);
 
     // As DensityMap::refine says, for the means.
-    void refine(const QImage& painted, QImage& fine, const ColourMap& colours, double gamma,
+    void refine(const picture::Image& painted, picture::Image& fine, const ColourMap& colours, double gamma,
                 const MeanRange* whole = nullptr) const;
 
     // The range of this map's means, once all are summed; none where no

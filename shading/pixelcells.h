@@ -2,8 +2,9 @@
 
 #include "errors/errors.h"
 
-#include <QSize>
-#include <QString>
+#include "picture/geometry.h"
+
+#include <string>
 
 #include <cstddef>
 #include <cstdint>
@@ -88,15 +89,13 @@ private:
 // One cell a pixel of a picture of `size`, each 0. Throws
 // orbitplot::OutOfMemory, naming the size, when they cannot be had.
 template <class Cell>
-ZeroCells<Cell> pixelCells(QSize size)
+ZeroCells<Cell> pixelCells(picture::Size size)
 {
     try {
         return ZeroCells<Cell>(std::size_t(size.width()) * std::size_t(size.height()));
     } catch (const std::bad_alloc&) {
-        throw orbitplot::OutOfMemory(QStringLiteral("to count the visits of %1 x %2 pixels")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .toStdString(),
+        throw orbitplot::OutOfMemory("to count the visits of " + std::to_string(size.width()) + " x " +
+                                         std::to_string(size.height()) + " pixels",
                                      std::size_t(size.width()) * std::size_t(size.height()) * sizeof(Cell));
     }
 }

@@ -8,9 +8,9 @@
 
 namespace shading {
 
-VisitedPixels::VisitedPixels(QSize size, canvas::PixelGrid pixelGrid, bool relayed)
+VisitedPixels::VisitedPixels(picture::Size size, canvas::PixelGrid pixelGrid, bool relayed)
     : m_width(size.width()), m_height(size.height()), m_wordsPerLine((size.width() + 63) / 64), m_grid(pixelGrid),
-      m_words(pixelCells<std::uint64_t>(QSize(m_wordsPerLine, size.height()))),
+      m_words(pixelCells<std::uint64_t>(picture::Size(m_wordsPerLine, size.height()))),
       m_points([this](std::span<const orbit::TwipsPoint> noted) { mark(noted); }, relayed)
 {
 }
@@ -18,7 +18,7 @@ VisitedPixels::VisitedPixels(QSize size, canvas::PixelGrid pixelGrid, bool relay
 void VisitedPixels::paintOnto(canvas::CanvasImage& picture, orbit::Colour c)
 {
     m_points.takeAll();
-    const QRgb rgb = qRgb(c.red, c.green, c.blue);
+    const picture::Rgb rgb = picture::rgb(c.red, c.green, c.blue);
     picture.setPixels([&](auto&& set) {
         for (int y = 0; y < m_height; ++y) {
             const std::uint64_t* line = m_words.data() + std::size_t(y) * std::size_t(m_wordsPerLine);

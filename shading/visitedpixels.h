@@ -8,7 +8,7 @@
 #include "orbit/colour.h"
 #include "orbit/view.h"
 
-#include <QSize>
+#include "picture/geometry.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,7 +30,7 @@ public:
     // Throws orbitplot::OutOfMemory when the bits cannot be had. Relayed, the
     // points added one at a time are marked on a thread of the map's own,
     // as a density map counts them.
-    VisitedPixels(QSize size, canvas::PixelGrid grid, bool relayed = false);
+    VisitedPixels(picture::Size size, canvas::PixelGrid grid, bool relayed = false);
 
     void add(orbit::TwipsPoint at) { m_points.add(at); }
     // Each of the points, on this thread.

@@ -1,5 +1,8 @@
 #include "canvaswidget.h"
 
+#include "canvaspainting.h"
+#include "pictureview.h"
+
 #include "canvas/colours.h"
 
 #include <QPaintEvent>
@@ -9,9 +12,16 @@
 
 namespace window {
 
-CanvasWidget::CanvasWidget(QSize twipsExtent, QColor foreground, QWidget* parent)
+namespace {
+
+picture::Size pictureSize(QSize size) { return {size.width(), size.height()}; }
+
+} // namespace
+
+CanvasWidget::CanvasWidget(QSize twipsExtent, picture::Rgb foreground, QWidget* parent)
     : QWidget(parent), m_extent(twipsExtent), m_ratio(devicePixelRatioF()),
-      m_picture(imageSize(m_ratio), QPoint(0, 0), foreground, parent ? parent->font() : font(), m_ratio)
+      m_picture(pictureSize(imageSize(m_ratio)), {0, 0}, foreground, fontText(parent ? parent->font() : font()),
+                m_ratio)
 {
     // Every pixel comes from the image: no background to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -31,7 +41,7 @@ void CanvasWidget::setPixelRatio(double newRatio)
         return;
     m_ratio = newRatio;
     // In place: a run in progress keeps drawing on the same canvas.
-    m_picture = m_picture.rescaled(imageSize(m_ratio), m_ratio);
+    m_picture = rescaledCanvas(m_picture, pictureSize(imageSize(m_ratio)), m_ratio);
     update();
 }
 
@@ -43,7 +53,9 @@ static QRectF deviceRect(const QRect& logical, double ratio)
 
 void CanvasWidget::present()
 {
-    const QRegion dirty = m_picture.takeDirty();
+    QRegion dirty;
+    for (const picture::Rect& r : m_picture.takeDirty())
+        dirty += QRect(r.x(), r.y(), r.width(), r.height());
     if (dirty.isEmpty())
         return;
     if (m_ratio == 1) {
@@ -72,7 +84,9 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
         m_paintFailed = true;
         return;
     }
-    const QImage& image = m_picture.image();
+    // A view of the canvas's own pixels, not a copy; nothing draws on the
+    // canvas while it is painted.
+    const QImage image = pictureView(m_picture.image());
     // In the screen's own pixels, one of the image to one of the screen:
     // at a ratio such as 1.75 a logical rectangle's edges fall inside
     // device pixels, and drawn through the logical rectangle the picture
@@ -85,7 +99,7 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
         painter.drawImage(r.topLeft(), image, r);
     // Beyond the image, should the window ever outgrow it.
     for (const QRect& r : devicePixels.subtracted(image.rect()))
-        painter.fillRect(r, canvas::backgroundColour);
+        painter.fillRect(r, QColor(canvas::backgroundColour));
 }
 
 } // namespace window

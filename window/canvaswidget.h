@@ -18,7 +18,7 @@ class CanvasWidget : public QWidget {
 
 public:
     // `extent` is how far, in twips, anything drawn may reach.
-    CanvasWidget(QSize extent, QColor foreground, QWidget* parent);
+    CanvasWidget(QSize extent, picture::Rgb foreground, QWidget* parent);
 
     canvas::CanvasImage& canvas() { return m_picture; }
 

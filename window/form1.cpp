@@ -59,8 +59,8 @@ Form1::Form1(QWidget* parent, const orbit::MapParameters& map)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, canvas::backgroundColour);
-    colours.setColor(QPalette::WindowText, canvas::foregroundColour);
+    colours.setColor(QPalette::Window, QColor(canvas::backgroundColour));
+    colours.setColor(QPalette::WindowText, QColor(canvas::foregroundColour));
     setPalette(colours);
     setAutoFillBackground(true);
 

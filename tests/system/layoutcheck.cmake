@@ -9,26 +9,27 @@ cmake_minimum_required(VERSION 3.25)
 # render, shading, imagefile, files, canvas and orbit, analysis canvas,
 # parallel and orbit, datafile files and orbit, cli animate, video,
 # datafile, render, shading, imagefile and what they stand on, app all.
-# picture, like orbit and parallel, nothing else and no Qt; window may
-# include it too.
+# picture, like orbit and parallel, nothing else and no Qt; canvas and
+# every folder above it may include it too. canvas and shading are pure
+# C++ as well: no Qt.
 # Qt's widgets only in window and app.
 set(below_errors "")
 set(below_orbit errors)
 set(below_parallel errors)
 set(below_picture errors)
 set(below_glyphs errors)
-set(below_canvas glyphs orbit errors)
+set(below_canvas picture glyphs orbit errors)
 set(below_files errors)
 set(below_imagefile files errors)
-set(below_shading canvas glyphs parallel orbit errors)
-set(below_render shading canvas glyphs parallel orbit errors)
-set(below_explore render shading canvas glyphs parallel orbit errors)
-set(below_animate render shading canvas glyphs parallel orbit errors)
+set(below_shading picture canvas glyphs parallel orbit errors)
+set(below_render shading picture canvas glyphs parallel orbit errors)
+set(below_explore render shading picture canvas glyphs parallel orbit errors)
+set(below_animate render shading picture canvas glyphs parallel orbit errors)
 set(below_video files errors)
 set(below_window explore render shading imagefile files canvas glyphs picture orbit errors)
-set(below_analysis canvas glyphs parallel orbit errors)
+set(below_analysis picture canvas glyphs parallel orbit errors)
 set(below_datafile files orbit errors)
-set(below_cli animate video datafile render shading imagefile files canvas glyphs parallel orbit errors)
+set(below_cli animate video datafile render shading imagefile files picture canvas glyphs parallel orbit errors)
 set(below_app errors picture orbit parallel glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
@@ -48,7 +49,7 @@ foreach(folder errors picture orbit parallel glyphs canvas files imagefile shadi
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
+      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs|canvas|shading)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|app)$" AND line MATCHES "${widgets}")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: only window and app use Qt Widgets")

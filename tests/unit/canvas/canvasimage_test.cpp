@@ -1,15 +1,23 @@
 #include "canvas/canvasimage.h"
 #include "canvas/carriedletters.h"
+#include "canvas/lines.h"
+
+#include "window/canvaspainting.h"
+#include "window/pictureview.h"
 
 #include "testgeometry.h"
 
 #include "errors/errors.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -19,16 +27,30 @@ using geometry::green;
 using geometry::red;
 using geometry::white;
 
+constexpr picture::Rgb foreground = picture::rgb(255, 255, 255);
+
+// The changed tiles as Qt's region of them.
+QRegion regionOf(const std::vector<picture::Rect>& rects)
+{
+    QRegion region;
+    for (const picture::Rect& r : rects)
+        region += QRect(r.x(), r.y(), r.width(), r.height());
+    return region;
+}
+
 class Canvas : public testing::Test {
 protected:
-    canvas::CanvasImage canvas{QSize(100, 80), QPoint(0, 0), Qt::white, QGuiApplication::font()};
-    const QImage& image() { return canvas.image(); }
+    canvas::CanvasImage canvas{picture::Size(100, 80), picture::Point(0, 0), foreground,
+                               window::fontText(QGuiApplication::font())};
+    QImage image() { return window::pictureView(canvas.image()); }
+    QRegion takeDirty() { return regionOf(canvas.takeDirty()); }
 };
 
 TEST(CanvasMemory, AnImageThatCannotBeHadIsAFatalError)
 {
     try {
-        canvas::CanvasImage huge(QSize(1 << 20, 1 << 20), QPoint(0, 0), Qt::white, QGuiApplication::font());
+        canvas::CanvasImage huge(picture::Size(1 << 20, 1 << 20), picture::Point(0, 0), foreground,
+                                 window::fontText(QGuiApplication::font()));
         FAIL() << "four terabytes were had";
     } catch (const orbitplot::OutOfMemory& fault) {
         EXPECT_STREQ(fault.what(), "Run-time error: not enough memory for a picture of 1048576 x 1048576 pixels");
@@ -43,11 +65,11 @@ TEST_F(Canvas, ClipsPointsAndLinesAndMarksWhatChanged)
                                 QPointF(NAN, 10), QPointF(10, NAN), QPointF(INFINITY, 10), QPointF(10, -INFINITY)})
         canvas.drawpoint(float(twips.x()), float(twips.y()), {250, 0, 0});
     EXPECT_EQ(count(image(), red), 0);
-    EXPECT_TRUE(canvas.takeDirty().isEmpty());
+    EXPECT_TRUE(takeDirty().isEmpty());
 
     canvas.drawpoint(150, 300, {250, 0, 0});
     EXPECT_EQ(image().pixel(10, 20), red);
-    EXPECT_TRUE(canvas.takeDirty().contains(QPoint(10, 20)));
+    EXPECT_TRUE(takeDirty().contains(QPoint(10, 20)));
 
     canvas.drawline(-1e6f, 450, 1e6f, 450, {50, 210, 0});
     EXPECT_EQ(count(image(), green), 100);
@@ -71,7 +93,7 @@ TEST_F(Canvas, PrintsAtTheCurrentPositionWhichClearingResets)
 TEST(CanvasText, IsTheCarriedMaskAtThePosition)
 {
     for (const double scale : {1.0, 2.5}) {
-        canvas::CanvasImage canvas(QSize(100, 60), QPoint(0, 0), Qt::white, scale);
+        canvas::CanvasImage canvas(picture::Size(100, 60), picture::Point(0, 0), foreground, scale);
         const std::shared_ptr<const glyphs::TextMask> mask = canvas::carriedText("end", scale);
         const double twips = 15 / scale;
         for (const QPoint at : {QPoint(20, 10), QPoint(-5, 40)}) {
@@ -80,7 +102,7 @@ TEST(CanvasText, IsTheCarriedMaskAtThePosition)
                             float(at.y() * twips), {0, 0, 0});
             canvas.takeDirty();
             canvas.printtext("end");
-            const QImage& image = canvas.image();
+            const QImage image = window::pictureView(canvas.image());
             long inked = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
@@ -91,7 +113,7 @@ TEST(CanvasText, IsTheCarriedMaskAtThePosition)
                     ASSERT_EQ(image.pixel(x, y), in ? white : black) << scale << " at " << x << "," << y;
                 }
             EXPECT_GT(inked, 20) << scale;
-            const QRegion dirty = canvas.takeDirty();
+            const QRegion dirty = regionOf(canvas.takeDirty());
             EXPECT_TRUE(dirty.contains(QRect(at.x() + mask->left, at.y() + mask->top, mask->width, mask->height)
                                            .intersected(image.rect())))
                 << scale;
@@ -108,31 +130,85 @@ TEST_F(Canvas, EveryOperationFindsTheNotedPointsWritten)
     EXPECT_EQ(image().pixel(10, 30), green);
 
     canvas.drawpoint(150, 300, {250, 0, 0});
-    canvas.setPixels([](auto&& set) { set(10, 20, qRgb(1, 2, 3)); });
+    canvas.setPixels([](auto&& set) { set(10, 20, picture::rgb(1, 2, 3)); });
     EXPECT_EQ(image().pixel(10, 20), qRgb(1, 2, 3));
 
     canvas.drawpoint(600, 600, {250, 0, 0});
-    EXPECT_TRUE(canvas.takeDirty().contains(QPoint(40, 40)));
+    EXPECT_TRUE(takeDirty().contains(QPoint(40, 40)));
     canvas.drawpoint(750, 750, {250, 0, 0});
-    canvas::CanvasImage larger = canvas.rescaled(QSize(200, 160), 2);
+    canvas::CanvasImage larger = window::rescaledCanvas(canvas, picture::Size(200, 160), 2);
     EXPECT_EQ(larger.image().pixel(101, 101), red);
 }
 
 TEST_F(Canvas, AKeptCopyOfTheImageStaysAsItWas)
 {
     canvas.drawpoint(150, 300, {250, 0, 0});
-    const QImage kept = canvas.image();
+    const picture::Image kept = canvas.image();
     canvas.drawpoint(450, 300, {250, 0, 0});
-    const QImage second = canvas.image();
+    const picture::Image second = canvas.image();
     canvas.drawline(0, 450, 1500, 450, {50, 210, 0});
     canvas.drawpoint(300, 600, {250, 0, 0});
-    const QImage third = canvas.image();
-    canvas.setPixels([](auto&& set) { set(0, 0, qRgb(250, 0, 0)); });
-    EXPECT_EQ(count(kept, red), 1);
-    EXPECT_EQ(count(second, red), 2);
-    EXPECT_EQ(count(kept, green), 0);
-    EXPECT_EQ(count(third, red), 3);
+    const picture::Image third = canvas.image();
+    canvas.setPixels([](auto&& set) { set(0, 0, picture::rgb(250, 0, 0)); });
+    EXPECT_EQ(count(window::pictureView(kept), red), 1);
+    EXPECT_EQ(count(window::pictureView(second), red), 2);
+    EXPECT_EQ(count(window::pictureView(kept), green), 0);
+    EXPECT_EQ(count(window::pictureView(third), red), 3);
     EXPECT_EQ(count(image(), red), 4);
+}
+
+} // namespace
+
+namespace {
+
+// A line one pixel wide has the pixels Qt's painter gives it with a pen
+// of one pixel, unsmoothed: along a row or a column, both ends drawn,
+// whichever way round; slanting; running off any edge; a single pixel.
+TEST(CanvasLines, AreThePixelsOfQtsPainter)
+{
+    struct line {
+        QPoint from;
+        QPoint to;
+    };
+    std::vector<line> lines{
+        {{3, 7}, {40, 7}},     {{40, 7}, {3, 7}},      {{5, 2}, {5, 30}},      {{5, 30}, {5, 2}},
+        {{10, 10}, {10, 10}},  {{-20, 12}, {90, 12}},  {{8, -50}, {8, 500}},   {{-5, 0}, {-5, 30}},
+        {{0, 44}, {63, 44}},   {{63, 0}, {63, 43}},    {{-100, 5}, {-1, 5}},   {{64, 3}, {200, 3}},
+        {{0, 0}, {0, 0}},      {{63, 43}, {63, 43}},   {{-1048576, 20}, {1048576, 20}},
+        {{20, -1048576}, {20, 1048576}},               {{0, 0}, {63, 43}},     {{63, 43}, {0, 0}},
+        {{2, 3}, {9, 5}},      {{9, 5}, {2, 3}},       {{2, 3}, {5, 9}},       {{5, 9}, {2, 3}},
+        {{10, 30}, {50, 2}},   {{50, 2}, {10, 30}},    {{1, 1}, {2, 2}},       {{4, 4}, {8, 6}},
+        {{-10, -10}, {70, 30}}, {{30, -5}, {20, 60}},  {{0, 20}, {63, 21}},    {{7, 0}, {8, 43}},
+    };
+    // And lines every which way, inside and out, from a fixed sequence.
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return int(state >> 24) - 64; // -64 to 191
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const QPoint from(next(), next() / 2);
+        lines.push_back({from, QPoint(next(), next() / 2)});
+    }
+    const picture::Rgb ink = picture::rgb(50, 210, 0);
+    for (const line& l : lines) {
+        picture::Image ours(64, 44, picture::Format::RGB32);
+        ours.fill(picture::rgb(0, 0, 0));
+        canvas::drawLine(ours, picture::Point(l.from.x(), l.from.y()), picture::Point(l.to.x(), l.to.y()), ink);
+        QImage qts(64, 44, QImage::Format_RGB32);
+        qts.fill(Qt::black);
+        {
+            QPainter painter(&qts);
+            painter.setPen(QPen(QColor(50, 210, 0), 1));
+            painter.drawLine(l.from, l.to);
+        }
+        const QImage shown = window::pictureView(ours);
+        for (int y = 0; y < 44; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(shown.pixel(x, y), qts.pixel(x, y))
+                    << "(" << l.from.x() << "," << l.from.y() << ") to (" << l.to.x() << "," << l.to.y() << ") at "
+                    << x << "," << y;
+    }
 }
 
 } // namespace

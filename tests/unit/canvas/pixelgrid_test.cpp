@@ -19,9 +19,9 @@ TEST(PixelGrid, MapsTwipsToPixelsFifteenToOneAtEveryScale)
                             mapping{1, -15.01f, -2}, mapping{1, 15 * 1048576 - 1, 1048575}, mapping{2, 7.5f, 1},
                             mapping{2, 7.49f, 0}, mapping{2, -7.5f, -1}, mapping{1.5, 10, 1}, mapping{1.5, 9.99f, 0},
                             mapping{0.7, 151, 7}, mapping{0.7, -151, -8}}) {
-        const canvas::PixelGrid grid(QPoint(3, 40), m.scale);
-        EXPECT_EQ(grid.pixelAt(m.twips, 0), QPoint(m.pixel + 3, 40)) << m.twips << " at " << m.scale;
-        EXPECT_EQ(grid.pixelAt(0, m.twips), QPoint(3, m.pixel + 40)) << m.twips << " at " << m.scale;
+        const canvas::PixelGrid grid(picture::Point(3, 40), m.scale);
+        EXPECT_EQ(grid.pixelAt(m.twips, 0), picture::Point(m.pixel + 3, 40)) << m.twips << " at " << m.scale;
+        EXPECT_EQ(grid.pixelAt(0, m.twips), picture::Point(3, m.pixel + 40)) << m.twips << " at " << m.scale;
     }
 }
 
@@ -31,7 +31,7 @@ TEST(PixelGrid, FarAndNotANumberFallOffThePicture)
 {
     for (const double scale : {1.0, 2.0, 0.7})
         for (const float far : {1e30f, INFINITY, 15.0f * (1 << 21)}) {
-            const canvas::PixelGrid grid(QPoint(0, 0), scale);
+            const canvas::PixelGrid grid(picture::Point(0, 0), scale);
             EXPECT_GE(grid.pixelX(far), 1 << 20) << far << " at " << scale;
             EXPECT_LT(grid.pixelX(-far), 0) << -far << " at " << scale;
         }

@@ -2,6 +2,8 @@
 #include "shading/colourmaps.h"
 #include "shading/densityramp.h"
 
+#include <QRgb>
+
 #include <gtest/gtest.h>
 
 #include <string>

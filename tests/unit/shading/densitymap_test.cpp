@@ -3,7 +3,8 @@
 
 #include "canvas/canvasimage.h"
 
-#include <QGuiApplication>
+#include <QList>
+#include <QRgb>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ TEST(DensityMap, ACountSaturatesAtItsCeiling)
 
 TEST(DensityMap, CountsEachPointOnItsPixelAndPaintsOnlyTheVisited)
 {
-    canvas::CanvasImage picture(QSize(20, 10), QPoint(0, 0), Qt::white, QGuiApplication::font());
+    canvas::CanvasImage picture(picture::Size(20, 10), picture::Point(0, 0), picture::rgb(255, 255, 255));
     {
-        shading::DensityMap visits(QSize(20, 10), picture.grid());
+        shading::DensityMap visits(picture::Size(20, 10), picture.grid());
         // Three visits of pixel (1, 1), one of (2, 1); some off the picture.
         for (const orbit::TwipsPoint at : {orbit::TwipsPoint{15, 15}, orbit::TwipsPoint{16, 20},
                                            orbit::TwipsPoint{29, 29}, orbit::TwipsPoint{30, 15},
@@ -34,7 +35,7 @@ TEST(DensityMap, CountsEachPointOnItsPixelAndPaintsOnlyTheVisited)
             visits.add(at);
         visits.paintOnto(picture);
     }
-    const QImage& image = picture.image();
+    const picture::Image& image = picture.image();
     EXPECT_EQ(image.pixel(1, 1), shading::densityColour(3, 3));
     EXPECT_EQ(image.pixel(2, 1), shading::densityColour(1, 3));
     long lit = 0;

@@ -2,6 +2,7 @@
 // the screen's pixels, and a change of screen keeps what is drawn.
 #include "window/canvaswidget.h"
 #include "window/form1.h"
+#include "window/pictureview.h"
 
 #include "render/renderorbit.h"
 #include "testgeometry.h"
@@ -52,7 +53,7 @@ protected:
     window::CanvasWidget* surface = form.findChild<window::CanvasWidget*>();
 
     void start() { form.findChild<QPushButton*>("Command1")->click(); }
-    const QImage& picture() { return form.canvas().image(); }
+    QImage picture() { return window::pictureView(form.canvas().image()); }
     QSize imageSize(double ratio) const
     {
         return {int(std::floor(22400 * ratio / 15)) + 2, int(std::floor(15500 * ratio / 15)) + 2};

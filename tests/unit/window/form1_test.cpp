@@ -1,5 +1,6 @@
 // Form1 on Qt's offscreen platform: real widgets and events, no display.
 #include "window/form1.h"
+#include "window/pictureview.h"
 
 #include "render/renderorbit.h"
 #include "orbitcomparison.h"
@@ -36,7 +37,7 @@ const QImage& undisturbedrun()
     static const QImage picture = [] {
         window::Form1 form;
         buttonof(form, "Command1")->click();
-        return form.canvas().image().copy();
+        return window::pictureView(form.canvas().image()).copy();
     }();
     return picture;
 }
@@ -46,7 +47,7 @@ protected:
     window::Form1 form;
 
     QPushButton* button(const char* name) { return buttonof(form, name); }
-    const QImage& picture() { return form.canvas().image(); }
+    QImage picture() { return window::pictureView(form.canvas().image()); }
 
     // Runs the event loop as the program does, with `script` started in it;
     // returns the program's exit status.
@@ -276,10 +277,10 @@ TEST(MemberWindow, DrawsThePictureOfItsRender)
     request.map.start.x = 0.1;
     window::Form1 form(nullptr, request.map);
     buttonof(form, "Command1")->click();
-    const orbitcomparison compared = compareorbits(form.canvas().image(), render::renderOrbit(request), renderoffset);
+    const orbitcomparison compared = compareorbits(window::pictureView(form.canvas().image()), render::renderOrbit(request), renderoffset);
     ASSERT_EQ(compared.differences, 0) << compared.first;
     EXPECT_GT(compared.shownred, 100'000);
-    const orbitcomparison standard = compareorbits(form.canvas().image(), render::renderOrbit({}), renderoffset);
+    const orbitcomparison standard = compareorbits(window::pictureView(form.canvas().image()), render::renderOrbit({}), renderoffset);
     EXPECT_GT(standard.differences, 0);
 }
 

@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QString>
 
-namespace canvas {
+namespace window {
 
 bool fontCanShow(const QFont& font, std::string_view text)
 {
@@ -14,4 +14,4 @@ bool fontCanShow(const QFont& font, std::string_view text)
     return true;
 }
 
-} // namespace canvas
+} // namespace window

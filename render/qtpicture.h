@@ -1,0 +1,48 @@
+#pragma once
+
+#include "picture/geometry.h"
+#include "picture/image.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+
+namespace render {
+
+// Between the pictures the canvas draws and Qt's, which the rest of the
+// render path still takes: sizes and points as they are, and a picture
+// handed over as a QImage over its own pixels, without a copy.
+inline picture::Size pictureSize(QSize size) { return {size.width(), size.height()}; }
+inline picture::Point picturePoint(QPoint point) { return {point.x(), point.y()}; }
+
+inline QImage::Format qImageFormat(picture::Format format)
+{
+    switch (format) {
+    case picture::Format::RGB32:
+        return QImage::Format_RGB32;
+    case picture::Format::ARGB32:
+        return QImage::Format_ARGB32;
+    case picture::Format::RGBX64:
+        return QImage::Format_RGBX64;
+    case picture::Format::RGBA64:
+        return QImage::Format_RGBA64;
+    default:
+        break;
+    }
+    return QImage::Format_Invalid;
+}
+
+// The QImage owns the picture from then on: its pixels go when the last
+// copy of the QImage does. A picture that shares its pixels gives the
+// QImage a copy of its own, so that writing to one never shows in another.
+inline QImage qImageOf(picture::Image image)
+{
+    if (image.isNull())
+        return {};
+    auto* kept = new picture::Image(std::move(image));
+    std::uint8_t* bits = kept->bits();
+    return QImage(bits, kept->width(), kept->height(), qsizetype(kept->bytesPerLine()), qImageFormat(kept->format()),
+                  [](void* held) { delete static_cast<picture::Image*>(held); }, kept);
+}
+
+} // namespace render
