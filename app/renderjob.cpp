@@ -13,6 +13,7 @@
 #include "imagefile/palettestrips.h"
 #include "imagefile/pngstream.h"
 #include "files/safewrite.h"
+#include "parallel/threadcount.h"
 #include "render/plan.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
@@ -20,7 +21,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QThread>
 
 #include <exception>
 #include <optional>
@@ -41,7 +41,7 @@ void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strip
     const QSize size = render::Plan(line.picture).size;
     bool written = false;
     if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
-        imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : QThread::idealThreadCount());
+        imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : parallel::idealThreadCount());
         bool fits = true;
         render::renderInStrips(
             line.picture, strips, [&](const QImage& strip) { fits = fits && gathered.add(strip); },
