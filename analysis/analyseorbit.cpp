@@ -3,7 +3,7 @@
 #include "lyapunovspectrum.h"
 #include "repeatcheck.h"
 
-#include "canvas/pixelgrid.h"
+#include "canvas/twipsgrid.h"
 #include "canvas/windowframe.h"
 
 #include "parallel/blockrelay.h"
@@ -34,16 +34,17 @@ public:
 
     void light(orbit::TwipsPoint at)
     {
-        const QPoint pixel = m_grid.pixelAt(at.x, at.y);
-        if (unsigned(pixel.x()) < unsigned(frame.width) && unsigned(pixel.y()) < unsigned(frame.height))
-            m_lit[std::size_t(pixel.y()) * frame.width + pixel.x()] = 1;
+        const int x = m_grid.pixelX(at.x);
+        const int y = m_grid.pixelY(at.y);
+        if (unsigned(x) < unsigned(frame.width) && unsigned(y) < unsigned(frame.height))
+            m_lit[std::size_t(y) * frame.width + x] = 1;
     }
 
     std::int64_t count() const { return std::count(m_lit.begin(), m_lit.end(), 1); }
 
 private:
     static constexpr canvas::Frame frame = canvas::windowFrame;
-    canvas::PixelGrid m_grid{QPoint(0, frame.top)};
+    canvas::TwipsGrid m_grid{0, frame.top};
     // A byte a pixel: a plain store, where a bit would be read, changed and
     // written back.
     std::vector<std::uint8_t> m_lit;
