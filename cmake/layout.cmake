@@ -5,15 +5,15 @@
 #   picture    the pictures of the render path: sizes, rectangles, colours
 #              and images with their formats and conversions; pure C++, no
 #              Qt
-#   parallel   crews of threads, the relay of a walk's items and the order
-#              numbered results are put in place; pure C++, no Qt (errors,
-#              the system's threads)
+#   parallel   crews of threads, the relay of a walk's items, the order
+#              numbered results are put in place and how many threads can
+#              run at once; pure C++, no Qt (errors, the system's threads)
 #   glyphs     the font the program carries and its text rasterised into
 #              a mask; pure C++, no Qt (FreeType)
 #   canvas     the picture kept in memory (glyphs, orbit, Qt Gui)
 #   files      safe writing: a new copy put in place whole, links, owners,
-#              ACLs, stale copies, and bytes written behind (Qt Core, the
-#              system's threads)
+#              ACLs, stale copies, and bytes written behind; pure C++, no
+#              Qt (errors, the system's threads)
 #   imagefile  image formats, the palette PNG and a picture's kept text
 #              (files, Qt Gui, libpng, zlib)
 #   shading    colour maps and ramps, and the maps that count, sum or mark
@@ -28,9 +28,10 @@
 #              built without it their refusal (files)
 #   window     Form1, the explorer's window and their widgets (explore,
 #              render, imagefile, files, canvas, picture, orbit, Qt Widgets)
-#   analysis   the orbit in numbers (canvas's frame and pixels, the relay of
-#              parallel, orbit)
-#   datafile   the orbit's points as data (files, orbit)
+#   analysis   the orbit in numbers; pure C++, no Qt (the relay of
+#              parallel, orbit; of canvas only its pure headers, the frame
+#              and the grid of its pixels, included, not linked)
+#   datafile   the orbit's points as data; pure C++, no Qt (files, orbit)
 #   cli        the command line: the option table, the options read from it
 #              and from a picture's recipe, and its parser, help, numbers
 #              and colours without Qt (animate, video, datafile, render,
@@ -43,7 +44,7 @@ set(orbitplot_layout_picture errors)
 set(orbitplot_layout_parallel errors Threads::Threads)
 set(orbitplot_layout_glyphs errors Freetype::Freetype)
 set(orbitplot_layout_canvas glyphs orbit errors Qt6::Gui)
-set(orbitplot_layout_files errors Qt6::Core Threads::Threads)
+set(orbitplot_layout_files errors Threads::Threads)
 set(orbitplot_layout_imagefile files errors Qt6::Gui PNG::PNG ZLIB::ZLIB)
 set(orbitplot_layout_shading canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_render shading canvas parallel orbit errors Qt6::Gui)
@@ -51,8 +52,8 @@ set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_animate render parallel errors Qt6::Gui)
 set(orbitplot_layout_video files errors Qt6::Gui dl)
 set(orbitplot_layout_window explore render imagefile files canvas picture orbit errors Qt6::Widgets)
-set(orbitplot_layout_analysis canvas parallel orbit errors Qt6::Gui)
-set(orbitplot_layout_datafile files orbit errors Qt6::Core)
+set(orbitplot_layout_analysis parallel orbit errors)
+set(orbitplot_layout_datafile files orbit errors)
 set(orbitplot_layout_cli animate video datafile render imagefile errors Qt6::Gui)
 set(orbitplot_layout_orbitplot cli window animate video explore analysis datafile render imagefile files canvas parallel orbit errors Qt6::Widgets)
 

@@ -10,7 +10,8 @@ cmake_minimum_required(VERSION 3.25)
 # parallel and orbit, datafile files and orbit, cli animate, video,
 # datafile, render, shading, imagefile and what they stand on, app all.
 # picture, like orbit and parallel, nothing else and no Qt; window may
-# include it too.
+# include it too. files, analysis and datafile include no Qt either, and
+# analysis of canvas only the headers that are pure C++.
 # Qt's widgets only in window and app.
 set(below_errors "")
 set(below_orbit errors)
@@ -48,7 +49,8 @@ foreach(folder errors picture orbit parallel glyphs canvas files imagefile shadi
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
+      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs|files|analysis|datafile)$"
+             AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|app)$" AND line MATCHES "${widgets}")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: only window and app use Qt Widgets")
@@ -68,6 +70,28 @@ foreach(name IN LISTS qtfree_cli)
       list(APPEND faults "cli/${name} includes ${CMAKE_MATCH_1}, which is not free of Qt")
     elseif(line MATCHES "<(Q[A-Za-z/]*)>")
       list(APPEND faults "cli/${name} includes ${CMAKE_MATCH_0}: it is free of Qt")
+    endif()
+  endforeach()
+endforeach()
+
+# analysis links no canvas: of it only headers that are pure C++, which
+# include nothing of ours and no Qt.
+set(pure_canvas twipsgrid.h windowframe.h)
+foreach(name IN LISTS pure_canvas)
+  file(STRINGS ${TOP}/canvas/${name} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\"([^\"]+)\"" OR line MATCHES "<(Q[A-Za-z/]*)>")
+      list(APPEND faults "canvas/${name} includes ${CMAKE_MATCH_1}: analysis takes it as pure C++")
+    endif()
+  endforeach()
+endforeach()
+file(GLOB sources ${TOP}/analysis/*.h ${TOP}/analysis/*.cpp)
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
+  get_filename_component(name ${source} NAME)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\"canvas/([^\"]+)\"" AND NOT CMAKE_MATCH_1 IN_LIST pure_canvas)
+      list(APPEND faults "analysis/${name} includes canvas/${CMAKE_MATCH_1}, which is not pure C++")
     endif()
   endforeach()
 endforeach()
