@@ -61,8 +61,14 @@ std::string startOf(const orbit::MapParameters& map)
     if (map.start == orbit::Point3{} && !std::signbit(map.start.x) && !std::signbit(map.start.y) &&
         !std::signbit(map.start.z))
         return "the origin";
-    return "(" + orbit::exactText(map.start.x) + ", " + orbit::exactText(map.start.y) + ", " +
-           orbit::exactText(map.start.z) + ")";
+    std::string point = "(";
+    point += orbit::exactText(map.start.x);
+    point += ", ";
+    point += orbit::exactText(map.start.y);
+    point += ", ";
+    point += orbit::exactText(map.start.z);
+    point += ")";
+    return point;
 }
 
 } // namespace

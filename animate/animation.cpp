@@ -11,14 +11,13 @@
 #include "render/progressivepicture.h"
 
 #include "parallel/framecrew.h"
+#include "parallel/threadcount.h"
 #include "parallel/workcrew.h"
 
 #include "orbit/resumablewalk.h"
 #include "orbit/standardview.h"
 
 #include "errors/errors.h"
-
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -186,7 +185,7 @@ int framesAtOnce(const AnimationRequest& animation, const render::Plan& plan)
                                          .arg(size.height())
                                          .toStdString(),
                                      perFrame + 32 * mib);
-    int threads = animation.threads > 0 ? animation.threads : std::max(1, QThread::idealThreadCount());
+    int threads = animation.threads > 0 ? animation.threads : std::max(1, parallel::idealThreadCount());
     // Under a limit, no more threads than their stacks leave room for.
     if (budget.threads > 0)
         threads = std::min(threads, budget.threads);

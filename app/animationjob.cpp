@@ -42,8 +42,8 @@ void checkFrameNames(const QString& pattern, int first, int last)
 {
     const auto named = [&](int k) { return cli::toArgument(cli::frameNumbered(pattern, k)); };
     const auto folderOf = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
-    files::checkWritable(named(first));
-    files::checkWritable(named(last));
+    files::checkWritable(named(first).toStdString());
+    files::checkWritable(named(last).toStdString());
     // A frame number in a folder's name: each frame's folder.
     if (first == last || folderOf(named(first)) == folderOf(named(first + 1)))
         return;
@@ -53,7 +53,7 @@ void checkFrameNames(const QString& pattern, int first, int last)
         if (folderOf(path) == folder)
             continue;
         folder = folderOf(path);
-        files::checkWritable(path);
+        files::checkWritable(path.toStdString());
     }
 }
 
@@ -62,7 +62,7 @@ void checkFrameNames(const QString& pattern, int first, int last)
 void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
     const QByteArray path = cli::toArgument(line.path);
-    files::checkWritable(path);
+    files::checkWritable(path.toStdString());
     video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), warnWritten);
     animate::makeAnimation(
         animation,
@@ -98,7 +98,8 @@ void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest&
             // How it was made, in each frame: what --render of it writes.
             picture.setText(QStringLiteral("Software"), render::software());
             picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
-            stream.write(imagefile::encode(picture, line.format));
+            const QByteArray bytes = imagefile::encode(picture, line.format);
+            stream.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         },
         progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
     stream.commit(endSignals::throwIfCaught);
@@ -148,7 +149,8 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
                 } catch (const files::WriteError& why) {
                     throw files::WriteError(path.toStdString(), why.what());
                 }
-                files::writeBytes(bytes, path, [&] {
+                const std::string_view made(bytes.constData(), std::size_t(bytes.size()));
+                files::writeBytes(made, path.toStdString(), [&] {
                     order.waitTurn(k, [&] {
                         endSignals::throwIfCaught();
                         frame.othersFailed();

@@ -28,7 +28,7 @@ int runNumbersJob(const cli::CommandLine& line, ClosedAtStart closed)
 {
     const QByteArray path = cli::toArgument(line.exportPath);
     if (path == "-" && closed.output)
-        return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
+        return fail(files::cannotWrite(path.toStdString(), std::strerror(EBADF)), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     endSignals::catchAll();
@@ -36,11 +36,12 @@ int runNumbersJob(const cli::CommandLine& line, ClosedAtStart closed)
     std::string report;
     try {
         if (!path.isEmpty()) {
-            files::checkWritable(path);
+            files::checkWritable(path.toStdString());
             ProgressLine progress(stderr);
             datafile::exportOrbit(
                 {.steps = line.picture.steps, .skip = line.skip, .view = view, .map = line.picture.map},
-                line.exportFormat, path, progressAndSignals(progress), endSignals::throwIfCaught, warnWritten);
+                line.exportFormat, path.toStdString(), progressAndSignals(progress), endSignals::throwIfCaught,
+                warnWritten);
         }
         if (line.analyse) {
             ProgressLine progress(stderr);

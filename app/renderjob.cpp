@@ -13,6 +13,7 @@
 #include "imagefile/palettestrips.h"
 #include "imagefile/pngstream.h"
 #include "files/safewrite.h"
+#include "parallel/threadcount.h"
 #include "render/plan.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
@@ -20,7 +21,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QThread>
 
 #include <exception>
 #include <optional>
@@ -36,12 +36,14 @@ namespace {
 void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strips, const render::StripBudget& budget,
                  const imagefile::TextChunks& text, ProgressLine& progress)
 {
-    files::StreamedFile file(path, files::StreamedFile::InPlace::Refused, warnWritten);
-    const auto toFile = [&](const QByteArray& bytes) { file.write(bytes); };
+    files::StreamedFile file(path.toStdString(), files::StreamedFile::InPlace::Refused, warnWritten);
+    const auto toFile = [&](const QByteArray& bytes) {
+        file.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    };
     const QSize size = render::Plan(line.picture).size;
     bool written = false;
     if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
-        imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : QThread::idealThreadCount());
+        imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : parallel::idealThreadCount());
         bool fits = true;
         render::renderInStrips(
             line.picture, strips, [&](const QImage& strip) { fits = fits && gathered.add(strip); },
@@ -69,7 +71,7 @@ void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strip
 // whole (or the command line asks for strips), else whole.
 void writePicture(const cli::CommandLine& line, const QByteArray& path)
 {
-    files::checkWritable(path);
+    files::checkWritable(path.toStdString());
     ProgressLine progress(stderr);
     // How it was made, in the picture: a PNG keeps both as text.
     const QString software = render::software();

@@ -40,7 +40,7 @@ std::optional<int> settleRender(cli::CommandLine& line, ClosedAtStart closed)
         return fail(settled.why(), usageFailure);
     const QByteArray path = cli::toArgument(line.path);
     if (path == "-" && closed.output)
-        return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
+        return fail(files::cannotWrite(path.toStdString(), std::strerror(EBADF)), EXIT_FAILURE);
 
     // A closed pipe, or a file grown past its limit, is a write error to
     // report, not a signal to die of.

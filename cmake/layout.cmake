@@ -5,16 +5,16 @@
 #   picture    the pictures of the render path: sizes, rectangles, colours
 #              and images with their formats and conversions; pure C++, no
 #              Qt
-#   parallel   crews of threads, the relay of a walk's items and the order
-#              numbered results are put in place; pure C++, no Qt (errors,
-#              the system's threads)
+#   parallel   crews of threads, the relay of a walk's items, the order
+#              numbered results are put in place and how many threads can
+#              run at once; pure C++, no Qt (errors, the system's threads)
 #   glyphs     the font the program carries and its text rasterised into
 #              a mask; pure C++, no Qt (FreeType)
 #   canvas     the picture kept in memory, its lines and its carried text;
 #              pure C++, no Qt (picture, glyphs, orbit)
 #   files      safe writing: a new copy put in place whole, links, owners,
-#              ACLs, stale copies, and bytes written behind (Qt Core, the
-#              system's threads)
+#              ACLs, stale copies, and bytes written behind; pure C++, no
+#              Qt (errors, the system's threads)
 #   imagefile  image formats, the palette PNG and a picture's kept text
 #              (files, Qt Gui, libpng, zlib)
 #   shading    colour maps and ramps, and the maps that count, sum or mark
@@ -31,9 +31,9 @@
 #   window     Form1, the explorer's window and their widgets, and the
 #              canvas's text in the platform's font (explore, render,
 #              imagefile, files, canvas, picture, orbit, Qt Widgets)
-#   analysis   the orbit in numbers (canvas's frame and pixels, the relay of
-#              parallel, orbit)
-#   datafile   the orbit's points as data (files, orbit)
+#   analysis   the orbit in numbers; pure C++, no Qt (canvas's frame and
+#              pixels, the relay of parallel, orbit)
+#   datafile   the orbit's points as data; pure C++, no Qt (files, orbit)
 #   cli        the command line: the option table, the options read from it
 #              and from a picture's recipe, and its parser, help, numbers
 #              and colours without Qt (animate, video, datafile, render,
@@ -46,7 +46,7 @@ set(orbitplot_layout_picture errors)
 set(orbitplot_layout_parallel errors Threads::Threads)
 set(orbitplot_layout_glyphs errors Freetype::Freetype)
 set(orbitplot_layout_canvas picture glyphs orbit errors)
-set(orbitplot_layout_files errors Qt6::Core Threads::Threads)
+set(orbitplot_layout_files errors Threads::Threads)
 set(orbitplot_layout_imagefile files errors Qt6::Gui PNG::PNG ZLIB::ZLIB)
 set(orbitplot_layout_shading picture canvas parallel orbit errors)
 set(orbitplot_layout_render shading canvas parallel orbit errors Qt6::Gui)
@@ -54,8 +54,8 @@ set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_animate render parallel errors Qt6::Gui)
 set(orbitplot_layout_video files errors Qt6::Gui dl)
 set(orbitplot_layout_window explore render imagefile files canvas picture orbit errors Qt6::Widgets)
-set(orbitplot_layout_analysis canvas parallel orbit errors Qt6::Gui)
-set(orbitplot_layout_datafile files orbit errors Qt6::Core)
+set(orbitplot_layout_analysis canvas parallel orbit errors)
+set(orbitplot_layout_datafile files orbit errors)
 set(orbitplot_layout_cli animate video datafile render imagefile errors Qt6::Gui)
 set(orbitplot_layout_orbitplot cli window animate video explore analysis datafile render imagefile files canvas parallel orbit errors Qt6::Widgets)
 

@@ -15,7 +15,7 @@ constexpr std::int64_t chunk = std::int64_t(1) << 20;
 
 } // namespace
 
-void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArray& path,
+void exportOrbit(const ExportRequest& request, DataFormat format, const std::string& path,
                  const ExportProgress& progress, const std::function<void()>& beforeCommit,
                  const files::WarningSink& warn)
 {

@@ -8,10 +8,9 @@
 #include "orbit/standardview.h"
 #include "orbit/view.h"
 
-#include <QByteArray>
-
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace datafile {
 
@@ -29,12 +28,13 @@ struct ExportRequest {
 // a file not yet in place is then removed.
 using ExportProgress = std::function<void(std::int64_t stepsDone, std::int64_t steps)>;
 
-// Walks the orbit and writes its points to `path` as they come, in
-// `format`, never holding them all: a new file takes the place of an old
-// one only when complete; "-", a pipe or a device is written into. What
-// the new copy cannot keep of the old file is told to `warn`. Throws orbit::RuntimeFault on a fault of the orbit, and
+// Walks the orbit and writes its points to `path`, the bytes of a file's
+// name, as they come, in `format`, never holding them all: a new file
+// takes the place of an old one only when complete; "-", a pipe or a
+// device is written into. What the new copy cannot keep of the old file is
+// told to `warn`. Throws orbit::RuntimeFault on a fault of the orbit, and
 // files::WriteError if the file cannot be written.
-void exportOrbit(const ExportRequest& request, DataFormat format, const QByteArray& path,
+void exportOrbit(const ExportRequest& request, DataFormat format, const std::string& path,
                  const ExportProgress& progress = {}, const std::function<void()>& beforeCommit = {},
                  const files::WarningSink& warn = {});
 

@@ -2,7 +2,7 @@
 
 #include "warningsink.h"
 
-#include <QByteArray>
+#include <string>
 
 namespace files {
 
@@ -13,6 +13,6 @@ namespace files {
 // capability is not copied: a picture is never a program. An attribute
 // the filesystem does not hold is passed over; any other that cannot be
 // copied is a warning naming `path`, told to `warn`.
-void copyAttributes(const QByteArray& from, int to, const QByteArray& path, const WarningSink& warn);
+void copyAttributes(const std::string& from, int to, const std::string& path, const WarningSink& warn);
 
 } // namespace files

@@ -2,9 +2,9 @@
 
 namespace files {
 
-std::string cannotWrite(const QByteArray& path, const QString& why)
+std::string cannotWrite(const std::string& path, const std::string& why)
 {
-    return orbitplot::WriteFailure::message(path.toStdString(), why.toStdString());
+    return orbitplot::WriteFailure::message(path, why);
 }
 
 } // namespace files

@@ -2,9 +2,6 @@
 
 #include "errors/errors.h"
 
-#include <QByteArray>
-#include <QString>
-
 #include <string>
 
 namespace files {
@@ -15,11 +12,10 @@ namespace files {
 class WriteError : public orbitplot::WriteFailure {
 public:
     using orbitplot::WriteFailure::WriteFailure;
-    WriteError(const QByteArray& path, const QString& why) : WriteFailure(path.toStdString(), why.toStdString()) {}
 };
 
 // "cannot write PATH: WHY", with standard output named as such for "-".
 // The path stays the bytes it was given.
-std::string cannotWrite(const QByteArray& path, const QString& why);
+std::string cannotWrite(const std::string& path, const std::string& why);
 
 } // namespace files

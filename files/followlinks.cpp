@@ -2,8 +2,6 @@
 
 #include "failure.h"
 
-#include <QList>
-
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -20,19 +18,26 @@ namespace {
 constexpr int mostLinks = 40;
 
 // The parts of `name` from the last to the first, as a stack to walk.
-void pushParts(std::vector<QByteArray>& left, const QByteArray& name)
+void pushParts(std::vector<std::string>& left, const std::string& name)
 {
-    const QList<QByteArray> parts = name.split('/');
+    std::vector<std::string> parts;
+    for (std::size_t at = 0;;) {
+        const std::size_t slash = name.find('/', at);
+        parts.push_back(name.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+        if (slash == std::string::npos)
+            break;
+        at = slash + 1;
+    }
     for (auto part = parts.crbegin(); part != parts.crend(); ++part)
-        if (!part->isEmpty() && *part != ".")
+        if (!part->empty() && *part != ".")
             left.push_back(*part);
 }
 
-QByteArray joined(bool absolute, const std::vector<QByteArray>& walked)
+std::string joined(bool absolute, const std::vector<std::string>& walked)
 {
-    QByteArray name = absolute ? QByteArray("/") : QByteArray();
-    for (const QByteArray& part : walked) {
-        if (!name.isEmpty() && !name.endsWith('/'))
+    std::string name = absolute ? std::string("/") : std::string();
+    for (const std::string& part : walked) {
+        if (!name.empty() && !name.ends_with('/'))
             name += '/';
         name += part;
     }
@@ -48,19 +53,19 @@ bool plantedLink(const struct stat& link, const struct stat& folder)
 
 } // namespace
 
-QByteArray followLinks(const QByteArray& path)
+std::string followLinks(const std::string& path)
 {
-    if (path.isEmpty() || path.endsWith('/'))
+    if (path.empty() || path.ends_with('/'))
         return path;
-    bool absolute = path.startsWith('/');
+    bool absolute = path.starts_with('/');
     // The folders walked so far, none of them a link, so that ".." is the
     // one above the last.
-    std::vector<QByteArray> walked;
-    std::vector<QByteArray> left;
+    std::vector<std::string> walked;
+    std::vector<std::string> left;
     pushParts(left, path);
     int links = 0;
     while (!left.empty()) {
-        const QByteArray part = left.back();
+        const std::string part = left.back();
         left.pop_back();
         if (part == "..") {
             if (!walked.empty() && walked.back() != "..")
@@ -69,39 +74,38 @@ QByteArray followLinks(const QByteArray& path)
                 walked.push_back(part);
             continue;
         }
-        const QByteArray folder = joined(absolute, walked);
+        const std::string folder = joined(absolute, walked);
         walked.push_back(part);
-        const QByteArray name = joined(absolute, walked);
+        const std::string name = joined(absolute, walked);
         struct stat link;
-        if (::lstat(name.constData(), &link) != 0)
+        if (::lstat(name.c_str(), &link) != 0)
             return errno == ENOENT && left.empty() ? name : path;
         if (!S_ISLNK(link.st_mode))
             continue;
         walked.pop_back();
         struct stat holder;
-        if (::stat(folder.isEmpty() ? "." : folder.constData(), &holder) != 0)
+        if (::stat(folder.empty() ? "." : folder.c_str(), &holder) != 0)
             return path;
         if (plantedLink(link, holder))
-            throw WriteError(path, QStringLiteral("it is a link of another user's in a folder open to all, "
-                                               "which is not followed"));
+            throw WriteError(path, "it is a link of another user's in a folder open to all, which is not followed");
         if (++links > mostLinks)
-            throw WriteError(path, QString::fromLocal8Bit(std::strerror(ELOOP)));
+            throw WriteError(path, std::strerror(ELOOP));
         // Sized for the longest name: the kernel's own links tell no size.
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t size = ::readlink(name.constData(), target.data(), std::size_t(target.size()));
+        std::string target(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(name.c_str(), target.data(), target.size());
         // None to read, or too long to walk: the writing follows it as the
         // kernel finds it.
-        if (size <= 0 || size >= target.size())
+        if (size <= 0 || std::size_t(size) >= target.size())
             return path;
-        target.truncate(qsizetype(size));
-        if (target.startsWith('/')) {
+        target.resize(std::size_t(size));
+        if (target.starts_with('/')) {
             absolute = true;
             walked.clear();
         }
         pushParts(left, target);
     }
-    const QByteArray whole = joined(absolute, walked);
-    return whole.isEmpty() ? QByteArray(".") : whole;
+    const std::string whole = joined(absolute, walked);
+    return whole.empty() ? std::string(".") : whole;
 }
 
 } // namespace files

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <string>
 
 namespace files {
 
@@ -11,6 +11,6 @@ namespace files {
 // throws WriteError naming `path`. A path whose last part does not exist
 // leads to that name; one that cannot be walked (a trailing slash, a
 // missing folder) comes back as it stands, for the writing to tell why.
-QByteArray followLinks(const QByteArray& path);
+std::string followLinks(const std::string& path);
 
 } // namespace files

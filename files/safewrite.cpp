@@ -26,12 +26,12 @@ namespace files {
 
 namespace {
 
-QString reason(int error)
+std::string reason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return std::strerror(error);
 }
 
-[[noreturn]] void fail(const QByteArray& path, const QString& why)
+[[noreturn]] void fail(const std::string& path, const std::string& why)
 {
     throw WriteError(path, why);
 }
@@ -40,21 +40,21 @@ QString reason(int error)
 // them to be written.
 constexpr off_t writebackLag = off_t(96) << 20;
 
-void mustWriteAll(int fd, const QByteArray& bytes, const QByteArray& path)
+void mustWriteAll(int fd, std::string_view bytes, const std::string& path)
 {
     if (const int error = writeAll(fd, bytes, ::write))
         fail(path, reason(error));
 }
 
 // The folder that holds `path`, as a name to open.
-QByteArray folderOf(const QByteArray& path)
+std::string folderOf(const std::string& path)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
         return ".";
     if (slash == 0)
         return "/";
-    return path.left(slash);
+    return path.substr(0, slash);
 }
 
 // The descriptor among standard output and error that `target` is, or -1:
@@ -72,7 +72,7 @@ int openedAsOurs(const struct stat& target)
 
 // Six letters or digits, a new copy's own part of its name: at random, or
 // where no randomness is to be had, from the time.
-QByteArray copyLetters()
+std::string copyLetters()
 {
     static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char drawn[6];
@@ -85,7 +85,7 @@ QByteArray copyLetters()
             mixed = mixed >> 8 | mixed << 56;
         }
     }
-    QByteArray chosen;
+    std::string chosen;
     for (const unsigned char letter : drawn)
         chosen += letters[letter % (sizeof letters - 1)];
     return chosen;
@@ -101,13 +101,13 @@ QByteArray copyLetters()
 // it from one a killed writer left.
 class NewCopy {
 public:
-    NewCopy(const QByteArray& path, mode_t mode)
+    NewCopy(const std::string& path, mode_t mode)
     {
         // A name already taken, or a copy a sweep took before it was
         // claimed, is passed over for another.
         for (int tries = 0; tries < 100 && m_fd < 0; ++tries) {
             m_name = folderOf(path) + '/' + copyPrefix + copyLetters();
-            m_fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            m_fd = ::open(m_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (m_fd < 0) {
                 if (errno == EEXIST)
                     continue;
@@ -123,7 +123,7 @@ public:
     ~NewCopy()
     {
         if (m_fd >= 0) {
-            ::unlink(m_name.constData());
+            ::unlink(m_name.c_str());
             ::close(m_fd);
         }
     }
@@ -144,11 +144,11 @@ public:
 
     // Puts the copy in place of `path`; errno, or 0. The lock is held
     // until the copy has its place, so that no sweep takes it before.
-    int commit(const QByteArray& path)
+    int commit(const std::string& path)
     {
-        if ((!m_synced && ::fsync(m_fd) != 0) || ::rename(m_name.constData(), path.constData()) != 0) {
+        if ((!m_synced && ::fsync(m_fd) != 0) || ::rename(m_name.c_str(), path.c_str()) != 0) {
             const int error = errno;
-            ::unlink(m_name.constData());
+            ::unlink(m_name.c_str());
             ::close(m_fd);
             m_fd = -1;
             return error;
@@ -161,7 +161,7 @@ public:
     }
 
 private:
-    QByteArray m_name;
+    std::string m_name;
     int m_fd = -1;
     bool m_synced = false;
 };
@@ -173,13 +173,13 @@ namespace {
 // Where we may not, the copy would be ours alone to read: that is said,
 // not done in silence. A picture is never a program: the set-user-ID,
 // set-group-ID and sticky bits are not kept.
-void keepOwnership(int fd, const struct stat& old, const QByteArray& from, const QByteArray& path,
+void keepOwnership(int fd, const struct stat& old, const std::string& from, const std::string& path,
                    const WarningSink& warn)
 {
     if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
         // Our own group, at least, if the old one cannot be had.
         if (::fchown(fd, ::geteuid(), old.st_gid) != 0 && warn)
-            warn(std::string(path.constData()) + " keeps its mode but is now owned by the user who wrote it");
+            warn(path + " keeps its mode but is now owned by the user who wrote it");
     }
     ::fchmod(fd, old.st_mode & 0777);
     copyAttributes(from, fd, path, warn);
@@ -187,7 +187,7 @@ void keepOwnership(int fd, const struct stat& old, const QByteArray& from, const
 
 // What `path` names, once its links are followed.
 struct Destination {
-    QByteArray file; // the name a new copy takes the place of
+    std::string file; // the name a new copy takes the place of
     bool exists = false;
     struct stat old {};
     bool intoItself = false; // a pipe, a device or one of our own: written into
@@ -196,28 +196,28 @@ struct Destination {
 // Throws WriteError where `path` is not to be written: a folder, a link
 // planted in a folder open to all, or a file we may not write, which is
 // not replaced, as cp would not replace it without -f.
-Destination destinationOf(const QByteArray& path)
+Destination destinationOf(const std::string& path)
 {
     Destination named;
     named.file = followLinks(path);
-    if (::stat(path.constData(), &named.old) != 0) {
+    if (::stat(path.c_str(), &named.old) != 0) {
         if (errno != ENOENT)
             fail(path, reason(errno));
         return named;
     }
     named.exists = true;
     if (S_ISDIR(named.old.st_mode))
-        fail(path, QStringLiteral("it is a folder"));
+        fail(path, "it is a folder");
     if (!S_ISREG(named.old.st_mode) || openedAsOurs(named.old) >= 0) {
         named.intoItself = true;
         return named;
     }
     struct stat replaced;
-    if (::stat(named.file.constData(), &replaced) != 0 || replaced.st_dev != named.old.st_dev
+    if (::stat(named.file.c_str(), &replaced) != 0 || replaced.st_dev != named.old.st_dev
         || replaced.st_ino != named.old.st_ino)
-        fail(path, QStringLiteral("the file it leads to has no name to be replaced under"));
-    if (::access(named.file.constData(), W_OK) != 0)
-        fail(path, errno == EACCES ? reason(EACCES) + QStringLiteral(" (the file is read-only)") : reason(errno));
+        fail(path, "the file it leads to has no name to be replaced under");
+    if (::access(named.file.c_str(), W_OK) != 0)
+        fail(path, errno == EACCES ? reason(EACCES) + " (the file is read-only)" : reason(errno));
     return named;
 }
 
@@ -227,18 +227,18 @@ bool stickyForUs(const Destination& named)
 {
     struct stat holder;
     const uid_t us = ::geteuid();
-    return us != 0 && named.old.st_uid != us && ::stat(folderOf(named.file).constData(), &holder) == 0
+    return us != 0 && named.old.st_uid != us && ::stat(folderOf(named.file).c_str(), &holder) == 0
            && (holder.st_mode & S_ISVTX) && holder.st_uid != us;
 }
 
 } // namespace
 
-int writeAll(int fd, const QByteArray& bytes, WriteFunction write)
+int writeAll(int fd, std::string_view bytes, WriteFunction write)
 {
-    const char* next = bytes.constData();
-    qsizetype left = bytes.size();
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = write(fd, next, std::size_t(left));
+        const ssize_t written = write(fd, next, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -250,25 +250,25 @@ int writeAll(int fd, const QByteArray& bytes, WriteFunction write)
             return errno;
         }
         next += written;
-        left -= written;
+        left -= std::size_t(written);
     }
     return 0;
 }
 
-void checkWritable(const QByteArray& path)
+void checkWritable(const std::string& path)
 {
     if (path == "-")
         return;
     const Destination named = destinationOf(path);
     if (named.intoItself)
         return; // written into as it is, once the picture is made
-    const QByteArray folder = folderOf(named.file);
+    const std::string folder = folderOf(named.file);
     struct stat holder;
-    if (::stat(folder.constData(), &holder) != 0)
+    if (::stat(folder.c_str(), &holder) != 0)
         fail(path, reason(errno));
     if (!S_ISDIR(holder.st_mode))
         fail(path, reason(ENOTDIR));
-    if (::access(folder.constData(), W_OK | X_OK) == 0) {
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) {
         removeStaleCopies(folder);
         return;
     }
@@ -278,7 +278,7 @@ void checkWritable(const QByteArray& path)
         fail(path, reason(errno));
 }
 
-StreamedFile::StreamedFile(const QByteArray& givenPath, InPlace whenStuck, const WarningSink& warn)
+StreamedFile::StreamedFile(const std::string& givenPath, InPlace whenStuck, const WarningSink& warn)
     : m_path(givenPath)
 {
     if (givenPath == "-") {
@@ -292,7 +292,7 @@ StreamedFile::StreamedFile(const QByteArray& givenPath, InPlace whenStuck, const
         // the user named is the destination itself.
         m_fd = S_ISREG(named.old.st_mode) ? openedAsOurs(named.old) : -1;
         if (m_fd < 0) {
-            m_fd = ::open(givenPath.constData(), O_WRONLY | O_CLOEXEC);
+            m_fd = ::open(givenPath.c_str(), O_WRONLY | O_CLOEXEC);
             if (m_fd < 0)
                 fail(givenPath, reason(errno));
             m_owned = true;
@@ -313,8 +313,7 @@ StreamedFile::StreamedFile(const QByteArray& givenPath, InPlace whenStuck, const
         // would, since it cannot be replaced; but only once it is whole.
         if (named.exists && (error == EACCES || error == EPERM)) {
             if (whenStuck == InPlace::Refused)
-                fail(givenPath, QStringLiteral("its folder is not ours to write in, and the file cannot be "
-                                               "replaced whole there"));
+                fail(givenPath, "its folder is not ours to write in, and the file cannot be replaced whole there");
             m_heldBack = true;
             return;
         }
@@ -331,7 +330,7 @@ StreamedFile::~StreamedFile()
         ::close(m_fd);
 }
 
-void StreamedFile::write(const QByteArray& bytes)
+void StreamedFile::write(std::string_view bytes)
 {
     if (m_heldBack)
         m_held += bytes;
@@ -344,7 +343,7 @@ void StreamedFile::commit(const std::function<void()>& beforeCommit)
     if (m_heldBack) {
         if (beforeCommit)
             beforeCommit();
-        const int in = ::open(m_target.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        const int in = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
         if (in < 0)
             fail(m_path, reason(errno));
         const int written = writeAll(in, m_held, ::write);
@@ -404,17 +403,17 @@ bool StreamedFile::seekable() const
     return m_copy != nullptr;
 }
 
-qint64 StreamedFile::seek(qint64 offset, int whence)
+std::int64_t StreamedFile::seek(std::int64_t offset, int whence)
 {
     if (!seekable())
         fail(m_path, reason(ESPIPE));
     const off_t place = ::lseek(m_fd, off_t(offset), whence);
     if (place < 0)
         fail(m_path, reason(errno));
-    return qint64(place);
+    return std::int64_t(place);
 }
 
-void writeBytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforeCommit,
+void writeBytes(std::string_view bytes, const std::string& path, const std::function<void()>& beforeCommit,
                 const WarningSink& warn)
 {
     StreamedFile file(path, StreamedFile::InPlace::HeldBack, warn);

@@ -2,10 +2,8 @@
 
 #include "warningsink.h"
 
-#include <QByteArray>
-#include <QString>
-
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +21,7 @@ using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 // before it takes any, or find a descriptor that does not block full for
 // now (it then waits until it can take more). 0, or the errno that stopped
 // it (the disk full, a file too large, a pipe closed).
-int writeAll(int fd, const QByteArray& bytes, WriteFunction write);
+int writeAll(int fd, std::string_view bytes, WriteFunction write);
 
 // Throws WriteError, naming the cause, if nothing could be written to `path`
 // as writeBytes() would write it: its folder missing, not a folder or not
@@ -32,7 +30,7 @@ int writeAll(int fd, const QByteArray& bytes, WriteFunction write);
 // before any work, so that a long render does not end in a failure it
 // could have told at once; it then clears the folder of the new copies
 // that writers killed before their end left there (stalecopies.h).
-void checkWritable(const QByteArray& path);
+void checkWritable(const std::string& path);
 
 class NewCopy;
 
@@ -50,13 +48,12 @@ public:
     // that is refused.
     enum class InPlace { HeldBack, Refused };
 
-    StreamedFile(const QByteArray& path, InPlace whenStuck, const WarningSink& warn = {});
+    StreamedFile(const std::string& path, InPlace whenStuck, const WarningSink& warn = {});
     ~StreamedFile();
     StreamedFile(const StreamedFile&) = delete;
     StreamedFile& operator=(const StreamedFile&) = delete;
 
-    void write(const QByteArray& bytes);
-    void write(std::string_view bytes) { write(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()))); }
+    void write(std::string_view bytes);
     // Puts the file in place; beforeCommit() is called first, its last
     // chance to call the writing off, where a file is put in place.
     void commit(const std::function<void()>& beforeCommit = {});
@@ -74,16 +71,16 @@ public:
     bool seekable() const;
     // Moves where the next bytes go, as lseek() does, and gives the new
     // place. Only where seekable(). Throws WriteError.
-    qint64 seek(qint64 offset, int whence);
+    std::int64_t seek(std::int64_t offset, int whence);
 
 private:
-    QByteArray m_path;
-    QByteArray m_target; // `m_path` with its links followed: the file replaced
+    std::string m_path;
+    std::string m_target; // `m_path` with its links followed: the file replaced
     int m_fd = -1;
     bool m_owned = false; // a descriptor of ours to close
     std::unique_ptr<NewCopy> m_copy;
     bool m_heldBack = false;
-    QByteArray m_held;
+    std::string m_held;
     off_t m_handedFrom = 0; // startWriteback()'s bytes handed but not yet waited for
     off_t m_handedTo = 0;
 };
@@ -98,7 +95,7 @@ private:
 // keeps the old file's mode (but no set-ID or sticky bit), its owner and
 // group where it may, its ACL and extended attributes; what it cannot keep
 // is told to `warn`. Throws WriteError.
-void writeBytes(const QByteArray& bytes, const QByteArray& path, const std::function<void()>& beforeCommit,
+void writeBytes(std::string_view bytes, const std::string& path, const std::function<void()>& beforeCommit,
                 const WarningSink& warn = {});
 
 } // namespace files

@@ -65,9 +65,9 @@ bool claimCopy(int fd)
     return ::fstat(fd, &made) == 0 && made.st_nlink > 0;
 }
 
-void removeStaleCopies(const QByteArray& folder)
+void removeStaleCopies(const std::string& folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     DIR* listing = ::fdopendir(fd);

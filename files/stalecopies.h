@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <string>
 
 namespace files {
 
@@ -15,6 +15,6 @@ bool claimCopy(int fd);
 // Removes from `folder` the new copies that writers of ours left when
 // they were killed: regular files of our user under a copy's name that no
 // live writer holds. Links are never followed, nothing else is touched.
-void removeStaleCopies(const QByteArray& folder);
+void removeStaleCopies(const std::string& folder);
 
 } // namespace files

@@ -16,7 +16,8 @@ void writeImage(const QImage& image, const QByteArray& path, const QByteArray& f
     } catch (const files::WriteError& why) {
         throw files::WriteError(path.toStdString(), why.what());
     }
-    files::writeBytes(bytes, path, beforeCommit, warn);
+    files::writeBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())), path.toStdString(), beforeCommit,
+                      warn);
 }
 
 } // namespace imagefile

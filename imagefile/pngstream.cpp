@@ -36,7 +36,7 @@ constexpr qsizetype flushSize = qsizetype(1) << 20;
     const QString said = QStringLiteral("the PNG image could not be encoded (%1)").arg(why);
     if (path.isEmpty())
         throw files::WriteError(said.toStdString());
-    throw files::WriteError(path, said);
+    throw files::WriteError(path.toStdString(), said.toStdString());
 }
 
 // Row `y` of `rows` as libpng takes it, 8 bits a channel, with alpha or

@@ -4,16 +4,16 @@
 #include "projection.h"
 #include "strips.h"
 
-#include "orbit/view.h"
+#include "parallel/threadcount.h"
 
-#include <QThread>
+#include "orbit/view.h"
 
 #include <algorithm>
 
 namespace render {
 
 FrameMaker::FrameMaker(int threads)
-    : m_crew(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()))
+    : m_crew(threads > 0 ? threads : std::max(1, parallel::idealThreadCount()))
 {
 }
 

@@ -15,13 +15,13 @@
 #include "canvas/colours.h"
 #include "canvas/pixelgrid.h"
 
+#include "parallel/threadcount.h"
+
 #include "orbit/colour.h"
 #include "orbit/plotrun.h"
 #include "orbit/standardview.h"
 
 #include "errors/errors.h"
-
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -43,7 +43,7 @@ constexpr qint64 wholePixels = qint64(32) << 20;
 int threadsOf(const StripBudget& budget)
 {
     // The cores this process may run on, as its affinity says.
-    return budget.threads > 0 ? budget.threads : std::max(1, QThread::idealThreadCount());
+    return budget.threads > 0 ? budget.threads : std::max(1, parallel::idealThreadCount());
 }
 
 // The bytes a pixel of a band takes while it is drawn (its canvas, and

@@ -10,7 +10,7 @@ namespace video {
 
 VideoFile::VideoFile(const QByteArray& givenPath, Codec, QSize, int, const files::WarningSink&) : m_path(givenPath)
 {
-    throw files::WriteError(givenPath, unavailable());
+    throw files::WriteError(givenPath.toStdString(), unavailable().toStdString());
 }
 
 VideoFile::~VideoFile() = default;

@@ -14,10 +14,10 @@ VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int f
 {
     const orbitplot::Checked<QString, QByteArray> place = modulePlace();
     if (!place)
-        throw files::WriteError(givenPath, place.why());
+        throw files::WriteError(givenPath.toStdString(), place.why().toStdString());
     const orbitplot::Checked<QString, void*> module = openTrustedModule(*place);
     if (!module)
-        throw files::WriteError(givenPath, module.why());
+        throw files::WriteError(givenPath.toStdString(), module.why().toStdString());
     m_module = *module;
     QString why;
     const auto open = reinterpret_cast<OpenSink>(::dlsym(m_module, openSinkName));
@@ -25,7 +25,7 @@ VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int f
         open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, &warn, &why) : nullptr;
     if (!opened) {
         if (why.isEmpty())
-            throw files::WriteError(givenPath, QStringLiteral("no video module entry"));
+            throw files::WriteError(givenPath.toStdString(), "no video module entry");
         throw files::WriteError(why.toStdString());
     }
     m_sink.reset(opened);

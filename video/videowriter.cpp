@@ -71,7 +71,7 @@ struct VideoWriter::State {
 
     [[noreturn]] void fail(const QString& why) const
     {
-        throw files::WriteError(path, why);
+        throw files::WriteError(path.toStdString(), why.toStdString());
     }
     void check(int result, const char* doing) const
     {
@@ -86,7 +86,7 @@ struct VideoWriter::State {
     {
         State& s = *static_cast<State*>(opaque);
         try {
-            s.file->write(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size));
+            s.file->write(std::string_view(reinterpret_cast<const char*>(bytes), std::size_t(size)));
             return size;
         } catch (const std::exception& failure) {
             s.failed = failure.what();
@@ -154,7 +154,7 @@ VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fp
     if (!found)
         s.fail(QStringLiteral("this machine's FFmpeg has no %1 encoder (Debian's libavcodec59 has it)")
                    .arg(QString::fromLatin1(encoderName(which))));
-    s.file.emplace(path, files::StreamedFile::InPlace::Refused, warn);
+    s.file.emplace(path.toStdString(), files::StreamedFile::InPlace::Refused, warn);
     const bool seekable = s.file->seekable();
     constexpr int buffered = 1 << 16;
     auto* buffer = static_cast<unsigned char*>(av_malloc(buffered));

@@ -286,7 +286,7 @@ QString ExplorerWindow::saveTo(const QString& path, const files::WarningSink& wa
     try {
         // As a render does: which also clears the folder of what killed
         // writers left there.
-        files::checkWritable(QFile::encodeName(path));
+        files::checkWritable(QFile::encodeName(path).toStdString());
         imagefile::writeImage(kept, QFile::encodeName(path), format, {}, warn);
     } catch (const files::WriteError& why) {
         return QString::fromUtf8(why.what());

@@ -10,8 +10,8 @@ cmake_minimum_required(VERSION 3.25)
 # parallel and orbit, datafile files and orbit, cli animate, video,
 # datafile, render, shading, imagefile and what they stand on, app all.
 # picture, like orbit and parallel, nothing else and no Qt; canvas and
-# every folder above it may include it too. canvas and shading are pure
-# C++ as well: no Qt.
+# every folder above it may include it too. canvas, shading, files,
+# analysis and datafile are pure C++ as well: no Qt.
 # Qt's widgets only in window and app.
 set(below_errors "")
 set(below_orbit errors)
@@ -49,7 +49,8 @@ foreach(folder errors picture orbit parallel glyphs canvas files imagefile shadi
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs|canvas|shading)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
+      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs|canvas|shading|files|analysis|datafile)$"
+             AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|app)$" AND line MATCHES "${widgets}")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: only window and app use Qt Widgets")

@@ -226,7 +226,7 @@ TEST(Rewrite, TakesOwnerGroupAndModeButNoSpecialBits)
         QTemporaryDir dir;
         const QByteArray path = name(dir, "kept.png");
         makeFile(path, "old", c.before, c.owner, c.group);
-        files::writeBytes("new", path, {});
+        files::writeBytes("new", path.toStdString(), {});
         const struct stat info = statOf(path);
         EXPECT_EQ(info.st_mode & 07777, c.after);
         EXPECT_EQ(info.st_uid, c.owner);
@@ -313,7 +313,7 @@ TEST(Rewrite, TakesNoAclTheFileHadNot)
     if (::setxattr(folder.constData(), "system.posix_acl_default", acl.constData(), std::size_t(acl.size()), 0) != 0)
         GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
 
-    files::writeBytes("new", path, {});
+    files::writeBytes("new", path.toStdString(), {});
     EXPECT_EQ(contents(path).toStdString(), "new");
     EXPECT_EQ(attribute(path, "system.posix_acl_access").toStdString(), "(none)");
     EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
@@ -337,7 +337,7 @@ TEST(NewFiles, TakeTheFoldersDefaultAclOrTheUmask)
         const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         ::close(fd);
         const QByteArray path = name(*dir, "new.png");
-        files::writeBytes("new", path, {});
+        files::writeBytes("new", path.toStdString(), {});
         ::umask(mask);
 
         EXPECT_EQ(contents(path).toStdString(), "new");
@@ -423,10 +423,10 @@ TEST(StaleCopies, AreRemovedByTheNextWriterUnlessHeld)
 
     // A copy of the writer's own, still being written, is held too.
     const QByteArray path = name(dir, "x.csv");
-    files::StreamedFile writing(path, files::StreamedFile::InPlace::Refused);
+    files::StreamedFile writing(path.toStdString(), files::StreamedFile::InPlace::Refused);
     writing.write(std::string_view("half"));
     EXPECT_EQ(programrun::entries(dir.path()).size(), kept.size() + 2);
-    files::checkWritable(name(dir, "another.png"));
+    files::checkWritable(name(dir, "another.png").toStdString());
     writing.write(std::string_view(" and the rest"));
     writing.commit();
     EXPECT_EQ(contents(path).toStdString(), "half and the rest");

@@ -106,7 +106,8 @@ TEST_P(Export, WritesTheReferenceOrbitsRowsBitForBit)
     view.theta = c.angles.theta;
     view.phi = c.angles.phi;
     view.rho = c.angles.rho;
-    datafile::exportOrbit({.steps = c.steps, .skip = c.skip, .view = view}, c.format, QFile::encodeName(path));
+    datafile::exportOrbit({.steps = c.steps, .skip = c.skip, .view = view}, c.format,
+                          QFile::encodeName(path).toStdString());
     const QByteArray bytes = contents(path);
     const std::vector<row> expected = referencerows(c.steps, c.skip, c.angles);
     switch (c.format) {
@@ -163,7 +164,7 @@ TEST(Export, CalledOffLeavesTheOldFileAsItWas)
     }
     struct calledoff {};
     EXPECT_THROW(datafile::exportOrbit({.steps = 10'000'000, .skip = 0}, datafile::DataFormat::Csv,
-                                       QFile::encodeName(path),
+                                       QFile::encodeName(path).toStdString(),
                                        [](std::int64_t done, std::int64_t) {
                                            if (done >= 2'000'000)
                                                throw calledoff{};
@@ -178,7 +179,7 @@ TEST(Export, AFolderThatIsMissingIsAFailure)
 {
     QTemporaryDir dir;
     EXPECT_THROW(datafile::exportOrbit({.steps = 100, .skip = 0}, datafile::DataFormat::Bin,
-                                       QFile::encodeName(dir.filePath(QStringLiteral("none/orbit.bin")))),
+                                       QFile::encodeName(dir.filePath(QStringLiteral("none/orbit.bin"))).toStdString()),
                  files::WriteError);
 }
 

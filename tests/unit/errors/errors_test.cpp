@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         errorcase{"standard_output", [] { throw orbitplot::WriteFailure("-", "Broken pipe"); }, "write",
                   "cannot write standard output: Broken pipe"},
         errorcase{"imagefiles_failure",
-                  [] { throw files::WriteError(QByteArray("in/x.png"), QStringLiteral("it is a folder")); }, "write",
+                  [] { throw files::WriteError("in/x.png", "it is a folder"); }, "write",
                   "cannot write in/x.png: it is a folder"},
         errorcase{"an_encoding_without_its_file",
                   [] { throw files::WriteError("the PNG image could not be encoded (out of memory)"); }, "write",
@@ -105,9 +105,9 @@ TEST(WriteFailure, KeepsThePathAsItsBytesAndTheCause)
     EXPECT_EQ(std::string(failure.what()), "cannot write " + path + ": Permission denied");
     EXPECT_EQ(orbitplot::WriteFailure::message("-", "Broken pipe"), "cannot write standard output: Broken pipe");
 
-    const files::WriteError fromqt(QByteArray::fromStdString(path), QStringLiteral("it is a folder"));
-    EXPECT_EQ(fromqt.path(), path);
-    EXPECT_EQ(fromqt.cause(), "it is a folder");
+    const files::WriteError fromfiles(path, "it is a folder");
+    EXPECT_EQ(fromfiles.path(), path);
+    EXPECT_EQ(fromfiles.cause(), "it is a folder");
 
     const orbitplot::WriteFailure whole("cannot write v.mp4: the encoder failed");
     EXPECT_EQ(whole.path(), "");

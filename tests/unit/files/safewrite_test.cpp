@@ -76,14 +76,14 @@ TEST(WriteAll, GoesOnAfterInterruptionsAndShortWritesUntilAllIsWritten)
     const QByteArray bytes("the whole picture, byte for byte");
     received.clear();
     calls = 0;
-    EXPECT_EQ(files::writeAll(-1, bytes, awkwardwrite), 0);
+    EXPECT_EQ(files::writeAll(-1, bytes.toStdString(), awkwardwrite), 0);
     EXPECT_EQ(QByteArray(received.data(), qsizetype(received.size())), bytes);
     EXPECT_GT(calls, 2 * (bytes.size() / 3));
 }
 
 TEST(WriteAll, NamesTheErrorThatStopsIt)
 {
-    EXPECT_EQ(files::writeAll(-1, QByteArray("x"), fullwrite), ENOSPC);
+    EXPECT_EQ(files::writeAll(-1, "x", fullwrite), ENOSPC);
 }
 
 TEST(WriteImage, AnUnwritablePathFailsAndLeavesNothingBehind)
@@ -141,7 +141,7 @@ TEST(StreamedFile, WrittenBackAsItGoesKeepsEveryByte)
     constexpr int blocks = 160;
     const auto block = [](int n) { return std::string(std::size_t(1) << 20, char('a' + n % 26)); };
     {
-        files::StreamedFile file(QFile::encodeName(path), files::StreamedFile::InPlace::Refused);
+        files::StreamedFile file(QFile::encodeName(path).toStdString(), files::StreamedFile::InPlace::Refused);
         for (int n = 0; n < blocks; ++n) {
             file.write(block(n));
             if (n % 16 == 15)
@@ -179,7 +179,7 @@ TEST(StreamedFile, WrittenBackIntoAPipeIsWrittenAsEver)
                 break;
     });
     try {
-        files::StreamedFile file(pipe, files::StreamedFile::InPlace::Refused);
+        files::StreamedFile file(pipe.toStdString(), files::StreamedFile::InPlace::Refused);
         const std::string megabyte(std::size_t(1) << 20, 'p');
         for (qint64 n = 0; n < (bytes >> 20); ++n) {
             file.write(megabyte);
