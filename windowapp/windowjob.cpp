@@ -1,12 +1,14 @@
 #include "windowjob.h"
 
-#include "crashnote.h"
 #include "displayfallback.h"
-#include "endsignals.h"
-#include "failure.h"
-#include "toolkitarguments.h"
+#include "endsignalnotifier.h"
 #include "windowapplication.h"
 #include "windowthreads.h"
+
+#include "app/crashnote.h"
+#include "app/endsignals.h"
+#include "app/failure.h"
+#include "app/toolkitarguments.h"
 
 #include "canvas/fontcheck.h"
 #include "orbit/plotrun.h"
