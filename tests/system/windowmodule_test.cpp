@@ -109,18 +109,22 @@ TEST(WindowModule, OneThatCannotBeLoadedIsOneLineAndStatusOne)
 
     struct plant {
         const char* what;
-        mode_t mode; // 0: no module
-        const char* says;
+        const char* file; // nullptr: no module
+        mode_t mode;
+        const char* says; // nullptr: the window opens
     };
     const plant plants[] = {
-        {"none installed", 0, "is not loaded: it is not installed"},
-        {"one its group may write", 0664, "is not loaded: it can be written by others (mode 0664)"},
-        {"the installed one", 0644, nullptr},
+        {"none installed", nullptr, 0, "is not loaded: it is not installed"},
+        {"one its group may write", ORBITPLOT_WINDOW_MODULE_FILE, 0664,
+         "is not loaded: it can be written by others (mode 0664)"},
+        {"one of another build", ORBITPLOT_OTHER_WINDOW_MODULE_FILE, 0644,
+         "is of another build (0.0.0 of another build) than the program ("},
+        {"the installed one", ORBITPLOT_WINDOW_MODULE_FILE, 0644, nullptr},
     };
     for (const plant& p : plants) {
-        if (p.mode != 0) {
+        if (p.file) {
             QFile::remove(module);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ORBITPLOT_WINDOW_MODULE_FILE), module));
+            ASSERT_TRUE(QFile::copy(QString::fromUtf8(p.file), module));
             ASSERT_EQ(::chmod(QFile::encodeName(module).constData(), p.mode), 0);
         }
         for (const QStringList& arguments : {QStringList(), QStringList{QStringLiteral("--explore")}}) {
@@ -130,9 +134,13 @@ TEST(WindowModule, OneThatCannotBeLoadedIsOneLineAndStatusOne)
                                           .filter(QRegularExpression(QStringLiteral("^orbitplot: ")));
             ASSERT_EQ(lines.size(), 1) << p.what << ": " << made.err.right(2000).toStdString();
             if (p.says) {
-                EXPECT_EQ(lines[0], QStringLiteral("orbitplot: cannot open the window: orbitplot's window module ") +
-                                        shown + QLatin1Char(' ') + QLatin1String(p.says))
-                    << p.what;
+                const QString said = QStringLiteral("orbitplot: cannot open the window: orbitplot's window module ") +
+                                     shown + QLatin1Char(' ') + QLatin1String(p.says);
+                // The program's own build, at the end, is its own.
+                if (said.endsWith(QLatin1Char('(')))
+                    EXPECT_TRUE(lines[0].startsWith(said)) << p.what << ": " << lines[0].toStdString();
+                else
+                    EXPECT_EQ(lines[0], said) << p.what;
                 EXPECT_FALSE(made.err.contains(QLatin1String("libQt6Widgets"))) << p.what;
             } else {
                 EXPECT_TRUE(lines[0].contains(QLatin1String("no window can be shown"))) << lines[0].toStdString();
