@@ -3,6 +3,7 @@
 #include "displayfallback.h"
 #include "endsignalnotifier.h"
 #include "windowapplication.h"
+#include "windowmessages.h"
 #include "windowthreads.h"
 
 #include "app/crashnote.h"
@@ -114,6 +115,7 @@ int runForm1(EndSignalNotifier& outside, const orbit::MapParameters& map)
 
 int runWindow(int argc, char* argv[], const cli::CommandLine* explore, const orbit::MapParameters& map)
 {
+    installWindowMessages();
     noteCrashesUnderMemoryLimit();
     // Before any thread allocates: else each of them, as it first does,
     // reserves an arena of 64 MiB while there is room, or not, as the
