@@ -1,7 +1,5 @@
 #include "endsignals.h"
 
-#include <QSocketNotifier>
-
 #include <csignal>
 
 #include <sys/socket.h>
@@ -78,24 +76,23 @@ void throwIfCaught()
 
 } // namespace endSignals
 
-EndSignalNotifier::EndSignalNotifier(QObject* parent) : QObject(parent)
+int openSignalPipe()
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return;
+        return -1;
     readingEnd = ends[1];
     writingEnd = ends[0];
-    m_notifier = new QSocketNotifier(readingEnd, QSocketNotifier::Read, this);
     struct sigaction action {};
     action.sa_handler = endNow;
     sigemptyset(&action.sa_mask);
     sigaction(SIGALRM, &action, nullptr);
-    connect(m_notifier, &QSocketNotifier::activated, this, &EndSignalNotifier::readSignal);
+    return readingEnd;
 }
 
-EndSignalNotifier::~EndSignalNotifier()
+void closeSignalPipe()
 {
-    if (!m_notifier)
+    if (readingEnd < 0)
         return;
     const int writing = writingEnd;
     writingEnd = -1;
@@ -104,11 +101,12 @@ EndSignalNotifier::~EndSignalNotifier()
     readingEnd = -1;
 }
 
-void EndSignalNotifier::readSignal()
+int readSignalPipe()
 {
     unsigned char number = 0;
-    if (::read(readingEnd, &number, 1) == 1)
-        emit caught(number);
+    if (readingEnd >= 0 && ::read(readingEnd, &number, 1) == 1)
+        return number;
+    return 0;
 }
 
 } // namespace app

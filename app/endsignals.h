@@ -2,10 +2,6 @@
 
 #include "errors/errors.h"
 
-#include <QObject>
-
-class QSocketNotifier;
-
 namespace app {
 
 // SIGINT (Ctrl+C), SIGTERM (kill) and SIGHUP (a closed terminal): the ways
@@ -28,23 +24,15 @@ void throwIfCaught();
 
 } // namespace endSignals
 
-// The caught signals as a Qt signal, for an event loop: the handler also
-// writes the signal's number into a pipe, and the event loop, or the pump
-// of a run in progress, reads it there at its next dispatch. One at a time.
-class EndSignalNotifier : public QObject {
-    Q_OBJECT
-
-public:
-    explicit EndSignalNotifier(QObject* parent = nullptr);
-    ~EndSignalNotifier() override;
-
-signals:
-    void caught(int signalNumber);
-
-private:
-    void readSignal();
-
-    QSocketNotifier* m_notifier = nullptr;
-};
+// The caught signals for an event loop: the handler also writes the
+// signal's number into a pipe, whose reading end the loop watches; and a
+// window that has not ended in its time once one is caught is ended at
+// once. The pipe's reading end, or -1 where it cannot be had; one pipe at a
+// time.
+int openSignalPipe();
+// Closes the pipe openSignalPipe() gave.
+void closeSignalPipe();
+// The signal's number read from the pipe, or 0.
+int readSignalPipe();
 
 } // namespace app

@@ -12,7 +12,7 @@
 #include "renderjob.h"
 #include "standarddescriptors.h"
 #include "toolkitenvironment.h"
-#include "windowjob.h"
+#include "windowmodule.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,9 +42,9 @@ int main(int argc, char* argv[])
         app::clearToolkitEnvironment();
         return app::runNumbersJob(line, closed);
     case cli::CommandLine::Action::Explore:
-        return app::runWindowJob(argc, argv, &line);
+        return app::runWindowModule(argc, argv, &line);
     case cli::CommandLine::Action::Window:
         break;
     }
-    return app::runWindowJob(argc, argv, nullptr, line.picture.map);
+    return app::runWindowModule(argc, argv, nullptr, line.picture.map);
 }

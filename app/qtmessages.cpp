@@ -1,11 +1,7 @@
 #include "qtmessages.h"
 
-#include "crashnote.h"
-
 #include <QString>
 #include <QtGlobal>
-
-#include <cstdio>
 
 namespace app {
 
@@ -22,13 +18,6 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
     qtHandler(type, context, message);
-    // Qt ends the program at once after this one (with status 1): the
-    // last word is ours, and says what may have broken it.
-    if (message.startsWith(QLatin1String("The X11 connection broke"))) {
-        std::fprintf(stderr, "orbitplot: Run-time error: the connection to the display broke%s\n",
-                     memoryIsLimited() ? " (perhaps for want of memory within the memory limit, ulimit -v)" : "");
-        std::fflush(stderr);
-    }
 }
 
 // A render's messages: quietMessages' less anything Qt says of the runtime

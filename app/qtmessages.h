@@ -6,8 +6,8 @@
 namespace app {
 
 // From the start, for every job: Qt's own handler, less its note that
-// XDG_RUNTIME_DIR is not set, and with the program's last word where the
-// connection to the display broke.
+// XDG_RUNTIME_DIR is not set. The window's module adds the program's last
+// word where the connection to the display broke.
 void installQuietMessages();
 
 // For a render, after installQuietMessages(): less also anything Qt says

@@ -47,7 +47,9 @@ std::atomic<long>& allocations()
     return count;
 }
 
-void* operator new(std::size_t size)
+// Not inlined where the standard library frees: the compiler would take
+// the free() of memory from this operator new for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     ++allocations();
     if (void* p = std::malloc(size ? size : 1))
@@ -55,12 +57,12 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }

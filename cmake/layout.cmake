@@ -26,8 +26,11 @@
 #   explore    the explorer's pictures on a worker thread that owns the view
 #              (render, canvas, parallel, orbit)
 #   animate    turntables and growing orbits (render, parallel)
+#   modules    where the program's modules are and their loading, only where
+#              nobody else could have put them there; pure C++, no Qt
+#              (errors, dl)
 #   video      videos, through a module of its own that links FFmpeg, or where
-#              built without it their refusal (files)
+#              built without it their refusal (files, modules)
 #   window     Form1, the explorer's window and their widgets, and the
 #              canvas's text in the platform's font (explore, render,
 #              imagefile, files, canvas, picture, orbit, Qt Widgets)
@@ -38,8 +41,15 @@
 #              and from a picture's recipe, and its parser, help, numbers
 #              and colours without Qt (animate, video, datafile, render,
 #              imagefile)
-#   orbitplot  the program in app/, over all of them
-# Only window and the program use Qt Widgets.
+#   appcommon  what the program and its window module share from app/: the
+#              memory limit's notes, the signals that end the program,
+#              failing in one line, the command line Qt is given (cli,
+#              Qt Core)
+#   orbitplot  the program in app/, over all of them but window
+#   orbitplot-window  the window module in windowapp/: Form1 and the
+#              explorer run to their end (appcommon, window, cli, Qt
+#              Widgets)
+# Only window and the window module use Qt Widgets.
 set(orbitplot_layout_errors "")
 set(orbitplot_layout_orbit errors)
 set(orbitplot_layout_picture errors)
@@ -52,17 +62,20 @@ set(orbitplot_layout_shading picture canvas parallel orbit errors)
 set(orbitplot_layout_render shading canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_animate render parallel errors Qt6::Gui)
-set(orbitplot_layout_video files errors Qt6::Gui dl)
+set(orbitplot_layout_modules errors dl)
+set(orbitplot_layout_video files modules errors Qt6::Gui dl)
 set(orbitplot_layout_window explore render imagefile files canvas picture orbit errors Qt6::Widgets)
 set(orbitplot_layout_analysis canvas parallel orbit errors)
 set(orbitplot_layout_datafile files orbit errors)
 set(orbitplot_layout_cli animate video datafile render imagefile errors Qt6::Gui)
-set(orbitplot_layout_orbitplot cli window animate video explore analysis datafile render imagefile files canvas parallel orbit errors Qt6::Widgets)
+set(orbitplot_layout_appcommon cli errors Qt6::Core)
+set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile render imagefile files canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_orbitplot-window appcommon window explore render imagefile files canvas orbit errors cli Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target errors picture orbit parallel glyphs canvas files imagefile shading render explore animate video window analysis datafile cli orbitplot)
+  foreach(target errors picture orbit parallel glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-window)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

@@ -12,7 +12,10 @@ namespace {
 
 std::string quoted(std::string_view text)
 {
-    return "'" + std::string(text) + "'";
+    std::string quote = "'";
+    quote += text;
+    quote += '\'';
+    return quote;
 }
 
 std::string allNames()

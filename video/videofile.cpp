@@ -2,8 +2,8 @@
 
 #include "files/failure.h"
 
-#include "moduleplace.h"
-#include "trustedmodule.h"
+#include "modules/moduleplace.h"
+#include "modules/trustedmodule.h"
 
 #include <dlfcn.h>
 
@@ -12,12 +12,14 @@ namespace video {
 VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int fps, const files::WarningSink& warn)
     : m_path(givenPath)
 {
-    const orbitplot::Checked<QString, QByteArray> place = modulePlace();
+    constexpr std::string_view what = "video module";
+    const orbitplot::Checked<std::string, std::string> place =
+        modules::modulePlace("orbitplot-video.so", ORBITPLOT_BUILD_MODULE_DIR, what);
     if (!place)
-        throw files::WriteError(givenPath.toStdString(), place.why().toStdString());
-    const orbitplot::Checked<QString, void*> module = openTrustedModule(*place);
+        throw files::WriteError(givenPath.toStdString(), place.why());
+    const orbitplot::Checked<std::string, void*> module = modules::openTrustedModule(*place, what);
     if (!module)
-        throw files::WriteError(givenPath.toStdString(), module.why().toStdString());
+        throw files::WriteError(givenPath.toStdString(), module.why());
     m_module = *module;
     QString why;
     const auto open = reinterpret_cast<OpenSink>(::dlsym(m_module, openSinkName));

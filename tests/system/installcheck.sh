@@ -20,6 +20,9 @@ for file in bin/orbitplot share/applications/$appid.desktop share/metainfo/$appi
             share/icons/hicolor/48x48/apps/$appid.png; do
     test -f "$usr/$file" || { echo "not installed: $file"; exit 1; }
 done
+# The window's module, where the installed program looks for it.
+windowmodule=$(find "$usr/lib" -path '*/orbitplot/orbitplot-window.so')
+[ -n "$windowmodule" ] || { echo "not installed: the window's module"; exit 1; }
 desktop-file-validate "$usr/share/applications/$appid.desktop"
 appstreamcli validate --no-net "$usr/share/metainfo/$appid.metainfo.xml"
 grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$appid.metainfo.xml"
@@ -45,8 +48,19 @@ if command -v dpkg-buildflags >/dev/null; then
     readelf -W --dyn-syms "$usr/bin/orbitplot" | grep -q '__[a-z]*_chk' || { echo "no fortified calls"; exit 1; }
 fi
 
-env -u DISPLAY -u QT_QPA_PLATFORM "$usr/bin/orbitplot" --render "$scratch/installed.png"
+env -u DISPLAY -u QT_QPA_PLATFORM LD_DEBUG=libs "$usr/bin/orbitplot" --render "$scratch/installed.png" \
+    2>"$scratch/render-libraries.txt"
 head -c 8 "$scratch/installed.png" | od -c | grep -q 'P   N   G' || { echo "the installed program wrote no PNG"; exit 1; }
+# A render loads none of Qt's widgets; the window loads them from its module.
+grep -q 'calling init: .*libQt6Core' "$scratch/render-libraries.txt" || { echo "no account of the render's libraries"; exit 1; }
+! grep -q 'libQt6Widgets\|calling init: /proc/self/fd/' "$scratch/render-libraries.txt" ||
+    { echo "a render loads Qt's widgets or a module"; exit 1; }
+status=0
+env -u DISPLAY QT_QPA_PLATFORM=offscreen LD_DEBUG=libs "$usr/bin/orbitplot" 2>"$scratch/window-libraries.txt" || status=$?
+[ "$status" = 1 ] && grep -q 'calling init: /proc/self/fd/' "$scratch/window-libraries.txt" &&
+    grep -q 'calling init: .*libQt6Widgets' "$scratch/window-libraries.txt" &&
+    grep -q '^orbitplot: no window can be shown' "$scratch/window-libraries.txt" ||
+    { tail -5 "$scratch/window-libraries.txt"; echo "the installed program did not open its window's module"; exit 1; }
 # A video, through the module that the installed program finds beside it;
 # or, built without it, refused.
 if [ "$videos" = video ]; then
@@ -69,7 +83,8 @@ dpkg-deb --contents "$deb" | tee "$scratch/contents.txt"
 for file in ./usr/bin/orbitplot ./usr/share/applications/$appid.desktop ./usr/share/metainfo/$appid.metainfo.xml \
             ./usr/share/icons/hicolor/scalable/apps/$appid.svg ./usr/share/man/man1/orbitplot.1.gz \
             ./usr/share/doc/orbitplot/copyright ./usr/share/doc/orbitplot/changelog.gz \
-            ./usr/share/icons/hicolor/16x16/apps/$appid.png ./usr/share/icons/hicolor/48x48/apps/$appid.png; do
+            ./usr/share/icons/hicolor/16x16/apps/$appid.png ./usr/share/icons/hicolor/48x48/apps/$appid.png \
+            ".${windowmodule#"$scratch/root"}"; do
     grep -q " $file\$" "$scratch/contents.txt" || { echo "not in the package: $file"; exit 1; }
 done
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt"; exit 1; }

@@ -8,11 +8,13 @@ cmake_minimum_required(VERSION 3.25)
 # and animate render and what it stands on, video files, window explore,
 # render, shading, imagefile, files, canvas and orbit, analysis canvas,
 # parallel and orbit, datafile files and orbit, cli animate, video,
-# datafile, render, shading, imagefile and what they stand on, app all.
+# datafile, render, shading, imagefile and what they stand on, app all but
+# window and explore, windowapp app, window, cli and what they stand on.
 # picture, like orbit and parallel, nothing else and no Qt; canvas and
 # every folder above it may include it too. canvas, shading, files,
-# analysis and datafile are pure C++ as well: no Qt.
-# Qt's widgets only in window and app.
+# analysis and datafile are pure C++ as well: no Qt. modules errors only,
+# and no Qt.
+# Qt's widgets only in window and windowapp.
 set(below_errors "")
 set(below_orbit errors)
 set(below_parallel errors)
@@ -25,16 +27,18 @@ set(below_shading picture canvas glyphs parallel orbit errors)
 set(below_render shading picture canvas glyphs parallel orbit errors)
 set(below_explore render shading picture canvas glyphs parallel orbit errors)
 set(below_animate render shading picture canvas glyphs parallel orbit errors)
-set(below_video files errors)
+set(below_modules errors)
+set(below_video files modules errors)
 set(below_window explore render shading imagefile files canvas glyphs picture orbit errors)
 set(below_analysis picture canvas glyphs parallel orbit errors)
 set(below_datafile files orbit errors)
 set(below_cli animate video datafile render shading imagefile files picture canvas glyphs parallel orbit errors)
-set(below_app errors picture orbit parallel glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
+set(below_app errors picture orbit parallel glyphs canvas files imagefile render shading animate modules video analysis datafile cli)
+set(below_windowapp app errors picture orbit parallel glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder errors picture orbit parallel glyphs canvas files imagefile shading render explore animate video window analysis datafile cli app)
+foreach(folder errors picture orbit parallel glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli app windowapp)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
@@ -49,11 +53,11 @@ foreach(folder errors picture orbit parallel glyphs canvas files imagefile shadi
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs|canvas|shading|files|analysis|datafile)$"
+      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs|canvas|shading|files|analysis|datafile|modules)$"
              AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
-      elseif(NOT folder MATCHES "^(window|app)$" AND line MATCHES "${widgets}")
-        list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: only window and app use Qt Widgets")
+      elseif(NOT folder MATCHES "^(window|windowapp)$" AND line MATCHES "${widgets}")
+        list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: only window and windowapp use Qt Widgets")
       endif()
     endforeach()
   endforeach()

@@ -1,7 +1,7 @@
 #include "displayfallback.h"
 
-#include "crashnote.h"
-#include "failure.h"
+#include "app/crashnote.h"
+#include "app/failure.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #include "windowthreads.h"
 
-#include "failure.h"
+#include "app/failure.h"
 #include "threadlimit.h"
 
 #include <QString>

@@ -1,12 +1,15 @@
 #include "windowjob.h"
 
-#include "crashnote.h"
 #include "displayfallback.h"
-#include "endsignals.h"
-#include "failure.h"
-#include "toolkitarguments.h"
+#include "endsignalnotifier.h"
 #include "windowapplication.h"
+#include "windowmessages.h"
 #include "windowthreads.h"
+
+#include "app/crashnote.h"
+#include "app/endsignals.h"
+#include "app/failure.h"
+#include "app/toolkitarguments.h"
 
 #include "window/fontcheck.h"
 #include "orbit/plotrun.h"
@@ -112,6 +115,7 @@ int runForm1(EndSignalNotifier& outside, const orbit::MapParameters& map)
 
 int runWindow(int argc, char* argv[], const cli::CommandLine* explore, const orbit::MapParameters& map)
 {
+    installWindowMessages();
     noteCrashesUnderMemoryLimit();
     // Before any thread allocates: else each of them, as it first does,
     // reserves an arena of 64 MiB while there is room, or not, as the
