@@ -88,10 +88,6 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
         m_parameters->setVisible(kept.value(QStringLiteral("explorer/parametersShown"), false).toBool());
         m_viewPanel->setVisible(kept.value(QStringLiteral("explorer/viewShown"), false).toBool());
     }
-    connect(m_parameters, &QDockWidget::visibilityChanged, this,
-            [this] { settings().setValue(QStringLiteral("explorer/parametersShown"), !m_parameters->isHidden()); });
-    connect(m_viewPanel, &QDockWidget::visibilityChanged, this,
-            [this] { settings().setValue(QStringLiteral("explorer/viewShown"), !m_viewPanel->isHidden()); });
     connect(m_parameters, &ParameterPanel::mapChanged, this, [this](const orbit::MapParameters& map, int index) {
         m_history.note(kept(), index < 0 ? ExplorerHistory::otherKind : ExplorerHistory::parameterKind + index);
         walk(map, m_walkedSteps);
@@ -135,6 +131,8 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
     actions.parameters = m_parameters;
     actions.view = m_viewPanel;
     addExplorerMenus(*this, actions);
+    // From the picture, Tab goes to the map's first parameter.
+    setTabOrder(m_view, m_parameters->firstControl());
 
     render::RenderRequest first = startRequest;
     first.size = m_view->deviceSize();
@@ -178,6 +176,9 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
 {
     m_worker->stop();
     m_lyapunov->stop();
+    QSettings kept = settings();
+    kept.setValue(QStringLiteral("explorer/parametersShown"), !m_parameters->isHidden());
+    kept.setValue(QStringLiteral("explorer/viewShown"), !m_viewPanel->isHidden());
     QMainWindow::closeEvent(event);
 }
 
@@ -305,7 +306,10 @@ void ExplorerWindow::showMade(const explore::FrameWorker::Made& made)
     m_frameSecondsShown = made.seconds;
     ++m_frames;
     m_view->show(made.picture);
-    m_viewPanel->setShown(made.request);
+    // The steps asked for, not a first part's.
+    render::RenderRequest panel = made.request;
+    panel.steps = m_walkedSteps;
+    m_viewPanel->setShown(panel);
     if (made.request.steps >= m_walkedSteps)
         m_progress->hide();
     showStatus();

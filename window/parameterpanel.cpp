@@ -102,6 +102,11 @@ ParameterPanel::ParameterPanel(const orbit::MapParameters& map, QWidget* parent)
     setMap(map);
 }
 
+QWidget* ParameterPanel::firstControl() const
+{
+    return m_rows.front().slider;
+}
+
 void ParameterPanel::setMap(const orbit::MapParameters& map)
 {
     m_map = map;

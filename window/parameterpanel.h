@@ -23,6 +23,8 @@ public:
     explicit ParameterPanel(const orbit::MapParameters& map, QWidget* parent = nullptr);
 
     const orbit::MapParameters& map() const { return m_map; }
+    // The first parameter's slider, which Tab from the picture comes to.
+    QWidget* firstControl() const;
     // Shows `map`, telling nothing.
     void setMap(const orbit::MapParameters& map);
 

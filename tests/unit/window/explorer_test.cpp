@@ -1,4 +1,8 @@
 #include "window/explorerwindow.h"
+#include "window/lyapunovestimate.h"
+#include "window/parameterpanel.h"
+
+#include "analysis/analyseorbit.h"
 
 #include "render/navigation.h"
 
@@ -10,7 +14,10 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSlider>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -18,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -234,6 +242,109 @@ TEST(Explorer, ZoomsAboutThePointer)
         EXPECT_NEAR(twipsafter.x(), twipsbefore.x(), 15 / now.scale) << factor;
         EXPECT_NEAR(twipsafter.y(), twipsbefore.y(), 15 / now.scale) << factor;
         EXPECT_DOUBLE_EQ(after.scale, 1.5 * factor);
+    }
+}
+
+// Each parameter's slider has the default at its middle, to the bit, and
+// reads back the place of every value it gives.
+TEST(ParameterPanel, SlidersHoldTheDefaultsAndTheirOwnValues)
+{
+    const orbit::MapParameters defaults;
+    for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i) {
+        EXPECT_EQ(window::ParameterPanel::valueAt(i, window::ParameterPanel::sliderHalf),
+                  orbit::parameterAt(defaults, i))
+            << orbit::parameterNames[i];
+        for (int position = 0; position <= 2 * window::ParameterPanel::sliderHalf; position += 7)
+            EXPECT_EQ(window::ParameterPanel::positionOf(i, window::ParameterPanel::valueAt(i, position)), position)
+                << orbit::parameterNames[i] << " at " << position;
+    }
+}
+
+// A slider moved, or an exact value entered, walks that member's orbit:
+// the frame shown is the picture its request renders, and the request
+// holds the value; values the command line would refuse change nothing.
+TEST(ParameterPanel, EachParameterWalksItsMembersOrbit)
+{
+    shownexplorer shown({.steps = 40'000});
+    auto* panel = shown.explorer.findChild<window::ParameterPanel*>();
+    ASSERT_NE(panel, nullptr);
+    struct Case {
+        const char* name;
+        int position;       // of the slider; or -1, the field's text
+        const char* text;
+    };
+    const Case cases[] = {
+        {"w11", 530, nullptr}, {"w23", 480, nullptr}, {"gain", 510, nullptr},     {"mix", 470, nullptr},
+        {"zshift", 520, nullptr}, {"steepness", 490, nullptr}, {"x0", -1, "0x1p-3"}, {"z0", -1, "-0.05"},
+    };
+    for (const Case& each : cases) {
+        const std::size_t index = *orbit::parameterIndex(each.name);
+        const QString name = QString::fromLatin1(each.name);
+        const double wanted = each.position >= 0 ? window::ParameterPanel::valueAt(index, each.position)
+                                                 : *orbit::readExact(each.text);
+        if (each.position >= 0) {
+            auto* slider = panel->findChild<QSlider*>(name + QStringLiteral("Slider"));
+            ASSERT_NE(slider, nullptr) << each.name;
+            slider->setValue(each.position);
+        } else {
+            auto* field = panel->findChild<QLineEdit*>(name + QStringLiteral("Field"));
+            ASSERT_NE(field, nullptr) << each.name;
+            field->setText(QString::fromLatin1(each.text));
+            emit field->editingFinished();
+        }
+        ASSERT_TRUE(waitfor([&] {
+            const render::RenderRequest& now = shown.explorer.shownRequest();
+            return orbit::parameterAt(now.map, index) == wanted && now.steps == 40'000;
+        })) << each.name;
+        shown.settle();
+        EXPECT_EQ(orbit::parameterAt(shown.explorer.shownRequest().map, index), wanted) << each.name;
+        shown.expectexact(each.name);
+        EXPECT_TRUE(shown.explorer.command().contains(QStringLiteral("%1=").arg(name)))
+            << shown.explorer.command().toStdString();
+    }
+
+    const orbit::MapParameters before = shown.explorer.shownRequest().map;
+    auto* steepness = panel->findChild<QLineEdit*>(QStringLiteral("steepnessField"));
+    for (const char* refused : {"abc", "1e9", "inf", "1e400", "0x"}) {
+        steepness->setText(QString::fromLatin1(refused));
+        emit steepness->editingFinished();
+        shown.settle();
+        EXPECT_TRUE(shown.explorer.shownRequest().map == before) << refused;
+        EXPECT_TRUE(panel->map() == before) << refused;
+    }
+
+    auto* resetAll = panel->findChild<QAbstractButton*>(QStringLiteral("resetAll"));
+    ASSERT_NE(resetAll, nullptr);
+    resetAll->click();
+    ASSERT_TRUE(waitfor([&] { return shown.explorer.shownRequest().map == orbit::MapParameters{}; }));
+    shown.settle();
+    shown.expectexact("reset");
+}
+
+// The status line's exponent is the largest of the orbit's spectrum, as
+// the numbers give it, to the bit.
+TEST(LyapunovEstimate, EndsAtTheAnalysisLargestExponent)
+{
+    for (const std::int64_t skip : {0, 1000}) {
+        orbit::MapParameters map;
+        map.scalars.gain = 0.9;
+        std::mutex guard;
+        double last = 0;
+        bool whole = false;
+        {
+            window::LyapunovEstimate estimate([&](double exponent, std::int64_t, bool all) {
+                const std::lock_guard lock(guard);
+                last = exponent;
+                whole = all;
+            });
+            estimate.start(map, 300'000, skip);
+            ASSERT_TRUE(waitfor([&] {
+                const std::lock_guard lock(guard);
+                return whole;
+            }));
+        }
+        const analysis::OrbitAnalysis numbers = analysis::analyseOrbit({.steps = 300'000, .skip = skip, .map = map});
+        EXPECT_EQ(last, numbers.exponents[0]) << skip;
     }
 }
 
