@@ -27,8 +27,8 @@
 #   video      videos, through a module of its own that links FFmpeg, or where
 #              built without it their refusal (files)
 #   window     Form1, the explorer's window and their widgets (explore,
-#              analysis's tangent step, render, imagefile, files, canvas,
-#              picture, orbit, Qt Widgets)
+#              analysis's tangent step, datafile, render, imagefile, files,
+#              canvas, picture, orbit, Qt Widgets)
 #   analysis   the orbit in numbers (canvas's frame and pixels, the relay of
 #              parallel, orbit)
 #   datafile   the orbit's points as data (files, orbit)
@@ -51,7 +51,7 @@ set(orbitplot_layout_render shading canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_animate render parallel errors Qt6::Gui)
 set(orbitplot_layout_video files errors Qt6::Gui dl)
-set(orbitplot_layout_window explore analysis render imagefile files canvas picture orbit errors Qt6::Widgets)
+set(orbitplot_layout_window explore analysis datafile render imagefile files canvas picture orbit errors Qt6::Widgets)
 set(orbitplot_layout_analysis canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_datafile files orbit errors Qt6::Core)
 set(orbitplot_layout_cli animate video datafile render imagefile errors Qt6::Gui)

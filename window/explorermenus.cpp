@@ -31,6 +31,7 @@ void addExplorerMenus(QMainWindow& window, const ExplorerActions& actions)
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     entry(file, QStringLiteral("&Open a recipe picture..."), QKeySequence(Qt::CTRL | Qt::Key_O), actions.open);
     entry(file, QStringLiteral("&Save the picture..."), QKeySequence(Qt::CTRL | Qt::Key_S), actions.save);
+    entry(file, QStringLiteral("&Export the orbit's points..."), QKeySequence(Qt::CTRL | Qt::Key_E), actions.exportData);
     entry(file, QStringLiteral("&Copy the command"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
           actions.copyCommand);
     file->addSeparator();

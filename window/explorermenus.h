@@ -15,7 +15,7 @@ namespace window {
 // What the explorer's menus do.
 struct ExplorerActions {
     using Change = std::function<render::RenderRequest(render::RenderRequest now)>;
-    std::function<void()> open, save, copyCommand, quit;
+    std::function<void()> open, save, exportData, copyCommand, quit;
     std::function<void()> undo, redo;
     std::function<void()> density, fit, reset;
     std::function<void(const Change&)> change; // a picture option

@@ -13,6 +13,9 @@
 #include "files/failure.h"
 #include "files/safewrite.h"
 
+#include "datafile/exportorbit.h"
+#include "errors/errors.h"
+#include "orbit/runtimefault.h"
 #include "render/plan.h"
 #include "render/recipe.h"
 
@@ -106,6 +109,7 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
     actions.open = [this] { open(); };
     actions.save = [this] { save(); };
     actions.copyCommand = [this] { copyCommand(); };
+    actions.exportData = [this] { exportData(); };
     actions.quit = [this] { close(); };
     actions.undo = [this] { undo(); };
     actions.redo = [this] { redo(); };
@@ -162,6 +166,9 @@ ExplorerWindow::~ExplorerWindow()
     // The worker and the estimate end first: they call into this window.
     m_worker.reset();
     m_lyapunov.reset();
+    m_exportStopping = true;
+    if (m_export.joinable())
+        m_export.join();
 }
 
 void ExplorerWindow::endProgram(int exitCode)
@@ -198,6 +205,7 @@ QString ExplorerWindow::controls()
         "Ctrl+Z and Ctrl+Shift+Z: undo and redo a change of the view or of the map\n"
         "Ctrl+O, or a picture dropped on the window: open a picture's recipe\n"
         "Ctrl+S: save the picture (its format by the name's suffix)\n"
+        "Ctrl+E: export the orbit's points, of the view and steps shown (csv, npy or bin by the suffix)\n"
         "Ctrl+Shift+C: copy the orbitplot --render command of this picture\n"
         "F1 or ?: these controls\n"
         "Ctrl+Q: quit");
@@ -476,6 +484,74 @@ QString ExplorerWindow::openRecipe(const QString& path)
     goTo(*read, true);
     m_status->setText(QStringLiteral("Opened %1").arg(path));
     return {};
+}
+
+void ExplorerWindow::exportTo(const QString& path, std::function<void(const QString& why)> done)
+{
+    const auto tell = [this, done](const QString& why) {
+        m_progress->hide();
+        m_status->setText(why.isEmpty() ? QStringLiteral("Exported the orbit's points") : why);
+        if (done)
+            done(why);
+    };
+    const QString suffix = QFileInfo(path).suffix();
+    const std::optional<datafile::DataFormat> format = datafile::dataFormatNamed(suffix.toStdString());
+    if (!format)
+        return tell(QStringLiteral("cannot tell a data format by the name '%1'; name the file with one of the "
+                                   "suffixes %2")
+                        .arg(path, QString::fromLatin1(datafile::dataFormatNames.data(),
+                                                       qsizetype(datafile::dataFormatNames.size()))));
+    if (m_export.joinable()) {
+        if (!m_exportDone)
+            return tell(QStringLiteral("an export is still being written"));
+        m_export.join();
+    }
+    const render::RenderRequest shown = kept();
+    const datafile::ExportRequest request{.steps = shown.steps,
+                                          .skip = render::Plan(shown).skipped,
+                                          .view = render::viewOf(shown),
+                                          .map = shown.map};
+    const QByteArray file = QFile::encodeName(path);
+    m_exportDone = false;
+    m_export = std::thread([this, request, format, file, tell] {
+        QString why;
+        try {
+            files::checkWritable(file);
+            datafile::exportOrbit(request, *format, file, [this](std::int64_t done, std::int64_t steps) {
+                if (m_exportStopping)
+                    throw orbitplot::Interrupted(0);
+                if (m_exportShown.exchange(false))
+                    QMetaObject::invokeMethod(this, [this, done, steps] {
+                        m_exportShown = true;
+                        m_progress->setValue(int(double(done) / double(steps) * 1000));
+                        m_progress->show();
+                    }, Qt::QueuedConnection);
+            });
+        } catch (const orbitplot::Interrupted&) {
+            return;
+        } catch (const std::exception& fault) {
+            why = QString::fromUtf8(fault.what());
+        }
+        m_exportDone = true;
+        QMetaObject::invokeMethod(this, [tell, why] { tell(why); }, Qt::QueuedConnection);
+    });
+}
+
+void ExplorerWindow::exportData()
+{
+    QSettings kept = settings();
+    const QString folder = kept.value(QStringLiteral("explorer/folder")).toString();
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export the orbit's points"),
+        folder.isEmpty() ? QStringLiteral("orbit.csv") : QDir(folder).filePath(QStringLiteral("orbit.csv")),
+        QStringLiteral("Data (*.csv *.npy *.bin)"));
+    if (path.isEmpty())
+        return;
+    kept.setValue(QStringLiteral("explorer/folder"), QFileInfo(path).absolutePath());
+    exportTo(path, [this](const QString& why) {
+        if (!why.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("orbitplot"), why);
+    });
 }
 
 void ExplorerWindow::open()

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QLabel;
 class QProgressBar;
@@ -58,6 +59,11 @@ public:
     // `status`.
     void endProgram(int status);
 
+    // Writes the points of the orbit shown, in the view shown, to `path`
+    // as --export would, its format by the name's suffix, on a thread of
+    // its own; `done` is told on this thread, with empty or why not.
+    void exportTo(const QString& path, std::function<void(const QString& why)> done = {});
+
     // Opens the recipe PNG at `path`: its view, map and options shown.
     // Empty, or why not.
     QString openRecipe(const QString& path);
@@ -88,6 +94,7 @@ private:
     void undo();
     void redo();
     void open();
+    void exportData();
     void showLyapunov(double exponent, std::int64_t steps, bool whole);
     void fit();
     void turn(double theta, double phi, double rho);
@@ -117,6 +124,10 @@ private:
     QLabel* m_lyapunovLabel;
     std::atomic<bool> m_lyapunovShown{true};
     std::unique_ptr<LyapunovEstimate> m_lyapunov;
+    std::atomic<bool> m_exportStopping{false};
+    std::atomic<bool> m_exportDone{true};
+    std::atomic<bool> m_exportShown{true};
+    std::thread m_export;
     std::unique_ptr<explore::FrameWorker> m_worker; // last: it calls into the above
 };
 

@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 # canvas glyphs and orbit, files nothing else, imagefile files, shading
 # canvas, parallel and orbit, render shading and what it stands on, explore
 # and animate render and what it stands on, video files, window explore,
-# analysis, render, shading, imagefile, files, canvas and orbit, analysis canvas,
+# analysis, datafile, render, shading, imagefile, files, canvas and orbit, analysis canvas,
 # parallel and orbit, datafile files and orbit, cli animate, video,
 # datafile, render, shading, imagefile and what they stand on, app all.
 # picture, like orbit and parallel, nothing else and no Qt; window may
@@ -25,7 +25,7 @@ set(below_render shading canvas glyphs parallel orbit errors)
 set(below_explore render shading canvas glyphs parallel orbit errors)
 set(below_animate render shading canvas glyphs parallel orbit errors)
 set(below_video files errors)
-set(below_window explore analysis render shading imagefile files canvas glyphs picture orbit errors)
+set(below_window explore analysis datafile render shading imagefile files canvas glyphs picture orbit errors)
 set(below_analysis canvas glyphs parallel orbit errors)
 set(below_datafile files orbit errors)
 set(below_cli animate video datafile render shading imagefile files canvas glyphs parallel orbit errors)

@@ -3,6 +3,7 @@
 #include "window/parameterpanel.h"
 
 #include "analysis/analyseorbit.h"
+#include "datafile/exportorbit.h"
 
 #include "render/navigation.h"
 
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -346,6 +348,42 @@ TEST(LyapunovEstimate, EndsAtTheAnalysisLargestExponent)
         const analysis::OrbitAnalysis numbers = analysis::analyseOrbit({.steps = 300'000, .skip = skip, .map = map});
         EXPECT_EQ(last, numbers.exponents[0]) << skip;
     }
+}
+
+// The points exported are those of the orbit, view and steps shown, as
+// --export writes them; a name without a data format's suffix is refused.
+TEST(Explorer, ExportsThePointsOfWhatItShows)
+{
+    render::RenderRequest start{.steps = 30'000, .skip = 100, .theta = 20, .phi = 10};
+    start.map.scalars.gain = 0.9;
+    shownexplorer shown(start);
+    QTemporaryDir dir;
+    for (const char* name : {"shown.csv", "shown.npy"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        bool told = false;
+        QString why;
+        shown.explorer.exportTo(path, [&](const QString& because) {
+            told = true;
+            why = because;
+        });
+        ASSERT_TRUE(waitfor([&] { return told; })) << name;
+        EXPECT_EQ(why, QString()) << name;
+        const QString expected = dir.filePath(QStringLiteral("expected.") + QFileInfo(path).suffix());
+        datafile::exportOrbit({.steps = 30'000, .skip = 100, .view = render::viewOf(start), .map = start.map},
+                              *datafile::dataFormatNamed(QFileInfo(path).suffix().toStdString()),
+                              QFile::encodeName(expected));
+        QFile made(path), wanted(expected);
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly) && wanted.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(made.readAll() == wanted.readAll()) << name;
+    }
+    bool told = false;
+    QString why;
+    shown.explorer.exportTo(dir.filePath(QStringLiteral("shown.txt")), [&](const QString& because) {
+        told = true;
+        why = because;
+    });
+    ASSERT_TRUE(waitfor([&] { return told; }));
+    EXPECT_NE(why, QString());
 }
 
 } // namespace
