@@ -282,19 +282,22 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event)
             return now;
         });
     case Qt::Key_R: {
+        // One step back undoes it all.
+        m_history.note(kept(), ExplorerHistory::otherKind);
         const render::RenderRequest back = m_start;
-        if (m_walkedMap != m_start.map || m_walkedSteps != m_start.steps) {
-            m_history.note(kept(), ExplorerHistory::otherKind);
+        if (m_walkedMap != m_start.map || m_walkedSteps != m_start.steps)
             walk(m_start.map, m_start.steps);
-        }
         const QSize size = m_view->deviceSize();
-        ask([back, size](const render::RenderRequest&) {
+        m_worker->ask([back, size](const render::RenderRequest&) {
             render::RenderRequest now = back;
             now.size = size;
             return now;
         });
-        if (m_startFitted)
-            fit();
+        m_untouched = false;
+        if (m_startFitted) {
+            m_worker->askFit();
+            m_untouched = true;
+        }
         return;
     }
     case Qt::Key_Question:

@@ -1,6 +1,7 @@
 #include "window/explorerwindow.h"
 #include "window/lyapunovestimate.h"
 #include "window/parameterpanel.h"
+#include "window/viewpanel.h"
 
 #include "analysis/analyseorbit.h"
 #include "datafile/exportorbit.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
@@ -347,6 +349,65 @@ TEST(LyapunovEstimate, EndsAtTheAnalysisLargestExponent)
         }
         const analysis::OrbitAnalysis numbers = analysis::analyseOrbit({.steps = 300'000, .skip = skip, .map = map});
         EXPECT_EQ(last, numbers.exponents[0]) << skip;
+    }
+}
+
+// Each of the view panel's fields and options changes the request shown as
+// its text says, exactly, and the frame is that request's picture; text a
+// field does not take changes nothing.
+TEST(ViewPanel, EachFieldSetsTheViewExactly)
+{
+    shownexplorer shown({.steps = 30'000});
+    auto* panel = shown.explorer.findChild<window::ViewPanel*>();
+    ASSERT_NE(panel, nullptr);
+    struct Case {
+        const char* field;
+        const char* text;
+        std::function<bool(const render::RenderRequest&)> holds;
+    };
+    const Case cases[] = {
+        {"theta", "12.5", [](const render::RenderRequest& r) { return r.theta == 12.5; }},
+        {"phi", "0x1.8p+4", [](const render::RenderRequest& r) { return r.phi == 24; }},
+        {"rho", "-7.25", [](const render::RenderRequest& r) { return r.rho == -7.25; }},
+        {"zoom", "0.4", [](const render::RenderRequest& r) { return r.scale == 0.4; }},
+        {"panX", "-31", [](const render::RenderRequest& r) { return r.pan.x() == -31; }},
+        {"panY", "17", [](const render::RenderRequest& r) { return r.pan.y() == 17; }},
+        {"background", "#102030", [](const render::RenderRequest& r) { return r.background == QColor(0x10, 0x20, 0x30); }},
+        {"gamma", "2.5", [](const render::RenderRequest& r) { return r.style.gamma == 2.5; }},
+        {"steps", "20000", [](const render::RenderRequest& r) { return r.steps == 20'000; }},
+    };
+    for (const Case& each : cases) {
+        auto* field = panel->findChild<QLineEdit*>(QString::fromLatin1(each.field));
+        ASSERT_NE(field, nullptr) << each.field;
+        field->setText(QString::fromLatin1(each.text));
+        emit field->editingFinished();
+        ASSERT_TRUE(waitfor([&] { return each.holds(shown.explorer.shownRequest()); })) << each.field;
+        shown.settle();
+        shown.expectexact(each.field);
+    }
+    auto* colours = panel->findChild<QComboBox*>(QStringLiteral("colours"));
+    ASSERT_NE(colours, nullptr);
+    colours->setCurrentIndex(2);
+    emit colours->activated(2);
+    ASSERT_TRUE(waitfor([&] { return shown.explorer.shownRequest().style.colours == &shading::colourMaps()[2]; }));
+    shown.settle();
+    EXPECT_TRUE(shown.explorer.shownRequest().density);
+    shown.expectexact("colours");
+    EXPECT_TRUE(shown.explorer.command().contains(QStringLiteral("--colours ice")))
+        << shown.explorer.command().toStdString();
+
+    const render::RenderRequest before = shown.explorer.shownRequest();
+    for (const auto& [field, text] : {std::pair{"zoom", "0"}, {"zoom", "-1"}, {"panX", "1.5"}, {"steps", "0"},
+                                      {"gamma", "20"}, {"theta", "nan"}, {"background", "nothing"}}) {
+        auto* edit = panel->findChild<QLineEdit*>(QString::fromLatin1(field));
+        edit->setText(QString::fromLatin1(text));
+        emit edit->editingFinished();
+        shown.settle();
+        const render::RenderRequest& now = shown.explorer.shownRequest();
+        EXPECT_TRUE(now.scale == before.scale && now.pan == before.pan && now.steps == before.steps &&
+                    now.style.gamma == before.style.gamma && now.theta == before.theta &&
+                    now.background == before.background)
+            << field << " " << text;
     }
 }
 
