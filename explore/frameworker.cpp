@@ -79,6 +79,19 @@ void FrameWorker::askFit()
         scheduleHere();
 }
 
+void FrameWorker::askWalk(const orbit::MapParameters& map, std::int64_t steps, std::int64_t skip)
+{
+    {
+        const std::lock_guard lock(m_guard);
+        m_walkAsked = Walk{map, steps, skip};
+        // What wakes the worker, and calls off the picture being made.
+        m_pending.push_back({[](const render::RenderRequest& now) { return now; }});
+    }
+    m_wake.notify_all();
+    if (onCallersThread())
+        scheduleHere();
+}
+
 void FrameWorker::stop()
 {
     {
@@ -176,7 +189,7 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
         bool stopping = false;
         {
             const std::lock_guard lock(m_guard);
-            stopping = m_stopping;
+            stopping = m_stopping || m_walkAsked;
         }
         if (stopping)
             throw CalledOff{};
@@ -249,6 +262,19 @@ FrameWorker::Made FrameWorker::make()
     };
     Made result;
     try {
+        {
+            const std::lock_guard lock(m_guard);
+            if (m_walkAsked) {
+                m_kept.reset();
+                m_current.map = m_walkAsked->map;
+                m_current.steps = m_walkAsked->steps;
+                m_current.skip = m_walkAsked->skip;
+                m_steps = m_current.steps;
+                m_skip = render::Plan(m_current).skipped;
+                m_current.skip = m_skip;
+                m_walkAsked.reset();
+            }
+        }
         if (!m_kept && m_steps - m_skip <= render::KeptStates::mostKept)
             walk(start);
         std::vector<Asked> changes;

@@ -61,6 +61,11 @@ public:
     void ask(Change changed);
     // The scale and pan that fill the picture with the orbit.
     void askFit();
+    // The orbit of `map`, `steps` long with its first `skip` drawn nowhere,
+    // walked anew and kept in place of the one shown, its first part shown
+    // at once as a start's is; the view stays. A newer walk asked for calls
+    // this one off.
+    void askWalk(const orbit::MapParameters& map, std::int64_t steps, std::int64_t skip);
     // Calls off the picture being made, and makes no other.
     void stop();
     // Whether the pictures are made on the caller's thread.
@@ -97,6 +102,12 @@ private:
     std::condition_variable m_wake;
     std::vector<Asked> m_pending; // guarded
     bool m_stopping = false;        // guarded
+    struct Walk {
+        orbit::MapParameters map;
+        std::int64_t steps;
+        std::int64_t skip;
+    };
+    std::optional<Walk> m_walkAsked; // guarded
     // Without a thread of its own: whether a picture is being made, and
     // when events were last dispatched.
     bool m_makingHere = false;

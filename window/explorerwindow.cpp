@@ -1,5 +1,9 @@
 #include "explorerwindow.h"
+#include "explorermenus.h"
+#include "lyapunovestimate.h"
+#include "parameterpanel.h"
 #include "shellquote.h"
+#include "viewpanel.h"
 
 #include "render/navigation.h"
 
@@ -9,14 +13,24 @@
 #include "files/failure.h"
 #include "files/safewrite.h"
 
+#include "datafile/exportorbit.h"
+#include "errors/errors.h"
+#include "orbit/runtimefault.h"
 #include "render/plan.h"
 #include "render/recipe.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSettings>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -33,15 +47,28 @@ constexpr double arrowTurn = 5;
 // A press of + or - zooms by a quarter.
 constexpr double keyZoom = 1.25;
 
+QSettings settings()
+{
+    return QSettings(QStringLiteral("orbitplot"), QStringLiteral("orbitplot"));
+}
+
 } // namespace
 
-ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool fitted, QWidget* parent, int threads)
+ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool fitted, QWidget* parent, int threads,
+                               RecipeReader readRecipe)
     : QMainWindow(parent), m_start(startRequest), m_startFitted(fitted), m_shown(startRequest), m_view(new ExplorerView(this)),
-      m_status(new QLabel(this))
+      m_status(new QLabel(this)), m_readRecipe(std::move(readRecipe)), m_walkedMap(startRequest.map),
+      m_walkedSteps(startRequest.steps), m_parameters(new ParameterPanel(startRequest.map, this)),
+      m_viewPanel(new ViewPanel(this)), m_progress(new QProgressBar(this)), m_lyapunovLabel(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("orbitplot explorer"));
     setCentralWidget(m_view);
     statusBar()->addWidget(m_status, 1);
+    statusBar()->addPermanentWidget(m_lyapunovLabel);
+    statusBar()->addPermanentWidget(m_progress);
+    m_progress->setRange(0, 1000);
+    m_progress->setMaximumWidth(240);
+    m_progress->hide();
     statusBar()->setSizeGripEnabled(false);
     setStyleSheet(QStringLiteral("QMainWindow { background: black; } "
                                  "QStatusBar, QStatusBar QLabel { background: #202020; color: #d8d8d8; }"));
@@ -51,17 +78,65 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
     connect(m_view, &ExplorerView::turnAsked, this, &ExplorerWindow::turn);
     connect(m_view, &ExplorerView::zoomAsked, this, &ExplorerWindow::zoomAbout);
     connect(m_view, &ExplorerView::panAsked, this,
-            [this](QPoint by) { ask([by](const render::RenderRequest& now) { return render::panned(now, by); }); });
+            [this](QPoint by) {
+                ask([by](const render::RenderRequest& now) { return render::panned(now, by); }, ExplorerHistory::panKind);
+            });
     connect(m_view, &ExplorerView::fitAsked, this, [this] { fit(); });
     connect(m_view, &ExplorerView::resized, this, &ExplorerWindow::resized);
 
-    const auto shortcut = [this](const QKeySequence& keys, auto&& what) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, what);
+    addDockWidget(Qt::LeftDockWidgetArea, m_parameters);
+    addDockWidget(Qt::RightDockWidgetArea, m_viewPanel);
+    {
+        const QSettings kept = settings();
+        m_parameters->setVisible(kept.value(QStringLiteral("explorer/parametersShown"), false).toBool());
+        m_viewPanel->setVisible(kept.value(QStringLiteral("explorer/viewShown"), false).toBool());
+    }
+    connect(m_parameters, &ParameterPanel::mapChanged, this, [this](const orbit::MapParameters& map, int index) {
+        m_history.note(kept(), index < 0 ? ExplorerHistory::otherKind : ExplorerHistory::parameterKind + index);
+        walk(map, m_walkedSteps);
+    });
+    connect(m_viewPanel, &ViewPanel::changeAsked, this, [this](const ViewPanel::Change& change) {
+        ask([change](const render::RenderRequest& now) { return change(now); });
+    });
+    connect(m_viewPanel, &ViewPanel::stepsAsked, this, [this](std::int64_t steps) {
+        m_history.note(kept(), ExplorerHistory::otherKind);
+        walk(m_walkedMap, steps);
+    });
+    connect(m_viewPanel, &ViewPanel::refused, m_status, &QLabel::setText);
+    setAcceptDrops(true);
+
+    ExplorerActions actions;
+    actions.open = [this] { open(); };
+    actions.save = [this] { save(); };
+    actions.copyCommand = [this] { copyCommand(); };
+    actions.exportData = [this] { exportData(); };
+    actions.quit = [this] { close(); };
+    actions.undo = [this] { undo(); };
+    actions.redo = [this] { redo(); };
+    actions.density = [this] {
+        ask([](render::RenderRequest now) {
+            now.density = !now.density;
+            return now;
+        });
     };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyCommand(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
-    shortcut(QKeySequence(Qt::Key_F1), [this] { showHelp(); });
+    actions.fit = [this] { fit(); };
+    actions.reset = [this] {
+        QKeyEvent r(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier);
+        keyPressEvent(&r);
+    };
+    actions.change = [this](const ExplorerActions::Change& change) {
+        ask([change](const render::RenderRequest& now) { return change(now); });
+    };
+    actions.controls = [this] { showHelp(); };
+    actions.about = [this] {
+        QMessageBox::about(this, QStringLiteral("About orbitplot"),
+                           QStringLiteral("%1\nThe orbit of a three-variable iterated map.").arg(render::software()));
+    };
+    actions.parameters = m_parameters;
+    actions.view = m_viewPanel;
+    addExplorerMenus(*this, actions);
+    // From the picture, Tab goes to the map's first parameter.
+    setTabOrder(m_view, m_parameters->firstControl());
 
     render::RenderRequest first = startRequest;
     first.size = m_view->deviceSize();
@@ -78,13 +153,22 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
                                           Qt::QueuedConnection);
         },
         threads);
+    m_lyapunov = std::make_unique<LyapunovEstimate>([this](double exponent, std::int64_t steps, bool whole) {
+        if (m_lyapunovShown.exchange(false) || whole)
+            QMetaObject::invokeMethod(this, [=, this] { showLyapunov(exponent, steps, whole); }, Qt::QueuedConnection);
+    });
+    m_lyapunov->start(m_walkedMap, m_walkedSteps, render::Plan(startRequest).skipped);
     m_view->setFocus();
 }
 
 ExplorerWindow::~ExplorerWindow()
 {
-    // The worker ends first: it calls into this window.
+    // The worker and the estimate end first: they call into this window.
     m_worker.reset();
+    m_lyapunov.reset();
+    m_exportStopping = true;
+    if (m_export.joinable())
+        m_export.join();
 }
 
 void ExplorerWindow::endProgram(int exitCode)
@@ -98,6 +182,10 @@ void ExplorerWindow::endProgram(int exitCode)
 void ExplorerWindow::closeEvent(QCloseEvent* event)
 {
     m_worker->stop();
+    m_lyapunov->stop();
+    QSettings kept = settings();
+    kept.setValue(QStringLiteral("explorer/parametersShown"), !m_parameters->isHidden());
+    kept.setValue(QStringLiteral("explorer/viewShown"), !m_viewPanel->isHidden());
     QMainWindow::closeEvent(event);
 }
 
@@ -111,8 +199,13 @@ QString ExplorerWindow::controls()
         "Arrows: turn by 5 degrees (with Shift: 1)\n"
         "+ and -: zoom\n"
         "D: density shading on or off\n"
-        "R: back to the starting view\n"
+        "R: back to the starting view and map\n"
+        "F2: the parameter panel: a slider and an exact field for each of the map's parameters\n"
+        "F3: the view panel: the view's exact angles, zoom, pan and steps, and the picture's options\n"
+        "Ctrl+Z and Ctrl+Shift+Z: undo and redo a change of the view or of the map\n"
+        "Ctrl+O, or a picture dropped on the window: open a picture's recipe\n"
         "Ctrl+S: save the picture (its format by the name's suffix)\n"
+        "Ctrl+E: export the orbit's points, of the view and steps shown (csv, npy or bin by the suffix)\n"
         "Ctrl+Shift+C: copy the orbitplot --render command of this picture\n"
         "F1 or ?: these controls\n"
         "Ctrl+Q: quit");
@@ -126,26 +219,28 @@ QString ExplorerWindow::command() const
                         render::optionsOf(m_shown));
 }
 
-void ExplorerWindow::ask(explore::FrameWorker::Change change)
+void ExplorerWindow::ask(explore::FrameWorker::Change change, int kind)
 {
+    m_history.note(kept(), kind);
     m_untouched = false;
     m_worker->ask(std::move(change));
 }
 
 void ExplorerWindow::fit()
 {
+    m_history.note(kept(), ExplorerHistory::otherKind);
     m_worker->askFit();
     m_untouched = true;
 }
 
 void ExplorerWindow::turn(double theta, double phi, double rho)
 {
-    ask([=](const render::RenderRequest& now) { return render::turned(now, theta, phi, rho); });
+    ask([=](const render::RenderRequest& now) { return render::turned(now, theta, phi, rho); }, ExplorerHistory::turnKind);
 }
 
 void ExplorerWindow::zoomAbout(double factor, QPointF at)
 {
-    ask([=](const render::RenderRequest& now) { return render::zoomed(now, factor, at); });
+    ask([=](const render::RenderRequest& now) { return render::zoomed(now, factor, at); }, ExplorerHistory::zoomKind);
 }
 
 void ExplorerWindow::resized()
@@ -187,15 +282,22 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event)
             return now;
         });
     case Qt::Key_R: {
+        // One step back undoes it all.
+        m_history.note(kept(), ExplorerHistory::otherKind);
         const render::RenderRequest back = m_start;
+        if (m_walkedMap != m_start.map || m_walkedSteps != m_start.steps)
+            walk(m_start.map, m_start.steps);
         const QSize size = m_view->deviceSize();
-        ask([back, size](const render::RenderRequest&) {
+        m_worker->ask([back, size](const render::RenderRequest&) {
             render::RenderRequest now = back;
             now.size = size;
             return now;
         });
-        if (m_startFitted)
-            fit();
+        m_untouched = false;
+        if (m_startFitted) {
+            m_worker->askFit();
+            m_untouched = true;
+        }
         return;
     }
     case Qt::Key_Question:
@@ -215,6 +317,12 @@ void ExplorerWindow::showMade(const explore::FrameWorker::Made& made)
     m_frameSecondsShown = made.seconds;
     ++m_frames;
     m_view->show(made.picture);
+    // The steps asked for, not a first part's.
+    render::RenderRequest panel = made.request;
+    panel.steps = m_walkedSteps;
+    m_viewPanel->setShown(panel);
+    if (made.request.steps >= m_walkedSteps)
+        m_progress->hide();
     showStatus();
     emit frameShown();
 }
@@ -222,6 +330,10 @@ void ExplorerWindow::showMade(const explore::FrameWorker::Made& made)
 void ExplorerWindow::showWalked(std::int64_t done, std::int64_t steps)
 {
     m_walkShown = true;
+    if (steps > 0) {
+        m_progress->setValue(int(double(done) / double(steps) * 1000));
+        m_progress->show();
+    }
     const QLocale locale;
     m_status->setText(QStringLiteral("Drawing the orbit: %1 of %2 steps")
                         .arg(locale.toString(qlonglong(done)), locale.toString(qlonglong(steps))));
@@ -243,10 +355,14 @@ void ExplorerWindow::showStatus()
 
 void ExplorerWindow::save()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the picture"),
-                                                      QStringLiteral("orbit.png"));
+    QSettings kept = settings();
+    const QString folder = kept.value(QStringLiteral("explorer/folder")).toString();
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save the picture"),
+        folder.isEmpty() ? QStringLiteral("orbit.png") : QDir(folder).filePath(QStringLiteral("orbit.png")));
     if (path.isEmpty())
         return;
+    kept.setValue(QStringLiteral("explorer/folder"), QFileInfo(path).absolutePath());
     QStringList warnings;
     const QString why = saveTo(path, [&](const std::string& warning) {
         warnings.append(QFile::decodeName(QByteArray::fromStdString(warning)));
@@ -292,6 +408,180 @@ QString ExplorerWindow::saveTo(const QString& path, const files::WarningSink& wa
         return QString::fromUtf8(why.what());
     }
     return {};
+}
+
+render::RenderRequest ExplorerWindow::kept() const
+{
+    render::RenderRequest now = m_shown;
+    now.map = m_walkedMap;
+    now.steps = m_walkedSteps;
+    return now;
+}
+
+void ExplorerWindow::walk(const orbit::MapParameters& map, std::int64_t steps)
+{
+    m_walkedMap = map;
+    m_walkedSteps = steps;
+    if (m_parameters->map() != map)
+        m_parameters->setMap(map);
+    render::RenderRequest walked = m_start;
+    walked.map = map;
+    walked.steps = steps;
+    const std::int64_t skip = render::Plan(walked).skipped;
+    m_worker->askWalk(map, steps, skip);
+    m_lyapunovLabel->setText(QStringLiteral("Lyapunov exponent: estimating"));
+    m_lyapunov->start(map, steps, skip);
+}
+
+void ExplorerWindow::goTo(const render::RenderRequest& back, bool ownSize)
+{
+    if (back.map != m_walkedMap || back.steps != m_walkedSteps)
+        walk(back.map, back.steps);
+    const QSize size = ownSize ? back.size : m_view->deviceSize();
+    m_untouched = false;
+    m_worker->ask([back, size](const render::RenderRequest& now) {
+        render::RenderRequest there = back;
+        there.size = size;
+        there.steps = now.steps;
+        there.skip = now.skip;
+        there.map = now.map;
+        there.fit = false;
+        return there;
+    });
+    if (back.fit)
+        m_worker->askFit();
+}
+
+void ExplorerWindow::undo()
+{
+    if (const std::optional<render::RenderRequest> back = m_history.undo(kept()))
+        goTo(*back);
+}
+
+void ExplorerWindow::redo()
+{
+    if (const std::optional<render::RenderRequest> back = m_history.redo(kept()))
+        goTo(*back);
+}
+
+void ExplorerWindow::showLyapunov(double exponent, std::int64_t steps, bool whole)
+{
+    m_lyapunovShown = true;
+    const QLocale locale;
+    m_lyapunovLabel->setText(QStringLiteral("Largest Lyapunov exponent %1 a step%2 (%3 steps%4)")
+                               .arg(exponent, 0, 'g', 4)
+                               .arg(exponent > 0 ? QStringLiteral(": chaotic") : QString())
+                               .arg(locale.toString(qlonglong(steps)))
+                               .arg(whole ? QString() : QStringLiteral(" so far")));
+}
+
+QString ExplorerWindow::openRecipe(const QString& path)
+{
+    if (!m_readRecipe)
+        return QStringLiteral("this explorer opens no recipes");
+    const orbitplot::Checked<QString, render::RenderRequest> read = m_readRecipe(path);
+    if (!read)
+        return read.why();
+    m_history.note(kept(), ExplorerHistory::otherKind);
+    // Its own picture, pixel for pixel, until the window is sized anew.
+    goTo(*read, true);
+    m_status->setText(QStringLiteral("Opened %1").arg(path));
+    return {};
+}
+
+void ExplorerWindow::exportTo(const QString& path, std::function<void(const QString& why)> done)
+{
+    const auto tell = [this, done](const QString& why) {
+        m_progress->hide();
+        m_status->setText(why.isEmpty() ? QStringLiteral("Exported the orbit's points") : why);
+        if (done)
+            done(why);
+    };
+    const QString suffix = QFileInfo(path).suffix();
+    const std::optional<datafile::DataFormat> format = datafile::dataFormatNamed(suffix.toStdString());
+    if (!format)
+        return tell(QStringLiteral("cannot tell a data format by the name '%1'; name the file with one of the "
+                                   "suffixes %2")
+                        .arg(path, QString::fromLatin1(datafile::dataFormatNames.data(),
+                                                       qsizetype(datafile::dataFormatNames.size()))));
+    if (m_export.joinable()) {
+        if (!m_exportDone)
+            return tell(QStringLiteral("an export is still being written"));
+        m_export.join();
+    }
+    const render::RenderRequest shown = kept();
+    const datafile::ExportRequest request{.steps = shown.steps,
+                                          .skip = render::Plan(shown).skipped,
+                                          .view = render::viewOf(shown),
+                                          .map = shown.map};
+    const std::string file = QFile::encodeName(path).toStdString();
+    m_exportDone = false;
+    m_export = std::thread([this, request, format, file, tell] {
+        QString why;
+        try {
+            files::checkWritable(file);
+            datafile::exportOrbit(request, *format, file, [this](std::int64_t written, std::int64_t steps) {
+                if (m_exportStopping)
+                    throw orbitplot::Interrupted(0);
+                if (m_exportShown.exchange(false))
+                    QMetaObject::invokeMethod(this, [this, written, steps] {
+                        m_exportShown = true;
+                        m_progress->setValue(int(double(written) / double(steps) * 1000));
+                        m_progress->show();
+                    }, Qt::QueuedConnection);
+            });
+        } catch (const orbitplot::Interrupted&) {
+            return;
+        } catch (const std::exception& fault) {
+            why = QString::fromUtf8(fault.what());
+        }
+        m_exportDone = true;
+        QMetaObject::invokeMethod(this, [tell, why] { tell(why); }, Qt::QueuedConnection);
+    });
+}
+
+void ExplorerWindow::exportData()
+{
+    QSettings kept = settings();
+    const QString folder = kept.value(QStringLiteral("explorer/folder")).toString();
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export the orbit's points"),
+        folder.isEmpty() ? QStringLiteral("orbit.csv") : QDir(folder).filePath(QStringLiteral("orbit.csv")),
+        QStringLiteral("Data (*.csv *.npy *.bin)"));
+    if (path.isEmpty())
+        return;
+    kept.setValue(QStringLiteral("explorer/folder"), QFileInfo(path).absolutePath());
+    exportTo(path, [this](const QString& why) {
+        if (!why.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("orbitplot"), why);
+    });
+}
+
+void ExplorerWindow::open()
+{
+    QSettings kept = settings();
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open a picture's recipe"),
+                                                      kept.value(QStringLiteral("explorer/folder")).toString(),
+                                                      QStringLiteral("PNG pictures (*.png);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    kept.setValue(QStringLiteral("explorer/folder"), QFileInfo(path).absolutePath());
+    if (const QString why = openRecipe(path); !why.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("orbitplot"), why);
+}
+
+void ExplorerWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void ExplorerWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = event->mimeData()->urls().first().toLocalFile();
+    event->acceptProposedAction();
+    if (const QString why = openRecipe(path); !why.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("orbitplot"), why);
 }
 
 void ExplorerWindow::copyCommand()

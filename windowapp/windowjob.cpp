@@ -11,6 +11,8 @@
 #include "app/failure.h"
 #include "app/toolkitarguments.h"
 
+#include "cli/commandline.h"
+#include "cli/recipe.h"
 #include "window/fontcheck.h"
 #include "orbit/plotrun.h"
 #include "errors/errors.h"
@@ -91,7 +93,18 @@ void warnIfNoFont()
 int runExplorer(EndSignalNotifier& outside, const cli::CommandLine& explore, int pictureThreads)
 {
     const render::RenderRequest& start = explore.picture;
-    window::ExplorerWindow explorer(start, start.fit || !explore.scaleGiven, nullptr, std::max(1, pictureThreads));
+    window::ExplorerWindow explorer(
+        start, start.fit || !explore.scaleGiven, nullptr, std::max(1, pictureThreads),
+        [](const QString& path) -> orbitplot::Checked<QString, render::RenderRequest> {
+            const orbitplot::Checked<QString, QStringList> words =
+                cli::withRecipe({QStringLiteral("orbitplot"), QStringLiteral("--explore"), QStringLiteral("--recipe"), path});
+            if (!words)
+                return orbitplot::refused(words.why());
+            const orbitplot::Checked<QString, cli::CommandLine> line = cli::CommandLine::parse(*words);
+            if (!line)
+                return orbitplot::refused(line.why());
+            return line->picture;
+        });
     QObject::connect(&outside, &EndSignalNotifier::caught, &explorer,
                      [&explorer](int signalNumber) { explorer.endProgram(128 + signalNumber); });
     endSignals::catchAll();

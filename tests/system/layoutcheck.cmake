@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 # canvas glyphs and orbit, files nothing else, imagefile files, shading
 # canvas, parallel and orbit, render shading and what it stands on, explore
 # and animate render and what it stands on, video files, window explore,
-# render, shading, imagefile, files, canvas and orbit, analysis canvas,
+# analysis, datafile, render, shading, imagefile, files, canvas and orbit, analysis canvas,
 # parallel and orbit, datafile files and orbit, cli animate, video,
 # datafile, render, shading, imagefile and what they stand on, app all but
 # window and explore, windowapp app, window, cli and what they stand on.
@@ -29,7 +29,7 @@ set(below_explore render shading picture canvas glyphs parallel orbit errors)
 set(below_animate render shading picture canvas glyphs parallel orbit errors)
 set(below_modules errors)
 set(below_video files modules errors)
-set(below_window explore render shading imagefile files canvas glyphs picture orbit errors)
+set(below_window explore analysis datafile render shading imagefile files canvas glyphs picture orbit errors)
 set(below_analysis picture canvas glyphs parallel orbit errors)
 set(below_datafile files orbit errors)
 set(below_cli animate video datafile render shading imagefile files picture canvas glyphs parallel orbit errors)

@@ -664,6 +664,179 @@ TEST_F(MemoryStarved, WithRoomForItsImageTheWindowDrawsAndAnswersStop)
     }
 }
 
+// Whether `picture` is in `shot`, pixel for pixel, wherever the window
+// puts it: the explorer's picture lies below its menu bar and beside its
+// panels. Candidates are found by one row of the picture, then compared
+// whole.
+bool shows(QImage shot, QImage picture)
+{
+    shot = shot.convertToFormat(QImage::Format_RGB32);
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull() || shot.width() < picture.width() || shot.height() < picture.height())
+        return false;
+    // The row of the most pixels unlike its first: the picture's own.
+    int key = 0;
+    int most = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int unlike = 0;
+        for (int x = 1; x < picture.width(); ++x)
+            unlike += row[x] != row[0];
+        if (unlike > most) {
+            most = unlike;
+            key = y;
+        }
+    }
+    const std::size_t bytes = std::size_t(picture.width()) * sizeof(QRgb);
+    for (int y = 0; y + picture.height() <= shot.height(); ++y)
+        for (int x = 0; x + picture.width() <= shot.width(); ++x) {
+            const auto at = [&](int row) { return reinterpret_cast<const QRgb*>(shot.constScanLine(y + row)) + x; };
+            if (std::memcmp(at(key), picture.constScanLine(key), bytes) != 0)
+                continue;
+            bool same = true;
+            for (int row = 0; row < picture.height() && same; ++row)
+                same = std::memcmp(at(row), picture.constScanLine(row), bytes) == 0;
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// An explorer of its own settings, ended by the test that starts it.
+class ExplorerProgram : public testing::Test {
+protected:
+    QProcess program;
+    qulonglong window = 0;
+    QString id;
+    QTemporaryDir dir;
+    const xsession& x() const { return *shared->session; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(shared && shared->session->ok()) << "no X session";
+        QProcessEnvironment environment = x().environment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("settings")));
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORBITPLOT_BINARY), {QStringLiteral("--explore"), QStringLiteral("--steps"),
+                                                        QStringLiteral("300000")});
+        ASSERT_TRUE(program.waitForStarted());
+        window = x().waitforwindow(QStringLiteral("orbitplot explorer"), 20000);
+        ASSERT_NE(window, 0u) << "no explorer window";
+        id = QString::number(window);
+        QElapsedTimer clock;
+        clock.start();
+        while (grabwindow(window).width() < 1800 && clock.elapsed() < 30000)
+            QThread::msleep(100);
+        QThread::msleep(1000);
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            x().wmctrl({"-i", "-c", id});
+            if (!program.waitForFinished(10000)) {
+                program.kill();
+                program.waitForFinished();
+            }
+        }
+    }
+
+    void keys(const QStringList& names) const
+    {
+        QStringList args{QStringLiteral("windowactivate"), QStringLiteral("--sync"), id, QStringLiteral("key"),
+                         QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"), QStringLiteral("100")};
+        x().xdotool(args + names);
+    }
+
+    // The command the explorer copies, once its pictures have settled.
+    QString copied() const
+    {
+        QThread::msleep(2000);
+        QGuiApplication::clipboard()->clear();
+        keys({QStringLiteral("ctrl+shift+c")});
+        QString command;
+        QElapsedTimer clock;
+        for (clock.start(); command.isEmpty() && clock.elapsed() < 10000; QThread::msleep(50)) {
+            QGuiApplication::processEvents();
+            command = QGuiApplication::clipboard()->text();
+        }
+        return command;
+    }
+
+    // What `command` renders, written to `name` in the test's folder.
+    QImage rendered(const QString& command, const QString& name) const
+    {
+        QStringList options = command.split(QLatin1Char(' ')).mid(1);
+        if (options.size() < 2)
+            return {};
+        options[1] = dir.filePath(name);
+        QProcess render;
+        render.start(QStringLiteral(ORBITPLOT_BINARY), options);
+        if (!render.waitForFinished(60000) || render.exitCode() != 0)
+            return {};
+        return QImage(dir.filePath(name));
+    }
+};
+
+// A parameter's slider moved with the keys, the colour map chosen from the
+// View menu, both undone and done again: at each the window shows what its
+// copied command renders.
+TEST_F(ExplorerProgram, ASliderAndTheMenusShowTheCopiedCommandsPicture)
+{
+    keys({QStringLiteral("F2")});
+    QThread::msleep(1000);
+    keys({QStringLiteral("Tab"), QStringLiteral("Page_Up"), QStringLiteral("Page_Up"), QStringLiteral("Page_Up")});
+    const QString moved = copied();
+    ASSERT_TRUE(moved.startsWith(QStringLiteral("orbitplot --render orbit.png "))) << moved.toStdString();
+    EXPECT_TRUE(moved.contains(QStringLiteral(" --set w11="))) << moved.toStdString();
+    EXPECT_TRUE(shows(grabwindow(window), rendered(moved, QStringLiteral("moved.png")))) << moved.toStdString();
+
+    keys({QStringLiteral("alt+v"), QStringLiteral("c"), QStringLiteral("Down"), QStringLiteral("Return")});
+    const QString coloured = copied();
+    EXPECT_TRUE(coloured.contains(QStringLiteral(" --density --colours fire"))) << coloured.toStdString();
+    EXPECT_TRUE(coloured.contains(QStringLiteral(" --set w11="))) << coloured.toStdString();
+    EXPECT_TRUE(shows(grabwindow(window), rendered(coloured, QStringLiteral("coloured.png")))) << coloured.toStdString();
+
+    keys({QStringLiteral("ctrl+z")});
+    EXPECT_EQ(copied(), moved);
+    keys({QStringLiteral("ctrl+z")});
+    const QString first = copied();
+    EXPECT_FALSE(first.contains(QStringLiteral("--set"))) << first.toStdString();
+    keys({QStringLiteral("ctrl+shift+z"), QStringLiteral("ctrl+shift+z")});
+    EXPECT_EQ(copied(), coloured);
+    EXPECT_TRUE(shows(grabwindow(window), rendered(coloured, QStringLiteral("again.png"))));
+    ASSERT_EQ(program.state(), QProcess::Running);
+}
+
+// A recipe opened from the File menu's dialog: the window shows its
+// picture, pixel for pixel, and copies its command.
+TEST_F(ExplorerProgram, OpeningARecipeShowsItsPicture)
+{
+    const QString path = dir.filePath(QStringLiteral("recipe.png"));
+    QProcess render;
+    render.start(QStringLiteral(ORBITPLOT_BINARY),
+                 {QStringLiteral("--render"), path, QStringLiteral("--view"), QStringLiteral("30,20,10"),
+                  QStringLiteral("--size"), QStringLiteral("800x600"), QStringLiteral("--density"),
+                  QStringLiteral("--colours"), QStringLiteral("ice"), QStringLiteral("--set"),
+                  QStringLiteral("gain=0.9,x0=0.25")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0);
+    const QImage recipe(path);
+    ASSERT_FALSE(recipe.isNull());
+
+    keys({QStringLiteral("ctrl+o")});
+    QThread::msleep(1500);
+    x().xdotool({"type", "--delay", "20", path});
+    QThread::msleep(500);
+    x().xdotool({"key", "Return"});
+    const QString command = copied();
+    EXPECT_TRUE(command.contains(QStringLiteral("--set gain=0.9,x0=0.25"))) << command.toStdString();
+    EXPECT_TRUE(command.contains(QStringLiteral("--view 30,20,10"))) << command.toStdString();
+    EXPECT_TRUE(shows(grabwindow(window), recipe)) << command.toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running);
+}
+
 // The explorer under real input: a drag and a burst of wheel turns from
 // xdotool keep it answering, its picture is the one that its copied
 // command renders, and closing it ends the program with status 0.
@@ -714,9 +887,7 @@ TEST(Explorer, RealDragsAndWheelsShowTheCopiedCommandsPicture)
     ASSERT_EQ(render.exitCode(), 0) << command.toStdString();
     const QImage rendered = QImage(dir.filePath(QStringLiteral("copied.png"))).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(rendered.isNull());
-    ASSERT_GE(shot.width(), rendered.width());
-    ASSERT_GE(shot.height(), rendered.height());
-    EXPECT_EQ(shot.copy(0, 0, rendered.width(), rendered.height()), rendered) << command.toStdString();
+    EXPECT_TRUE(shows(shot, rendered)) << command.toStdString();
 
     x.wmctrl({"-i", "-c", id});
     ASSERT_TRUE(program.waitForFinished(10000)) << "closing the explorer did not end it";

@@ -1,4 +1,10 @@
 #include "window/explorerwindow.h"
+#include "window/lyapunovestimate.h"
+#include "window/parameterpanel.h"
+#include "window/viewpanel.h"
+
+#include "analysis/analyseorbit.h"
+#include "datafile/exportorbit.h"
 
 #include "render/navigation.h"
 
@@ -10,7 +16,12 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSlider>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -18,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -235,6 +247,204 @@ TEST(Explorer, ZoomsAboutThePointer)
         EXPECT_NEAR(twipsafter.y(), twipsbefore.y(), 15 / now.scale) << factor;
         EXPECT_DOUBLE_EQ(after.scale, 1.5 * factor);
     }
+}
+
+// Each parameter's slider has the default at its middle, to the bit, and
+// reads back the place of every value it gives.
+TEST(ParameterPanel, SlidersHoldTheDefaultsAndTheirOwnValues)
+{
+    const orbit::MapParameters defaults;
+    for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i) {
+        EXPECT_EQ(window::ParameterPanel::valueAt(i, window::ParameterPanel::sliderHalf),
+                  orbit::parameterAt(defaults, i))
+            << orbit::parameterNames[i];
+        for (int position = 0; position <= 2 * window::ParameterPanel::sliderHalf; position += 7)
+            EXPECT_EQ(window::ParameterPanel::positionOf(i, window::ParameterPanel::valueAt(i, position)), position)
+                << orbit::parameterNames[i] << " at " << position;
+    }
+}
+
+// A slider moved, or an exact value entered, walks that member's orbit:
+// the frame shown is the picture its request renders, and the request
+// holds the value; values the command line would refuse change nothing.
+TEST(ParameterPanel, EachParameterWalksItsMembersOrbit)
+{
+    shownexplorer shown({.steps = 40'000});
+    auto* panel = shown.explorer.findChild<window::ParameterPanel*>();
+    ASSERT_NE(panel, nullptr);
+    struct Case {
+        const char* name;
+        int position;       // of the slider; or -1, the field's text
+        const char* text;
+    };
+    const Case cases[] = {
+        {"w11", 530, nullptr}, {"w23", 480, nullptr}, {"gain", 510, nullptr},     {"mix", 470, nullptr},
+        {"zshift", 520, nullptr}, {"steepness", 490, nullptr}, {"x0", -1, "0x1p-3"}, {"z0", -1, "-0.05"},
+    };
+    for (const Case& each : cases) {
+        const std::size_t index = *orbit::parameterIndex(each.name);
+        const QString name = QString::fromLatin1(each.name);
+        const double wanted = each.position >= 0 ? window::ParameterPanel::valueAt(index, each.position)
+                                                 : *orbit::readExact(each.text);
+        if (each.position >= 0) {
+            auto* slider = panel->findChild<QSlider*>(name + QStringLiteral("Slider"));
+            ASSERT_NE(slider, nullptr) << each.name;
+            slider->setValue(each.position);
+        } else {
+            auto* field = panel->findChild<QLineEdit*>(name + QStringLiteral("Field"));
+            ASSERT_NE(field, nullptr) << each.name;
+            field->setText(QString::fromLatin1(each.text));
+            emit field->editingFinished();
+        }
+        ASSERT_TRUE(waitfor([&] {
+            const render::RenderRequest& now = shown.explorer.shownRequest();
+            return orbit::parameterAt(now.map, index) == wanted && now.steps == 40'000;
+        })) << each.name;
+        shown.settle();
+        EXPECT_EQ(orbit::parameterAt(shown.explorer.shownRequest().map, index), wanted) << each.name;
+        shown.expectexact(each.name);
+        EXPECT_TRUE(shown.explorer.command().contains(QStringLiteral("%1=").arg(name)))
+            << shown.explorer.command().toStdString();
+    }
+
+    const orbit::MapParameters before = shown.explorer.shownRequest().map;
+    auto* steepness = panel->findChild<QLineEdit*>(QStringLiteral("steepnessField"));
+    for (const char* refused : {"abc", "1e9", "inf", "1e400", "0x"}) {
+        steepness->setText(QString::fromLatin1(refused));
+        emit steepness->editingFinished();
+        shown.settle();
+        EXPECT_TRUE(shown.explorer.shownRequest().map == before) << refused;
+        EXPECT_TRUE(panel->map() == before) << refused;
+    }
+
+    auto* resetAll = panel->findChild<QAbstractButton*>(QStringLiteral("resetAll"));
+    ASSERT_NE(resetAll, nullptr);
+    resetAll->click();
+    ASSERT_TRUE(waitfor([&] { return shown.explorer.shownRequest().map == orbit::MapParameters{}; }));
+    shown.settle();
+    shown.expectexact("reset");
+}
+
+// The status line's exponent is the largest of the orbit's spectrum, as
+// the numbers give it, to the bit.
+TEST(LyapunovEstimate, EndsAtTheAnalysisLargestExponent)
+{
+    for (const std::int64_t skip : {0, 1000}) {
+        orbit::MapParameters map;
+        map.scalars.gain = 0.9;
+        std::mutex guard;
+        double last = 0;
+        bool whole = false;
+        {
+            window::LyapunovEstimate estimate([&](double exponent, std::int64_t, bool all) {
+                const std::lock_guard lock(guard);
+                last = exponent;
+                whole = all;
+            });
+            estimate.start(map, 300'000, skip);
+            ASSERT_TRUE(waitfor([&] {
+                const std::lock_guard lock(guard);
+                return whole;
+            }));
+        }
+        const analysis::OrbitAnalysis numbers = analysis::analyseOrbit({.steps = 300'000, .skip = skip, .map = map});
+        EXPECT_EQ(last, numbers.exponents[0]) << skip;
+    }
+}
+
+// Each of the view panel's fields and options changes the request shown as
+// its text says, exactly, and the frame is that request's picture; text a
+// field does not take changes nothing.
+TEST(ViewPanel, EachFieldSetsTheViewExactly)
+{
+    shownexplorer shown({.steps = 30'000});
+    auto* panel = shown.explorer.findChild<window::ViewPanel*>();
+    ASSERT_NE(panel, nullptr);
+    struct Case {
+        const char* field;
+        const char* text;
+        std::function<bool(const render::RenderRequest&)> holds;
+    };
+    const Case cases[] = {
+        {"theta", "12.5", [](const render::RenderRequest& r) { return r.theta == 12.5; }},
+        {"phi", "0x1.8p+4", [](const render::RenderRequest& r) { return r.phi == 24; }},
+        {"rho", "-7.25", [](const render::RenderRequest& r) { return r.rho == -7.25; }},
+        {"zoom", "0.4", [](const render::RenderRequest& r) { return r.scale == 0.4; }},
+        {"panX", "-31", [](const render::RenderRequest& r) { return r.pan.x() == -31; }},
+        {"panY", "17", [](const render::RenderRequest& r) { return r.pan.y() == 17; }},
+        {"background", "#102030", [](const render::RenderRequest& r) { return r.background == QColor(0x10, 0x20, 0x30); }},
+        {"gamma", "2.5", [](const render::RenderRequest& r) { return r.style.gamma == 2.5; }},
+        {"steps", "20000", [](const render::RenderRequest& r) { return r.steps == 20'000; }},
+    };
+    for (const Case& each : cases) {
+        auto* field = panel->findChild<QLineEdit*>(QString::fromLatin1(each.field));
+        ASSERT_NE(field, nullptr) << each.field;
+        field->setText(QString::fromLatin1(each.text));
+        emit field->editingFinished();
+        ASSERT_TRUE(waitfor([&] { return each.holds(shown.explorer.shownRequest()); })) << each.field;
+        shown.settle();
+        shown.expectexact(each.field);
+    }
+    auto* colours = panel->findChild<QComboBox*>(QStringLiteral("colours"));
+    ASSERT_NE(colours, nullptr);
+    colours->setCurrentIndex(2);
+    emit colours->activated(2);
+    ASSERT_TRUE(waitfor([&] { return shown.explorer.shownRequest().style.colours == &shading::colourMaps()[2]; }));
+    shown.settle();
+    EXPECT_TRUE(shown.explorer.shownRequest().density);
+    shown.expectexact("colours");
+    EXPECT_TRUE(shown.explorer.command().contains(QStringLiteral("--colours ice")))
+        << shown.explorer.command().toStdString();
+
+    const render::RenderRequest before = shown.explorer.shownRequest();
+    for (const auto& [field, text] : {std::pair{"zoom", "0"}, {"zoom", "-1"}, {"panX", "1.5"}, {"steps", "0"},
+                                      {"gamma", "20"}, {"theta", "nan"}, {"background", "nothing"}}) {
+        auto* edit = panel->findChild<QLineEdit*>(QString::fromLatin1(field));
+        edit->setText(QString::fromLatin1(text));
+        emit edit->editingFinished();
+        shown.settle();
+        const render::RenderRequest& now = shown.explorer.shownRequest();
+        EXPECT_TRUE(now.scale == before.scale && now.pan == before.pan && now.steps == before.steps &&
+                    now.style.gamma == before.style.gamma && now.theta == before.theta &&
+                    now.background == before.background)
+            << field << " " << text;
+    }
+}
+
+// The points exported are those of the orbit, view and steps shown, as
+// --export writes them; a name without a data format's suffix is refused.
+TEST(Explorer, ExportsThePointsOfWhatItShows)
+{
+    render::RenderRequest start{.steps = 30'000, .skip = 100, .theta = 20, .phi = 10};
+    start.map.scalars.gain = 0.9;
+    shownexplorer shown(start);
+    QTemporaryDir dir;
+    for (const char* name : {"shown.csv", "shown.npy"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        bool told = false;
+        QString why;
+        shown.explorer.exportTo(path, [&](const QString& because) {
+            told = true;
+            why = because;
+        });
+        ASSERT_TRUE(waitfor([&] { return told; })) << name;
+        EXPECT_EQ(why, QString()) << name;
+        const QString expected = dir.filePath(QStringLiteral("expected.") + QFileInfo(path).suffix());
+        datafile::exportOrbit({.steps = 30'000, .skip = 100, .view = render::viewOf(start), .map = start.map},
+                              *datafile::dataFormatNamed(QFileInfo(path).suffix().toStdString()),
+                              QFile::encodeName(expected).toStdString());
+        QFile made(path), wanted(expected);
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly) && wanted.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(made.readAll() == wanted.readAll()) << name;
+    }
+    bool told = false;
+    QString why;
+    shown.explorer.exportTo(dir.filePath(QStringLiteral("shown.txt")), [&](const QString& because) {
+        told = true;
+        why = because;
+    });
+    ASSERT_TRUE(waitfor([&] { return told; }));
+    EXPECT_NE(why, QString());
 }
 
 } // namespace
