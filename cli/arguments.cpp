@@ -86,4 +86,22 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
+std::vector<std::string> optionWords(const QStringList& arguments)
+{
+    std::vector<std::string> words;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        words.push_back(toWord(arguments[i]));
+    return words;
+}
+
+std::string toWord(const QString& text)
+{
+    return toArgument(text).toStdString();
+}
+
+QString fromWord(const std::string& word)
+{
+    return fromArgument(QByteArray::fromStdString(word));
+}
+
 } // namespace cli

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 namespace cli {
 
 // The command line's words as Qt takes them, and back as the bytes the
@@ -16,5 +19,12 @@ QString fromArgument(const QByteArray& bytes);
 QByteArray toArgument(const QString& text);
 
 QStringList argumentsOf(int argc, char* argv[]);
+
+// The words after the program's name, as the bytes the user gave, for the
+// command line's parser; and one of them, or a value read from them, back
+// as Qt takes it.
+std::vector<std::string> optionWords(const QStringList& arguments);
+std::string toWord(const QString& text);
+QString fromWord(const std::string& word);
 
 } // namespace cli

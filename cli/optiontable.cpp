@@ -1,7 +1,5 @@
 #include "optiontable.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 namespace cli {
@@ -201,14 +199,6 @@ QLatin1String modeName(unsigned modes)
            : modes & Explore ? optionNames::explore
            : modes & Analyse ? optionNames::analyse
                              : optionNames::exportData;
-}
-
-QCommandLineOption parserOption(const Option& option, const QString& help)
-{
-    QStringList names{QString(option.name)};
-    if (option.shortName)
-        names.prepend(QString(QLatin1Char(option.shortName)));
-    return QCommandLineOption(names, help, QString(option.valueName));
 }
 
 } // namespace cli

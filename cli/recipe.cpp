@@ -2,12 +2,12 @@
 
 #include "arguments.h"
 #include "commandline.h"
+#include "optionparser.h"
 #include "optiontable.h"
 #include "optiontext.h"
 
 #include "imagefile/keptext.h"
 
-#include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -24,11 +24,9 @@ namespace {
 
 // `arguments` read as the command line reads them, every option of the
 // program known, and nothing checked but their words.
-bool readWords(QCommandLineParser& parser, const QStringList& arguments)
+ParsedLine readWords(const QStringList& arguments)
 {
-    for (const Option& option : options())
-        parser.addOption(parserOption(option));
-    return parser.parse(arguments);
+    return parseOptions(optionWords(arguments), tableOptions());
 }
 
 QString cannotRead(const QString& path, const QString& why)
@@ -133,27 +131,30 @@ orbitplot::Checked<QString, QList<GivenOption>> recipeOptions(const QString& pro
 
 orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    if (!readWords(parser, arguments)) {
-        if (parser.errorText() == QLatin1String("Missing value after '--recipe'."))
+    const ParsedLine words = readWords(arguments);
+    if (!words.ok()) {
+        if (words.errorText() == "Missing value after '--recipe'.")
             return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
         return arguments;
     }
     // A line the command line refuses, or that draws no picture, is its to
     // answer; a recipe is read for --render and --explore alone.
     namespace named = optionNames;
-    if (!parser.isSet(named::recipe) || parser.values(named::recipe).size() > 1 ||
-        !parser.positionalArguments().isEmpty() || parser.isSet(named::help) || parser.isSet(named::version) ||
-        !(parser.isSet(named::render) || parser.isSet(named::explore)))
+    const auto isSet = [&](QLatin1String name) { return words.isSet(nameOf(name)); };
+    if (!isSet(named::recipe) || words.values(nameOf(named::recipe)).size() > 1 ||
+        !words.positionalArguments().empty() || isSet(named::help) || isSet(named::version) ||
+        !(isSet(named::render) || isSet(named::explore)))
         return arguments;
-    const QString path = parser.value(named::recipe);
+    const QString path = fromWord(words.value(nameOf(named::recipe)));
     if (path.isEmpty())
         return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
     const orbitplot::Checked<QString, QList<GivenOption>> recipe = recipeOptions(arguments.value(0), path);
     if (!recipe)
         return orbitplot::refused(recipe.why());
 
-    QStringList given = parser.optionNames();
+    QStringList given;
+    for (const std::string& name : words.optionNames())
+        given << fromWord(name);
     // --fit and --scale each stand for the scale: one given overrides the
     // recipe's other.
     if (given.contains(named::scale))
@@ -163,8 +164,8 @@ orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments
     // A --map of the line is the whole map; a --set of the line overrides
     // the parameters it names, and the recipe's others stay.
     QStringList setNames;
-    for (const QString& value : parser.values(named::set))
-        for (const QString& each : value.split(QLatin1Char(',')))
+    for (const std::string& value : words.values(nameOf(named::set)))
+        for (const QString& each : fromWord(value).split(QLatin1Char(',')))
             setNames << each.section(QLatin1Char('='), 0, 0);
     // Ahead of the line's own words, where none of them can be taken as
     // the value of an option of the recipe, nor end the options before it.
