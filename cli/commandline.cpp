@@ -331,7 +331,7 @@ orbitplot::Checked<QString, CommandLine> numbersAsked(const GivenWords& words, C
             return refused(QStringLiteral("--export - and --analyse would both write standard output; name a file "
                                           "for --export"));
         // The figures and the rows would be mixed in one stream.
-        if (analysing && isStandardOutput(toArgument(line.exportPath)))
+        if (analysing && isStandardOutput(toWord(line.exportPath)))
             return refused(QStringLiteral("--export '%1' is standard output, where --analyse writes its figures; name "
                                           "another file for --export")
                                .arg(line.exportPath));

@@ -193,6 +193,13 @@ const Option* optionNamed(QStringView name)
     return found == std::end(table) ? nullptr : found;
 }
 
+const Option* optionNamed(std::string_view name)
+{
+    const auto found = std::find_if(std::begin(table), std::end(table),
+                                    [name](const Option& option) { return nameOf(option.name) == name; });
+    return found == std::end(table) ? nullptr : found;
+}
+
 QLatin1String modeName(unsigned modes)
 {
     return modes & Render    ? optionNames::render

@@ -73,6 +73,7 @@ std::span<const Option> options();
 
 // The option called `name` (without its dashes), or nullptr.
 const Option* optionNamed(QStringView name);
+const Option* optionNamed(std::string_view name);
 
 // The name of the first of `modes` (Render before Explore, Analyse and
 // Export), as the refusal of an option given without it says it.

@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,13 +81,13 @@ bool allowedInRecipe(const Option& option)
 // nothing beside it can be read as its value.
 QString oneWord(const GivenOption& given)
 {
-    return QLatin1String("--") + given.option->name +
-           (given.option->takesValue() ? QLatin1Char('=') + given.value : QString());
+    return fromWord("--" + std::string(nameOf(given.option->name)) +
+                    (given.option->takesValue() ? '=' + given.value : std::string()));
 }
 
 // The options of the recipe in the picture at `path`, each checked as the
 // command line checks it, or why they cannot be followed, whole.
-orbitplot::Checked<QString, QList<GivenOption>> recipeOptions(const QString& program, const QString& path)
+orbitplot::Checked<QString, std::vector<GivenOption>> recipeOptions(const QString& program, const QString& path)
 {
     const orbitplot::Checked<QString, QString> read = recipeText(path);
     if (!read)
@@ -104,10 +106,11 @@ orbitplot::Checked<QString, QList<GivenOption>> recipeOptions(const QString& pro
                 .arg(path, form.captured(1))
                 .arg(render::recipeVersion));
     const QString source = QStringLiteral("the recipe of %1").arg(path);
-    const orbitplot::Checked<QString, QList<GivenOption>> given =
-        space >= 0 ? readOptions(QStringView(text).mid(space + 1), source, allowedInRecipe) : QList<GivenOption>();
+    const orbitplot::Checked<std::string, std::vector<GivenOption>> given =
+        space >= 0 ? readOptions(toWord(text.mid(space + 1)), toWord(source), allowedInRecipe)
+                   : std::vector<GivenOption>();
     if (!given)
-        return given;
+        return orbitplot::refused(fromWord(given.why()));
 
     // The values, checked together as the command line checks a picture's.
     QStringList alone{program, QStringLiteral("--") + optionNames::render, QStringLiteral("-")};
@@ -115,14 +118,14 @@ orbitplot::Checked<QString, QList<GivenOption>> recipeOptions(const QString& pro
         alone << oneWord(option);
     const orbitplot::Checked<QString, CommandLine> checked = CommandLine::parse(alone);
     if (checked)
-        return given;
+        return *given;
     static const QRegularExpression named(QStringLiteral("--([a-z-]+)"));
     for (auto match = named.globalMatch(checked.why()); match.hasNext();) {
         const QString name = match.next().captured(1);
         for (const GivenOption& option : *given)
             if (option.option->name == name)
                 return orbitplot::refused(
-                    QStringLiteral("%1 holds '%2': %3").arg(source, option.written, checked.why()));
+                    QStringLiteral("%1 holds '%2': %3").arg(source, fromWord(option.written), checked.why()));
     }
     return orbitplot::refused(QStringLiteral("%1 cannot be followed: %2").arg(source, checked.why()));
 }
@@ -148,7 +151,7 @@ orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments
     const QString path = fromWord(words.value(nameOf(named::recipe)));
     if (path.isEmpty())
         return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
-    const orbitplot::Checked<QString, QList<GivenOption>> recipe = recipeOptions(arguments.value(0), path);
+    const orbitplot::Checked<QString, std::vector<GivenOption>> recipe = recipeOptions(arguments.value(0), path);
     if (!recipe)
         return orbitplot::refused(recipe.why());
 
@@ -175,7 +178,7 @@ orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments
             if (given.contains(named::map))
                 continue;
             QStringList kept;
-            for (const QString& each : option.value.split(QLatin1Char(',')))
+            for (const QString& each : fromWord(option.value).split(QLatin1Char(',')))
                 if (!setNames.contains(each.section(QLatin1Char('='), 0, 0)))
                     kept << each;
             if (!kept.isEmpty())
