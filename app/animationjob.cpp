@@ -40,7 +40,7 @@ namespace {
 // Asked before any work, so that an animation does not stop half made.
 void checkFrameNames(const QString& pattern, int first, int last)
 {
-    const auto named = [&](int k) { return cli::toArgument(cli::frameNumbered(pattern, k)); };
+    const auto named = [&](int k) { return QByteArray::fromStdString(cli::frameNumbered(cli::toWord(pattern), k)); };
     const auto folderOf = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
     files::checkWritable(named(first));
     files::checkWritable(named(last));
@@ -127,7 +127,7 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
     animate::writeAnimation(
         animation, png,
         [&](int k, const render::RenderRequest& request, animate::MadeFrame& frame) {
-            const QByteArray path = cli::toArgument(cli::frameNumbered(line.path, k));
+            const QByteArray path = QByteArray::fromStdString(cli::frameNumbered(cli::toWord(line.path), k));
             try {
                 endSignals::throwIfCaught();
                 QByteArray bytes;

@@ -78,20 +78,9 @@ QByteArray toArgument(const QString& text)
     return bytes;
 }
 
-QStringList argumentsOf(int argc, char* argv[])
+std::vector<std::string> argumentsOf(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << fromArgument(QByteArray(argv[i]));
-    return arguments;
-}
-
-std::vector<std::string> optionWords(const QStringList& arguments)
-{
-    std::vector<std::string> words;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        words.push_back(toWord(arguments[i]));
-    return words;
+    return std::vector<std::string>(argv, argv + argc);
 }
 
 std::string toWord(const QString& text)

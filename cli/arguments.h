@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -18,13 +17,12 @@ namespace cli {
 QString fromArgument(const QByteArray& bytes);
 QByteArray toArgument(const QString& text);
 
-QStringList argumentsOf(int argc, char* argv[]);
+// The words of the command line as the system gave them, the program's
+// name first: bytes.
+std::vector<std::string> argumentsOf(int argc, char* argv[]);
 
-// The words after the program's name, as the bytes the user gave, for the
-// command line's parser; and one of them, or a value read from them, back
-// as Qt takes it.
-std::vector<std::string> optionWords(const QStringList& arguments);
-std::string toWord(const QString& text);
+// One of those words, or a value read from them, as Qt takes it, and back.
 QString fromWord(const std::string& word);
+std::string toWord(const QString& text);
 
 } // namespace cli

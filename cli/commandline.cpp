@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -446,7 +447,7 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
     } else {
         if (const Option* option = needing(words, Video))
             return refused(QStringLiteral("--%1 goes with a video (.mp4, .webm or .mkv)").arg(option->name));
-        if (path != QLatin1String("-") && frameNumbered(path).isEmpty())
+        if (path != QLatin1String("-") && frameNumbered(toWord(path)).empty())
             return refused(QStringLiteral("--frames writes to a name with one frame number in it, as "
                                           "frame-%04d.png, to - for standard output, or to a video (.mp4, .webm, "
                                           ".mkv); '") +
@@ -595,53 +596,57 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, C
 
 } // namespace
 
-QString frameNumbered(const QString& pattern, int k)
+std::string frameNumbered(std::string_view pattern, int k)
 {
     // Read on the name's very bytes, which need not be UTF-8: one
     // conversion of a frame number, %d or %0Nd (N up to 9), and %% for a
     // percent sign; nothing else of printf's.
-    const QByteArray bytes = toArgument(pattern);
-    QByteArray named;
+    std::string named;
     int numbers = 0;
-    for (qsizetype at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] != '%') {
-            named += bytes[at];
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern[at] != '%') {
+            named += pattern[at];
             continue;
         }
-        if (at + 1 < bytes.size() && bytes[at + 1] == '%') {
+        if (at + 1 < pattern.size() && pattern[at + 1] == '%') {
             named += '%';
             ++at;
             continue;
         }
-        qsizetype end = at + 1;
-        const bool zeros = end < bytes.size() && bytes[end] == '0';
+        std::size_t end = at + 1;
+        const bool zeros = end < pattern.size() && pattern[end] == '0';
         end += zeros;
-        int width = 0;
-        if (end < bytes.size() && bytes[end] >= '1' && bytes[end] <= '9')
-            width = bytes[end++] - '0';
-        if (end >= bytes.size() || bytes[end] != 'd')
+        std::size_t width = 0;
+        if (end < pattern.size() && pattern[end] >= '1' && pattern[end] <= '9')
+            width = std::size_t(pattern[end++] - '0');
+        if (end >= pattern.size() || pattern[end] != 'd')
             return {}; // any other percent sign is not ours to read
         ++numbers;
-        named += QByteArray::number(k).rightJustified(width, zeros ? '0' : ' ');
+        const std::string number = std::to_string(k);
+        if (number.size() < width)
+            named.append(width - number.size(), zeros ? '0' : ' ');
+        named += number;
         at = end;
     }
     if (numbers != 1)
         return {};
-    return fromArgument(named);
+    return named;
 }
 
-orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& arguments)
+orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<std::string>& arguments)
 {
     namespace named = optionNames;
-    // The words would take "--", which ends the options, as an option's
+    // The parser would take "--", which ends the options, as an option's
     // value, and read on past it. --recipe is read before the rest of the
     // line (recipe.h), where "--" is the name of its picture.
-    for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i)
         for (const Option& option : options())
             if (option.takesValue() && option.name != named::recipe &&
-                arguments[i] == QLatin1String("--") + option.name && arguments[i + 1] == QLatin1String("--"))
+                arguments[i] == "--" + std::string(nameOf(option.name)) && arguments[i + 1] == "--")
                 return refused(QStringLiteral("--%1 needs a value").arg(option.name));
-    const GivenWords words(parseOptions(optionWords(arguments), tableOptions()));
+    const std::span<const std::string> afterProgram =
+        std::span(arguments).subspan(std::min<std::size_t>(1, arguments.size()));
+    const GivenWords words(parseOptions(afterProgram, tableOptions()));
     if (!words.line().ok())
         return refused(parseFailure(words.line()));
     if (const std::vector<std::string>& stray = words.line().positionalArguments(); !stray.empty())

@@ -11,6 +11,9 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -43,15 +46,17 @@ struct CommandLine {
     QString exportPath; // empty: no export; "-": standard output
     datafile::DataFormat exportFormat = datafile::DataFormat::Csv;
 
-    // What the line asks for, or why it is refused. The format is checked
-    // separately, once Qt's image writers are there.
-    static orbitplot::Checked<QString, CommandLine> parse(const QStringList& arguments);
+    // What the line asks for, or why it is refused: its words as bytes, the
+    // program's name first, as argumentsOf() gives them. The format is
+    // checked separately, once Qt's image writers are there.
+    static orbitplot::Checked<QString, CommandLine> parse(const std::vector<std::string>& arguments);
 };
 
 // `pattern` with frame number k written into it, as printf writes it for
 // its one %d or %0Nd (%% stands for %); empty where it has not exactly one
-// such number, or any other conversion.
-QString frameNumbered(const QString& pattern, int k = 1);
+// such number, or any other conversion. Names are bytes, as the system
+// gave them.
+std::string frameNumbered(std::string_view pattern, int k = 1);
 
 // Checks and settles the format of the picture: what --format said, if
 // anything, else the file's suffix; or why it is refused.
