@@ -61,7 +61,8 @@ public:
 
     const ParsedLine& line() const { return m_line; }
     bool isSet(QLatin1String name) const { return m_line.isSet(nameOf(name)); }
-    QString value(QLatin1String name) const { return fromWord(m_line.value(nameOf(name))); }
+    QString value(QLatin1String name) const { return fromWord(bytes(name)); }
+    std::string bytes(QLatin1String name) const { return m_line.value(nameOf(name)); }
     QStringList values(QLatin1String name) const
     {
         QStringList all;
@@ -200,6 +201,11 @@ bool optionLike(const QString& path)
     return path.startsWith(QLatin1Char('-')) && path != QLatin1String("-");
 }
 
+bool optionLike(const std::string& path)
+{
+    return path.starts_with('-') && path != "-";
+}
+
 QString optionAsFile(QLatin1String option, const QString& path)
 {
     return QStringLiteral("--%1 needs a file name, not the option %2 (a file whose name begins with - is named "
@@ -323,19 +329,19 @@ orbitplot::Checked<QString, CommandLine> numbersAsked(const GivenWords& words, C
                            .arg(line.skip));
     }
     if (exporting) {
-        line.exportPath = words.value(optionNames::exportData);
-        if (line.exportPath.isEmpty())
+        line.exportPath = words.bytes(optionNames::exportData);
+        if (line.exportPath.empty())
             return refused(QStringLiteral("--export needs a file name, or - for standard output"));
         if (optionLike(line.exportPath))
-            return refused(optionAsFile(optionNames::exportData, line.exportPath));
-        if (analysing && line.exportPath == QLatin1String("-"))
+            return refused(optionAsFile(optionNames::exportData, fromWord(line.exportPath)));
+        if (analysing && line.exportPath == "-")
             return refused(QStringLiteral("--export - and --analyse would both write standard output; name a file "
                                           "for --export"));
         // The figures and the rows would be mixed in one stream.
-        if (analysing && isStandardOutput(toWord(line.exportPath)))
+        if (analysing && isStandardOutput(line.exportPath))
             return refused(QStringLiteral("--export '%1' is standard output, where --analyse writes its figures; name "
                                           "another file for --export")
-                               .arg(line.exportPath));
+                               .arg(fromWord(line.exportPath)));
         const QString names = QString::fromLatin1(datafile::dataFormatNames.data(),
                                                   qsizetype(datafile::dataFormatNames.size()));
         if (words.isSet(optionNames::format)) {
@@ -345,14 +351,12 @@ orbitplot::Checked<QString, CommandLine> numbersAsked(const GivenWords& words, C
                 return refused(QStringLiteral("--format with --export takes one of %1, not '%2'").arg(names, asked));
             line.exportFormat = *format;
         } else {
-            const QString suffix = line.exportPath == QLatin1String("-")
-                                       ? QString()
-                                       : QFileInfo(line.exportPath).suffix();
+            const QString suffix = line.exportPath == "-" ? QString() : QFileInfo(fromWord(line.exportPath)).suffix();
             const auto format = datafile::dataFormatNamed(suffix.isEmpty() ? "csv" : suffix.toStdString());
             if (!format)
                 return refused(QStringLiteral("cannot tell a data format by the name '%1'; name the file with one "
                                               "of the suffixes %2, or give --format")
-                                   .arg(line.exportPath, names));
+                                   .arg(fromWord(line.exportPath), names));
             line.exportFormat = *format;
         }
     }
@@ -422,7 +426,7 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
     if (line.strips)
         return refused(QStringLiteral("--strips does not go with --frames"));
     // Where the frames go: numbered files, or one after another.
-    const QString path = line.path;
+    const QString path = fromWord(line.path);
     // By its ending alone: a name that is not UTF-8 is a video as well.
     const bool isVideo = path.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ||
                          path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ||
@@ -447,7 +451,7 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
     } else {
         if (const Option* option = needing(words, Video))
             return refused(QStringLiteral("--%1 goes with a video (.mp4, .webm or .mkv)").arg(option->name));
-        if (path != QLatin1String("-") && frameNumbered(toWord(path)).empty())
+        if (path != QLatin1String("-") && frameNumbered(line.path).empty())
             return refused(QStringLiteral("--frames writes to a name with one frame number in it, as "
                                           "frame-%04d.png, to - for standard output, or to a video (.mp4, .webm, "
                                           ".mkv); '") +
@@ -699,11 +703,11 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
     line.what = exploring ? Action::Explore : rendering ? Action::Render : Action::Analyse;
     render::RenderRequest& request = line.picture;
     if (rendering) {
-        line.path = words.value(named::render);
-        if (line.path.isEmpty())
+        line.path = words.bytes(named::render);
+        if (line.path.empty())
             return refused(QStringLiteral("--render needs a file name, or - for standard output"));
         if (optionLike(line.path))
-            return refused(optionAsFile(named::render, line.path));
+            return refused(optionAsFile(named::render, fromWord(line.path)));
     }
     if (words.isSet(named::steps)) {
         const QString text = words.value(named::steps);
@@ -765,14 +769,14 @@ orbitplot::Checked<QString> settleFormat(CommandLine& line)
         }
         line.format = formatOption.toLower().toLatin1();
     } else {
-        line.format = imagefile::formatForPath(line.path);
+        line.format = imagefile::formatForPath(fromWord(line.path));
         if (line.format.isEmpty()) {
-            if (const auto plugged = notPluggedIn(QFileInfo(line.path).suffix().toLower()); !plugged)
+            if (const auto plugged = notPluggedIn(QFileInfo(fromWord(line.path)).suffix().toLower()); !plugged)
                 return plugged;
             return orbitplot::refused(
                 QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
                                "suffixes %2, or give --format")
-                    .arg(line.path, list));
+                    .arg(fromWord(line.path), list));
         }
     }
     if (line.strips && line.format != "png")

@@ -25,7 +25,7 @@ struct CommandLine {
 
     Action what = Action::Window;
     render::RenderRequest picture;
-    QString path;      // of the picture; "-": standard output
+    std::string path;  // of the picture, as the bytes of its name; "-": standard output
     QString formatAsked; // as --format said
     int strips = 0;      // as --strips said; 0: as the picture's size needs
     bool scaleGiven = false; // --scale, which the explorer keeps rather than fit
@@ -43,7 +43,7 @@ struct CommandLine {
     std::int64_t skip = defaultSkip;
     bool analyse = false;
     bool json = false;
-    QString exportPath; // empty: no export; "-": standard output
+    std::string exportPath; // as the bytes of its name; empty: no export; "-": standard output
     datafile::DataFormat exportFormat = datafile::DataFormat::Csv;
 
     // What the line asks for, or why it is refused: its words as bytes, the
