@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     case cli::CommandLine::Action::Help:
     case cli::CommandLine::Action::Version:
     case cli::CommandLine::Action::PrintMap:
-        return app::print(line.text, closed);
+        return app::print(QString::fromStdString(line.text), closed);
     case cli::CommandLine::Action::Render:
         app::clearToolkitEnvironment();
         if (line.animation)

@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -114,11 +115,11 @@ const Option* needing(const GivenWords& words, Need need)
     return firstRefused(words, [need](const Option& option) { return (option.needs & need) != 0; });
 }
 
-CommandLine answer(CommandLine::Action what, const QString& text)
+CommandLine answer(CommandLine::Action what, std::string text)
 {
     CommandLine line;
     line.what = what;
-    line.text = text;
+    line.text = std::move(text);
     return line;
 }
 
@@ -663,9 +664,9 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
             return refused(QStringLiteral("%1 is given more than once").arg(dashed(text)));
     }
     if (words.isSet(named::help))
-        return answer(Action::Help, helpText());
+        return answer(Action::Help, helpText().toStdString());
     if (words.isSet(named::version))
-        return answer(Action::Version, QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION)));
+        return answer(Action::Version, std::string("orbitplot ") + ORBITPLOT_VERSION + "\n");
     const bool exploring = words.isSet(named::explore);
     const bool rendering = words.isSet(named::render);
     const bool analysing = words.isSet(named::analyse);
@@ -691,7 +692,7 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
     if (!map)
         return orbitplot::refused(map.why());
     if (words.isSet(optionNames::printMap))
-        return answer(Action::PrintMap, QString::fromStdString(orbit::mapText(*map)));
+        return answer(Action::PrintMap, orbit::mapText(*map));
     if (!modes) {
         CommandLine window;
         window.picture.map = *map;

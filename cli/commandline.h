@@ -36,7 +36,7 @@ struct CommandLine {
     double fps = 30;
     bool formatGiven = false;
     QByteArray format;   // settled by settleFormat
-    QString text;      // the help, the version or the map's text
+    std::string text;  // the help, the version or the map's text, UTF-8
 
     // With --analyse and --export, whose steps and view are the picture's.
     static constexpr std::int64_t defaultSkip = 10'000;
