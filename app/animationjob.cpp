@@ -40,7 +40,7 @@ namespace {
 // Asked before any work, so that an animation does not stop half made.
 void checkFrameNames(const QString& pattern, int first, int last)
 {
-    const auto named = [&](int k) { return cli::toArgument(cli::frameNumbered(pattern, k)); };
+    const auto named = [&](int k) { return QByteArray::fromStdString(cli::frameNumbered(cli::toWord(pattern), k)); };
     const auto folderOf = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
     files::checkWritable(named(first).toStdString());
     files::checkWritable(named(last).toStdString());
@@ -61,8 +61,8 @@ void checkFrameNames(const QString& pattern, int first, int last)
 // place once finished, or into a pipe or a device.
 void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
-    const QByteArray path = cli::toArgument(line.path);
-    files::checkWritable(path.toStdString());
+    const QByteArray path = QByteArray::fromStdString(line.path);
+    files::checkWritable(line.path);
     video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), warnWritten);
     animate::makeAnimation(
         animation,
@@ -113,11 +113,11 @@ void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest&
 // with no gap, and one being written is called off whole.
 void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
-    if (line.path == QLatin1String("-")) {
+    if (line.path == "-") {
         streamFrames(line, animation, progress);
         return;
     }
-    checkFrameNames(line.path, animation.first, animation.last);
+    checkFrameNames(cli::fromWord(line.path), animation.first, animation.last);
     parallel::CommitOrder order(animation.first);
     // However the writing ends, no writer waits for its turn after it.
     struct GivingUp {
@@ -128,7 +128,7 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
     animate::writeAnimation(
         animation, png,
         [&](int k, const render::RenderRequest& request, animate::MadeFrame& frame) {
-            const QByteArray path = cli::toArgument(cli::frameNumbered(line.path, k));
+            const QByteArray path = QByteArray::fromStdString(cli::frameNumbered(line.path, k));
             try {
                 endSignals::throwIfCaught();
                 QByteArray bytes;

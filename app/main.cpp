@@ -15,13 +15,16 @@
 #include "windowmodule.h"
 
 #include <QString>
-#include <QStringList>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
     const app::ClosedAtStart closed = app::openStandardDescriptors();
     app::installQuietMessages();
-    const orbitplot::Checked<QString, QStringList> arguments = cli::withRecipe(cli::argumentsOf(argc, argv));
+    const orbitplot::Checked<QString, std::vector<std::string>> arguments =
+        cli::withRecipe(cli::argumentsOf(argc, argv));
     if (!arguments)
         return app::fail(arguments.why(), app::usageFailure);
     const orbitplot::Checked<QString, cli::CommandLine> parsed = cli::CommandLine::parse(*arguments);
@@ -32,7 +35,7 @@ int main(int argc, char* argv[])
     case cli::CommandLine::Action::Help:
     case cli::CommandLine::Action::Version:
     case cli::CommandLine::Action::PrintMap:
-        return app::print(line.text, closed);
+        return app::print(QString::fromStdString(line.text), closed);
     case cli::CommandLine::Action::Render:
         app::clearToolkitEnvironment();
         if (line.animation)

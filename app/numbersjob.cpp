@@ -26,7 +26,7 @@ namespace app {
 
 int runNumbersJob(const cli::CommandLine& line, ClosedAtStart closed)
 {
-    const QByteArray path = cli::toArgument(line.exportPath);
+    const QByteArray path = QByteArray::fromStdString(line.exportPath);
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path.toStdString(), std::strerror(EBADF)), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);

@@ -99,7 +99,7 @@ int runRenderJob(int argc, char* argv[], cli::CommandLine line, ClosedAtStart cl
     if (const std::optional<int> refused = settleRender(line, closed))
         return *refused;
     try {
-        writePicture(line, cli::toArgument(line.path));
+        writePicture(line, QByteArray::fromStdString(line.path));
     } catch (...) {
         return failedWork(std::current_exception(), "interrupted; no file written", "for the picture");
     }

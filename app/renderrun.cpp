@@ -38,7 +38,7 @@ std::optional<int> settleRender(cli::CommandLine& line, ClosedAtStart closed)
 {
     if (const auto settled = settleFormat(line); !settled)
         return fail(settled.why(), usageFailure);
-    const QByteArray path = cli::toArgument(line.path);
+    const QByteArray path = QByteArray::fromStdString(line.path);
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path.toStdString(), std::strerror(EBADF)), EXIT_FAILURE);
 

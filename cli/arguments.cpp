@@ -78,12 +78,19 @@ QByteArray toArgument(const QString& text)
     return bytes;
 }
 
-QStringList argumentsOf(int argc, char* argv[])
+std::vector<std::string> argumentsOf(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << fromArgument(QByteArray(argv[i]));
-    return arguments;
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string toWord(const QString& text)
+{
+    return toArgument(text).toStdString();
+}
+
+QString fromWord(const std::string& word)
+{
+    return fromArgument(QByteArray::fromStdString(word));
 }
 
 } // namespace cli

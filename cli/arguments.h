@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
+
+#include <string>
+#include <vector>
 
 namespace cli {
 
@@ -15,6 +17,12 @@ namespace cli {
 QString fromArgument(const QByteArray& bytes);
 QByteArray toArgument(const QString& text);
 
-QStringList argumentsOf(int argc, char* argv[]);
+// The words of the command line as the system gave them, the program's
+// name first: bytes.
+std::vector<std::string> argumentsOf(int argc, char* argv[]);
+
+// One of those words, or a value read from them, as Qt takes it, and back.
+QString fromWord(const std::string& word);
+std::string toWord(const QString& text);
 
 } // namespace cli

@@ -1,6 +1,10 @@
 #include "commandline.h"
 
 #include "arguments.h"
+#include "colournames.h"
+#include "numbertext.h"
+#include "optionhelp.h"
+#include "optionparser.h"
 #include "optiontable.h"
 #include "standardoutput.h"
 
@@ -12,15 +16,18 @@
 #include "video/videoformat.h"
 
 #include <QColor>
-#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -32,13 +39,42 @@ namespace cli {
 namespace {
 
 // The colour maps' names, as --help and the refusals list them.
+std::string colourMapList()
+{
+    std::string names;
+    for (const shading::ColourMap& map : shading::colourMaps())
+        names += (names.empty() ? "" : ", ") + std::string(map.name);
+    return names;
+}
+
 QString colourMapNames()
 {
-    QStringList names;
-    for (const shading::ColourMap& map : shading::colourMaps())
-        names += QString::fromLatin1(map.name.data(), qsizetype(map.name.size()));
-    return names.join(QStringLiteral(", "));
+    return QString::fromStdString(colourMapList());
 }
+
+constexpr std::string_view description = "Draws the orbit of a three-variable map as 2,000,000 red points.";
+
+// The options and arguments of the line's words, each value as the rest of
+// the command line takes it.
+class GivenWords {
+public:
+    explicit GivenWords(ParsedLine line) : m_line(std::move(line)) {}
+
+    const ParsedLine& line() const { return m_line; }
+    bool isSet(QLatin1String name) const { return m_line.isSet(nameOf(name)); }
+    QString value(QLatin1String name) const { return fromWord(bytes(name)); }
+    std::string bytes(QLatin1String name) const { return m_line.value(nameOf(name)); }
+    QStringList values(QLatin1String name) const
+    {
+        QStringList all;
+        for (const std::string& value : m_line.values(nameOf(name)))
+            all << fromWord(value);
+        return all;
+    }
+
+private:
+    ParsedLine m_line;
+};
 
 // The options in the order in which their refusals come: of several given
 // without their mode, or without what they need, the first here is named.
@@ -65,25 +101,25 @@ const std::vector<const Option*>& refusalOrder()
 // The first option of the line, in the order of their refusals, that
 // `refuses` holds for; nullptr for none.
 template <typename Test>
-const Option* firstRefused(const QCommandLineParser& parser, Test refuses)
+const Option* firstRefused(const GivenWords& words, Test refuses)
 {
     for (const Option* option : refusalOrder())
-        if (refuses(*option) && parser.isSet(option->name))
+        if (refuses(*option) && words.isSet(option->name))
             return option;
     return nullptr;
 }
 
 // The first option of the line that needs `need`.
-const Option* needing(const QCommandLineParser& parser, Need need)
+const Option* needing(const GivenWords& words, Need need)
 {
-    return firstRefused(parser, [need](const Option& option) { return (option.needs & need) != 0; });
+    return firstRefused(words, [need](const Option& option) { return (option.needs & need) != 0; });
 }
 
-CommandLine answer(CommandLine::Action what, const QString& text)
+CommandLine answer(CommandLine::Action what, std::string text)
 {
     CommandLine line;
     line.what = what;
-    line.text = text;
+    line.text = std::move(text);
     return line;
 }
 
@@ -107,10 +143,10 @@ QString wrapped(const QString& text)
     return lines + line + QLatin1Char('\n');
 }
 
-QString helpText(QCommandLineParser& parser)
+QString helpText()
 {
-    QString text = parser.helpText();
-    text.replace(QLatin1String("<executable_name>"), QLatin1String("orbitplot"));
+    const std::vector<ParserOption> described = tableOptions(colourMapList());
+    const QString text = QString::fromStdString(optionHelp("orbitplot", description, described));
     return text + QStringLiteral(
         "\nWithout options, orbitplot opens its window: Start draws the orbit, Stop ends\n"
         "the program, Clear Screen erases the drawing.\n"
@@ -142,24 +178,21 @@ QString dashed(const QString& name)
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-// Why Qt's parser refused the line, in the words of our other refusals.
-QString parseFailure(const QCommandLineParser& parser)
+// Why the parser refused the line's words, as our other refusals say it.
+QString parseFailure(const ParsedLine& line)
 {
-    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
-        return QStringLiteral("unknown option %1").arg(dashed(unknown.first()));
-    const QString text = parser.errorText();
-    static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
-    static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'\\.$"));
-    if (const auto match = missing.match(text); match.hasMatch())
-        return QStringLiteral("%1 needs a value").arg(match.captured(1));
-    if (const auto match = unexpected.match(text); match.hasMatch())
-        return QStringLiteral("%1 takes no value").arg(match.captured(1));
-    QString plain = text;
-    if (plain.endsWith(QLatin1Char('.')))
-        plain.chop(1);
-    if (!plain.isEmpty())
-        plain[0] = plain[0].toLower();
-    return plain;
+    const QString name = fromWord(line.failureName());
+    switch (line.failure()) {
+    case ParseFailure::UnknownOption:
+        return QStringLiteral("unknown option %1").arg(dashed(name));
+    case ParseFailure::MissingValue:
+        return QStringLiteral("%1 needs a value").arg(name);
+    case ParseFailure::UnexpectedValue:
+        return QStringLiteral("%1 takes no value").arg(name);
+    case ParseFailure::None:
+        break;
+    }
+    return {};
 }
 
 // A file name that reads as an option: "--render -platform --steps 1000"
@@ -169,6 +202,11 @@ bool optionLike(const QString& path)
     return path.startsWith(QLatin1Char('-')) && path != QLatin1String("-");
 }
 
+bool optionLike(const std::string& path)
+{
+    return path.starts_with('-') && path != "-";
+}
+
 QString optionAsFile(QLatin1String option, const QString& path)
 {
     return QStringLiteral("--%1 needs a file name, not the option %2 (a file whose name begins with - is named "
@@ -176,21 +214,20 @@ QString optionAsFile(QLatin1String option, const QString& path)
         .arg(option, path);
 }
 
-// A finite number, written with nothing around it: Qt's own reading would
-// pass over spaces and line breaks, which no other value takes.
+// A finite number, written with nothing around it.
 bool finite(const QString& text, double& value)
 {
-    bool ok = false;
-    value = text.isEmpty() || text != text.trimmed() ? 0 : text.toDouble(&ok);
-    return ok && std::isfinite(value);
+    const std::optional<double> read = finiteNumber(toWord(text));
+    value = read.value_or(0);
+    return read.has_value();
 }
 
 // A whole number of decimal digits alone, in range of int64.
 bool wholeNumber(const QString& text, std::int64_t& value)
 {
-    bool ok = QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(text).hasMatch();
-    value = ok ? text.toLongLong(&ok) : 0;
-    return ok;
+    const std::optional<std::int64_t> read = cli::wholeNumber(toWord(text));
+    value = read.value_or(0);
+    return read.has_value();
 }
 
 // A map's file is a few hundred bytes; anything much larger is not one.
@@ -239,11 +276,11 @@ orbitplot::Checked<QString, QByteArray> mapFileText(const QString& path)
 
 // The map that --map and --set make of the window's: the file's
 // parameters, then each of --set's; or why it is refused.
-orbitplot::Checked<QString, orbit::MapParameters> mapAsked(const QCommandLineParser& parser)
+orbitplot::Checked<QString, orbit::MapParameters> mapAsked(const GivenWords& words)
 {
     orbit::MapReading reading;
-    if (parser.isSet(optionNames::map)) {
-        const QString path = parser.value(optionNames::map);
+    if (words.isSet(optionNames::map)) {
+        const QString path = words.value(optionNames::map);
         if (path.isEmpty())
             return orbitplot::refused(QStringLiteral("--map needs a file name"));
         if (optionLike(path))
@@ -257,7 +294,7 @@ orbitplot::Checked<QString, orbit::MapParameters> mapAsked(const QCommandLinePar
         if (!refused.empty())
             return orbitplot::refused(QStringLiteral("the map ") + QString::fromStdString(refused));
     }
-    for (const QString& given : parser.values(optionNames::set))
+    for (const QString& given : words.values(optionNames::set))
         for (const QString& each : given.split(QLatin1Char(','))) {
             const qsizetype equals = each.indexOf(QLatin1Char('='));
             if (equals <= 0)
@@ -274,14 +311,14 @@ orbitplot::Checked<QString, orbit::MapParameters> mapAsked(const QCommandLinePar
 
 // The rest of a line of --analyse and --export, whose steps and view are
 // read already.
-orbitplot::Checked<QString, CommandLine> numbersAsked(const QCommandLineParser& parser, CommandLine& line,
+orbitplot::Checked<QString, CommandLine> numbersAsked(const GivenWords& words, CommandLine& line,
                                                       bool analysing, bool exporting)
 {
     line.analyse = analysing;
-    line.json = parser.isSet(optionNames::json);
+    line.json = words.isSet(optionNames::json);
     const std::int64_t steps = line.picture.steps;
-    if (parser.isSet(optionNames::skip)) {
-        const QString text = parser.value(optionNames::skip);
+    if (words.isSet(optionNames::skip)) {
+        const QString text = words.value(optionNames::skip);
         if (!wholeNumber(text, line.skip) || line.skip >= steps)
             return refused(QStringLiteral("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
                                .arg(steps - 1)
@@ -293,36 +330,34 @@ orbitplot::Checked<QString, CommandLine> numbersAsked(const QCommandLineParser& 
                            .arg(line.skip));
     }
     if (exporting) {
-        line.exportPath = parser.value(optionNames::exportData);
-        if (line.exportPath.isEmpty())
+        line.exportPath = words.bytes(optionNames::exportData);
+        if (line.exportPath.empty())
             return refused(QStringLiteral("--export needs a file name, or - for standard output"));
         if (optionLike(line.exportPath))
-            return refused(optionAsFile(optionNames::exportData, line.exportPath));
-        if (analysing && line.exportPath == QLatin1String("-"))
+            return refused(optionAsFile(optionNames::exportData, fromWord(line.exportPath)));
+        if (analysing && line.exportPath == "-")
             return refused(QStringLiteral("--export - and --analyse would both write standard output; name a file "
                                           "for --export"));
         // The figures and the rows would be mixed in one stream.
-        if (analysing && isStandardOutput(toArgument(line.exportPath)))
+        if (analysing && isStandardOutput(line.exportPath))
             return refused(QStringLiteral("--export '%1' is standard output, where --analyse writes its figures; name "
                                           "another file for --export")
-                               .arg(line.exportPath));
+                               .arg(fromWord(line.exportPath)));
         const QString names = QString::fromLatin1(datafile::dataFormatNames.data(),
                                                   qsizetype(datafile::dataFormatNames.size()));
-        if (parser.isSet(optionNames::format)) {
-            const QString asked = parser.value(optionNames::format);
+        if (words.isSet(optionNames::format)) {
+            const QString asked = words.value(optionNames::format);
             const auto format = datafile::dataFormatNamed(asked.toStdString());
             if (!format)
                 return refused(QStringLiteral("--format with --export takes one of %1, not '%2'").arg(names, asked));
             line.exportFormat = *format;
         } else {
-            const QString suffix = line.exportPath == QLatin1String("-")
-                                       ? QString()
-                                       : QFileInfo(line.exportPath).suffix();
+            const QString suffix = line.exportPath == "-" ? QString() : QFileInfo(fromWord(line.exportPath)).suffix();
             const auto format = datafile::dataFormatNamed(suffix.isEmpty() ? "csv" : suffix.toStdString());
             if (!format)
                 return refused(QStringLiteral("cannot tell a data format by the name '%1'; name the file with one "
                                               "of the suffixes %2, or give --format")
-                                   .arg(line.exportPath, names));
+                                   .arg(fromWord(line.exportPath), names));
             line.exportFormat = *format;
         }
     }
@@ -330,11 +365,11 @@ orbitplot::Checked<QString, CommandLine> numbersAsked(const QCommandLineParser& 
 }
 
 // The rest of a line of --render with --frames, whose picture is read.
-orbitplot::Checked<QString, CommandLine> animationAsked(const QCommandLineParser& parser, CommandLine& line)
+orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words, CommandLine& line)
 {
     animate::AnimationRequest animation;
     animation.start = line.picture;
-    const QString framesText = parser.value(optionNames::frames);
+    const QString framesText = words.value(optionNames::frames);
     std::int64_t frames = 0;
     if (!wholeNumber(framesText, frames) || frames < 2 || frames > animate::AnimationRequest::mostFrames)
         return refused(QStringLiteral("--frames takes a whole number from 2 to %1, not '%2'")
@@ -343,7 +378,7 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const QCommandLineParser
     animation.frames = int(frames);
     animation.last = animation.frames;
     QStringList turned;
-    for (const QString& text : parser.values(optionNames::turn)) {
+    for (const QString& text : words.values(optionNames::turn)) {
         const QString axis = text.section(QLatin1Char(':'), 0, 0);
         double degrees = 0;
         double* angle = axis == QLatin1String("theta") ? &animation.theta
@@ -369,9 +404,9 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const QCommandLineParser
                                .arg(k)
                                .arg(animation.frames));
     }
-    animation.grow = parser.isSet(optionNames::grow);
-    if (parser.isSet(optionNames::frameRange)) {
-        const QString text = parser.value(optionNames::frameRange);
+    animation.grow = words.isSet(optionNames::grow);
+    if (words.isSet(optionNames::frameRange)) {
+        const QString text = words.value(optionNames::frameRange);
         const QStringList ends = text.split(QLatin1Char(':'));
         std::int64_t first = 0, last = 0;
         if (ends.size() != 2 || !wholeNumber(ends[0], first) || !wholeNumber(ends[1], last) || first < 1 ||
@@ -382,8 +417,8 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const QCommandLineParser
         animation.first = int(first);
         animation.last = int(last);
     }
-    if (parser.isSet(optionNames::threads)) {
-        const QString text = parser.value(optionNames::threads);
+    if (words.isSet(optionNames::threads)) {
+        const QString text = words.value(optionNames::threads);
         std::int64_t threads = 0;
         if (!wholeNumber(text, threads) || threads < 1 || threads > 1024)
             return refused(QStringLiteral("--threads takes a whole number from 1 to 1024, not '%1'").arg(text));
@@ -392,32 +427,32 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const QCommandLineParser
     if (line.strips)
         return refused(QStringLiteral("--strips does not go with --frames"));
     // Where the frames go: numbered files, or one after another.
-    const QString path = line.path;
+    const QString path = fromWord(line.path);
     // By its ending alone: a name that is not UTF-8 is a video as well.
     const bool isVideo = path.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ||
                          path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ||
                          path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
     if (isVideo) {
         const orbitplot::Checked<QString, video::Codec> codec =
-            video::codecFor(path, parser.isSet(optionNames::lossless));
+            video::codecFor(path, words.isSet(optionNames::lossless));
         if (!codec)
             return refused(codec.why());
         if (const auto even = video::encodable(*codec, render::Plan(line.picture).size); !even)
             return refused(even.why());
-        if (parser.isSet(optionNames::frameRange))
+        if (words.isSet(optionNames::frameRange))
             return refused(QStringLiteral("--frame-range makes numbered frames or a stream, not a video"));
         line.video = *codec;
-        if (parser.isSet(optionNames::fps)) {
-            const QString text = parser.value(optionNames::fps);
+        if (words.isSet(optionNames::fps)) {
+            const QString text = words.value(optionNames::fps);
             std::int64_t fps = 0;
             if (!wholeNumber(text, fps) || fps < 1 || fps > 240)
                 return refused(QStringLiteral("--fps takes a whole number from 1 to 240, not '%1'").arg(text));
             line.fps = double(fps);
         }
     } else {
-        if (const Option* option = needing(parser, Video))
+        if (const Option* option = needing(words, Video))
             return refused(QStringLiteral("--%1 goes with a video (.mp4, .webm or .mkv)").arg(option->name));
-        if (path != QLatin1String("-") && frameNumbered(path).isEmpty())
+        if (path != QLatin1String("-") && frameNumbered(line.path).empty())
             return refused(QStringLiteral("--frames writes to a name with one frame number in it, as "
                                           "frame-%04d.png, to - for standard output, or to a video (.mp4, .webm, "
                                           ".mkv); '") +
@@ -429,23 +464,23 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const QCommandLineParser
 
 // The rest of a line of --render or --explore, whose mode, steps and view
 // are read already.
-orbitplot::Checked<QString, CommandLine> pictureAsked(const QCommandLineParser& parser, CommandLine& line)
+orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, CommandLine& line)
 {
     namespace named = optionNames;
     render::RenderRequest& request = line.picture;
-    line.scaleGiven = parser.isSet(named::scale);
-    if (parser.isSet(named::scale)) {
+    line.scaleGiven = words.isSet(named::scale);
+    if (words.isSet(named::scale)) {
         // With a size of its own, the scale no longer sizes the picture,
         // and may go further.
-        const QString text = parser.value(named::scale);
-        const double most = parser.isSet(named::size) ? render::RenderRequest::largestSizedScale
+        const QString text = words.value(named::scale);
+        const double most = words.isSet(named::size) ? render::RenderRequest::largestSizedScale
                                                       : render::RenderRequest::largestScale;
         if (!finite(text, request.scale) || !(request.scale > 0) || request.scale > most)
             return refused(QStringLiteral("--scale takes a number above 0 and at most 8, or 256 with --size, not '%1'")
                                .arg(text));
     }
-    if (parser.isSet(named::pan)) {
-        const QString text = parser.value(named::pan);
+    if (words.isSet(named::pan)) {
+        const QString text = words.value(named::pan);
         const QStringList moves = text.split(QLatin1Char(','));
         std::int64_t x = 0, y = 0;
         const auto signedWhole = [](const QString& part, std::int64_t& value) {
@@ -461,8 +496,8 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const QCommandLineParser& 
                                .arg(text));
         request.pan = QPoint(int(x), int(y));
     }
-    if (parser.isSet(named::size)) {
-        const QString text = parser.value(named::size);
+    if (words.isSet(named::size)) {
+        const QString text = words.value(named::size);
         const QStringList sides = text.split(QLatin1Char('x'));
         std::int64_t width = 0, height = 0;
         constexpr int least = render::RenderRequest::smallestSide, most = render::RenderRequest::largestSide;
@@ -479,18 +514,18 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const QCommandLineParser& 
                frame.height() < render::RenderRequest::smallestSide) {
         return refused(QStringLiteral("--scale %1 makes a picture of %2 x %3 pixels; it takes at least %4, for %5 "
                                       "pixels each way")
-                           .arg(parser.value(named::scale))
+                           .arg(words.value(named::scale))
                            .arg(frame.width())
                            .arg(frame.height())
                            .arg(std::ceil(1e4 * render::RenderRequest::smallestSide / 1080.0) / 1e4)
                            .arg(render::RenderRequest::smallestSide));
     }
-    request.fit = parser.isSet(named::fit);
-    if (request.fit && parser.isSet(named::scale))
+    request.fit = words.isSet(named::fit);
+    if (request.fit && words.isSet(named::scale))
         return refused(QStringLiteral("--fit chooses the scale itself; give --fit or --scale, not both"));
-    request.plain = parser.isSet(named::plain);
-    if (parser.isSet(named::strips)) {
-        const QString text = parser.value(named::strips);
+    request.plain = words.isSet(named::plain);
+    if (words.isSet(named::strips)) {
+        const QString text = words.value(named::strips);
         const int rows = render::Plan(request).size.height();
         std::int64_t strips = 0;
         if (!wholeNumber(text, strips) || strips < 1 || strips > rows)
@@ -499,33 +534,35 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const QCommandLineParser& 
                                .arg(text));
         line.strips = int(strips);
     }
-    if (parser.isSet(named::background)) {
-        const QString text = parser.value(named::background);
-        const QColor colour(text);
+    if (words.isSet(named::background)) {
+        const QString text = words.value(named::background);
+        const std::optional<NamedColour> named = colourNamed(toWord(text));
+        const QColor colour =
+            named ? QColor::fromRgba64(named->red, named->green, named->blue, named->alpha) : QColor();
         request.background = text == QLatin1String("transparent") ? QColor(Qt::transparent) : colour;
         if (text != text.trimmed() || !colour.isValid() ||
             (colour.alpha() < 255 && text != QLatin1String("transparent")))
             return refused(QStringLiteral("--background takes #rrggbb, the name of a colour, or transparent, not '%1'")
                                .arg(text));
     }
-    if (parser.isSet(named::skip)) {
-        const QString text = parser.value(named::skip);
+    if (words.isSet(named::skip)) {
+        const QString text = words.value(named::skip);
         if (!wholeNumber(text, request.skip) || request.skip > request.steps)
             return refused(QStringLiteral("--skip takes a whole number from 0 to %1, the steps, not '%2'")
                                .arg(request.steps)
                                .arg(text));
     }
-    request.density = parser.isSet(named::density);
-    if (const Option* option = needing(parser, Density); option && !request.density)
+    request.density = words.isSet(named::density);
+    if (const Option* option = needing(words, Density); option && !request.density)
         return refused(QStringLiteral("--%1 goes with --density").arg(option->name));
-    if (parser.isSet(named::colours)) {
-        const QString text = parser.value(named::colours);
+    if (words.isSet(named::colours)) {
+        const QString text = words.value(named::colours);
         request.style.colours = shading::colourMapNamed(text.toStdString());
         if (!request.style.colours || text != text.trimmed())
             return refused(QStringLiteral("--colours takes one of %1, not '%2'").arg(colourMapNames(), text));
     }
-    if (parser.isSet(named::shade)) {
-        const QString text = parser.value(named::shade);
+    if (words.isSet(named::shade)) {
+        const QString text = words.value(named::shade);
         const QStringList names{QStringLiteral("log"), QStringLiteral("linear"), QStringLiteral("sqrt"),
                                 QStringLiteral("eqhist")};
         const qsizetype which = names.indexOf(text);
@@ -533,106 +570,108 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const QCommandLineParser& 
             return refused(QStringLiteral("--shade takes one of log, linear, sqrt, eqhist, not '%1'").arg(text));
         request.style.shade = shading::Shading(which);
     }
-    if (parser.isSet(named::colourBy)) {
-        const QString text = parser.value(named::colourBy);
+    if (words.isSet(named::colourBy)) {
+        const QString text = words.value(named::colourBy);
         if (text != QLatin1String("depth") && text != QLatin1String("time"))
             return refused(QStringLiteral("--colour-by takes depth or time, not '%1'").arg(text));
-        if (parser.isSet(named::shade))
+        if (words.isSet(named::shade))
             return refused(QStringLiteral("--shade acts on counts of visits; --colour-by %1 colours by their mean")
                                .arg(text));
         request.style.by = text == QLatin1String("depth") ? shading::Colouring::Depth : shading::Colouring::Time;
     }
-    if (parser.isSet(named::depth)) {
-        const QString text = parser.value(named::depth);
+    if (words.isSet(named::depth)) {
+        const QString text = words.value(named::depth);
         if (text != QLatin1String("8") && text != QLatin1String("16"))
             return refused(QStringLiteral("--depth takes 8 or 16, not '%1'").arg(text));
         request.depth = text.toInt();
     }
-    if (parser.isSet(named::gamma)) {
-        const QString text = parser.value(named::gamma);
+    if (words.isSet(named::gamma)) {
+        const QString text = words.value(named::gamma);
         if (!finite(text, request.style.gamma) || !(request.style.gamma >= 0.1) || !(request.style.gamma <= 10))
             return refused(QStringLiteral("--gamma takes a number from 0.1 to 10, not '%1'").arg(text));
     }
-    line.formatAsked = parser.value(named::format);
-    line.formatGiven = parser.isSet(named::format);
-    if (const Option* option = needing(parser, Frames); option && !parser.isSet(named::frames))
+    line.formatAsked = words.value(named::format);
+    line.formatGiven = words.isSet(named::format);
+    if (const Option* option = needing(words, Frames); option && !words.isSet(named::frames))
         return refused(QStringLiteral("--%1 goes with --frames").arg(option->name));
-    if (parser.isSet(named::frames))
-        return animationAsked(parser, line);
+    if (words.isSet(named::frames))
+        return animationAsked(words, line);
     return line;
 }
 
 } // namespace
 
-QString frameNumbered(const QString& pattern, int k)
+std::string frameNumbered(std::string_view pattern, int k)
 {
     // Read on the name's very bytes, which need not be UTF-8: one
     // conversion of a frame number, %d or %0Nd (N up to 9), and %% for a
     // percent sign; nothing else of printf's.
-    const QByteArray bytes = toArgument(pattern);
-    QByteArray named;
+    std::string named;
     int numbers = 0;
-    for (qsizetype at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] != '%') {
-            named += bytes[at];
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern[at] != '%') {
+            named += pattern[at];
             continue;
         }
-        if (at + 1 < bytes.size() && bytes[at + 1] == '%') {
+        if (at + 1 < pattern.size() && pattern[at + 1] == '%') {
             named += '%';
             ++at;
             continue;
         }
-        qsizetype end = at + 1;
-        const bool zeros = end < bytes.size() && bytes[end] == '0';
+        std::size_t end = at + 1;
+        const bool zeros = end < pattern.size() && pattern[end] == '0';
         end += zeros;
-        int width = 0;
-        if (end < bytes.size() && bytes[end] >= '1' && bytes[end] <= '9')
-            width = bytes[end++] - '0';
-        if (end >= bytes.size() || bytes[end] != 'd')
+        std::size_t width = 0;
+        if (end < pattern.size() && pattern[end] >= '1' && pattern[end] <= '9')
+            width = std::size_t(pattern[end++] - '0');
+        if (end >= pattern.size() || pattern[end] != 'd')
             return {}; // any other percent sign is not ours to read
         ++numbers;
-        named += QByteArray::number(k).rightJustified(width, zeros ? '0' : ' ');
+        const std::string number = std::to_string(k);
+        if (number.size() < width)
+            named.append(width - number.size(), zeros ? '0' : ' ');
+        named += number;
         at = end;
     }
     if (numbers != 1)
         return {};
-    return fromArgument(named);
+    return named;
 }
 
-orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& arguments)
+orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<std::string>& arguments)
 {
     namespace named = optionNames;
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Draws the orbit of a three-variable map as 2,000,000 red points."));
-    for (const Option& option : options())
-        parser.addOption(parserOption(option, QString(option.help).replace(QLatin1String("%1"), colourMapNames())));
-
-    // Qt's parser would take "--", which ends the options, as an option's
+    // The parser would take "--", which ends the options, as an option's
     // value, and read on past it. --recipe is read before the rest of the
     // line (recipe.h), where "--" is the name of its picture.
-    for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i)
         for (const Option& option : options())
             if (option.takesValue() && option.name != named::recipe &&
-                arguments[i] == QLatin1String("--") + option.name && arguments[i + 1] == QLatin1String("--"))
+                arguments[i] == "--" + std::string(nameOf(option.name)) && arguments[i + 1] == "--")
                 return refused(QStringLiteral("--%1 needs a value").arg(option.name));
-    if (!parser.parse(arguments))
-        return refused(parseFailure(parser));
-    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
-        return refused(QStringLiteral("unexpected argument '%1'").arg(stray.first()));
-    for (const QString& name : parser.optionNames()) {
-        const Option* option = optionNamed(name);
-        if (parser.optionNames().count(name) > 1 && !(option && option->repeats))
-            return refused(QStringLiteral("%1 is given more than once").arg(dashed(name)));
+    const std::span<const std::string> afterProgram =
+        std::span(arguments).subspan(std::min<std::size_t>(1, arguments.size()));
+    const GivenWords words(parseOptions(afterProgram, tableOptions()));
+    if (!words.line().ok())
+        return refused(parseFailure(words.line()));
+    if (const std::vector<std::string>& stray = words.line().positionalArguments(); !stray.empty())
+        return refused(QStringLiteral("unexpected argument '%1'").arg(fromWord(stray.front())));
+    const std::vector<std::string>& givenNames = words.line().optionNames();
+    for (const std::string& name : givenNames) {
+        const QString text = fromWord(name);
+        const Option* option = optionNamed(text);
+        if (std::count(givenNames.begin(), givenNames.end(), name) > 1 && !(option && option->repeats))
+            return refused(QStringLiteral("%1 is given more than once").arg(dashed(text)));
     }
-    if (parser.isSet(named::help))
-        return answer(Action::Help, helpText(parser));
-    if (parser.isSet(named::version))
-        return answer(Action::Version, QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION)));
-    const bool exploring = parser.isSet(named::explore);
-    const bool rendering = parser.isSet(named::render);
-    const bool analysing = parser.isSet(named::analyse);
-    const bool exporting = parser.isSet(named::exportData);
-    if (parser.isSet(named::printMap) && (exploring || rendering || analysing || exporting))
+    if (words.isSet(named::help))
+        return answer(Action::Help, helpText().toStdString());
+    if (words.isSet(named::version))
+        return answer(Action::Version, std::string("orbitplot ") + ORBITPLOT_VERSION + "\n");
+    const bool exploring = words.isSet(named::explore);
+    const bool rendering = words.isSet(named::render);
+    const bool analysing = words.isSet(named::analyse);
+    const bool exporting = words.isSet(named::exportData);
+    if (words.isSet(named::printMap) && (exploring || rendering || analysing || exporting))
         return refused(QStringLiteral("--print-map does not go with --%1")
                            .arg(rendering   ? named::render
                                 : exploring ? named::explore
@@ -647,13 +686,13 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& a
     const unsigned modes = (rendering ? Render : 0u) | (exploring ? Explore : 0u) | (analysing ? Analyse : 0u) |
                            (exporting ? Export : 0u);
     if (const Option* option =
-            firstRefused(parser, [modes](const Option& given) { return given.modes && !(given.modes & modes); }))
+            firstRefused(words, [modes](const Option& given) { return given.modes && !(given.modes & modes); }))
         return refused(QStringLiteral("--%1 goes with --%2").arg(option->name, modeName(option->modes)));
-    const orbitplot::Checked<QString, orbit::MapParameters> map = mapAsked(parser);
+    const orbitplot::Checked<QString, orbit::MapParameters> map = mapAsked(words);
     if (!map)
         return orbitplot::refused(map.why());
-    if (parser.isSet(optionNames::printMap))
-        return answer(Action::PrintMap, QString::fromStdString(orbit::mapText(*map)));
+    if (words.isSet(optionNames::printMap))
+        return answer(Action::PrintMap, orbit::mapText(*map));
     if (!modes) {
         CommandLine window;
         window.picture.map = *map;
@@ -665,20 +704,20 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& a
     line.what = exploring ? Action::Explore : rendering ? Action::Render : Action::Analyse;
     render::RenderRequest& request = line.picture;
     if (rendering) {
-        line.path = parser.value(named::render);
-        if (line.path.isEmpty())
+        line.path = words.bytes(named::render);
+        if (line.path.empty())
             return refused(QStringLiteral("--render needs a file name, or - for standard output"));
         if (optionLike(line.path))
-            return refused(optionAsFile(named::render, line.path));
+            return refused(optionAsFile(named::render, fromWord(line.path)));
     }
-    if (parser.isSet(named::steps)) {
-        const QString text = parser.value(named::steps);
+    if (words.isSet(named::steps)) {
+        const QString text = words.value(named::steps);
         if (!wholeNumber(text, request.steps) || request.steps < 1 || request.steps > render::RenderRequest::mostSteps)
             return refused(
                 QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'").arg(text));
     }
-    if (parser.isSet(named::view)) {
-        const QString text = parser.value(named::view);
+    if (words.isSet(named::view)) {
+        const QString text = words.value(named::view);
         const QStringList angles = text.split(QLatin1Char(','));
         if (angles.size() != 3 || !finite(angles[0], request.theta) || !finite(angles[1], request.phi) ||
             !finite(angles[2], request.rho))
@@ -686,8 +725,8 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& a
                 QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(text));
     }
     if (!rendering && !exploring)
-        return numbersAsked(parser, line, analysing, exporting);
-    return pictureAsked(parser, line);
+        return numbersAsked(words, line, analysing, exporting);
+    return pictureAsked(words, line);
 }
 
 // Formats that Qt writes through the plugins of Debian's
@@ -731,14 +770,14 @@ orbitplot::Checked<QString> settleFormat(CommandLine& line)
         }
         line.format = formatOption.toLower().toLatin1();
     } else {
-        line.format = imagefile::formatForPath(line.path);
+        line.format = imagefile::formatForPath(fromWord(line.path));
         if (line.format.isEmpty()) {
-            if (const auto plugged = notPluggedIn(QFileInfo(line.path).suffix().toLower()); !plugged)
+            if (const auto plugged = notPluggedIn(QFileInfo(fromWord(line.path)).suffix().toLower()); !plugged)
                 return plugged;
             return orbitplot::refused(
                 QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
                                "suffixes %2, or give --format")
-                    .arg(line.path, list));
+                    .arg(fromWord(line.path), list));
         }
     }
     if (line.strips && line.format != "png")

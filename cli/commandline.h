@@ -11,6 +11,9 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -22,7 +25,7 @@ struct CommandLine {
 
     Action what = Action::Window;
     render::RenderRequest picture;
-    QString path;      // of the picture; "-": standard output
+    std::string path;  // of the picture, as the bytes of its name; "-": standard output
     QString formatAsked; // as --format said
     int strips = 0;      // as --strips said; 0: as the picture's size needs
     bool scaleGiven = false; // --scale, which the explorer keeps rather than fit
@@ -33,25 +36,27 @@ struct CommandLine {
     double fps = 30;
     bool formatGiven = false;
     QByteArray format;   // settled by settleFormat
-    QString text;      // the help, the version or the map's text
+    std::string text;  // the help, the version or the map's text, UTF-8
 
     // With --analyse and --export, whose steps and view are the picture's.
     static constexpr std::int64_t defaultSkip = 10'000;
     std::int64_t skip = defaultSkip;
     bool analyse = false;
     bool json = false;
-    QString exportPath; // empty: no export; "-": standard output
+    std::string exportPath; // as the bytes of its name; empty: no export; "-": standard output
     datafile::DataFormat exportFormat = datafile::DataFormat::Csv;
 
-    // What the line asks for, or why it is refused. The format is checked
-    // separately, once Qt's image writers are there.
-    static orbitplot::Checked<QString, CommandLine> parse(const QStringList& arguments);
+    // What the line asks for, or why it is refused: its words as bytes, the
+    // program's name first, as argumentsOf() gives them. The format is
+    // checked separately, once Qt's image writers are there.
+    static orbitplot::Checked<QString, CommandLine> parse(const std::vector<std::string>& arguments);
 };
 
 // `pattern` with frame number k written into it, as printf writes it for
 // its one %d or %0Nd (%% stands for %); empty where it has not exactly one
-// such number, or any other conversion.
-QString frameNumbered(const QString& pattern, int k = 1);
+// such number, or any other conversion. Names are bytes, as the system
+// gave them.
+std::string frameNumbered(std::string_view pattern, int k = 1);
 
 // Checks and settles the format of the picture: what --format said, if
 // anything, else the file's suffix; or why it is refused.

@@ -1,7 +1,5 @@
 #include "optiontable.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 namespace cli {
@@ -195,20 +193,19 @@ const Option* optionNamed(QStringView name)
     return found == std::end(table) ? nullptr : found;
 }
 
+const Option* optionNamed(std::string_view name)
+{
+    const auto found = std::find_if(std::begin(table), std::end(table),
+                                    [name](const Option& option) { return nameOf(option.name) == name; });
+    return found == std::end(table) ? nullptr : found;
+}
+
 QLatin1String modeName(unsigned modes)
 {
     return modes & Render    ? optionNames::render
            : modes & Explore ? optionNames::explore
            : modes & Analyse ? optionNames::analyse
                              : optionNames::exportData;
-}
-
-QCommandLineOption parserOption(const Option& option, const QString& help)
-{
-    QStringList names{QString(option.name)};
-    if (option.shortName)
-        names.prepend(QString(QLatin1Char(option.shortName)));
-    return QCommandLineOption(names, help, QString(option.valueName));
 }
 
 } // namespace cli

@@ -2,12 +2,12 @@
 
 #include "render/recipe.h"
 
-#include <QCommandLineOption>
 #include <QLatin1String>
 #include <QString>
 #include <QStringView>
 
 #include <span>
+#include <string_view>
 
 namespace cli {
 
@@ -73,12 +73,16 @@ std::span<const Option> options();
 
 // The option called `name` (without its dashes), or nullptr.
 const Option* optionNamed(QStringView name);
+const Option* optionNamed(std::string_view name);
 
 // The name of the first of `modes` (Render before Explore, Analyse and
 // Export), as the refusal of an option given without it says it.
 QLatin1String modeName(unsigned modes);
 
-// `option` as Qt's parser reads it, with `help` its text in --help.
-QCommandLineOption parserOption(const Option& option, const QString& help = QString());
+// An option's name as the parser takes it.
+inline std::string_view nameOf(QLatin1String name)
+{
+    return std::string_view(name.data(), std::size_t(name.size()));
+}
 
 } // namespace cli

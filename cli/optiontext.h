@@ -4,17 +4,17 @@
 
 #include "errors/checked.h"
 
-#include <QList>
-#include <QString>
-#include <QStringView>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 
 // An option as a file gives it.
 struct GivenOption {
     const Option* option = nullptr;
-    QString value;   // empty for a flag
-    QString written; // as the file has it: "--steps 5", "--steps=5"
+    std::string value;   // empty for a flag
+    std::string written; // as the file has it: "--steps 5", "--steps=5"
 };
 
 // The options that `text` holds, read strictly, as every file of options
@@ -22,8 +22,8 @@ struct GivenOption {
 // file give, as --name value or --name=value, a flag without a value, none
 // twice. Anything else refuses the whole text, saying the word that is
 // wrong, behind `source`, the file's name in a refusal ("the recipe of
-// a.png").
-orbitplot::Checked<QString, QList<GivenOption>> readOptions(QStringView text, const QString& source,
-                                                            bool (*allows)(const Option&));
+// a.png"). Texts are bytes, as the command line's words are.
+orbitplot::Checked<std::string, std::vector<GivenOption>> readOptions(std::string_view text, std::string_view source,
+                                                                      bool (*allows)(const Option&));
 
 } // namespace cli

@@ -2,17 +2,22 @@
 
 #include "arguments.h"
 #include "commandline.h"
+#include "optionparser.h"
 #include "optiontable.h"
 #include "optiontext.h"
 
 #include "imagefile/keptext.h"
 
-#include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,11 +29,9 @@ namespace {
 
 // `arguments` read as the command line reads them, every option of the
 // program known, and nothing checked but their words.
-bool readWords(QCommandLineParser& parser, const QStringList& arguments)
+ParsedLine readWords(const std::vector<std::string>& arguments)
 {
-    for (const Option& option : options())
-        parser.addOption(parserOption(option));
-    return parser.parse(arguments);
+    return parseOptions(std::span(arguments).subspan(std::min<std::size_t>(1, arguments.size())), tableOptions());
 }
 
 QString cannotRead(const QString& path, const QString& why)
@@ -79,15 +82,28 @@ bool allowedInRecipe(const Option& option)
 
 // The option as the command line gets it from a recipe: one word, so that
 // nothing beside it can be read as its value.
-QString oneWord(const GivenOption& given)
+std::string oneWord(const GivenOption& given)
 {
-    return QLatin1String("--") + given.option->name +
-           (given.option->takesValue() ? QLatin1Char('=') + given.value : QString());
+    return "--" + std::string(nameOf(given.option->name)) +
+           (given.option->takesValue() ? '=' + given.value : std::string());
+}
+
+// `text` split at each `separator`, empty pieces kept.
+std::vector<std::string> splitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string::npos ? at : at - start));
+        if (at == std::string::npos)
+            return pieces;
+        start = at + 1;
+    }
 }
 
 // The options of the recipe in the picture at `path`, each checked as the
 // command line checks it, or why they cannot be followed, whole.
-orbitplot::Checked<QString, QList<GivenOption>> recipeOptions(const QString& program, const QString& path)
+orbitplot::Checked<QString, std::vector<GivenOption>> recipeOptions(const std::string& program, const QString& path)
 {
     const orbitplot::Checked<QString, QString> read = recipeText(path);
     if (!read)
@@ -106,84 +122,92 @@ orbitplot::Checked<QString, QList<GivenOption>> recipeOptions(const QString& pro
                 .arg(path, form.captured(1))
                 .arg(render::recipeVersion));
     const QString source = QStringLiteral("the recipe of %1").arg(path);
-    const orbitplot::Checked<QString, QList<GivenOption>> given =
-        space >= 0 ? readOptions(QStringView(text).mid(space + 1), source, allowedInRecipe) : QList<GivenOption>();
+    const orbitplot::Checked<std::string, std::vector<GivenOption>> given =
+        space >= 0 ? readOptions(toWord(text.mid(space + 1)), toWord(source), allowedInRecipe)
+                   : std::vector<GivenOption>();
     if (!given)
-        return given;
+        return orbitplot::refused(fromWord(given.why()));
 
     // The values, checked together as the command line checks a picture's.
-    QStringList alone{program, QStringLiteral("--") + optionNames::render, QStringLiteral("-")};
+    std::vector<std::string> alone{program, "--" + std::string(nameOf(optionNames::render)), "-"};
     for (const GivenOption& option : *given)
-        alone << oneWord(option);
+        alone.push_back(oneWord(option));
     const orbitplot::Checked<QString, CommandLine> checked = CommandLine::parse(alone);
     if (checked)
-        return given;
+        return *given;
     static const QRegularExpression named(QStringLiteral("--([a-z-]+)"));
     for (auto match = named.globalMatch(checked.why()); match.hasNext();) {
         const QString name = match.next().captured(1);
         for (const GivenOption& option : *given)
             if (option.option->name == name)
                 return orbitplot::refused(
-                    QStringLiteral("%1 holds '%2': %3").arg(source, option.written, checked.why()));
+                    QStringLiteral("%1 holds '%2': %3").arg(source, fromWord(option.written), checked.why()));
     }
     return orbitplot::refused(QStringLiteral("%1 cannot be followed: %2").arg(source, checked.why()));
 }
 
 } // namespace
 
-orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments)
+orbitplot::Checked<QString, std::vector<std::string>> withRecipe(const std::vector<std::string>& arguments)
 {
-    QCommandLineParser parser;
-    if (!readWords(parser, arguments)) {
-        if (parser.errorText() == QLatin1String("Missing value after '--recipe'."))
+    const ParsedLine words = readWords(arguments);
+    if (!words.ok()) {
+        if (words.errorText() == "Missing value after '--recipe'.")
             return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
         return arguments;
     }
     // A line the command line refuses, or that draws no picture, is its to
     // answer; a recipe is read for --render and --explore alone.
     namespace named = optionNames;
-    if (!parser.isSet(named::recipe) || parser.values(named::recipe).size() > 1 ||
-        !parser.positionalArguments().isEmpty() || parser.isSet(named::help) || parser.isSet(named::version) ||
-        !(parser.isSet(named::render) || parser.isSet(named::explore)))
+    const auto isSet = [&](QLatin1String name) { return words.isSet(nameOf(name)); };
+    if (!isSet(named::recipe) || words.values(nameOf(named::recipe)).size() > 1 ||
+        !words.positionalArguments().empty() || isSet(named::help) || isSet(named::version) ||
+        !(isSet(named::render) || isSet(named::explore)))
         return arguments;
-    const QString path = parser.value(named::recipe);
+    const QString path = fromWord(words.value(nameOf(named::recipe)));
     if (path.isEmpty())
         return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
-    const orbitplot::Checked<QString, QList<GivenOption>> recipe = recipeOptions(arguments.value(0), path);
+    const std::string program = arguments.empty() ? std::string() : arguments.front();
+    const orbitplot::Checked<QString, std::vector<GivenOption>> recipe = recipeOptions(program, path);
     if (!recipe)
         return orbitplot::refused(recipe.why());
 
-    QStringList given = parser.optionNames();
+    std::vector<std::string_view> given(words.optionNames().begin(), words.optionNames().end());
+    const auto isGiven = [&](std::string_view name) {
+        return std::find(given.begin(), given.end(), name) != given.end();
+    };
     // --fit and --scale each stand for the scale: one given overrides the
     // recipe's other.
-    if (given.contains(named::scale))
-        given << named::fit;
-    if (given.contains(named::fit))
-        given << named::scale;
+    if (isGiven(nameOf(named::scale)))
+        given.push_back(nameOf(named::fit));
+    if (isGiven(nameOf(named::fit)))
+        given.push_back(nameOf(named::scale));
     // A --map of the line is the whole map; a --set of the line overrides
     // the parameters it names, and the recipe's others stay.
-    QStringList setNames;
-    for (const QString& value : parser.values(named::set))
-        for (const QString& each : value.split(QLatin1Char(',')))
-            setNames << each.section(QLatin1Char('='), 0, 0);
+    std::vector<std::string> setNames;
+    for (const std::string& value : words.values(nameOf(named::set)))
+        for (const std::string& each : splitAt(value, ','))
+            setNames.push_back(each.substr(0, each.find('=')));
     // Ahead of the line's own words, where none of them can be taken as
     // the value of an option of the recipe, nor end the options before it.
-    QStringList line{arguments.value(0)};
+    std::vector<std::string> line{program};
     for (const GivenOption& option : *recipe) {
         if (option.option->name == named::set) {
-            if (given.contains(named::map))
+            if (isGiven(nameOf(named::map)))
                 continue;
-            QStringList kept;
-            for (const QString& each : option.value.split(QLatin1Char(',')))
-                if (!setNames.contains(each.section(QLatin1Char('='), 0, 0)))
-                    kept << each;
-            if (!kept.isEmpty())
-                line << QLatin1String("--") + named::set + QLatin1Char('=') + kept.join(QLatin1Char(','));
-        } else if (!given.contains(QString(option.option->name))) {
-            line << oneWord(option);
+            std::string kept;
+            for (const std::string& each : splitAt(option.value, ','))
+                if (std::find(setNames.begin(), setNames.end(), each.substr(0, each.find('='))) == setNames.end())
+                    kept += (kept.empty() ? "" : ",") + each;
+            if (!kept.empty())
+                line.push_back("--" + std::string(nameOf(named::set)) + '=' + kept);
+        } else if (!isGiven(nameOf(option.option->name))) {
+            line.push_back(oneWord(option));
         }
     }
-    return line + arguments.mid(1);
+    if (!arguments.empty())
+        line.insert(line.end(), arguments.begin() + 1, arguments.end());
+    return line;
 }
 
 } // namespace cli

@@ -4,7 +4,9 @@
 #include "render/recipe.h"
 
 #include <QString>
-#include <QStringList>
+
+#include <string>
+#include <vector>
 
 namespace cli {
 
@@ -13,9 +15,10 @@ namespace cli {
 // recipe's: a --set the parameters it names, a --map the recipe's map
 // whole. Without --recipe, or where the line's words are wrong or ask
 // for neither --render nor --explore, the line as it is, for the command
-// line to answer. Refused where the recipe cannot be had, or holds
+// line to answer. The words are bytes, the program's name first, as
+// argumentsOf() gives them. Refused where the recipe cannot be had, or holds
 // anything but the picture's own options, each once and with a value the
 // command line takes.
-orbitplot::Checked<QString, QStringList> withRecipe(const QStringList& arguments);
+orbitplot::Checked<QString, std::vector<std::string>> withRecipe(const std::vector<std::string>& arguments);
 
 } // namespace cli

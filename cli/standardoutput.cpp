@@ -5,13 +5,13 @@
 
 namespace cli {
 
-bool isStandardOutput(const QByteArray& path)
+bool isStandardOutput(const std::string& path)
 {
     for (const char* name : {"-", "/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"})
         if (path == name)
             return true;
     struct stat named, output;
-    if (::stat(path.constData(), &named) != 0 || ::fstat(STDOUT_FILENO, &output) != 0)
+    if (::stat(path.c_str(), &named) != 0 || ::fstat(STDOUT_FILENO, &output) != 0)
         return false;
     if (named.st_dev != output.st_dev || named.st_ino != output.st_ino)
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <string>
 
 namespace cli {
 
@@ -8,6 +8,6 @@ namespace cli {
 // goes: one of its names (-, /dev/stdout, /proc/self/fd/1, /dev/fd/1), or
 // the very file, pipe or terminal that descriptor 1 is open on. The null
 // device is none: what is written there meets nothing.
-bool isStandardOutput(const QByteArray& path);
+bool isStandardOutput(const std::string& path);
 
 } // namespace cli

@@ -20,6 +20,7 @@
 #include "window/fatalerror.h"
 #include "window/form1.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QScreen>
 #include <QString>
@@ -96,8 +97,8 @@ int runExplorer(EndSignalNotifier& outside, const cli::CommandLine& explore, int
     window::ExplorerWindow explorer(
         start, start.fit || !explore.scaleGiven, nullptr, std::max(1, pictureThreads),
         [](const QString& path) -> orbitplot::Checked<QString, render::RenderRequest> {
-            const orbitplot::Checked<QString, QStringList> words =
-                cli::withRecipe({QStringLiteral("orbitplot"), QStringLiteral("--explore"), QStringLiteral("--recipe"), path});
+            const orbitplot::Checked<QString, std::vector<std::string>> words =
+                cli::withRecipe({"orbitplot", "--explore", "--recipe", QFile::encodeName(path).toStdString()});
             if (!words)
                 return orbitplot::refused(words.why());
             const orbitplot::Checked<QString, cli::CommandLine> line = cli::CommandLine::parse(*words);

@@ -63,10 +63,10 @@ foreach(folder errors picture orbit parallel glyphs canvas files imagefile shadi
   endforeach()
 endforeach()
 
-# The command line's parser, help, numbers and colours take no Qt, not even
-# through a header of ours that does.
+# The command line's parser, help, numbers, colours and its test of
+# standard output take no Qt, not even through a header of ours that does.
 set(qtfree_cli colournames.cpp colournames.h numbertext.cpp numbertext.h optionhelp.cpp optionhelp.h
-  optionparser.cpp optionparser.h utf8text.h)
+  optionparser.cpp optionparser.h standardoutput.cpp standardoutput.h utf8text.h)
 foreach(name IN LISTS qtfree_cli)
   file(STRINGS ${TOP}/cli/${name} lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)

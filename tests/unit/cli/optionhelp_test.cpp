@@ -44,7 +44,7 @@ std::string colourMapNames()
 
 TEST(OptionHelp, TheProgramsHelpIsQts)
 {
-    // As cli/commandline.cpp asks Qt for it.
+    // As cli/commandline.cpp asks for it.
     const std::string description = "Draws the orbit of a three-variable map as 2,000,000 red points.";
     const std::vector<cli::ParserOption> options = cli::tableOptions(colourMapNames());
     const std::string ours = cli::optionHelp("<executable_name>", description, options);

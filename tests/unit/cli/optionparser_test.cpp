@@ -28,6 +28,16 @@ QString textOf(const std::string& bytes)
     return cli::fromArgument(QByteArray::fromStdString(bytes));
 }
 
+// `option` as the program gave it to Qt's parser, with `help` its text in
+// --help.
+QCommandLineOption qtOption(const cli::Option& option, const QString& help)
+{
+    QStringList names{QString(option.name)};
+    if (option.shortName)
+        names.prepend(QString(QLatin1Char(option.shortName)));
+    return QCommandLineOption(names, help, QString(option.valueName));
+}
+
 // Both parsers over `words` with `options`, each answer of ours checked
 // against Qt's.
 cli::ParsedLine compared(const Words& words, const std::vector<cli::ParserOption>& options)
@@ -191,8 +201,8 @@ TEST(OptionParser, TableOptionsAreTheProgramsOptions)
     ASSERT_EQ(options.size(), cli::options().size());
     for (std::size_t k = 0; k < options.size(); ++k) {
         const cli::Option& option = cli::options()[k];
-        const QCommandLineOption qt = cli::parserOption(option, QString(option.help).replace(QLatin1String("%1"),
-                                                                                             QLatin1String("a, b")));
+        const QCommandLineOption qt =
+            qtOption(option, QString(option.help).replace(QLatin1String("%1"), QLatin1String("a, b")));
         QStringList names{textOf(options[k].name)};
         if (options[k].shortName)
             names.prepend(QString(QLatin1Char(options[k].shortName)));
