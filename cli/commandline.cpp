@@ -648,7 +648,7 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& a
                            (exporting ? Export : 0u);
     if (const Option* option =
             firstRefused(parser, [modes](const Option& given) { return given.modes && !(given.modes & modes); }))
-        return refused(QStringLiteral("--%1 goes with --%2").arg(option->name, modeName(option->modes)));
+        return refused(QStringLiteral("--%1 goes with %2").arg(option->name, modeNames(option->modes)));
     const orbitplot::Checked<QString, orbit::MapParameters> map = mapAsked(parser);
     if (!map)
         return orbitplot::refused(map.why());

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace cli {
 
@@ -195,12 +196,18 @@ const Option* optionNamed(QStringView name)
     return found == std::end(table) ? nullptr : found;
 }
 
-QLatin1String modeName(unsigned modes)
+QString modeNames(unsigned modes)
 {
-    return modes & Render    ? optionNames::render
-           : modes & Explore ? optionNames::explore
-           : modes & Analyse ? optionNames::analyse
-                             : optionNames::exportData;
+    QStringList names;
+    for (const auto& [mode, name] : {std::pair{Render, optionNames::render}, std::pair{Explore, optionNames::explore},
+                                     std::pair{Analyse, optionNames::analyse},
+                                     std::pair{Export, optionNames::exportData}})
+        if (modes & mode)
+            names << QStringLiteral("--") + name;
+    if (names.size() < 2)
+        return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 QCommandLineOption parserOption(const Option& option, const QString& help)

@@ -74,9 +74,10 @@ std::span<const Option> options();
 // The option called `name` (without its dashes), or nullptr.
 const Option* optionNamed(QStringView name);
 
-// The name of the first of `modes` (Render before Explore, Analyse and
-// Export), as the refusal of an option given without it says it.
-QLatin1String modeName(unsigned modes);
+// Every one of `modes` as its option, in the order Render, Explore, Analyse,
+// Export ("--render, --analyse or --export"), as the refusal of an option
+// given without them says them.
+QString modeNames(unsigned modes);
 
 // `option` as Qt's parser reads it, with `help` its text in --help.
 QCommandLineOption parserOption(const Option& option, const QString& help = QString());
