@@ -57,7 +57,7 @@ protected:
 
 private:
     void showMade(const explore::FrameWorker::Made& made);
-    void showWalked(std::int64_t done, std::int64_t steps);
+    void showWalked(explore::FrameWorker::Pass pass, std::int64_t done, std::int64_t steps);
     void ask(explore::FrameWorker::Change change);
     void fit();
     void turn(double theta, double phi, double rho);
