@@ -20,6 +20,7 @@ extern "C" {
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,6 +76,21 @@ std::vector<QImage> decoded(const QString& path)
     return frames;
 }
 
+// The frame rate the video at `path` tells a player: its stream's own,
+// and the one FFmpeg reads off its timestamps.
+std::pair<AVRational, AVRational> framerates(const QString& path)
+{
+    AVFormatContext* container = nullptr;
+    if (avformat_open_input(&container, path.toLocal8Bit().constData(), nullptr, nullptr) < 0)
+        return {};
+    avformat_find_stream_info(container, nullptr);
+    const int index = av_find_best_stream(container, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVStream* stream = container->streams[index];
+    const std::pair rates{stream->avg_frame_rate, stream->r_frame_rate};
+    avformat_close_input(&container);
+    return rates;
+}
+
 // The mean difference of each channel of each pixel, 0 to 255.
 double meandifference(const QImage& a, const QImage& b)
 {
@@ -85,6 +101,27 @@ double meandifference(const QImage& a, const QImage& b)
             sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     return sum / (3.0 * a.width() * a.height());
+}
+
+// A video asked at a whole number of frames a second says that number, in
+// each container, lossless or not: 30, not 29.97.
+TEST(Video, TellsTheFrameRateAskedFor)
+{
+    QTemporaryDir dir;
+    for (const QString fps : {"", "30", "24", "60"})
+        for (const QStringList& kind : {QStringList{"v.mp4"}, QStringList{"v.webm"}, QStringList{"v.mkv"},
+                                        QStringList{"v.mkv", "--lossless"}}) {
+            // Without --fps, the default of 30.
+            const QStringList line =
+                QStringList{"--render"} + kind + QStringList{"--frames", "360", "--steps", "1000", "--size", "64x48"} +
+                (fps.isEmpty() ? QStringList{} : QStringList{"--fps", fps});
+            SCOPED_TRACE(line.join(' ').toStdString());
+            ASSERT_EQ(run(line, dir.path()), 0);
+            const auto [average, real] = framerates(dir.filePath(kind[0]));
+            const AVRational asked{fps.isEmpty() ? 30 : fps.toInt(), 1};
+            EXPECT_EQ(av_cmp_q(average, asked), 0) << average.num << "/" << average.den;
+            EXPECT_EQ(av_cmp_q(real, asked), 0) << real.num << "/" << real.den;
+        }
 }
 
 TEST(Video, HoldsTheFramesOfTheAnimation)
