@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Docs, ReadmePicture, testing::ValuesIn(pictures),
                          });
 
 // Every picture README shows is one of those above, or the explorer's
-// screenshot, which no command makes.
+// screenshot, which readmeexplorer_test holds to its caption.
 TEST(Readme, ShowsNoPictureWithoutItsCase)
 {
     std::set<std::string> known{"explorer.png"};
