@@ -63,7 +63,8 @@ void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& a
 {
     const QByteArray path = cli::toArgument(line.path);
     files::checkWritable(path);
-    video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), warnWritten);
+    video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), line.quality,
+                           warnWritten);
     animate::makeAnimation(
         animation,
         [&](int, const render::RenderRequest&, QImage picture) {

@@ -52,7 +52,8 @@ const std::vector<const Option*>& refusalOrder()
              {named::steps, named::view, named::skip, named::scale, named::density, named::format, named::size,
               named::fit, named::plain, named::colours, named::shade, named::gamma, named::background,
               named::colourBy, named::depth, named::strips, named::pan, named::frames, named::turn, named::grow,
-              named::frameRange, named::threads, named::fps, named::lossless, named::recipe})
+              named::frameRange, named::threads, named::fps, named::lossless, named::quality,
+              named::recipe})
             order.push_back(optionNamed(QString(name)));
         for (const Option& option : options())
             if (std::find(order.begin(), order.end(), &option) == order.end())
@@ -413,6 +414,15 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const QCommandLineParser
             if (!wholeNumber(text, fps) || fps < 1 || fps > 240)
                 return refused(QStringLiteral("--fps takes a whole number from 1 to 240, not '%1'").arg(text));
             line.fps = double(fps);
+        }
+        if (parser.isSet(optionNames::quality)) {
+            const QString text = parser.value(optionNames::quality);
+            std::int64_t quality = -1;
+            if (!wholeNumber(text, quality))
+                quality = -1;
+            if (const auto taken = video::qualityTaken(*codec, quality, text); !taken)
+                return refused(taken.why());
+            line.quality = int(quality);
         }
     } else {
         if (const Option* option = needing(parser, Video))

@@ -106,6 +106,12 @@ constexpr Option table[] = {
                            "H.264."),
      .modes = Render,
      .needs = Frames | Video},
+    {.name = optionNames::quality,
+     .valueName = QLatin1String("q"),
+     .help = QLatin1String("With --frames and a lossy video: the encoder's constant quality, lower for better and "
+                           "larger: H.264 (.mp4, .mkv) 0 to 51 (18), VP9 (.webm) 0 to 63 (31)."),
+     .modes = Render,
+     .needs = Frames | Video},
     {.name = optionNames::colours,
      .valueName = QLatin1String("name"),
      .help = QLatin1String("With --density: the colour map, one of %1 (ember)."),

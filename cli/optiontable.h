@@ -27,6 +27,7 @@ inline constexpr QLatin1String frameRange("frame-range");
 inline constexpr QLatin1String threads("threads");
 inline constexpr QLatin1String fps("fps");
 inline constexpr QLatin1String lossless("lossless");
+inline constexpr QLatin1String quality("quality");
 inline constexpr QLatin1String strips("strips");
 inline constexpr QLatin1String recipe("recipe");
 inline constexpr QLatin1String analyse("analyse");

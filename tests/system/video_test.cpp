@@ -4,6 +4,7 @@
 #include "programrun.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -122,6 +123,35 @@ TEST(Video, TellsTheFrameRateAskedFor)
             EXPECT_EQ(av_cmp_q(average, asked), 0) << average.num << "/" << average.den;
             EXPECT_EQ(av_cmp_q(real, asked), 0) << real.num << "/" << real.den;
         }
+}
+
+// --quality is the encoder's own constant-quality scale: lower, a larger
+// video nearer the frames; higher, a smaller one.
+TEST(Video, QualityTradesSizeForLikeness)
+{
+    QTemporaryDir dir;
+    const QStringList animation{"--frames", "6", "--turn", "theta:90", "--steps", "100000", "--density", "--fit",
+                                "--size", "320x240"};
+    ASSERT_EQ(run(QStringList{"--render", "f-%d.png"} + animation, dir.path()), 0);
+    for (const QString suffix : {"mp4", "webm"}) {
+        SCOPED_TRACE(suffix.toStdString());
+        std::vector<qint64> sizes;
+        std::vector<double> differences;
+        for (const QStringList& quality : {QStringList{"--quality", "8"}, QStringList{}, QStringList{"--quality", "45"}}) {
+            const QString name = QStringLiteral("q%1.").arg(sizes.size()) + suffix;
+            ASSERT_EQ(run(QStringList{"--render", name} + animation + quality, dir.path()), 0);
+            sizes.push_back(QFileInfo(dir.filePath(name)).size());
+            const std::vector<QImage> frames = decoded(dir.filePath(name));
+            ASSERT_EQ(frames.size(), 6u);
+            double sum = 0;
+            for (int k = 0; k < 6; ++k)
+                sum += meandifference(frames[k], QImage(dir.filePath(QStringLiteral("f-%1.png").arg(k + 1))));
+            differences.push_back(sum / 6);
+        }
+        EXPECT_GT(sizes[0], sizes[1]);
+        EXPECT_GT(sizes[1], sizes[2]);
+        EXPECT_LT(differences[0], differences[2]);
+    }
 }
 
 TEST(Video, HoldsTheFramesOfTheAnimation)
