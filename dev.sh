@@ -4,8 +4,14 @@
 #   ./dev.sh test            build, then run the whole test suite, plainly and
 #                            again under AddressSanitizer and UBSan
 #   ./dev.sh bench           build optimised, then print the benchmark figures
+# What the set-up and the build say goes to stderr, so that standard output is
+# the program's alone (`./dev.sh run --render - | display`).
 set -euo pipefail
+# The program runs in the caller's folder, so that its relative names are
+# the caller's; the build is made in the checkout.
+caller=$PWD
 cd "$(dirname "$0")"
+top=$PWD
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libpng-dev libavcodec-dev libavformat-dev libswscale-dev libfreetype-dev fonts-dejavu-core)
 testpackages=(libgtest-dev xvfb xdotool openbox wmctrl weston qt6-wayland valgrind desktop-file-utils appstream dpkg-dev man-db lintian python3-numpy python3-fonttools)
@@ -18,15 +24,15 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    echo "Installing: ${missing[*]}" >&2
+    "${sudo[@]}" apt-get update -qq >&2
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
 build() { # build DIR [CMAKE ARGS...]
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir"
+    cmake --build "$dir" >&2
 }
 
 case "${1:-}" in
@@ -34,7 +40,8 @@ run)
     shift
     install_missing "${packages[@]}"
     build build-run -DBUILD_TESTING=OFF -DORBITPLOT_BENCH=OFF
-    exec build-run/app/orbitplot "$@"
+    cd "$caller"
+    exec "$top/build-run/app/orbitplot" "$@"
     ;;
 test)
     install_missing "${packages[@]}" "${testpackages[@]}"
@@ -45,7 +52,7 @@ test)
     ;;
 bench)
     install_missing "${packages[@]}" "${testpackages[@]}"
-    build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DORBITPLOT_BENCH=ON
     xvfb-run -a -s "-screen 0 1920x1200x24" build-release/bench/orbitplot_bench
     build-release/bench/orbitdata_bench
     build-release/bench/strips_bench

@@ -63,7 +63,8 @@ void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& a
 {
     const QByteArray path = QByteArray::fromStdString(line.path);
     files::checkWritable(line.path);
-    video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), warnWritten);
+    video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), line.quality,
+                           warnWritten);
     animate::makeAnimation(
         animation,
         [&](int, const render::RenderRequest&, QImage picture) {

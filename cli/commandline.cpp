@@ -88,7 +88,8 @@ const std::vector<const Option*>& refusalOrder()
              {named::steps, named::view, named::skip, named::scale, named::density, named::format, named::size,
               named::fit, named::plain, named::colours, named::shade, named::gamma, named::background,
               named::colourBy, named::depth, named::strips, named::pan, named::frames, named::turn, named::grow,
-              named::frameRange, named::threads, named::fps, named::lossless, named::recipe})
+              named::frameRange, named::threads, named::fps, named::lossless, named::quality,
+              named::recipe})
             order.push_back(optionNamed(QString(name)));
         for (const Option& option : options())
             if (std::find(order.begin(), order.end(), &option) == order.end())
@@ -449,6 +450,15 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
                 return refused(QStringLiteral("--fps takes a whole number from 1 to 240, not '%1'").arg(text));
             line.fps = double(fps);
         }
+        if (words.isSet(optionNames::quality)) {
+            const QString text = words.value(optionNames::quality);
+            std::int64_t quality = -1;
+            if (!wholeNumber(text, quality))
+                quality = -1;
+            if (const auto taken = video::qualityTaken(*codec, quality, text); !taken)
+                return refused(taken.why());
+            line.quality = int(quality);
+        }
     } else {
         if (const Option* option = needing(words, Video))
             return refused(QStringLiteral("--%1 goes with a video (.mp4, .webm or .mkv)").arg(option->name));
@@ -687,7 +697,7 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
                            (exporting ? Export : 0u);
     if (const Option* option =
             firstRefused(words, [modes](const Option& given) { return given.modes && !(given.modes & modes); }))
-        return refused(QStringLiteral("--%1 goes with --%2").arg(option->name, modeName(option->modes)));
+        return refused(QStringLiteral("--%1 goes with %2").arg(option->name, modeNames(option->modes)));
     const orbitplot::Checked<QString, orbit::MapParameters> map = mapAsked(words);
     if (!map)
         return orbitplot::refused(map.why());

@@ -34,6 +34,7 @@ struct CommandLine {
     std::optional<animate::AnimationRequest> animation;
     std::optional<video::Codec> video; // where the animation is a video
     double fps = 30;
+    int quality = -1; // on the video codec's scale; -1: its standard
     bool formatGiven = false;
     QByteArray format;   // settled by settleFormat
     std::string text;  // the help, the version or the map's text, UTF-8

@@ -1,6 +1,7 @@
 #include "optiontable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cli {
 
@@ -103,6 +104,12 @@ constexpr Option table[] = {
                            "H.264."),
      .modes = Render,
      .needs = Frames | Video},
+    {.name = optionNames::quality,
+     .valueName = QLatin1String("q"),
+     .help = QLatin1String("With --frames and a lossy video: the encoder's constant quality, lower for better and "
+                           "larger: H.264 (.mp4, .mkv) 0 to 51 (18), VP9 (.webm) 0 to 63 (31)."),
+     .modes = Render,
+     .needs = Frames | Video},
     {.name = optionNames::colours,
      .valueName = QLatin1String("name"),
      .help = QLatin1String("With --density: the colour map, one of %1 (ember)."),
@@ -200,12 +207,18 @@ const Option* optionNamed(std::string_view name)
     return found == std::end(table) ? nullptr : found;
 }
 
-QLatin1String modeName(unsigned modes)
+QString modeNames(unsigned modes)
 {
-    return modes & Render    ? optionNames::render
-           : modes & Explore ? optionNames::explore
-           : modes & Analyse ? optionNames::analyse
-                             : optionNames::exportData;
+    QStringList names;
+    for (const auto& [mode, name] : {std::pair{Render, optionNames::render}, std::pair{Explore, optionNames::explore},
+                                     std::pair{Analyse, optionNames::analyse},
+                                     std::pair{Export, optionNames::exportData}})
+        if (modes & mode)
+            names << QStringLiteral("--") + name;
+    if (names.size() < 2)
+        return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 } // namespace cli

@@ -27,6 +27,7 @@ inline constexpr QLatin1String frameRange("frame-range");
 inline constexpr QLatin1String threads("threads");
 inline constexpr QLatin1String fps("fps");
 inline constexpr QLatin1String lossless("lossless");
+inline constexpr QLatin1String quality("quality");
 inline constexpr QLatin1String strips("strips");
 inline constexpr QLatin1String recipe("recipe");
 inline constexpr QLatin1String analyse("analyse");
@@ -75,9 +76,10 @@ std::span<const Option> options();
 const Option* optionNamed(QStringView name);
 const Option* optionNamed(std::string_view name);
 
-// The name of the first of `modes` (Render before Explore, Analyse and
-// Export), as the refusal of an option given without it says it.
-QLatin1String modeName(unsigned modes);
+// Every one of `modes` as its option, in the order Render, Explore, Analyse,
+// Export ("--render, --analyse or --export"), as the refusal of an option
+// given without them says them.
+QString modeNames(unsigned modes);
 
 // An option's name as the parser takes it.
 inline std::string_view nameOf(QLatin1String name)

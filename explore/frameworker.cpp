@@ -163,15 +163,40 @@ void FrameWorker::work()
     }
 }
 
+render::TwipsBounds FrameWorker::longBounds(const render::RenderRequest& view, std::int64_t upto)
+{
+    const auto sameAngles = [&view](const render::RenderRequest& other) {
+        return other.theta == view.theta && other.phi == view.phi && other.rho == view.rho;
+    };
+    if (m_walkedBounds && m_walkedBounds->upto == upto && m_walkedBounds->theta == view.theta &&
+        m_walkedBounds->phi == view.phi && m_walkedBounds->rho == view.rho)
+        return m_walkedBounds->bounds;
+    // Only a change of the angles calls it off: the changes asked after it
+    // need the same bounds.
+    const auto walking = [&](std::int64_t done, std::int64_t all) {
+        if (m_told)
+            m_told(Pass::Bounds, done, all);
+        dispatchEvents();
+        const std::lock_guard lock(m_guard);
+        if (m_stopping)
+            throw CalledOff{};
+        for (const Asked& later : m_pending)
+            if (later.changed && !sameAngles(later.changed(view)))
+                throw CalledOff{};
+    };
+    const render::TwipsBounds bounds = render::boundsWalk(upto, m_skip, render::Plan(view).view, view.map, walking);
+    m_walkedBounds = WalkedBounds{view.theta, view.phi, view.rho, upto, bounds};
+    return bounds;
+}
+
 render::RenderRequest FrameWorker::changed(render::RenderRequest view, const std::vector<Asked>& changes,
-                                           std::int64_t upto, const render::RenderProgress& drawing)
+                                           std::int64_t upto)
 {
     for (const Asked& each : changes) {
         if (each.changed)
             view = each.changed(view);
         else
-            view = render::fittedTo(view, m_kept ? m_maker.bounds(view, *m_kept)
-                                       : render::boundsWalk(upto, m_skip, render::Plan(view).view, view.map, drawing));
+            view = render::fittedTo(view, m_kept ? m_maker.bounds(view, *m_kept) : longBounds(view, upto));
         view.steps = upto;
         view.skip = m_skip;
         view.fit = false;
@@ -184,7 +209,7 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
     m_kept.emplace(m_steps, m_skip, m_current.map);
     const auto notStopped = [&](std::int64_t done) {
         if (m_told)
-            m_told(done, m_steps);
+            m_told(Pass::Keeping, done, m_steps);
         dispatchEvents();
         bool stopping = false;
         {
@@ -214,7 +239,7 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
             changes = m_pending;
         }
         Made preview;
-        preview.request = changed(m_current, changes, m_kept->walkedSteps(), {});
+        preview.request = changed(m_current, changes, m_kept->walkedSteps());
         preview.picture = m_maker.frame(preview.request, *m_kept);
         preview.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m_deliver(std::move(preview));
@@ -255,7 +280,7 @@ FrameWorker::Made FrameWorker::make()
     };
     const auto drawing = [&](std::int64_t done, std::int64_t all) {
         if (m_told)
-            m_told(done, all);
+            m_told(Pass::Drawing, done, all);
         dispatchEvents();
         if (!stillWanted())
             throw CalledOff{};
@@ -282,7 +307,7 @@ FrameWorker::Made FrameWorker::make()
             const std::lock_guard lock(m_guard);
             changes.swap(m_pending);
         }
-        m_current = changed(m_current, changes, m_steps, drawing);
+        m_current = changed(m_current, changes, m_steps);
         result.request = m_current;
         result.picture = m_kept ? m_maker.frame(m_current, *m_kept) : growing(m_current, start, drawing);
     } catch (const CalledOff&) {

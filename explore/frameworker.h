@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/framemaker.h"
+#include "render/placement.h"
 #include "render/keptstates.h"
 
 #include "render/request.h"
@@ -28,7 +29,10 @@ namespace explore {
 // turn, a zoom, a fit), which are made in the order asked, all that are
 // waiting at once, and then only the picture of the view they lead to is
 // made. An orbit too long to keep is drawn afresh for each picture, and a
-// newer change calls the drawing off at once.
+// newer change calls the drawing off at once. Fitting it takes a walk of
+// its own for the bounds, kept for the view it was taken in: a resize, a
+// zoom, a pan or another fit neither calls that walk off nor walks again;
+// only a turn, which changes the bounds, does.
 //
 // Where no thread can be started for it (a limit on the user's processes
 // or on memory), the caller's thread makes the pictures itself, from its
@@ -43,9 +47,14 @@ public:
     };
     // Called on the worker's thread.
     using Delivery = std::function<void(Made)>;
-    // How far the walk or the drawing of a long orbit has come, on the
-    // worker's thread.
-    using Progress = std::function<void(std::int64_t done, std::int64_t steps)>;
+    // Which pass over the orbit a progress is of.
+    enum class Pass {
+        Keeping, // the walk whose states are kept
+        Bounds,  // the walk of an orbit too long to keep, for the bounds that fit it
+        Drawing, // the walk of an orbit too long to keep, drawn
+    };
+    // How far that pass has come, on the worker's thread.
+    using Progress = std::function<void(Pass pass, std::int64_t done, std::int64_t steps)>;
 
     // Starts with the picture of `first`, fitted where `fit`, on up to
     // `threads` threads (0: one for each core).
@@ -88,8 +97,10 @@ private:
     // Walks the orbit and keeps its states, showing the first part.
     void walk(std::chrono::steady_clock::time_point start);
     // `view` with `changes` made, for the first `upto` steps.
-    render::RenderRequest changed(render::RenderRequest view, const std::vector<Asked>& changes, std::int64_t upto,
-                                  const render::RenderProgress& drawing);
+    render::RenderRequest changed(render::RenderRequest view, const std::vector<Asked>& changes, std::int64_t upto);
+    // The bounds of the first `upto` steps of an orbit too long to keep, in
+    // `view`: those walked last where the view's angles are the same.
+    render::TwipsBounds longBounds(const render::RenderRequest& view, std::int64_t upto);
 
     std::int64_t m_steps;
     std::int64_t m_skip;
@@ -97,6 +108,12 @@ private:
     Progress m_told;
     render::FrameMaker m_maker;
     std::optional<render::KeptStates> m_kept;
+    struct WalkedBounds {
+        double theta, phi, rho;
+        std::int64_t upto;
+        render::TwipsBounds bounds;
+    };
+    std::optional<WalkedBounds> m_walkedBounds; // the worker's
     render::RenderRequest m_current; // the worker's
     std::mutex m_guard;
     std::condition_variable m_wake;

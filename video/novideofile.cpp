@@ -8,7 +8,8 @@
 
 namespace video {
 
-VideoFile::VideoFile(const QByteArray& givenPath, Codec, QSize, int, const files::WarningSink&) : m_path(givenPath)
+VideoFile::VideoFile(const QByteArray& givenPath, Codec, QSize, int, int, const files::WarningSink&)
+    : m_path(givenPath)
 {
     throw files::WriteError(givenPath.toStdString(), unavailable().toStdString());
 }

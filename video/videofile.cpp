@@ -9,7 +9,8 @@
 
 namespace video {
 
-VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int fps, const files::WarningSink& warn)
+VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int fps, int quality,
+                     const files::WarningSink& warn)
     : m_path(givenPath)
 {
     constexpr std::string_view what = "video module";
@@ -23,8 +24,10 @@ VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int f
     m_module = *module;
     QString why;
     const auto open = reinterpret_cast<OpenSink>(::dlsym(m_module, openSinkName));
+    const std::optional<QualityScale> scale = qualityScale(which);
+    const int level = scale && quality < 0 ? scale->standard : quality;
     VideoSink* opened =
-        open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, &warn, &why) : nullptr;
+        open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, level, &warn, &why) : nullptr;
     if (!opened) {
         if (why.isEmpty())
             throw files::WriteError(givenPath.toStdString(), "no video module entry");

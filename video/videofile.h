@@ -20,8 +20,10 @@ namespace video {
 // nothing; or into a pipe or a device as it stands.
 class VideoFile {
 public:
-    // What its new copy cannot keep of the old file is told to `warn`.
-    VideoFile(const QByteArray& m_path, Codec which, QSize size, int fps, const files::WarningSink& warn = {});
+    // At `quality` on the codec's scale, -1 its standard. What its new
+    // copy cannot keep of the old file is told to `warn`.
+    VideoFile(const QByteArray& m_path, Codec which, QSize size, int fps, int quality = -1,
+              const files::WarningSink& warn = {});
     ~VideoFile();
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;

@@ -20,6 +20,35 @@ orbitplot::Checked<QString, Codec> codecFor(const QString& path, bool lossless)
     return orbitplot::refused(QStringLiteral("a video is named .mp4, .webm or .mkv, not .%1").arg(suffix));
 }
 
+std::optional<QualityScale> qualityScale(Codec which)
+{
+    switch (which) {
+    case Codec::H264:
+        return QualityScale{0, 51, 18};
+    case Codec::Vp9:
+        return QualityScale{0, 63, 31};
+    case Codec::Ffv1:
+        break;
+    }
+    return std::nullopt;
+}
+
+orbitplot::Checked<QString> qualityTaken(Codec which, qint64 level, const QString& given)
+{
+    const std::optional<QualityScale> scale = qualityScale(which);
+    if (!scale)
+        return orbitplot::refused(
+            QStringLiteral("--quality goes with a lossy video: --lossless keeps every frame exactly"));
+    if (level < scale->best || level > scale->worst)
+        return orbitplot::refused(QStringLiteral("--quality takes for %1 a whole number from %2, the best, to %3, "
+                                                 "not '%4'")
+                                      .arg(which == Codec::H264 ? QStringLiteral("H.264") : QStringLiteral("VP9"))
+                                      .arg(scale->best)
+                                      .arg(scale->worst)
+                                      .arg(given));
+    return {};
+}
+
 orbitplot::Checked<QString> encodable(Codec which, QSize size)
 {
     if (which != Codec::Ffv1 && (size.width() % 2 || size.height() % 2))

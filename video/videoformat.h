@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 namespace video {
 
 // How a video of a name is encoded: H.264 in .mp4 and .mkv, VP9 in .webm,
@@ -18,5 +20,18 @@ orbitplot::Checked<QString, Codec> codecFor(const QString& path, bool lossless);
 // Whether a video of `size` can be encoded in `which`, or why not: H.264
 // and VP9 take an even width and height.
 orbitplot::Checked<QString> encodable(Codec which, QSize size);
+
+// The constant-quality scale of a lossy codec, its encoder's own (the CRF):
+// lower is better and larger, `best` the least loss it takes. FFV1 loses
+// nothing and has none.
+struct QualityScale {
+    int best = 0;
+    int worst = 0;
+    int standard = 0; // without --quality
+};
+std::optional<QualityScale> qualityScale(Codec which);
+
+// `level` on the scale of `which`, or why not.
+orbitplot::Checked<QString> qualityTaken(Codec which, qint64 level, const QString& given);
 
 } // namespace video

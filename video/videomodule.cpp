@@ -40,14 +40,14 @@ private:
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) video::VideoSink*
-orbitplot_open_video(const char* path, int which, int width, int height, int fps, const files::WarningSink* warn,
-                     QString* why)
+orbitplot_open_video(const char* path, int which, int width, int height, int fps, int quality,
+                     const files::WarningSink* warn, QString* why)
 {
     video::VideoSink* sink = nullptr;
     said(*why, [&] {
         sink = new WriterSink(
             std::make_unique<video::VideoWriter>(QByteArray(path), video::Codec(which), QSize(width, height), fps,
-                                                 warn ? *warn : files::WarningSink{}));
+                                                 quality, warn ? *warn : files::WarningSink{}));
     });
     return sink;
 }

@@ -23,9 +23,10 @@ public:
 };
 
 // The module's one entry: a video at `path` (the bytes of its name), in
-// codec `which` (videoformat.h's codec), or null with `why` said. What its
-// new copy cannot keep of the old file is told to `warn`, if given.
-using OpenSink = VideoSink* (*)(const char* path, int which, int width, int height, int fps,
+// codec `which` (videoformat.h's codec) at `quality` on its scale (unused
+// for FFV1), or null with `why` said. What its new copy cannot keep
+// of the old file is told to `warn`, if given.
+using OpenSink = VideoSink* (*)(const char* path, int which, int width, int height, int fps, int quality,
                                 const files::WarningSink* warn, QString* why);
 inline constexpr char openSinkName[] = "orbitplot_open_video";
 

@@ -140,7 +140,8 @@ struct VideoWriter::State {
     }
 };
 
-VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fps, const files::WarningSink& warn)
+VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fps, int quality,
+                         const files::WarningSink& warn)
     : m_ffmpeg(std::make_unique<State>())
 {
     State& s = *m_ffmpeg;
@@ -183,13 +184,15 @@ VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fp
     s.encoder->pix_fmt = which == Codec::Ffv1 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
     // Every core the encoder can use.
     s.encoder->thread_count = 0;
+    // The constant quality asked, on the encoder's own scale.
+    const QByteArray crf = QByteArray::number(quality);
     if (which == Codec::H264) {
         av_opt_set(s.encoder->priv_data, "preset", "fast", 0);
-        av_opt_set(s.encoder->priv_data, "crf", "18", 0);
+        av_opt_set(s.encoder->priv_data, "crf", crf.constData(), 0);
     } else if (which == Codec::Vp9) {
         // Constant quality, at the speed that keeps a turntable's encoding
         // within a few times its drawing.
-        av_opt_set(s.encoder->priv_data, "crf", "31", 0);
+        av_opt_set(s.encoder->priv_data, "crf", crf.constData(), 0);
         s.encoder->bit_rate = 0;
         av_opt_set(s.encoder->priv_data, "deadline", "realtime", 0);
         av_opt_set_int(s.encoder->priv_data, "cpu-used", 8, 0);

@@ -28,7 +28,9 @@ class VideoWriter {
 public:
     // `path` as the bytes of its name; what its new copy cannot keep of
     // the old file is told to `warn`.
-    VideoWriter(const QByteArray& path, Codec which, QSize size, int fps, const files::WarningSink& warn = {});
+    // At `quality` on the codec's scale (videoformat.h); FFV1 has none.
+    VideoWriter(const QByteArray& path, Codec which, QSize size, int fps, int quality,
+                const files::WarningSink& warn = {});
     ~VideoWriter();
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;

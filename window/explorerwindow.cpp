@@ -145,11 +145,11 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
         [this](explore::FrameWorker::Made made) {
             QMetaObject::invokeMethod(this, [this, made = std::move(made)] { showMade(made); }, Qt::QueuedConnection);
         },
-        [this](std::int64_t done, std::int64_t steps) {
+        [this](explore::FrameWorker::Pass pass, std::int64_t done, std::int64_t steps) {
             // Shown once the last is: a walk tells more often than a
             // window need show it.
             if (m_walkShown.exchange(false))
-                QMetaObject::invokeMethod(this, [this, done, steps] { showWalked(done, steps); },
+                QMetaObject::invokeMethod(this, [this, pass, done, steps] { showWalked(pass, done, steps); },
                                           Qt::QueuedConnection);
         },
         threads);
@@ -327,7 +327,7 @@ void ExplorerWindow::showMade(const explore::FrameWorker::Made& made)
     emit frameShown();
 }
 
-void ExplorerWindow::showWalked(std::int64_t done, std::int64_t steps)
+void ExplorerWindow::showWalked(explore::FrameWorker::Pass pass, std::int64_t done, std::int64_t steps)
 {
     m_walkShown = true;
     if (steps > 0) {
@@ -335,8 +335,12 @@ void ExplorerWindow::showWalked(std::int64_t done, std::int64_t steps)
         m_progress->show();
     }
     const QLocale locale;
-    m_status->setText(QStringLiteral("Drawing the orbit: %1 of %2 steps")
-                        .arg(locale.toString(qlonglong(done)), locale.toString(qlonglong(steps))));
+    // An orbit too long to keep is fitted by a walk of its own before the
+    // walk that draws it: the status line says which is under way.
+    const QString what = pass == explore::FrameWorker::Pass::Bounds
+                             ? QStringLiteral("Finding the orbit's bounds to fit it, before drawing it: %1 of %2 steps")
+                             : QStringLiteral("Drawing the orbit: %1 of %2 steps");
+    m_status->setText(what.arg(locale.toString(qlonglong(done)), locale.toString(qlonglong(steps))));
 }
 
 void ExplorerWindow::showStatus()

@@ -84,7 +84,7 @@ protected:
 
 private:
     void showMade(const explore::FrameWorker::Made& made);
-    void showWalked(std::int64_t done, std::int64_t steps);
+    void showWalked(explore::FrameWorker::Pass pass, std::int64_t done, std::int64_t steps);
     void ask(explore::FrameWorker::Change change, int kind = ExplorerHistory::otherKind);
     // Walks the orbit of `map`, `steps` long, in place of the one shown.
     void walk(const orbit::MapParameters& map, std::int64_t steps);

@@ -17,7 +17,8 @@ for file in bin/orbitplot share/applications/$appid.desktop share/metainfo/$appi
             share/icons/hicolor/scalable/apps/$appid.svg share/man/man1/orbitplot.1.gz share/doc/orbitplot/copyright \
             share/doc/orbitplot/changelog.gz share/icons/hicolor/16x16/apps/$appid.png \
             share/icons/hicolor/24x24/apps/$appid.png share/icons/hicolor/32x32/apps/$appid.png \
-            share/icons/hicolor/48x48/apps/$appid.png; do
+            share/icons/hicolor/48x48/apps/$appid.png share/doc/orbitplot/screenshots/explorer.png \
+            share/doc/orbitplot/screenshots/turntable.png share/lintian/overrides/orbitplot; do
     test -f "$usr/$file" || { echo "not installed: $file"; exit 1; }
 done
 # The window's module, where the installed program looks for it.
@@ -26,6 +27,10 @@ windowmodule=$(find "$usr/lib" -path '*/orbitplot/orbitplot-window.so')
 desktop-file-validate "$usr/share/applications/$appid.desktop"
 appstreamcli validate --no-net "$usr/share/metainfo/$appid.metainfo.xml"
 grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$appid.metainfo.xml"
+# The metadata tells more than the window, and the screenshots it names are there.
+for word in explorer Animations videos Lyapunov /usr/share/doc/orbitplot/screenshots/; do
+    grep -q "$word" "$usr/share/metainfo/$appid.metainfo.xml" || { echo "the metadata does not tell $word"; exit 1; }
+done
 grep -q '^License: MIT$' "$usr/share/doc/orbitplot/copyright"
 grep -q '^Exec=orbitplot$' "$usr/share/applications/$appid.desktop"
 grep -q '^StartupWMClass=orbitplot$' "$usr/share/applications/$appid.desktop"
@@ -84,13 +89,18 @@ for file in ./usr/bin/orbitplot ./usr/share/applications/$appid.desktop ./usr/sh
             ./usr/share/icons/hicolor/scalable/apps/$appid.svg ./usr/share/man/man1/orbitplot.1.gz \
             ./usr/share/doc/orbitplot/copyright ./usr/share/doc/orbitplot/changelog.gz \
             ./usr/share/icons/hicolor/16x16/apps/$appid.png ./usr/share/icons/hicolor/48x48/apps/$appid.png \
-            ".${windowmodule#"$scratch/root"}"; do
+            ".${windowmodule#"$scratch/root"}" ./usr/share/doc/orbitplot/screenshots/explorer.png; do
     grep -q " $file\$" "$scratch/contents.txt" || { echo "not in the package: $file"; exit 1; }
 done
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt"; exit 1; }
 dpkg-deb --field "$deb" Depends | grep -q libfreetype6 || { echo "the package does not depend on FreeType"; exit 1; }
-# The package as Debian's own checks see it: no error.
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 ||
+dpkg-deb --field "$deb" Description | grep -q 'explored in a window' || { echo "the package's description tells only the window"; exit 1; }
+# The package as Debian's own checks see it: no error, and neither the
+# compilers' notes left in a binary nor an ldconfig call unexplained.
+lintian -I --fail-on error --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 ||
     { cat "$scratch/lintian.txt"; echo "lintian finds errors in the package"; exit 1; }
+if grep -E 'maintscript-calls-ldconfig|binary-has-unneeded-section' "$scratch/lintian.txt"; then
+    echo "lintian finds what the package should not have"; exit 1
+fi
 cat "$scratch/lintian.txt"
 echo "installed, validated, rendered and packaged"

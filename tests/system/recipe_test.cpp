@@ -267,7 +267,8 @@ TEST(Recipe, GoesWithRenderOnly)
         SCOPED_TRACE(line.join(' ').toStdString());
         const outcome o = run(line, dir.path());
         EXPECT_EQ(o.status, 2);
-        EXPECT_EQ(o.err.toStdString(), "orbitplot: --recipe goes with --render (orbitplot --help tells the options)\n");
+        EXPECT_EQ(o.err.toStdString(),
+                  "orbitplot: --recipe goes with --render or --explore (orbitplot --help tells the options)\n");
         EXPECT_TRUE(o.out.isEmpty());
         EXPECT_EQ(entries(dir.path()), before);
         EXPECT_EQ(bytesof(dir.filePath("victim.csv")), "kept\n");
@@ -348,6 +349,38 @@ TEST(Recipe, TheOptionTableKnowsTheCommandLine)
         EXPECT_TRUE(table.count({name, letter, value})) << "--" << name.toStdString() << " as --help tells it";
     for (const auto& [name, letter, value] : table)
         EXPECT_TRUE(told.count({name, letter, value})) << "--" << name.toStdString() << " as the table has it";
+}
+
+// An option given without any of its modes is refused naming every mode the
+// table gives it, not only the first.
+TEST(Recipe, AnOptionWithoutItsModeNamesEveryModeItGoesWith)
+{
+    const std::pair<unsigned, const char*> modes[] = {
+        {cli::Render, "--render"}, {cli::Explore, "--explore"}, {cli::Analyse, "--analyse"}, {cli::Export, "--export"}};
+    int checked = 0;
+    for (const cli::Option& entry : cli::options()) {
+        if (!entry.modes)
+            continue;
+        QStringList names;
+        for (const auto& [mode, name] : modes)
+            if (entry.modes & mode)
+                names << QString::fromLatin1(name);
+        const QString last = names.takeLast();
+        const QString list = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+        QStringList line{QStringLiteral("--") + entry.name};
+        if (entry.takesValue())
+            line << QStringLiteral("1");
+        SCOPED_TRACE(line.join(' ').toStdString());
+        QTemporaryDir dir;
+        const outcome o = run(line, dir.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.toStdString(), QStringLiteral("orbitplot: --%1 goes with %2 (orbitplot --help tells the options)\n")
+                                           .arg(entry.name, list)
+                                           .toStdString());
+        EXPECT_TRUE(entries(dir.path()).isEmpty());
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
 }
 
 // The manual's OPTIONS lists every option of the table, each the tag of a

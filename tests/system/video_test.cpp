@@ -4,6 +4,7 @@
 #include "programrun.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ extern "C" {
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,6 +77,21 @@ std::vector<QImage> decoded(const QString& path)
     return frames;
 }
 
+// The frame rate the video at `path` tells a player: its stream's own,
+// and the one FFmpeg reads off its timestamps.
+std::pair<AVRational, AVRational> framerates(const QString& path)
+{
+    AVFormatContext* container = nullptr;
+    if (avformat_open_input(&container, path.toLocal8Bit().constData(), nullptr, nullptr) < 0)
+        return {};
+    avformat_find_stream_info(container, nullptr);
+    const int index = av_find_best_stream(container, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVStream* stream = container->streams[index];
+    const std::pair rates{stream->avg_frame_rate, stream->r_frame_rate};
+    avformat_close_input(&container);
+    return rates;
+}
+
 // The mean difference of each channel of each pixel, 0 to 255.
 double meandifference(const QImage& a, const QImage& b)
 {
@@ -85,6 +102,56 @@ double meandifference(const QImage& a, const QImage& b)
             sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     return sum / (3.0 * a.width() * a.height());
+}
+
+// A video asked at a whole number of frames a second says that number, in
+// each container, lossless or not: 30, not 29.97.
+TEST(Video, TellsTheFrameRateAskedFor)
+{
+    QTemporaryDir dir;
+    for (const QString fps : {"", "30", "24", "60"})
+        for (const QStringList& kind : {QStringList{"v.mp4"}, QStringList{"v.webm"}, QStringList{"v.mkv"},
+                                        QStringList{"v.mkv", "--lossless"}}) {
+            // Without --fps, the default of 30.
+            const QStringList line =
+                QStringList{"--render"} + kind + QStringList{"--frames", "360", "--steps", "1000", "--size", "64x48"} +
+                (fps.isEmpty() ? QStringList{} : QStringList{"--fps", fps});
+            SCOPED_TRACE(line.join(' ').toStdString());
+            ASSERT_EQ(run(line, dir.path()), 0);
+            const auto [average, real] = framerates(dir.filePath(kind[0]));
+            const AVRational asked{fps.isEmpty() ? 30 : fps.toInt(), 1};
+            EXPECT_EQ(av_cmp_q(average, asked), 0) << average.num << "/" << average.den;
+            EXPECT_EQ(av_cmp_q(real, asked), 0) << real.num << "/" << real.den;
+        }
+}
+
+// --quality is the encoder's own constant-quality scale: lower, a larger
+// video nearer the frames; higher, a smaller one.
+TEST(Video, QualityTradesSizeForLikeness)
+{
+    QTemporaryDir dir;
+    const QStringList animation{"--frames", "6", "--turn", "theta:90", "--steps", "100000", "--density", "--fit",
+                                "--size", "320x240"};
+    ASSERT_EQ(run(QStringList{"--render", "f-%d.png"} + animation, dir.path()), 0);
+    for (const QString suffix : {"mp4", "webm"}) {
+        SCOPED_TRACE(suffix.toStdString());
+        std::vector<qint64> sizes;
+        std::vector<double> differences;
+        for (const QStringList& quality : {QStringList{"--quality", "8"}, QStringList{}, QStringList{"--quality", "45"}}) {
+            const QString name = QStringLiteral("q%1.").arg(sizes.size()) + suffix;
+            ASSERT_EQ(run(QStringList{"--render", name} + animation + quality, dir.path()), 0);
+            sizes.push_back(QFileInfo(dir.filePath(name)).size());
+            const std::vector<QImage> frames = decoded(dir.filePath(name));
+            ASSERT_EQ(frames.size(), 6u);
+            double sum = 0;
+            for (int k = 0; k < 6; ++k)
+                sum += meandifference(frames[k], QImage(dir.filePath(QStringLiteral("f-%1.png").arg(k + 1))));
+            differences.push_back(sum / 6);
+        }
+        EXPECT_GT(sizes[0], sizes[1]);
+        EXPECT_GT(sizes[1], sizes[2]);
+        EXPECT_LT(differences[0], differences[2]);
+    }
 }
 
 TEST(Video, HoldsTheFramesOfTheAnimation)

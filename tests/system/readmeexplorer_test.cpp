@@ -1,0 +1,84 @@
+// README's screenshot of the explorer is the explorer as its caption says to
+// open and move it: the picture in it, above the status line, is the
+// window's own frame, pixel for pixel.
+#include "window/explorerwindow.h"
+
+#include "render/renderorbit.h"
+#include "shading/colourmaps.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the event loop until no frame has come for a while.
+void settle(const window::ExplorerWindow& explorer)
+{
+    int seen = -1;
+    while (seen != explorer.framesShown()) {
+        seen = explorer.framesShown();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+TEST(ReadmeExplorer, IsTheExplorerItsCaptionTells)
+{
+    QFile readme(QStringLiteral(ORBITPLOT_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    ASSERT_TRUE(text.contains(QStringLiteral(
+        "![The explorer](docs/explorer.png) *`orbitplot --explore --density --colours inferno --steps 10000000 --skip "
+        "10000 --view 20,35,0 --scale 0.4675 --pan -43,24`, its picture 900 x 600 pixels, dragged 30 pixels to the right and 10 "
+        "down.*")));
+
+    render::RenderRequest start{
+        .steps = 10'000'000, .skip = 10'000, .theta = 20, .phi = 35, .scale = 0.4675, .pan = {-43, 24}, .density = true};
+    start.style.colours = shading::colourMapNamed("inferno");
+    window::ExplorerWindow explorer(start, false);
+    explorer.resize(900, 620);
+    explorer.show();
+    QWidget* view = explorer.centralWidget();
+    // The status line's height is the platform font's.
+    settle(explorer);
+    explorer.resize(900, 600 + explorer.height() - view->height());
+    settle(explorer);
+    ASSERT_GT(explorer.framesShown(), 0);
+    const QPoint from(450, 300), by(30, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(QPointF(from)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + by * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, from + by, view->mapToGlobal(QPointF(from + by)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+    settle(explorer);
+    EXPECT_EQ(explorer.shownRequest().theta, 35);
+    EXPECT_EQ(explorer.shownRequest().phi, 40);
+    ASSERT_TRUE(explorer.frame() == render::renderOrbit(explorer.shownRequest()));
+    ASSERT_EQ(view->geometry(), QRect(0, 0, 900, 600));
+
+    const QImage screenshot = QImage(QStringLiteral(ORBITPLOT_SOURCE_DIR "/docs/explorer.png"));
+    const QImage shown = screenshot.copy(view->geometry()).convertToFormat(QImage::Format_RGB32);
+    if (screenshot.width() != 900 || screenshot.height() < 600 ||
+        shown != explorer.frame().convertToFormat(QImage::Format_RGB32)) {
+        // The window as it is, to look at or to put in docs/.
+        explorer.grab().toImage().save(QStringLiteral(ORBITPLOT_BINARY_DIR "/readme-explorer.png"));
+        ADD_FAILURE() << "docs/explorer.png is not the explorer its caption tells; the explorer is in "
+                      << ORBITPLOT_BINARY_DIR << "/readme-explorer.png";
+    }
+}
+
+} // namespace
