@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -118,14 +119,17 @@ TEST_P(ReadmePicture, IsWhatItsCommandMakes)
 }
 
 constexpr picturecase pictures[] = {
-    {"orbit.png", 0},   {"family.png", 0}, {"density.png", 0},     {"fitted.png", 0},
-    {"colours.png", 0}, {"depth.png", 0},  {"transparent.png", 0}, {"turntable.png", 6},
+    {"orbit.png", 0},   {"family.png", 0}, {"family-zshift.png", 0}, {"family-steepness.png", 0},
+    {"density.png", 0}, {"fitted.png", 0}, {"colours.png", 0},       {"depth.png", 0},
+    {"transparent.png", 0}, {"turntable.png", 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmePicture, testing::ValuesIn(pictures),
                          [](const testing::TestParamInfo<picturecase>& param) {
                              std::string name = param.param.name;
-                             return name.substr(0, name.find('.'));
+                             name = name.substr(0, name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 // Every picture README shows is one of those above, or the explorer's

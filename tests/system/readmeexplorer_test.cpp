@@ -68,10 +68,11 @@ TEST(ReadmeExplorer, IsTheExplorerItsCaptionTells)
     EXPECT_EQ(explorer.shownRequest().theta, 35);
     EXPECT_EQ(explorer.shownRequest().phi, 40);
     ASSERT_TRUE(explorer.frame() == render::renderOrbit(explorer.shownRequest()));
-    ASSERT_EQ(view->geometry(), QRect(0, 0, 900, 600));
+    ASSERT_EQ(view->size(), QSize(900, 600));
 
+    // The screenshot's picture is at its top left.
     const QImage screenshot = QImage(QStringLiteral(ORBITPLOT_SOURCE_DIR "/docs/explorer.png"));
-    const QImage shown = screenshot.copy(view->geometry()).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = screenshot.copy(QRect(QPoint(0, 0), view->size())).convertToFormat(QImage::Format_RGB32);
     if (screenshot.width() != 900 || screenshot.height() < 600 ||
         shown != explorer.frame().convertToFormat(QImage::Format_RGB32)) {
         // The window as it is, to look at or to put in docs/.
