@@ -75,7 +75,7 @@ TEST_P(CommandLine, AnswersWithoutADisplayAndWithoutACrash)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     testing::Values(
-        commandcase{"version", {"--version"}, nullptr, 0, "orbitplot 1.2.0"},
+        commandcase{"version", {"--version"}, nullptr, 0, "orbitplot 1.3.0"},
         commandcase{"help", {"--help"}, nullptr, 0, "--render <file>"},
         commandcase{"help_tells_the_options", {"--help"}, nullptr, 0, "--format <name>"},
         commandcase{"help_tells_the_formats", {"--help"}, nullptr, 0, "Formats this machine writes, by suffix or --format: bmp, "},
@@ -722,7 +722,7 @@ TEST(RenderCommand, TheRecipeInsideMakesThePictureAgain)
         ASSERT_EQ(again.status, 0) << again.err.toStdString();
         EXPECT_EQ(bytesof(dir.filePath("again.png")), bytesof(dir.filePath("first.png"))) << options.join(' ').toStdString();
         QImageReader reader(dir.filePath("first.png"));
-        EXPECT_EQ(reader.text("Software"), QStringLiteral("orbitplot 1.2.0"));
+        EXPECT_EQ(reader.text("Software"), QStringLiteral("orbitplot 1.3.0"));
         EXPECT_TRUE(reader.text("orbitplot-recipe").startsWith("v1 --steps ")) << reader.text("orbitplot-recipe").toStdString();
     }
 

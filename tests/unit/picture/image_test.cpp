@@ -286,6 +286,28 @@ TEST(PictureImage, CopiesShareThePixelsUntilOneIsWritten)
     EXPECT_EQ(same.constBits(), first.constBits());
 }
 
+// A picture over rows that a larger one owns writes into them, and a
+// copy of it written to takes pixels of its own, leaving them alone.
+TEST(PictureImage, OverPixelsItDoesNotOwn)
+{
+    Image whole(6, 5, Format::RGB32);
+    whole.fill(0xff000000u);
+    const std::ptrdiff_t line = whole.bytesPerLine();
+    {
+        Image rows = Image::over(whole.bits() + 2 * line, picture::Size(6, 2), line, Format::RGB32);
+        ASSERT_FALSE(rows.isNull());
+        rows.setPixel(3, 1, 0xff405060u);
+        EXPECT_EQ(whole.pixel(3, 3), 0xff405060u);
+        Image copy = rows;
+        copy.setPixel(0, 0, 0xffffffffu);
+        EXPECT_EQ(whole.pixel(0, 2), 0xff000000u);
+        EXPECT_EQ(copy.pixel(3, 1), 0xff405060u);
+    }
+    // Let go, it freed nothing of the whole's.
+    EXPECT_EQ(whole.pixel(3, 3), 0xff405060u);
+    EXPECT_TRUE(Image::over(nullptr, picture::Size(6, 2), line, Format::RGB32).isNull());
+}
+
 // A picture larger than a large page, asked for as zeros, is all zeros;
 // its converted copy and a fill reach every line.
 TEST(PictureImage, LargeZeroedPicturesAreZeros)
