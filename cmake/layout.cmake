@@ -8,6 +8,11 @@
 #   parallel   crews of threads, the relay of a walk's items and the order
 #              numbered results are put in place; pure C++, no Qt (errors,
 #              the system's threads)
+#   scan       scans of the map's family: orbit diagrams and Lyapunov maps,
+#              an orbit walked for each value, on every core, handed back as
+#              arrays of values, and a split scan's pieces joined; pure C++,
+#              no Qt (parallel, orbit, and analysis's spectrum, which is
+#              header only)
 #   glyphs     the font the program carries and its text rasterised into
 #              a mask; pure C++, no Qt (FreeType)
 #   canvas     the picture kept in memory (glyphs, orbit, Qt Gui)
@@ -34,13 +39,14 @@
 #   cli        the command line: the option table, the options read from it
 #              and from a picture's recipe, and its parser, help, numbers
 #              and colours without Qt (animate, video, datafile, render,
-#              imagefile)
+#              imagefile, scan)
 #   orbitplot  the program in app/, over all of them
 # Only window and the program use Qt Widgets.
 set(orbitplot_layout_errors "")
 set(orbitplot_layout_orbit errors)
 set(orbitplot_layout_picture errors)
 set(orbitplot_layout_parallel errors Threads::Threads)
+set(orbitplot_layout_scan parallel orbit errors)
 set(orbitplot_layout_glyphs errors Freetype::Freetype)
 set(orbitplot_layout_canvas glyphs orbit errors Qt6::Gui)
 set(orbitplot_layout_files errors Qt6::Core Threads::Threads)
@@ -53,13 +59,13 @@ set(orbitplot_layout_video files errors Qt6::Gui dl)
 set(orbitplot_layout_window explore render imagefile files canvas picture orbit errors Qt6::Widgets)
 set(orbitplot_layout_analysis canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_datafile files orbit errors Qt6::Core)
-set(orbitplot_layout_cli animate video datafile render imagefile errors Qt6::Gui)
-set(orbitplot_layout_orbitplot cli window animate video explore analysis datafile render imagefile files canvas parallel orbit errors Qt6::Widgets)
+set(orbitplot_layout_cli animate video datafile render imagefile scan errors Qt6::Gui)
+set(orbitplot_layout_orbitplot cli window animate video explore analysis datafile render imagefile scan files canvas parallel orbit errors Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target errors picture orbit parallel glyphs canvas files imagefile shading render explore animate video window analysis datafile cli orbitplot)
+  foreach(target errors picture orbit parallel scan glyphs canvas files imagefile shading render explore animate video window analysis datafile cli orbitplot)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

@@ -10,13 +10,15 @@ cmake_minimum_required(VERSION 3.25)
 # parallel and orbit, datafile files and orbit, cli animate, video,
 # datafile, render, shading, imagefile and what they stand on, app all.
 # picture, like orbit and parallel, nothing else and no Qt; window may
-# include it too.
+# include it too. scan parallel and orbit, and analysis's spectrum, and no
+# Qt; cli and app may include it.
 # Qt's widgets only in window and app.
 set(below_errors "")
 set(below_orbit errors)
 set(below_parallel errors)
 set(below_picture errors)
 set(below_glyphs errors)
+set(below_scan analysis parallel orbit errors)
 set(below_canvas glyphs orbit errors)
 set(below_files errors)
 set(below_imagefile files errors)
@@ -28,12 +30,12 @@ set(below_video files errors)
 set(below_window explore render shading imagefile files canvas glyphs picture orbit errors)
 set(below_analysis canvas glyphs parallel orbit errors)
 set(below_datafile files orbit errors)
-set(below_cli animate video datafile render shading imagefile files canvas glyphs parallel orbit errors)
-set(below_app errors picture orbit parallel glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
+set(below_cli animate video datafile render shading imagefile scan files canvas glyphs parallel orbit errors)
+set(below_app errors picture orbit parallel scan glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder errors picture orbit parallel glyphs canvas files imagefile shading render explore animate video window analysis datafile cli app)
+foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile shading render explore animate video window analysis datafile cli app)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
@@ -48,7 +50,7 @@ foreach(folder errors picture orbit parallel glyphs canvas files imagefile shadi
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
+      elseif(folder MATCHES "^(errors|picture|orbit|parallel|scan|glyphs)$" AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|app)$" AND line MATCHES "${widgets}")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: only window and app use Qt Widgets")
