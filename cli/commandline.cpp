@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "optiontable.h"
+#include "scanline.h"
 #include "standardoutput.h"
 
 #include "imagefile/formats.h"
@@ -617,7 +618,8 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& a
                 return refused(QStringLiteral("--%1 needs a value").arg(option.name));
     if (!parser.parse(arguments))
         return refused(parseFailure(parser));
-    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
+    // --assemble's pieces follow it as words of their own.
+    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty() && !parser.isSet(named::assemble))
         return refused(QStringLiteral("unexpected argument '%1'").arg(stray.first()));
     for (const QString& name : parser.optionNames()) {
         const Option* option = optionNamed(name);
@@ -628,6 +630,19 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const QStringList& a
         return answer(Action::Help, helpText(parser));
     if (parser.isSet(named::version))
         return answer(Action::Version, QStringLiteral("orbitplot %1\n").arg(QStringLiteral(ORBITPLOT_VERSION)));
+    if (auto scanned = scanAsked(parser)) {
+        if (!*scanned)
+            return orbitplot::refused(scanned->why());
+        const orbitplot::Checked<QString, orbit::MapParameters> map = mapAsked(parser);
+        if (!map)
+            return orbitplot::refused(map.why());
+        CommandLine line;
+        line.what = Action::Scan;
+        line.scan = **scanned;
+        if (const orbitplot::Checked<QString> reach = checkScanMap(*line.scan, *map); !reach)
+            return orbitplot::refused(reach.why());
+        return line;
+    }
     const bool exploring = parser.isSet(named::explore);
     const bool rendering = parser.isSet(named::render);
     const bool analysing = parser.isSet(named::analyse);

@@ -1,0 +1,168 @@
+#include "scanjob.h"
+
+#include "cli/arguments.h"
+#include "endsignals.h"
+#include "failure.h"
+#include "progressline.h"
+#include "scanpicture.h"
+
+#include "datafile/arrayfile.h"
+#include "files/failure.h"
+#include "files/safewrite.h"
+#include "imagefile/palettewriter.h"
+#include "parallel/workcrew.h"
+#include "scan/lyapunovmap.h"
+#include "scan/orbitdiagram.h"
+#include "scan/scantiles.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+
+#include <sched.h>
+
+namespace app {
+
+namespace {
+
+int cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void writePicture(const ScanPicture& picture, const QByteArray& path)
+{
+    QByteArray bytes;
+    const imagefile::TextChunks text{{"Software", "orbitplot " ORBITPLOT_VERSION}};
+    const int width = picture.size.width();
+    imagefile::writePalettePng(
+        picture.size, picture.colours, text,
+        [&](int y, std::uint32_t* index) {
+            const std::uint8_t* row = picture.indices.data() + std::size_t(y) * std::size_t(width);
+            std::copy(row, row + width, index);
+        },
+        [&](const QByteArray& more) { bytes += more; });
+    files::writeBytes(bytes, path, endSignals::throwIfCaught, warnWritten);
+}
+
+void writeArray(const std::string& bytes, const QByteArray& path)
+{
+    files::writeBytes(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())), path,
+                      endSignals::throwIfCaught, warnWritten);
+}
+
+// A piece that cannot be read, or is none of a scan's.
+struct PieceRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The pieces named, read and checked, or the refusal that ends the job.
+std::vector<scan::ScanPiece> readPieces(const QStringList& names)
+{
+    std::vector<scan::ScanPiece> pieces;
+    for (const QString& name : names) {
+        QFile file(QString::fromLocal8Bit(cli::toArgument(name)));
+        if (!file.open(QIODevice::ReadOnly))
+            throw PieceRefused("cannot read the piece " + name.toStdString() + ": " +
+                                     file.errorString().toStdString());
+        const QByteArray bytes = file.readAll();
+        std::string why;
+        const auto array =
+            datafile::readNpyArray(std::string_view(bytes.constData(), std::size_t(bytes.size())), why);
+        if (!array)
+            throw PieceRefused("the piece " + name.toStdString() + " is " + why);
+        scan::ScanPiece piece;
+        piece.name = name.toStdString();
+        piece.firstRow = array->piece ? array->piece->firstRow : 0;
+        piece.allRows = array->piece ? array->piece->allRows : array->rows;
+        piece.rows = array->rows;
+        piece.columns = array->columns;
+        piece.values = std::move(array->values);
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+} // namespace
+
+int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
+{
+    const cli::ScanLine& line = *commandLine.scan;
+    const QByteArray path = cli::toArgument(line.renderPath.isEmpty() ? line.exportPath : line.renderPath);
+    if (path == "-" && closed.output)
+        return fail(files::cannotWrite(path, QString::fromLocal8Bit(std::strerror(EBADF))), EXIT_FAILURE);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    endSignals::catchAll();
+    try {
+        if (line.kind == cli::ScanLine::Kind::Assemble) {
+            std::vector<scan::ScanPiece> pieces;
+            try {
+                pieces = readPieces(line.pieces);
+            } catch (const PieceRefused& refusal) {
+                return fail(std::string(refusal.what()), usageFailure);
+            }
+            const std::int64_t columns = pieces.front().columns;
+            const std::int64_t rows = pieces.front().allRows;
+            std::string why;
+            const std::vector<double> whole = scan::assemblePieces(std::move(pieces), why);
+            if (!why.empty())
+                return fail("--assemble: " + why, usageFailure);
+            files::checkWritable(path);
+            if (!line.exportPath.isEmpty())
+                writeArray(datafile::npyArray(whole, rows, columns), path);
+            else
+                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background), path);
+            return EXIT_SUCCESS;
+        }
+        files::checkWritable(path);
+        parallel::WorkCrew crew(line.threads ? line.threads : cores());
+        if (line.kind == cli::ScanLine::Kind::OrbitDiagram) {
+            const scan::OrbitDiagramRequest& request = line.diagram;
+            scan::OrbitDiagram diagram;
+            {
+                ProgressLine progress(stderr, ProgressLine::Counting::Columns);
+                diagram = scan::orbitDiagram(request, crew,
+                                             {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
+                                              endSignals::throwIfCaught});
+            }
+            writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, line.background),
+                         path);
+            return EXIT_SUCCESS;
+        }
+        const scan::LyapunovMapRequest& request = line.lyapunov;
+        std::vector<double> exponents;
+        {
+            ProgressLine progress(stderr, ProgressLine::Counting::Pixels);
+            exponents = scan::lyapunovMap(request, crew,
+                                          {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
+                                           endSignals::throwIfCaught});
+        }
+        if (!line.exportPath.isEmpty()) {
+            const int lastRow = request.lastRow < 0 ? request.height - 1 : request.lastRow;
+            const std::int64_t rows = lastRow - request.firstRow + 1;
+            const auto piece = line.tiled ? std::optional<datafile::ArrayPiece>(
+                                                datafile::ArrayPiece{request.firstRow, request.height})
+                                          : std::nullopt;
+            writeArray(datafile::npyArray(exponents, rows, request.width, piece), path);
+        } else {
+            writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, line.background),
+                         path);
+        }
+    } catch (...) {
+        return failedWork(std::current_exception(), "interrupted; no file written", "for the scan");
+    }
+    return EXIT_SUCCESS;
+}
+
+} // namespace app
