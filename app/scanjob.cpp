@@ -14,6 +14,7 @@
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
 #include "scan/scantiles.h"
+#include "scan/section.h"
 
 #include <QFile>
 
@@ -126,6 +127,21 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             return EXIT_SUCCESS;
         }
         files::checkWritable(path);
+        if (line.kind == cli::ScanLine::Kind::Section) {
+            // One orbit, one walk: nothing to share out.
+            const scan::SectionRequest& request = line.section;
+            std::vector<std::array<double, 2>> crossings;
+            {
+                ProgressLine progress(stderr);
+                crossings = scan::sectionCrossings(
+                    request, {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
+                              endSignals::throwIfCaught});
+            }
+            writePicture(diagramPicture(scan::sectionCounts(crossings, request.width, request.height), request.width,
+                                        request.height, line.style, line.background),
+                         path);
+            return EXIT_SUCCESS;
+        }
         parallel::WorkCrew crew(line.threads ? line.threads : cores());
         if (line.kind == cli::ScanLine::Kind::OrbitDiagram) {
             const scan::OrbitDiagramRequest& request = line.diagram;

@@ -206,6 +206,14 @@ constexpr Option table[] = {
      .valueName = QLatin1String("a:b"),
      .help = QLatin1String("With --lyapunov-map and --export: only rows <a> to <b> of the scan, from the top, to "
                            "split a scan over machines.")},
+    {.name = optionNames::section,
+     .valueName = QLatin1String("axis=value"),
+     .help = QLatin1String("With --render: a Poincare section, the points where the orbit of --steps (10000000) "
+                           "after --skip (1000) crosses the plane <axis> (x, y or z) = <value>, in the plane's other "
+                           "two coordinates, each between the two states on either side.")},
+    {.name = optionNames::sectionDirection,
+     .valueName = QLatin1String("which"),
+     .help = QLatin1String("With --section: the crossings drawn, up, down or both (both).")},
     {.name = optionNames::assemble,
      .valueName = QLatin1String("pieces"),
      .help = QLatin1String("Join the pieces of a split --lyapunov-map, .npy files named after it, into --export's file or "

@@ -41,6 +41,8 @@ inline constexpr QLatin1String valueRange("value-range");
 inline constexpr QLatin1String legend("legend");
 inline constexpr QLatin1String tileRange("tile-range");
 inline constexpr QLatin1String assemble("assemble");
+inline constexpr QLatin1String section("section");
+inline constexpr QLatin1String sectionDirection("section-direction");
 } // namespace optionNames
 
 // The modes of the program, as the options that ask for them.

@@ -74,14 +74,44 @@ bool watchable(orbit::MapParameters map, const std::vector<scan::ParameterSweep>
 }
 
 // The options that only a scan takes.
-constexpr QLatin1String scanOnly[] = {named::coordinate, named::valueRange, named::legend, named::tileRange};
+constexpr QLatin1String scanOnly[] = {named::coordinate, named::valueRange, named::legend, named::tileRange,
+                                     named::sectionDirection};
 
 // The options a scan takes, beside its own.
 constexpr QLatin1String taken[] = {named::render,  named::exportData, named::steps,    named::skip,
                                    named::size,    named::set,        named::map,      named::threads,
                                    named::colours, named::shade,      named::gamma,    named::background,
                                    named::view,    named::coordinate, named::valueRange, named::legend,
-                                   named::tileRange, named::orbitDiagram, named::lyapunovMap, named::assemble};
+                                   named::tileRange, named::orbitDiagram, named::lyapunovMap, named::assemble,
+                                   named::section, named::sectionDirection};
+
+// --colours, --shade and --gamma, into `style`.
+orbitplot::Checked<QString> styleAsked(const QCommandLineParser& parser, shading::DensityStyle& style)
+{
+    if (parser.isSet(named::colours)) {
+        style.colours = shading::colourMapNamed(parser.value(named::colours).toStdString());
+        if (!style.colours)
+            return orbitplot::refused(QStringLiteral("--colours takes the name of a colour map that --help lists, not '%1'")
+                               .arg(parser.value(named::colours)));
+    }
+    if (parser.isSet(named::shade)) {
+        const QStringList names{QStringLiteral("log"), QStringLiteral("linear"), QStringLiteral("sqrt"),
+                                QStringLiteral("eqhist")};
+        const qsizetype which = names.indexOf(parser.value(named::shade));
+        if (which < 0)
+            return orbitplot::refused(QStringLiteral("--shade takes one of log, linear, sqrt, eqhist, not '%1'")
+                               .arg(parser.value(named::shade)));
+        style.shade = shading::Shading(which);
+    }
+    if (parser.isSet(named::gamma)) {
+        const auto gamma = exact(parser.value(named::gamma));
+        if (!gamma || !(*gamma >= 0.1) || !(*gamma <= 10))
+            return orbitplot::refused(QStringLiteral("--gamma takes a number from 0.1 to 10, not '%1'")
+                               .arg(parser.value(named::gamma)));
+        style.gamma = *gamma;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -90,20 +120,25 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
     const bool diagram = parser.isSet(named::orbitDiagram);
     const bool lyapunov = parser.isSet(named::lyapunovMap);
     const bool assemble = parser.isSet(named::assemble);
-    if (!diagram && !lyapunov && !assemble) {
+    const bool section = parser.isSet(named::section);
+    if (!diagram && !lyapunov && !assemble && !section) {
         for (const QLatin1String name : scanOnly)
             if (parser.isSet(name))
                 return refused(QStringLiteral("--%1 goes with --%2")
                                    .arg(name, name == named::coordinate || name == named::valueRange
                                                   ? named::orbitDiagram
-                                                  : named::lyapunovMap));
+                                              : name == named::sectionDirection ? named::section
+                                                                                : named::lyapunovMap));
         return std::nullopt;
     }
-    if (int(diagram) + int(lyapunov) + int(assemble) > 1)
+    if (int(diagram) + int(lyapunov) + int(assemble) + int(section) > 1)
         return refused(QStringLiteral("--%1 does not go with --%2")
-                           .arg(diagram ? named::orbitDiagram : named::lyapunovMap,
-                                assemble ? named::assemble : named::lyapunovMap));
-    const QLatin1String mode = diagram ? named::orbitDiagram : lyapunov ? named::lyapunovMap : named::assemble;
+                           .arg(diagram ? named::orbitDiagram : lyapunov ? named::lyapunovMap : named::assemble,
+                                section ? named::section : assemble ? named::assemble : named::lyapunovMap));
+    const QLatin1String mode = diagram    ? named::orbitDiagram
+                               : lyapunov ? named::lyapunovMap
+                               : section  ? named::section
+                                          : named::assemble;
     for (const QString& name : parser.optionNames())
         if (std::find(std::begin(taken), std::end(taken), name) == std::end(taken))
             return refused(QStringLiteral("--%1 does not go with --%2").arg(name, mode));
@@ -111,14 +146,17 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
         return refused(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
 
     ScanLine line;
-    line.kind = diagram ? ScanLine::Kind::OrbitDiagram : lyapunov ? ScanLine::Kind::LyapunovMap : ScanLine::Kind::Assemble;
+    line.kind = diagram    ? ScanLine::Kind::OrbitDiagram
+                : lyapunov ? ScanLine::Kind::LyapunovMap
+                : section  ? ScanLine::Kind::Section
+                           : ScanLine::Kind::Assemble;
     const bool rendering = parser.isSet(named::render);
     const bool exporting = parser.isSet(named::exportData);
-    if (diagram && exporting)
-        return refused(QStringLiteral("--export does not go with --orbit-diagram; it draws a picture, --render"));
+    if ((diagram || section) && exporting)
+        return refused(QStringLiteral("--export does not go with --%1; it draws a picture, --render").arg(mode));
     if (!rendering && !exporting)
         return refused(QStringLiteral("--%1 needs --render FILE%2")
-                           .arg(mode, diagram ? QString() : QStringLiteral(" or --export FILE.npy")));
+                           .arg(mode, diagram || section ? QString() : QStringLiteral(" or --export FILE.npy")));
     if (rendering && exporting)
         return refused(QStringLiteral("--%1 writes --render or --export, not both").arg(mode));
     if (rendering) {
@@ -146,8 +184,10 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
         if (parser.isSet(name) && !diagram)
             return refused(QStringLiteral("--%1 goes with --orbit-diagram").arg(name));
     for (const QLatin1String name : {named::colours, named::shade, named::gamma})
-        if (parser.isSet(name) && !diagram)
-            return refused(QStringLiteral("--%1 goes with --orbit-diagram").arg(name));
+        if (parser.isSet(name) && !diagram && !section)
+            return refused(QStringLiteral("--%1 goes with --orbit-diagram or --section").arg(name));
+    if (parser.isSet(named::sectionDirection) && !section)
+        return refused(QStringLiteral("--section-direction goes with --section"));
     if (parser.isSet(named::tileRange) && !(lyapunov && exporting))
         return refused(QStringLiteral("--tile-range goes with --lyapunov-map and --export"));
     if (parser.isSet(named::threads)) {
@@ -176,7 +216,7 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
         return line;
     }
 
-    std::int64_t steps = ScanLine::defaultSteps;
+    std::int64_t steps = section ? ScanLine::defaultSectionSteps : ScanLine::defaultSteps;
     std::int64_t skip = ScanLine::defaultSkip;
     if (parser.isSet(named::steps)) {
         const auto given = whole(parser.value(named::steps));
@@ -208,6 +248,35 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
         height = int(*h);
     }
     // The map itself is the line's (--set, --map), read by its caller.
+    if (section) {
+        const QString text = parser.value(named::section);
+        const qsizetype equals = text.indexOf(QLatin1Char('='));
+        const QString axis = text.left(equals);
+        const auto value = equals > 0 ? exact(text.mid(equals + 1)) : std::nullopt;
+        const QStringList axes{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+        if (!value || !axes.contains(axis))
+            return refused(QStringLiteral("--section takes AXIS=VALUE, x, y or z and a finite number, not '%1'")
+                               .arg(text));
+        if (parser.isSet(named::view))
+            return refused(QStringLiteral("--view does not go with --section, which draws the plane itself"));
+        scan::SectionRequest& request = line.section;
+        request.axis = int(axes.indexOf(axis));
+        request.value = *value;
+        request.steps = steps;
+        request.skip = skip;
+        request.width = width;
+        request.height = height;
+        if (parser.isSet(named::sectionDirection)) {
+            const QString which = parser.value(named::sectionDirection);
+            const QStringList names{QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("both")};
+            if (!names.contains(which))
+                return refused(QStringLiteral("--section-direction takes up, down or both, not '%1'").arg(which));
+            request.direction = scan::SectionRequest::Direction(names.indexOf(which));
+        }
+        if (const auto styled = styleAsked(parser, line.style); !styled)
+            return refused(styled.why());
+        return line;
+    }
     if (diagram) {
         const QString text = parser.value(named::orbitDiagram);
         const auto across = sweepOf(text);
@@ -256,28 +325,8 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
             request.low = *low;
             request.high = *high;
         }
-        if (parser.isSet(named::colours)) {
-            line.style.colours = shading::colourMapNamed(parser.value(named::colours).toStdString());
-            if (!line.style.colours)
-                return refused(QStringLiteral("--colours takes the name of a colour map that --help lists, not '%1'")
-                                   .arg(parser.value(named::colours)));
-        }
-        if (parser.isSet(named::shade)) {
-            const QStringList names{QStringLiteral("log"), QStringLiteral("linear"), QStringLiteral("sqrt"),
-                                    QStringLiteral("eqhist")};
-            const qsizetype which = names.indexOf(parser.value(named::shade));
-            if (which < 0)
-                return refused(QStringLiteral("--shade takes one of log, linear, sqrt, eqhist, not '%1'")
-                                   .arg(parser.value(named::shade)));
-            line.style.shade = shading::Shading(which);
-        }
-        if (parser.isSet(named::gamma)) {
-            const auto gamma = exact(parser.value(named::gamma));
-            if (!gamma || !(*gamma >= 0.1) || !(*gamma <= 10))
-                return refused(QStringLiteral("--gamma takes a number from 0.1 to 10, not '%1'")
-                                   .arg(parser.value(named::gamma)));
-            line.style.gamma = *gamma;
-        }
+        if (const auto styled = styleAsked(parser, line.style); !styled)
+            return refused(styled.why());
         return line;
     }
 
@@ -326,6 +375,8 @@ orbitplot::Checked<QString> checkScanMap(ScanLine& line, const orbit::MapParamet
     if (line.kind == ScanLine::Kind::OrbitDiagram) {
         line.diagram.map = map;
         sweeps = {line.diagram.across};
+    } else if (line.kind == ScanLine::Kind::Section) {
+        line.section.map = map;
     } else if (line.kind == ScanLine::Kind::LyapunovMap) {
         line.lyapunov.map = map;
         sweeps = {line.lyapunov.across, line.lyapunov.upwards};

@@ -3,6 +3,7 @@
 #include "errors/checked.h"
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
+#include "scan/section.h"
 #include "shading/densitystyle.h"
 
 #include <QColor>
@@ -17,11 +18,12 @@ namespace cli {
 
 // A scan as the command line asks for it, checked whole before any work.
 struct ScanLine {
-    enum class Kind { OrbitDiagram, LyapunovMap, Assemble };
+    enum class Kind { OrbitDiagram, LyapunovMap, Assemble, Section };
 
     Kind kind = Kind::OrbitDiagram;
     scan::OrbitDiagramRequest diagram;
     scan::LyapunovMapRequest lyapunov;
+    scan::SectionRequest section;
     QString renderPath; // empty: none
     QString exportPath; // empty: none
     QStringList pieces; // of --assemble
@@ -33,6 +35,7 @@ struct ScanLine {
 
     static constexpr std::int64_t defaultSteps = 10'000;
     static constexpr std::int64_t defaultSkip = 1'000;
+    static constexpr std::int64_t defaultSectionSteps = 10'000'000;
     static constexpr int defaultWidth = 760;
     static constexpr int defaultHeight = 540;
 };

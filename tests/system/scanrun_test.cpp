@@ -72,6 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{lyapunov, ranges, "--export", "a.npy", "--colours", "ice"}, "--colours goes with --orbit-diagram"},
         Refusal{{lyapunov, ranges, "--export", "a.npy", "--set", "nothing=1"}, "--set"},
         Refusal{{"--legend", "--render", "a.png"}, "--legend goes with --lyapunov-map"},
+        Refusal{{"--section", "w=0", "--render", "a.png"}, "--section takes AXIS=VALUE"},
+        Refusal{{"--section", "x", "--render", "a.png"}, "--section takes AXIS=VALUE"},
+        Refusal{{"--section", "x=0", "--render", "a.png", "--section-direction", "left"},
+                "--section-direction takes"},
+        Refusal{{"--section", "x=0", "--export", "a.npy"}, "--export does not go with --section"},
+        Refusal{{"--section-direction", "up", "--render", "a.png"}, "--section-direction goes with --section"},
         Refusal{{"--tile-range", "0:1", "--render", "a.png"}, "--tile-range goes with --lyapunov-map"},
         Refusal{{"--assemble", "missing.npy", "--export", "a.npy"}, "cannot read the piece missing.npy"},
         Refusal{{"--assemble", "a.npy", "--export", "b.npy", "--steps", "5"}, "--steps does not go with --assemble"}));

@@ -11,6 +11,7 @@
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
 #include "scan/scantiles.h"
+#include "scan/section.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,65 @@ INSTANTIATE_TEST_SUITE_P(Scan, JoinedPieces,
                                            PiecesCase{{{0, 8}}, "rows 9 to 9 are in no piece"},
                                            PiecesCase{{{1, 9}}, "rows 0 to 0 are in no piece"},
                                            PiecesCase{{{0, 9}, {0, 9}}, "which another piece gives already"}));
+
+struct SectionCase {
+    int axis;
+    double value;
+    scan::SectionRequest::Direction direction;
+};
+
+class SectionCrossings : public ::testing::TestWithParam<SectionCase> {};
+
+// Each crossing is the one between the two states of its step, the plane's
+// other coordinates taken along the step to the plane, bit for bit.
+TEST_P(SectionCrossings, LieBetweenTheStatesOnEitherSide)
+{
+    const SectionCase& given = GetParam();
+    scan::SectionRequest request;
+    request.steps = 400000;
+    request.skip = 1000;
+    request.axis = given.axis;
+    request.value = given.value;
+    request.direction = given.direction;
+    const std::vector<std::array<double, 2>> crossings = scan::sectionCrossings(request);
+
+    std::vector<std::array<double, 2>> expected;
+    orbit::Point3 before;
+    const auto coordinate = [](const orbit::Point3& s, int k) { return k == 0 ? s.x : k == 1 ? s.y : s.z; };
+    const int first = given.axis == 0 ? 1 : 0;
+    const int second = given.axis == 2 ? 1 : 2;
+    orbit::walkOrbitAfter(
+        999, 400000, orbit::ViewFields{}, orbit::MapParameters{},
+        [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t step) {
+            const double a = coordinate(before, given.axis);
+            const double b = coordinate(state, given.axis);
+            const bool up = a < given.value && given.value <= b;
+            const bool down = b <= given.value && given.value < a;
+            using Direction = scan::SectionRequest::Direction;
+            if (step > 1000 && ((up && given.direction != Direction::Down) ||
+                                (down && given.direction != Direction::Up))) {
+                const double t = (given.value - a) / (b - a);
+                expected.push_back({coordinate(before, first) + t * (coordinate(state, first) - coordinate(before, first)),
+                                    coordinate(before, second) +
+                                        t * (coordinate(state, second) - coordinate(before, second))});
+            }
+            before = state;
+        },
+        [](std::int64_t) {});
+    ASSERT_GT(expected.size(), 10u);
+    ASSERT_EQ(crossings.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(crossings[k][std::size_t(c)]),
+                      std::bit_cast<std::uint64_t>(expected[k][std::size_t(c)]))
+                << "crossing " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scan, SectionCrossings,
+                         ::testing::Values(SectionCase{0, 0.3, scan::SectionRequest::Direction::Both},
+                                           SectionCase{1, 0.0, scan::SectionRequest::Direction::Up},
+                                           SectionCase{2, -0.3, scan::SectionRequest::Direction::Down},
+                                           SectionCase{2, 0.0, scan::SectionRequest::Direction::Both}));
 
 TEST(Scan, AnArrayFileReadsBackAsWritten)
 {
