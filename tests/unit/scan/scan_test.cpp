@@ -240,7 +240,7 @@ TEST_P(SectionCrossings, LieBetweenTheStatesOnEitherSide)
 {
     const SectionCase& given = GetParam();
     scan::SectionRequest request;
-    request.steps = 400000;
+    request.steps = 2000000;
     request.skip = 1000;
     request.axis = given.axis;
     request.value = given.value;
@@ -253,7 +253,7 @@ TEST_P(SectionCrossings, LieBetweenTheStatesOnEitherSide)
     const int first = given.axis == 0 ? 1 : 0;
     const int second = given.axis == 2 ? 1 : 2;
     orbit::walkOrbitAfter(
-        999, 400000, orbit::ViewFields{}, orbit::MapParameters{},
+        999, 2000000, orbit::ViewFields{}, orbit::MapParameters{},
         [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t step) {
             const double a = coordinate(before, given.axis);
             const double b = coordinate(state, given.axis);
