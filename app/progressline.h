@@ -12,8 +12,8 @@ namespace app {
 class ProgressLine {
 public:
     // What is counted: steps (a million a second), frames (one a second),
-    // or a scan's walks, a column or a pixel each.
-    enum class Counting { Steps, Frames, Columns, Pixels };
+    // or a scan's walks, a column, a pixel or a member each.
+    enum class Counting { Steps, Frames, Columns, Pixels, Walks };
 
     explicit ProgressLine(std::FILE* terminal, Counting what = Counting::Steps);
     ~ProgressLine();

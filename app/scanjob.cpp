@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "endsignals.h"
 #include "failure.h"
+#include "printout.h"
 #include "progressline.h"
 #include "scanpicture.h"
 
@@ -14,11 +15,14 @@
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
 #include "scan/scantiles.h"
+#include "scan/search.h"
 #include "scan/section.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +98,23 @@ std::vector<scan::ScanPiece> readPieces(const QStringList& names)
     return pieces;
 }
 
+// One line of a member found: its index, exponents, dimension and the
+// --set that makes it of the window's map.
+std::string foundLine(const scan::ChaoticMember& member)
+{
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "member %lld: exponents %.6g %.6g %.6g, Kaplan-Yorke %.4f,",
+                  static_cast<long long>(member.index), member.exponents[0], member.exponents[1],
+                  member.exponents[2], member.kaplanYorke);
+    std::string line = figures;
+    std::string set;
+    for (std::size_t p = 0; p < orbit::parameterNames.size(); ++p)
+        if (orbit::differsFromDefault(member.map, p))
+            set += (set.empty() ? "" : ",") + std::string(orbit::parameterNames[p]) + "=" +
+                   orbit::exactText(orbit::parameterAt(member.map, p));
+    return line + (set.empty() ? " the window's map" : " --set " + set) + "\n";
+}
+
 } // namespace
 
 int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
@@ -125,6 +146,20 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             else
                 writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background), path);
             return EXIT_SUCCESS;
+        }
+        if (line.kind == cli::ScanLine::Kind::Search) {
+            parallel::WorkCrew crew(line.threads ? line.threads : cores());
+            std::vector<scan::ChaoticMember> found;
+            {
+                ProgressLine progress(stderr, ProgressLine::Counting::Walks);
+                found = scan::searchForChaos(line.search, crew,
+                                             {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
+                                              endSignals::throwIfCaught});
+            }
+            std::string text;
+            for (const scan::ChaoticMember& member : found)
+                text += foundLine(member);
+            return text.empty() ? EXIT_SUCCESS : print(QString::fromStdString(text), closed);
         }
         files::checkWritable(path);
         if (line.kind == cli::ScanLine::Kind::Section) {

@@ -214,6 +214,19 @@ constexpr Option table[] = {
     {.name = optionNames::sectionDirection,
      .valueName = QLatin1String("which"),
      .help = QLatin1String("With --section: the crossings drawn, up, down or both (both).")},
+    {.name = optionNames::search,
+     .valueName = QLatin1String("n"),
+     .help = QLatin1String("Walk <n> random members near the map, 1 to 10000000, over --steps (10000) after --skip "
+                           "(1000), and print each whose orbit stays bounded, does not settle and has a positive "
+                           "largest exponent: its exponents, its Kaplan-Yorke dimension and its --set.")},
+    {.name = optionNames::spread,
+     .valueName = QLatin1String("f"),
+     .help = QLatin1String("With --search: each parameter within the fraction <f> of its value, above 0 and at "
+                           "most 1 (0.05).")},
+    {.name = optionNames::seed,
+     .valueName = QLatin1String("s"),
+     .help = QLatin1String("With --search: the seed of its members, a whole number, the same members for the same "
+                           "seed (1).")},
     {.name = optionNames::assemble,
      .valueName = QLatin1String("pieces"),
      .help = QLatin1String("Join the pieces of a split --lyapunov-map, .npy files named after it, into --export's file or "

@@ -42,6 +42,9 @@ inline constexpr QLatin1String legend("legend");
 inline constexpr QLatin1String tileRange("tile-range");
 inline constexpr QLatin1String assemble("assemble");
 inline constexpr QLatin1String section("section");
+inline constexpr QLatin1String search("search");
+inline constexpr QLatin1String spread("spread");
+inline constexpr QLatin1String seed("seed");
 inline constexpr QLatin1String sectionDirection("section-direction");
 } // namespace optionNames
 

@@ -75,7 +75,7 @@ bool watchable(orbit::MapParameters map, const std::vector<scan::ParameterSweep>
 
 // The options that only a scan takes.
 constexpr QLatin1String scanOnly[] = {named::coordinate, named::valueRange, named::legend, named::tileRange,
-                                     named::sectionDirection};
+                                     named::sectionDirection, named::spread, named::seed};
 
 // The options a scan takes, beside its own.
 constexpr QLatin1String taken[] = {named::render,  named::exportData, named::steps,    named::skip,
@@ -83,7 +83,8 @@ constexpr QLatin1String taken[] = {named::render,  named::exportData, named::ste
                                    named::colours, named::shade,      named::gamma,    named::background,
                                    named::view,    named::coordinate, named::valueRange, named::legend,
                                    named::tileRange, named::orbitDiagram, named::lyapunovMap, named::assemble,
-                                   named::section, named::sectionDirection};
+                                   named::section, named::sectionDirection, named::search, named::spread,
+                                   named::seed};
 
 // --colours, --shade and --gamma, into `style`.
 orbitplot::Checked<QString> styleAsked(const QCommandLineParser& parser, shading::DensityStyle& style)
@@ -121,23 +122,32 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
     const bool lyapunov = parser.isSet(named::lyapunovMap);
     const bool assemble = parser.isSet(named::assemble);
     const bool section = parser.isSet(named::section);
-    if (!diagram && !lyapunov && !assemble && !section) {
+    const bool search = parser.isSet(named::search);
+    if (!diagram && !lyapunov && !assemble && !section && !search) {
         for (const QLatin1String name : scanOnly)
             if (parser.isSet(name))
                 return refused(QStringLiteral("--%1 goes with --%2")
                                    .arg(name, name == named::coordinate || name == named::valueRange
                                                   ? named::orbitDiagram
                                               : name == named::sectionDirection ? named::section
+                                              : name == named::spread || name == named::seed ? named::search
                                                                                 : named::lyapunovMap));
         return std::nullopt;
     }
-    if (int(diagram) + int(lyapunov) + int(assemble) + int(section) > 1)
+    if (int(diagram) + int(lyapunov) + int(assemble) + int(section) + int(search) > 1)
         return refused(QStringLiteral("--%1 does not go with --%2")
-                           .arg(diagram ? named::orbitDiagram : lyapunov ? named::lyapunovMap : named::assemble,
-                                section ? named::section : assemble ? named::assemble : named::lyapunovMap));
+                           .arg(diagram    ? named::orbitDiagram
+                                : lyapunov ? named::lyapunovMap
+                                : assemble ? named::assemble
+                                           : named::section,
+                                search    ? named::search
+                                : section ? named::section
+                                : assemble ? named::assemble
+                                           : named::lyapunovMap));
     const QLatin1String mode = diagram    ? named::orbitDiagram
                                : lyapunov ? named::lyapunovMap
                                : section  ? named::section
+                               : search   ? named::search
                                           : named::assemble;
     for (const QString& name : parser.optionNames())
         if (std::find(std::begin(taken), std::end(taken), name) == std::end(taken))
@@ -149,12 +159,25 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
     line.kind = diagram    ? ScanLine::Kind::OrbitDiagram
                 : lyapunov ? ScanLine::Kind::LyapunovMap
                 : section  ? ScanLine::Kind::Section
+                : search   ? ScanLine::Kind::Search
                            : ScanLine::Kind::Assemble;
     const bool rendering = parser.isSet(named::render);
     const bool exporting = parser.isSet(named::exportData);
+    if (search && (rendering || exporting))
+        return refused(QStringLiteral("--%1 does not go with --search, which prints what it finds")
+                           .arg(rendering ? named::render : named::exportData));
+    for (const QLatin1String name : {named::spread, named::seed})
+        if (parser.isSet(name) && !search)
+            return refused(QStringLiteral("--%1 goes with --search").arg(name));
+    if (search) {
+        for (const QLatin1String name : {named::size, named::view, named::colours, named::shade, named::gamma,
+                                         named::background})
+            if (parser.isSet(name))
+                return refused(QStringLiteral("--%1 does not go with --search, which prints what it finds").arg(name));
+    }
     if ((diagram || section) && exporting)
         return refused(QStringLiteral("--export does not go with --%1; it draws a picture, --render").arg(mode));
-    if (!rendering && !exporting)
+    if (!rendering && !exporting && !search)
         return refused(QStringLiteral("--%1 needs --render FILE%2")
                            .arg(mode, diagram || section ? QString() : QStringLiteral(" or --export FILE.npy")));
     if (rendering && exporting)
@@ -248,6 +271,33 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
         height = int(*h);
     }
     // The map itself is the line's (--set, --map), read by its caller.
+    if (search) {
+        scan::SearchRequest& request = line.search;
+        const auto members = whole(parser.value(named::search));
+        if (!members || *members < 1 || *members > 10'000'000)
+            return refused(QStringLiteral("--search takes a whole number from 1 to 10000000, not '%1'")
+                               .arg(parser.value(named::search)));
+        request.members = *members;
+        if (parser.isSet(named::spread)) {
+            const auto spread = exact(parser.value(named::spread));
+            if (!spread || !(*spread > 0) || !(*spread <= 1))
+                return refused(QStringLiteral("--spread takes a number above 0 and at most 1, not '%1'")
+                                   .arg(parser.value(named::spread)));
+            request.spread = *spread;
+        }
+        if (parser.isSet(named::seed)) {
+            const QString text = parser.value(named::seed);
+            bool ok = false;
+            const qulonglong seed = text.toULongLong(&ok);
+            if (!ok || !whole(text.left(1)) || text != text.trimmed())
+                return refused(QStringLiteral("--seed takes a whole number from 0 to 18446744073709551615, not '%1'")
+                                   .arg(text));
+            request.seed = seed;
+        }
+        request.steps = steps;
+        request.skip = skip;
+        return line;
+    }
     if (section) {
         const QString text = parser.value(named::section);
         const qsizetype equals = text.indexOf(QLatin1Char('='));
@@ -377,6 +427,19 @@ orbitplot::Checked<QString> checkScanMap(ScanLine& line, const orbit::MapParamet
         sweeps = {line.diagram.across};
     } else if (line.kind == ScanLine::Kind::Section) {
         line.section.map = map;
+    } else if (line.kind == ScanLine::Kind::Search) {
+        // Each parameter moves by at most its spread, so the mix and the
+        // steepness of a member at most by that factor.
+        line.search.map = map;
+        const double most = 1 + line.search.spread;
+        orbit::MapParameters farthest = map;
+        farthest.scalars.mix *= most;
+        farthest.scalars.steepness *= most;
+        if (!watchable(farthest, {}))
+            return orbitplot::refused(QStringLiteral("the search reaches a mix or steepness so large ((1 + |mix|) "
+                                                     "max(1, |steepness|) above 10^8) that a fault of the orbit "
+                                                     "could pass unseen"));
+        return {};
     } else if (line.kind == ScanLine::Kind::LyapunovMap) {
         line.lyapunov.map = map;
         sweeps = {line.lyapunov.across, line.lyapunov.upwards};

@@ -3,6 +3,7 @@
 #include "errors/checked.h"
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
+#include "scan/search.h"
 #include "scan/section.h"
 #include "shading/densitystyle.h"
 
@@ -18,12 +19,13 @@ namespace cli {
 
 // A scan as the command line asks for it, checked whole before any work.
 struct ScanLine {
-    enum class Kind { OrbitDiagram, LyapunovMap, Assemble, Section };
+    enum class Kind { OrbitDiagram, LyapunovMap, Assemble, Section, Search };
 
     Kind kind = Kind::OrbitDiagram;
     scan::OrbitDiagramRequest diagram;
     scan::LyapunovMapRequest lyapunov;
     scan::SectionRequest section;
+    scan::SearchRequest search;
     QString renderPath; // empty: none
     QString exportPath; // empty: none
     QStringList pieces; // of --assemble

@@ -78,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "--section-direction takes"},
         Refusal{{"--section", "x=0", "--export", "a.npy"}, "--export does not go with --section"},
         Refusal{{"--section-direction", "up", "--render", "a.png"}, "--section-direction goes with --section"},
+        Refusal{{"--search", "0"}, "--search takes"},
+        Refusal{{"--search", "10", "--spread", "0"}, "--spread takes"},
+        Refusal{{"--search", "10", "--seed", "-1"}, "--seed takes"},
+        Refusal{{"--search", "10", "--size", "20x20"}, "--size does not go with --search"},
+        Refusal{{"--spread", "0.1", "--analyse"}, "--spread goes with --search"},
+        Refusal{{"--seed", "3", "--render", "a.png"}, "--seed goes with --search"},
         Refusal{{"--tile-range", "0:1", "--render", "a.png"}, "--tile-range goes with --lyapunov-map"},
         Refusal{{"--assemble", "missing.npy", "--export", "a.npy"}, "cannot read the piece missing.npy"},
         Refusal{{"--assemble", "a.npy", "--export", "b.npy", "--steps", "5"}, "--steps does not go with --assemble"}));
@@ -122,6 +128,20 @@ TEST(ScanRun, APieceworkScanAssembledIsTheSingleRunByteForByte)
     EXPECT_EQ(twice.status, 2);
     EXPECT_FALSE(QFile::exists(folder.filePath("gap.npy")));
     EXPECT_FALSE(QFile::exists(folder.filePath("twice.npy")));
+}
+
+TEST(ScanRun, ASearchPrintsTheSameForTheSameSeed)
+{
+    const QStringList search{"--search", "150", "--spread", "0.02", "--steps", "6000", "--seed", "11"};
+    const auto first = run(search);
+    const auto again = run(search + QStringList{"--threads", "1"});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_FALSE(first.out.isEmpty());
+    EXPECT_EQ(first.out, again.out);
+    for (const QByteArray& line : first.out.split('\n'))
+        if (!line.isEmpty())
+            EXPECT_TRUE(line.startsWith("member ") && line.contains(", Kaplan-Yorke ") && line.contains(" --set "))
+                << line.toStdString();
 }
 
 TEST(ScanRun, AnOrbitDiagramIsAPaletteImageOfItsSize)

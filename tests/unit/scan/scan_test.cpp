@@ -11,6 +11,7 @@
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
 #include "scan/scantiles.h"
+#include "scan/search.h"
 #include "scan/section.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,49 @@ INSTANTIATE_TEST_SUITE_P(Scan, SectionCrossings,
                                            SectionCase{1, 0.0, scan::SectionRequest::Direction::Up},
                                            SectionCase{2, -0.3, scan::SectionRequest::Direction::Down},
                                            SectionCase{2, 0.0, scan::SectionRequest::Direction::Both}));
+
+TEST(Scan, ASearchIsTheSameForItsSeedAndItsMembersAreChaotic)
+{
+    scan::SearchRequest request;
+    request.members = 120;
+    request.spread = 0.02;
+    request.seed = 7;
+    request.steps = 8000;
+    request.skip = 1000;
+    parallel::WorkCrew one(1);
+    parallel::WorkCrew many(4);
+    const std::vector<scan::ChaoticMember> first = scan::searchForChaos(request, many);
+    const std::vector<scan::ChaoticMember> again = scan::searchForChaos(request, one);
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.size(), again.size());
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        EXPECT_EQ(first[k].index, again[k].index);
+        EXPECT_EQ(first[k].map, again[k].map);
+        EXPECT_EQ(first[k].exponents, again[k].exponents);
+        if (k)
+            EXPECT_LT(first[k - 1].index, first[k].index);
+        // --analyse of the member finds the same spectrum, bit for bit.
+        analysis::AnalysisRequest walk;
+        walk.steps = 8000;
+        walk.skip = 1000;
+        walk.map = scan::searchMember(request, first[k].index);
+        const analysis::OrbitAnalysis figures = analysis::analyseOrbit(walk);
+        EXPECT_EQ(first[k].exponents, figures.exponents);
+        EXPECT_EQ(first[k].kaplanYorke, figures.kaplanYorke);
+        EXPECT_GT(figures.exponents[0], 0);
+        EXPECT_FALSE(figures.periodic);
+    }
+    // Each member within its spread of the map; another seed, other members.
+    for (std::size_t p = 0; p < orbit::parameterNames.size(); ++p) {
+        const double base = orbit::parameterAt(request.map, p);
+        const double moved = orbit::parameterAt(scan::searchMember(request, 3), p);
+        EXPECT_LE(std::abs(moved - base), 0.02 * std::abs(base) * (1 + 1e-12)) << orbit::parameterNames[p];
+    }
+    scan::SearchRequest other = request;
+    other.seed = 8;
+    EXPECT_NE(scan::searchMember(request, 3), scan::searchMember(other, 3));
+    EXPECT_NE(scan::searchMember(request, 3), scan::searchMember(request, 4));
+}
 
 TEST(Scan, AnArrayFileReadsBackAsWritten)
 {
