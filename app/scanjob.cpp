@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,9 @@
 #include <thread>
 
 #include <sched.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
 
 namespace app {
 
@@ -98,6 +102,8 @@ std::vector<scan::ScanPiece> readPieces(const QStringList& names)
     return pieces;
 }
 
+std::string setOf(const orbit::MapParameters& map);
+
 // One line of a member found: its index, exponents, dimension and the
 // --set that makes it of the window's map.
 std::string foundLine(const scan::ChaoticMember& member)
@@ -107,12 +113,47 @@ std::string foundLine(const scan::ChaoticMember& member)
                   static_cast<long long>(member.index), member.exponents[0], member.exponents[1],
                   member.exponents[2], member.kaplanYorke);
     std::string line = figures;
+    const std::string set = setOf(member.map);
+    return line + (set.empty() ? " the window's map" : " --set " + set) + "\n";
+}
+
+// The --set of a member, every parameter that differs from the window's
+// map; empty for that map.
+std::string setOf(const orbit::MapParameters& map)
+{
     std::string set;
     for (std::size_t p = 0; p < orbit::parameterNames.size(); ++p)
-        if (orbit::differsFromDefault(member.map, p))
+        if (orbit::differsFromDefault(map, p))
             set += (set.empty() ? "" : ",") + std::string(orbit::parameterNames[p]) + "=" +
-                   orbit::exactText(orbit::parameterAt(member.map, p));
-    return line + (set.empty() ? " the window's map" : " --set " + set) + "\n";
+                   orbit::exactText(orbit::parameterAt(map, p));
+    return set;
+}
+
+// A thumbnail of the member, its recipe in it, over the steps the search
+// walked it, drawn by this program as --render draws one: run again, so
+// that the picture is a render's in every byte.
+void drawThumbnail(const scan::ChaoticMember& member, const scan::SearchRequest& search, const QByteArray& folder)
+{
+    const std::string path = folder.toStdString() + "member-" + std::to_string(member.index) + ".png";
+    std::vector<std::string> words{"orbitplot", "--render", path, "--size", "256x192", "--fit", "--plain",
+                                   "--density", "--colours", "magma", "--steps", std::to_string(search.steps),
+                                   "--skip", std::to_string(search.skip)};
+    if (const std::string set = setOf(member.map); !set.empty()) {
+        words.push_back("--set");
+        words.push_back(set);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
+        throw files::WriteError(QByteArray::fromStdString(path), QStringLiteral("cannot start the render"));
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+        endSignals::throwIfCaught();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw files::WriteError(QByteArray::fromStdString(path), QStringLiteral("its render failed"));
 }
 
 } // namespace
@@ -148,6 +189,8 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             return EXIT_SUCCESS;
         }
         if (line.kind == cli::ScanLine::Kind::Search) {
+            if (!line.renderPath.isEmpty())
+                files::checkWritable(cli::toArgument(line.renderPath) + "member-0.png");
             parallel::WorkCrew crew(line.threads ? line.threads : cores());
             std::vector<scan::ChaoticMember> found;
             {
@@ -157,8 +200,11 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                               endSignals::throwIfCaught});
             }
             std::string text;
-            for (const scan::ChaoticMember& member : found)
+            for (const scan::ChaoticMember& member : found) {
+                if (!line.renderPath.isEmpty())
+                    drawThumbnail(member, line.search, cli::toArgument(line.renderPath));
                 text += foundLine(member);
+            }
             return text.empty() ? EXIT_SUCCESS : print(QString::fromStdString(text), closed);
         }
         files::checkWritable(path);

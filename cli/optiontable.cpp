@@ -218,7 +218,8 @@ constexpr Option table[] = {
      .valueName = QLatin1String("n"),
      .help = QLatin1String("Walk <n> random members near the map, 1 to 10000000, over --steps (10000) after --skip "
                            "(1000), and print each whose orbit stays bounded, does not settle and has a positive "
-                           "largest exponent: its exponents, its Kaplan-Yorke dimension and its --set.")},
+                           "largest exponent: its exponents, its Kaplan-Yorke dimension and its --set; with --render "
+                           "DIR/, a thumbnail of each in DIR with its recipe.")},
     {.name = optionNames::spread,
      .valueName = QLatin1String("f"),
      .help = QLatin1String("With --search: each parameter within the fraction <f> of its value, above 0 and at "

@@ -163,9 +163,15 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
                            : ScanLine::Kind::Assemble;
     const bool rendering = parser.isSet(named::render);
     const bool exporting = parser.isSet(named::exportData);
-    if (search && (rendering || exporting))
-        return refused(QStringLiteral("--%1 does not go with --search, which prints what it finds")
-                           .arg(rendering ? named::render : named::exportData));
+    if (search && exporting)
+        return refused(QStringLiteral("--export does not go with --search, which prints what it finds"));
+    if (search && rendering) {
+        line.renderPath = parser.value(named::render);
+        if (!line.renderPath.endsWith(QLatin1Char('/')) || line.renderPath.startsWith(QLatin1Char('-')))
+            return refused(QStringLiteral("--render with --search takes a folder, named with a / at its end, for the "
+                                          "thumbnails, not '%1'")
+                               .arg(line.renderPath));
+    }
     for (const QLatin1String name : {named::spread, named::seed})
         if (parser.isSet(name) && !search)
             return refused(QStringLiteral("--%1 goes with --search").arg(name));
@@ -182,7 +188,7 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const QCommandLin
                            .arg(mode, diagram || section ? QString() : QStringLiteral(" or --export FILE.npy")));
     if (rendering && exporting)
         return refused(QStringLiteral("--%1 writes --render or --export, not both").arg(mode));
-    if (rendering) {
+    if (rendering && !search) {
         line.renderPath = parser.value(named::render);
         if (line.renderPath.isEmpty() || (line.renderPath.startsWith(QLatin1Char('-')) && line.renderPath != QLatin1String("-")))
             return refused(QStringLiteral("--render needs a file name, or - for standard output"));

@@ -4,6 +4,7 @@
 
 #include "programrun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -142,6 +143,32 @@ TEST(ScanRun, ASearchPrintsTheSameForTheSameSeed)
         if (!line.isEmpty())
             EXPECT_TRUE(line.startsWith("member ") && line.contains(", Kaplan-Yorke ") && line.contains(" --set "))
                 << line.toStdString();
+}
+
+// With --render DIR/, a thumbnail of each member printed, whose recipe
+// draws it again.
+TEST(ScanRun, ASearchDrawsAThumbnailOfEachMemberWithItsRecipe)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto found =
+        run({"--search", "150", "--spread", "0.02", "--steps", "6000", "--seed", "11", "--render", "thumbs/"},
+            folder.path());
+    EXPECT_EQ(found.status, 1) << "no folder yet: " << found.err.toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("thumbs")));
+    const auto drawn =
+        run({"--search", "150", "--spread", "0.02", "--steps", "6000", "--seed", "11", "--render", "thumbs/"},
+            folder.path());
+    ASSERT_EQ(drawn.status, 0) << drawn.err.toStdString();
+    const QStringList thumbnails = programrun::entries(folder.filePath("thumbs"));
+    EXPECT_EQ(thumbnails.size(), drawn.out.count('\n'));
+    ASSERT_FALSE(thumbnails.isEmpty());
+    const QString first = QStringLiteral("thumbs/") + thumbnails.first();
+    for (const QString& thumbnail : thumbnails)
+        EXPECT_TRUE(drawn.out.contains("member " + thumbnail.mid(7).chopped(4).toLatin1() + ":"))
+            << thumbnail.toStdString();
+    ASSERT_EQ(run({"--render", "again.png", "--recipe", first}, folder.path()).status, 0);
+    EXPECT_EQ(contents(folder.filePath("again.png")), contents(folder.filePath(first)));
 }
 
 TEST(ScanRun, AnOrbitDiagramIsAPaletteImageOfItsSize)
