@@ -31,7 +31,7 @@ double largestExponent(const orbit::MapParameters& map, std::int64_t steps, std:
     const orbit::WeightTable weight = map.weight;
     const orbit::MapScalars scalars = map.scalars;
     orbit::FaultWatch faults(map.start);
-    analysis::LyapunovSpectrum spectrum;
+    analysis::BasicLyapunovSpectrum<false> spectrum;
     orbit::Point3 state = map.start;
     try {
         for (std::int64_t step = 1; step <= steps; ++step) {
