@@ -2,15 +2,18 @@
 // pixel's walk, the map's step, its Jacobian and the three tangent vectors
 // carried through it and made orthonormal again (modified Gram-Schmidt),
 // their lengths' logarithms taken every 1024 steps, the pixels' walks
-// spread over the cores by rows. Nothing is checked, watched or written.
+// spread over the cores by rows. And an orbit diagram against its own:
+// each column's walk of the map, its x counted into its row, the columns
+// spread over the cores. Nothing is checked, watched or written.
 //
 //   scan_bench [WIDTH HEIGHT STEPS SKIP]   (1920 1080 10000 1000)
 //
 // Prints each one's wall time and the scan's ratio to the least work; the
-// scan's figures are checked against the plain ones, pixel for pixel.
+// scans' figures are checked against the plain ones, pixel for pixel.
 
 #include "parallel/workcrew.h"
 #include "scan/lyapunovmap.h"
+#include "scan/orbitdiagram.h"
 
 #include <algorithm>
 #include <atomic>
@@ -125,6 +128,53 @@ std::vector<double> plainMap(int width, int height, long steps, long skip, int t
     return out;
 }
 
+// An orbit diagram of the gain, x counted in rows from -1.5 to 1.5.
+std::vector<std::uint32_t> plainDiagram(int width, int height, long steps, long skip, int threads)
+{
+    std::vector<std::uint32_t> out(std::size_t(width) * std::size_t(height), 0);
+    std::atomic<int> nextColumn = 0;
+    std::vector<std::thread> crew;
+    for (int t = 0; t < threads; ++t)
+        crew.emplace_back([&] {
+            std::vector<std::uint32_t> column(static_cast<std::size_t>(height));
+            for (int c; (c = nextColumn.fetch_add(1)) < width;) {
+                std::fill(column.begin(), column.end(), 0);
+                const double gain = gainFrom + (gainTo - gainFrom) * double(c) / double(width - 1);
+                const double w11 = 0.9990005497, w12 = 0.0009994501, w13 = 4.238e-07;
+                const double w21 = 9.95856e-05, w22 = 0.9998996954, w23 = -0.000847844;
+                const double w31 = 0.0008475049, w32 = 0.0008482678, w33 = 0.9997318963;
+                const double zshift = -0.1, mix = 0.5, steepness = 10, low = -1.5, high = 1.5;
+                double x = 0, y = 0, z = 0;
+                const auto advance = [&] {
+                    const double ea = std::exp(steepness * (y * mix + x));
+                    const double ex = std::exp(steepness * x);
+                    const double a = (ea - 1) / (ea + 1);
+                    const double g = (ex - 1) / (ex + 1) * gain, xg = x - g, zz = z - zshift;
+                    const double nx = xg * w11 + y * w12 + zz * w13 + g;
+                    const double ny = xg * w21 + y * w22 + a * w23 * zz;
+                    const double nz = a * w31 * xg + a * w32 * y + zz * w33 + zshift;
+                    x = nx;
+                    y = ny;
+                    z = nz;
+                };
+                long step = 1;
+                for (; step <= skip; ++step)
+                    advance();
+                for (; step <= steps; ++step) {
+                    advance();
+                    const double place = (high - x) / (high - low) * double(height);
+                    if (place >= 0 && place < double(height))
+                        ++column[std::size_t(place)];
+                }
+                for (int row = 0; row < height; ++row)
+                    out[std::size_t(row) * std::size_t(width) + std::size_t(c)] = column[std::size_t(row)];
+            }
+        });
+    for (std::thread& thread : crew)
+        thread.join();
+    return out;
+}
+
 template <class Work>
 double seconds(Work&& work)
 {
@@ -163,5 +213,28 @@ int main(int argc, char* argv[])
     std::printf("  least work, written plainly   %8.2f s\n", least);
     std::printf("  scan::lyapunovMap             %8.2f s   %.3fx the least work\n", scanTime, scanTime / least);
     std::printf("  pixels that differ            %ld of %zu\n", differing, plain.size());
-    return differing == 0 && scanTime <= 1.15 * least ? 0 : 1;
+
+    // The diagram: a hundred times the steps a column, so that its walks,
+    // as many as its columns, take as long as a map's.
+    scan::OrbitDiagramRequest diagram;
+    diagram.across = request.across;
+    diagram.width = width;
+    diagram.height = height;
+    diagram.steps = steps * 100;
+    diagram.skip = skip;
+    std::vector<std::uint32_t> plainCounts;
+    scan::OrbitDiagram scannedCounts;
+    const double leastDiagram =
+        seconds([&] { plainCounts = plainDiagram(width, height, diagram.steps, diagram.skip, threads); });
+    const double diagramTime = seconds([&] { scannedCounts = scan::orbitDiagram(diagram, crew); });
+    std::printf("Orbit diagram %d x %d, %ld steps a column after %ld skipped\n", width, height,
+                long(diagram.steps - diagram.skip), skip);
+    std::printf("  least work, written plainly   %8.2f s\n", leastDiagram);
+    std::printf("  scan::orbitDiagram            %8.2f s   %.3fx the least work\n", diagramTime,
+                diagramTime / leastDiagram);
+    std::printf("  the same counts               %s\n", plainCounts == scannedCounts.counts ? "yes" : "no");
+    return differing == 0 && plainCounts == scannedCounts.counts && scanTime <= 1.15 * least &&
+                   diagramTime <= 1.15 * leastDiagram
+               ? 0
+               : 1;
 }

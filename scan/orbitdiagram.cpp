@@ -29,8 +29,23 @@ double plotted(const orbit::Point3& state, Coordinate coordinate, const orbit::V
 
 namespace {
 
+// The value a column plots, its choice fixed for the whole walk.
+template <Coordinate coordinate>
+double plottedAs(const orbit::Point3& state, const orbit::ViewTurns& turns)
+{
+    if constexpr (coordinate == Coordinate::X)
+        return state.x;
+    else if constexpr (coordinate == Coordinate::Y)
+        return state.y;
+    else if constexpr (coordinate == Coordinate::Z)
+        return state.z;
+    else
+        return orbit::viewed(state, turns).y;
+}
+
 // One column's walk, counted into `column`'s cells, a row each. False
 // where the orbit met a fault.
+template <Coordinate coordinate>
 bool walkColumn(const OrbitDiagramRequest& request, const orbit::ViewTurns& turns, int index,
                 std::vector<std::uint32_t>& column)
 {
@@ -41,13 +56,15 @@ bool walkColumn(const OrbitDiagramRequest& request, const orbit::ViewTurns& turn
     orbit::Point3 state = map.start;
     orbit::FaultWatch faults(state);
     try {
-        for (std::int64_t step = 1; step <= request.steps; ++step) {
+        std::int64_t step = 1;
+        for (; step <= request.skip; ++step) {
             state = orbit::mapstep<orbit::fWithOneExp>(state, weight, scalars);
             faults.check(step, state, orbit::TwipsPoint{});
-            if (step <= request.skip)
-                continue;
-            const int row =
-                diagramRow(plotted(state, request.coordinate, turns), request.low, request.high, request.height);
+        }
+        for (; step <= request.steps; ++step) {
+            state = orbit::mapstep<orbit::fWithOneExp>(state, weight, scalars);
+            faults.check(step, state, orbit::TwipsPoint{});
+            const int row = diagramRow(plottedAs<coordinate>(state, turns), request.low, request.high, request.height);
             // A count stays at its largest rather than wrap.
             if (row >= 0 && column[std::size_t(row)] != UINT32_MAX)
                 ++column[std::size_t(row)];
@@ -56,6 +73,22 @@ bool walkColumn(const OrbitDiagramRequest& request, const orbit::ViewTurns& turn
         return false;
     }
     return true;
+}
+
+bool walkColumnOf(const OrbitDiagramRequest& request, const orbit::ViewTurns& turns, int index,
+                  std::vector<std::uint32_t>& column)
+{
+    switch (request.coordinate) {
+    case Coordinate::X:
+        return walkColumn<Coordinate::X>(request, turns, index, column);
+    case Coordinate::Y:
+        return walkColumn<Coordinate::Y>(request, turns, index, column);
+    case Coordinate::Z:
+        return walkColumn<Coordinate::Z>(request, turns, index, column);
+    case Coordinate::Screen:
+        break;
+    }
+    return walkColumn<Coordinate::Screen>(request, turns, index, column);
 }
 
 } // namespace
@@ -78,7 +111,7 @@ OrbitDiagram orbitDiagram(const OrbitDiagramRequest& request, parallel::WorkCrew
         // neighbouring columns would otherwise share each row's lines of
         // the cache.
         std::vector<std::uint32_t> column(std::size_t(request.height), 0);
-        if (!walkColumn(request, turns, index, column))
+        if (!walkColumnOf(request, turns, index, column))
             faulted.fetch_add(1, std::memory_order_relaxed);
         for (std::size_t row = 0; row < column.size(); ++row)
             diagram.counts[row * stride + std::size_t(index)] = column[row];
