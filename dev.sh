@@ -58,6 +58,7 @@ bench)
     build-release/bench/strips_bench
     xvfb-run -a -s "-screen 0 1920x1200x24" build-release/bench/explorer_bench
     build-release/bench/animation_bench
+    build-release/bench/scan_bench
     ;;
 *)
     echo "usage: $0 run [ARGS...] | test | bench" >&2

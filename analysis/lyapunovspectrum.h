@@ -20,8 +20,10 @@ namespace analysis {
 // The lengths' squares (and det J's) are multiplied together and half their
 // logarithm taken every thousand steps, or sooner where a product would
 // leave the double range: four logarithms a thousand steps instead of four
-// a step.
-class LyapunovSpectrum {
+// a step. Without `withVolume`, det J is left out (a scan that wants only
+// the exponents): the exponents are the same bits.
+template <bool withVolume>
+class BasicLyapunovSpectrum {
 public:
     void advance(const orbit::Jacobian3& jacobian)
     {
@@ -49,8 +51,10 @@ public:
                 m_q[k][i] = v[k][i] * inverse;
             m_growth[k] *= squared[k];
         }
-        const double determinant = LyapunovSpectrum::determinant(jacobian);
-        m_growth[3] *= determinant * determinant;
+        if constexpr (withVolume) {
+            const double determinant = BasicLyapunovSpectrum::determinant(jacobian);
+            m_growth[3] *= determinant * determinant;
+        }
         ++m_steps;
         if (++m_sinceLog == 1024 || !inRange()) [[unlikely]]
             takeLogs();
@@ -130,6 +134,8 @@ private:
     int m_sinceLog = 0;
     std::int64_t m_steps = 0;
 };
+
+using LyapunovSpectrum = BasicLyapunovSpectrum<true>;
 
 // The Kaplan-Yorke dimension of a spectrum, taken largest exponent first:
 // j plus the sum of the first j exponents over |exponent j+1|, for the

@@ -10,6 +10,7 @@
 #include "qtmessages.h"
 #include "cli/recipe.h"
 #include "renderjob.h"
+#include "scanjob.h"
 #include "standarddescriptors.h"
 #include "toolkitenvironment.h"
 #include "windowmodule.h"
@@ -44,6 +45,9 @@ int main(int argc, char* argv[])
     case cli::CommandLine::Action::Analyse:
         app::clearToolkitEnvironment();
         return app::runNumbersJob(line, closed);
+    case cli::CommandLine::Action::Scan:
+        app::clearToolkitEnvironment();
+        return app::runScanJob(line, closed);
     case cli::CommandLine::Action::Explore:
         return app::runWindowModule(argc, argv, &line);
     case cli::CommandLine::Action::Window:

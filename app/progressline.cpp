@@ -28,7 +28,13 @@ void ProgressLine::show(std::int64_t done, std::int64_t total)
     const double rate = double(done) / seconds;
     const double left = rate > 0 ? double(total - done) / rate : 0;
     const long whole = long(left + 0.5);
-    if (m_what == Counting::Frames)
+    if (m_what == Counting::Columns || m_what == Counting::Pixels || m_what == Counting::Walks)
+        std::fprintf(m_out, "\r%ld of %ld %s, %.0f a second, %ld:%02ld:%02ld left \x1b[K", long(done), long(total),
+                     m_what == Counting::Columns  ? "columns"
+                     : m_what == Counting::Pixels ? "pixels"
+                                                  : "members", rate, whole / 3600, whole / 60 % 60,
+                     whole % 60);
+    else if (m_what == Counting::Frames)
         std::fprintf(m_out, "\r%ld of %ld frames, %.1f a second, %ld:%02ld:%02ld left \x1b[K", long(done), long(total),
                      rate, whole / 3600, whole / 60 % 60, whole % 60);
     else

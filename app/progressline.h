@@ -11,8 +11,9 @@ namespace app {
 // the render has taken a second, and never where stderr is not a terminal.
 class ProgressLine {
 public:
-    // What is counted: steps (a million a second), or frames (one a second).
-    enum class Counting { Steps, Frames };
+    // What is counted: steps (a million a second), frames (one a second),
+    // or a scan's walks, a column, a pixel or a member each.
+    enum class Counting { Steps, Frames, Columns, Pixels, Walks };
 
     explicit ProgressLine(std::FILE* terminal, Counting what = Counting::Steps);
     ~ProgressLine();

@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "givenwords.h"
 
 #include "arguments.h"
 #include "colournames.h"
@@ -6,6 +7,7 @@
 #include "optionhelp.h"
 #include "optionparser.h"
 #include "optiontable.h"
+#include "scanline.h"
 #include "standardoutput.h"
 
 #include "imagefile/formats.h"
@@ -54,27 +56,6 @@ QString colourMapNames()
 
 constexpr std::string_view description = "Draws the orbit of a three-variable map as 2,000,000 red points.";
 
-// The options and arguments of the line's words, each value as the rest of
-// the command line takes it.
-class GivenWords {
-public:
-    explicit GivenWords(ParsedLine line) : m_line(std::move(line)) {}
-
-    const ParsedLine& line() const { return m_line; }
-    bool isSet(QLatin1String name) const { return m_line.isSet(nameOf(name)); }
-    QString value(QLatin1String name) const { return fromWord(bytes(name)); }
-    std::string bytes(QLatin1String name) const { return m_line.value(nameOf(name)); }
-    QStringList values(QLatin1String name) const
-    {
-        QStringList all;
-        for (const std::string& value : m_line.values(nameOf(name)))
-            all << fromWord(value);
-        return all;
-    }
-
-private:
-    ParsedLine m_line;
-};
 
 // The options in the order in which their refusals come: of several given
 // without their mode, or without what they need, the first here is named.
@@ -664,7 +645,9 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
     const GivenWords words(parseOptions(afterProgram, tableOptions()));
     if (!words.line().ok())
         return refused(parseFailure(words.line()));
-    if (const std::vector<std::string>& stray = words.line().positionalArguments(); !stray.empty())
+    // --assemble's pieces follow it as words of their own.
+    if (const std::vector<std::string>& stray = words.line().positionalArguments();
+        !stray.empty() && !words.isSet(named::assemble))
         return refused(QStringLiteral("unexpected argument '%1'").arg(fromWord(stray.front())));
     const std::vector<std::string>& givenNames = words.line().optionNames();
     for (const std::string& name : givenNames) {
@@ -677,6 +660,19 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
         return answer(Action::Help, helpText().toStdString());
     if (words.isSet(named::version))
         return answer(Action::Version, std::string("orbitplot ") + ORBITPLOT_VERSION + "\n");
+    if (auto scanned = scanAsked(words)) {
+        if (!*scanned)
+            return orbitplot::refused(scanned->why());
+        const orbitplot::Checked<QString, orbit::MapParameters> map = mapAsked(words);
+        if (!map)
+            return orbitplot::refused(map.why());
+        CommandLine line;
+        line.what = Action::Scan;
+        line.scan = **scanned;
+        if (const orbitplot::Checked<QString> reach = checkScanMap(*line.scan, *map); !reach)
+            return orbitplot::refused(reach.why());
+        return line;
+    }
     const bool exploring = words.isSet(named::explore);
     const bool rendering = words.isSet(named::render);
     const bool analysing = words.isSet(named::analyse);

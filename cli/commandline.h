@@ -2,6 +2,7 @@
 
 #include "animate/animation.h"
 #include "errors/checked.h"
+#include "scanline.h"
 #include "datafile/dataformat.h"
 #include "video/videoformat.h"
 #include "render/renderorbit.h"
@@ -21,7 +22,7 @@ namespace cli {
 // any work: a refusal names the option and what it accepts.
 struct CommandLine {
     // analyse: --analyse, --export or both.
-    enum class Action { Window, Help, Version, PrintMap, Render, Explore, Analyse };
+    enum class Action { Window, Help, Version, PrintMap, Render, Explore, Analyse, Scan };
 
     Action what = Action::Window;
     render::RenderRequest picture;
@@ -38,6 +39,7 @@ struct CommandLine {
     bool formatGiven = false;
     QByteArray format;   // settled by settleFormat
     std::string text;  // the help, the version or the map's text, UTF-8
+    std::optional<ScanLine> scan; // with Action::Scan
 
     // With --analyse and --export, whose steps and view are the picture's.
     static constexpr std::int64_t defaultSkip = 10'000;

@@ -91,7 +91,7 @@ constexpr Option table[] = {
      .needs = Frames},
     {.name = optionNames::threads,
      .valueName = QLatin1String("n"),
-     .help = QLatin1String("With --frames: threads to draw and write on, 1 to 1024 (the cores)."),
+     .help = QLatin1String("With --frames or a scan: threads to draw and write on, 1 to 1024 (the cores)."),
      .modes = Render,
      .needs = Frames},
     {.name = optionNames::fps,
@@ -184,6 +184,59 @@ constexpr Option table[] = {
      .help = QLatin1String("The map's parameters from <file>, one NAME = VALUE a line, # beginning a comment.")},
     {.name = optionNames::printMap,
      .help = QLatin1String("Print the map that --set and --map make, every parameter, as --map reads it.")},
+    // The scans, each an orbit for every value of a parameter or pair of
+    // them; their options are read apart from the pictures' (scanline.h).
+    {.name = optionNames::orbitDiagram,
+     .valueName = QLatin1String("range"),
+     .help = QLatin1String("With --render: an orbit diagram, <range> NAME:FROM:TO, its columns the parameter NAME "
+                           "from FROM to TO, "
+                           "each the orbit of --steps (10000) after --skip (1000) of that member, its --coordinate "
+                           "counted in the rows where it lies.")},
+    {.name = optionNames::lyapunovMap,
+     .valueName = QLatin1String("ranges"),
+     .help = QLatin1String("With --render or --export: <ranges> NAME1:FROM:TO,NAME2:FROM:TO, each pixel the largest "
+                           "Lyapunov exponent of the member at that pair of values, NAME1 across, NAME2 upwards, "
+                           "over --steps (10000) after --skip (1000).")},
+    {.name = optionNames::coordinate,
+     .valueName = QLatin1String("which"),
+     .help = QLatin1String("With --orbit-diagram: what a column plots, x, y, z, or screen, the view's upward "
+                           "coordinate (x).")},
+    {.name = optionNames::valueRange,
+     .valueName = QLatin1String("low:high"),
+     .help = QLatin1String("With --orbit-diagram: the values the rows span, bottom to top (-1.5:1.5).")},
+    {.name = optionNames::legend,
+     .help = QLatin1String("With --lyapunov-map and --render: a colour bar below the picture, naming the colour of "
+                           "orbits that diverge.")},
+    {.name = optionNames::tileRange,
+     .valueName = QLatin1String("a:b"),
+     .help = QLatin1String("With --lyapunov-map and --export: only rows <a> to <b> of the scan, from the top, to "
+                           "split a scan over machines.")},
+    {.name = optionNames::section,
+     .valueName = QLatin1String("axis=value"),
+     .help = QLatin1String("With --render: a Poincare section, the points where the orbit of --steps (10000000) "
+                           "after --skip (1000) crosses the plane <axis> (x, y or z) = <value>, in the plane's other "
+                           "two coordinates, each between the two states on either side.")},
+    {.name = optionNames::sectionDirection,
+     .valueName = QLatin1String("which"),
+     .help = QLatin1String("With --section: the crossings drawn, up, down or both (both).")},
+    {.name = optionNames::search,
+     .valueName = QLatin1String("n"),
+     .help = QLatin1String("Walk <n> random members near the map, 1 to 10000000, over --steps (10000) after --skip "
+                           "(1000), and print each whose orbit stays bounded, does not settle and has a positive "
+                           "largest exponent: its exponents, its Kaplan-Yorke dimension and its --set; with --render "
+                           "DIR/, a thumbnail of each in DIR with its recipe.")},
+    {.name = optionNames::spread,
+     .valueName = QLatin1String("f"),
+     .help = QLatin1String("With --search: each parameter within the fraction <f> of its value, above 0 and at "
+                           "most 1 (0.05).")},
+    {.name = optionNames::seed,
+     .valueName = QLatin1String("s"),
+     .help = QLatin1String("With --search: the seed of its members, a whole number, the same members for the same "
+                           "seed (1).")},
+    {.name = optionNames::assemble,
+     .valueName = QLatin1String("pieces"),
+     .help = QLatin1String("Join the pieces of a split --lyapunov-map, .npy files named after it, into --export's file or "
+                           "--render's picture.")},
 };
 
 } // namespace

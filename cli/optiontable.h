@@ -35,6 +35,18 @@ inline constexpr QLatin1String exportData("export");
 inline constexpr QLatin1String json("json");
 inline constexpr QLatin1String map("map");
 inline constexpr QLatin1String printMap("print-map");
+inline constexpr QLatin1String orbitDiagram("orbit-diagram");
+inline constexpr QLatin1String lyapunovMap("lyapunov-map");
+inline constexpr QLatin1String coordinate("coordinate");
+inline constexpr QLatin1String valueRange("value-range");
+inline constexpr QLatin1String legend("legend");
+inline constexpr QLatin1String tileRange("tile-range");
+inline constexpr QLatin1String assemble("assemble");
+inline constexpr QLatin1String section("section");
+inline constexpr QLatin1String search("search");
+inline constexpr QLatin1String spread("spread");
+inline constexpr QLatin1String seed("seed");
+inline constexpr QLatin1String sectionDirection("section-direction");
 } // namespace optionNames
 
 // The modes of the program, as the options that ask for them.

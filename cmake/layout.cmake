@@ -8,6 +8,11 @@
 #   parallel   crews of threads, the relay of a walk's items, the order
 #              numbered results are put in place and how many threads can
 #              run at once; pure C++, no Qt (errors, the system's threads)
+#   scan       scans of the map's family: orbit diagrams and Lyapunov maps,
+#              an orbit walked for each value, on every core, handed back as
+#              arrays of values, and a split scan's pieces joined; pure C++,
+#              no Qt (parallel, orbit, and analysis's spectrum, which is
+#              header only)
 #   glyphs     the font the program carries and its text rasterised into
 #              a mask; pure C++, no Qt (FreeType)
 #   canvas     the picture kept in memory, its lines and its carried text;
@@ -41,7 +46,7 @@
 #   cli        the command line: the option table, the options read from it
 #              and from a picture's recipe, and its parser, help, numbers
 #              and colours without Qt (animate, video, datafile, render,
-#              imagefile)
+#              imagefile, scan)
 #   appcommon  what the program and its window module share from app/: the
 #              memory limit's notes, the signals that end the program,
 #              failing in one line, the command line Qt is given (cli,
@@ -55,6 +60,7 @@ set(orbitplot_layout_errors "")
 set(orbitplot_layout_orbit errors)
 set(orbitplot_layout_picture errors)
 set(orbitplot_layout_parallel errors Threads::Threads)
+set(orbitplot_layout_scan parallel orbit errors)
 set(orbitplot_layout_glyphs errors Freetype::Freetype)
 set(orbitplot_layout_canvas picture glyphs orbit errors)
 set(orbitplot_layout_files errors Threads::Threads)
@@ -68,15 +74,15 @@ set(orbitplot_layout_video files modules errors Qt6::Gui dl)
 set(orbitplot_layout_window explore analysis datafile render imagefile files canvas picture orbit errors Qt6::Widgets)
 set(orbitplot_layout_analysis canvas parallel orbit errors)
 set(orbitplot_layout_datafile files orbit errors)
-set(orbitplot_layout_cli animate video datafile render imagefile errors Qt6::Gui)
+set(orbitplot_layout_cli animate video datafile render imagefile scan errors Qt6::Gui)
 set(orbitplot_layout_appcommon cli errors Qt6::Core)
-set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile render imagefile files canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile render imagefile scan files canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_orbitplot-window appcommon window explore render imagefile files canvas orbit errors cli Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target errors picture orbit parallel glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-window)
+  foreach(target errors picture orbit parallel scan glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-window)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

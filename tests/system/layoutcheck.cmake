@@ -13,13 +13,15 @@ cmake_minimum_required(VERSION 3.25)
 # picture, like orbit and parallel, nothing else and no Qt; canvas and
 # every folder above it may include it too. canvas, shading, files,
 # analysis and datafile are pure C++ as well: no Qt. modules errors only,
-# and no Qt.
+# and no Qt. scan parallel and orbit, and analysis's spectrum, and no
+# Qt; cli and app may include it.
 # Qt's widgets only in window and windowapp.
 set(below_errors "")
 set(below_orbit errors)
 set(below_parallel errors)
 set(below_picture errors)
 set(below_glyphs errors)
+set(below_scan analysis parallel orbit errors)
 set(below_canvas picture glyphs orbit errors)
 set(below_files errors)
 set(below_imagefile files errors)
@@ -32,13 +34,13 @@ set(below_video files modules errors)
 set(below_window explore analysis datafile render shading imagefile files canvas glyphs picture orbit errors)
 set(below_analysis picture canvas glyphs parallel orbit errors)
 set(below_datafile files orbit errors)
-set(below_cli animate video datafile render shading imagefile files picture canvas glyphs parallel orbit errors)
-set(below_app errors picture orbit parallel glyphs canvas files imagefile render shading animate modules video analysis datafile cli)
-set(below_windowapp app errors picture orbit parallel glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
+set(below_cli animate video datafile render shading imagefile scan files picture canvas glyphs parallel orbit errors)
+set(below_app errors picture orbit parallel scan glyphs canvas files imagefile render shading animate modules video analysis datafile cli)
+set(below_windowapp app errors picture orbit parallel scan glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder errors picture orbit parallel glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli app windowapp)
+foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli app windowapp)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
@@ -53,7 +55,7 @@ foreach(folder errors picture orbit parallel glyphs canvas files imagefile shadi
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(errors|picture|orbit|parallel|glyphs|canvas|shading|files|analysis|datafile|modules)$"
+      elseif(folder MATCHES "^(errors|picture|orbit|parallel|scan|glyphs|canvas|shading|files|analysis|datafile|modules)$"
              AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|windowapp)$" AND line MATCHES "${widgets}")

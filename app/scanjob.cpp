@@ -1,0 +1,265 @@
+#include "scanjob.h"
+
+#include "cli/arguments.h"
+#include "endsignals.h"
+#include "failure.h"
+#include "printout.h"
+#include "progressline.h"
+#include "scanpicture.h"
+
+#include "datafile/arrayfile.h"
+#include "files/failure.h"
+#include "files/safewrite.h"
+#include "imagefile/palettewriter.h"
+#include "parallel/workcrew.h"
+#include "scan/lyapunovmap.h"
+#include "scan/orbitdiagram.h"
+#include "scan/scantiles.h"
+#include "scan/search.h"
+#include "scan/section.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+
+#include <sched.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+namespace app {
+
+namespace {
+
+int cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void writePicture(const ScanPicture& picture, const std::string& path)
+{
+    QByteArray bytes;
+    const imagefile::TextChunks text{{"Software", "orbitplot " ORBITPLOT_VERSION}};
+    const int width = picture.size.width();
+    imagefile::writePalettePng(
+        picture.size, picture.colours, text,
+        [&](int y, std::uint32_t* index) {
+            const std::uint8_t* row = picture.indices.data() + std::size_t(y) * std::size_t(width);
+            std::copy(row, row + width, index);
+        },
+        [&](const QByteArray& more) { bytes += more; });
+    files::writeBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())), path, endSignals::throwIfCaught,
+                      warnWritten);
+}
+
+void writeArray(const std::string& bytes, const std::string& path)
+{
+    files::writeBytes(bytes, path, endSignals::throwIfCaught, warnWritten);
+}
+
+// A piece that cannot be read, or is none of a scan's.
+struct PieceRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The pieces named, read and checked, or the refusal that ends the job.
+std::vector<scan::ScanPiece> readPieces(const QStringList& names)
+{
+    std::vector<scan::ScanPiece> pieces;
+    for (const QString& name : names) {
+        QFile file(QString::fromLocal8Bit(cli::toArgument(name)));
+        if (!file.open(QIODevice::ReadOnly))
+            throw PieceRefused("cannot read the piece " + name.toStdString() + ": " +
+                                     file.errorString().toStdString());
+        const QByteArray bytes = file.readAll();
+        std::string why;
+        const auto array =
+            datafile::readNpyArray(std::string_view(bytes.constData(), std::size_t(bytes.size())), why);
+        if (!array)
+            throw PieceRefused("the piece " + name.toStdString() + " is " + why);
+        scan::ScanPiece piece;
+        piece.name = name.toStdString();
+        piece.firstRow = array->piece ? array->piece->firstRow : 0;
+        piece.allRows = array->piece ? array->piece->allRows : array->rows;
+        piece.rows = array->rows;
+        piece.columns = array->columns;
+        piece.values = std::move(array->values);
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+std::string setOf(const orbit::MapParameters& map);
+
+// One line of a member found: its index, exponents, dimension and the
+// --set that makes it of the window's map.
+std::string foundLine(const scan::ChaoticMember& member)
+{
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "member %lld: exponents %.6g %.6g %.6g, Kaplan-Yorke %.4f,",
+                  static_cast<long long>(member.index), member.exponents[0], member.exponents[1],
+                  member.exponents[2], member.kaplanYorke);
+    std::string line = figures;
+    const std::string set = setOf(member.map);
+    return line + (set.empty() ? " the window's map" : " --set " + set) + "\n";
+}
+
+// The --set of a member, every parameter that differs from the window's
+// map; empty for that map.
+std::string setOf(const orbit::MapParameters& map)
+{
+    std::string set;
+    for (std::size_t p = 0; p < orbit::parameterNames.size(); ++p)
+        if (orbit::differsFromDefault(map, p))
+            set += (set.empty() ? "" : ",") + std::string(orbit::parameterNames[p]) + "=" +
+                   orbit::exactText(orbit::parameterAt(map, p));
+    return set;
+}
+
+// A thumbnail of the member, its recipe in it, over the steps the search
+// walked it, drawn by this program as --render draws one: run again, so
+// that the picture is a render's in every byte.
+void drawThumbnail(const scan::ChaoticMember& member, const scan::SearchRequest& search, const QByteArray& folder)
+{
+    const std::string path = folder.toStdString() + "member-" + std::to_string(member.index) + ".png";
+    std::vector<std::string> words{"orbitplot", "--render", path, "--size", "256x192", "--fit", "--plain",
+                                   "--density", "--colours", "magma", "--steps", std::to_string(search.steps),
+                                   "--skip", std::to_string(search.skip)};
+    if (const std::string set = setOf(member.map); !set.empty()) {
+        words.push_back("--set");
+        words.push_back(set);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
+        throw files::WriteError(path, "cannot start the render");
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+        endSignals::throwIfCaught();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw files::WriteError(path, "its render failed");
+}
+
+} // namespace
+
+int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
+{
+    const cli::ScanLine& line = *commandLine.scan;
+    const std::string path = cli::toArgument(line.renderPath.isEmpty() ? line.exportPath : line.renderPath).toStdString();
+    if (path == "-" && closed.output)
+        return fail(files::cannotWrite(path, std::strerror(EBADF)), EXIT_FAILURE);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    endSignals::catchAll();
+    try {
+        if (line.kind == cli::ScanLine::Kind::Assemble) {
+            std::vector<scan::ScanPiece> pieces;
+            try {
+                pieces = readPieces(line.pieces);
+            } catch (const PieceRefused& refusal) {
+                return fail(std::string(refusal.what()), usageFailure);
+            }
+            const std::int64_t columns = pieces.front().columns;
+            const std::int64_t rows = pieces.front().allRows;
+            std::string why;
+            const std::vector<double> whole = scan::assemblePieces(std::move(pieces), why);
+            if (!why.empty())
+                return fail("--assemble: " + why, usageFailure);
+            files::checkWritable(path);
+            if (!line.exportPath.isEmpty())
+                writeArray(datafile::npyArray(whole, rows, columns), path);
+            else
+                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background), path);
+            return EXIT_SUCCESS;
+        }
+        if (line.kind == cli::ScanLine::Kind::Search) {
+            if (!line.renderPath.isEmpty())
+                files::checkWritable((cli::toArgument(line.renderPath) + "member-0.png").toStdString());
+            parallel::WorkCrew crew(line.threads ? line.threads : cores());
+            std::vector<scan::ChaoticMember> found;
+            {
+                ProgressLine progress(stderr, ProgressLine::Counting::Walks);
+                found = scan::searchForChaos(line.search, crew,
+                                             {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
+                                              endSignals::throwIfCaught});
+            }
+            std::string text;
+            for (const scan::ChaoticMember& member : found) {
+                if (!line.renderPath.isEmpty())
+                    drawThumbnail(member, line.search, cli::toArgument(line.renderPath));
+                text += foundLine(member);
+            }
+            return text.empty() ? EXIT_SUCCESS : print(QString::fromStdString(text), closed);
+        }
+        files::checkWritable(path);
+        if (line.kind == cli::ScanLine::Kind::Section) {
+            // One orbit, one walk: nothing to share out.
+            const scan::SectionRequest& request = line.section;
+            std::vector<std::array<double, 2>> crossings;
+            {
+                ProgressLine progress(stderr);
+                crossings = scan::sectionCrossings(
+                    request, {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
+                              endSignals::throwIfCaught});
+            }
+            writePicture(diagramPicture(scan::sectionCounts(crossings, request.width, request.height), request.width,
+                                        request.height, line.style, line.background),
+                         path);
+            return EXIT_SUCCESS;
+        }
+        parallel::WorkCrew crew(line.threads ? line.threads : cores());
+        if (line.kind == cli::ScanLine::Kind::OrbitDiagram) {
+            const scan::OrbitDiagramRequest& request = line.diagram;
+            scan::OrbitDiagram diagram;
+            {
+                ProgressLine progress(stderr, ProgressLine::Counting::Columns);
+                diagram = scan::orbitDiagram(request, crew,
+                                             {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
+                                              endSignals::throwIfCaught});
+            }
+            writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, line.background),
+                         path);
+            return EXIT_SUCCESS;
+        }
+        const scan::LyapunovMapRequest& request = line.lyapunov;
+        std::vector<double> exponents;
+        {
+            ProgressLine progress(stderr, ProgressLine::Counting::Pixels);
+            exponents = scan::lyapunovMap(request, crew,
+                                          {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
+                                           endSignals::throwIfCaught});
+        }
+        if (!line.exportPath.isEmpty()) {
+            const int lastRow = request.lastRow < 0 ? request.height - 1 : request.lastRow;
+            const std::int64_t rows = lastRow - request.firstRow + 1;
+            const auto piece = line.tiled ? std::optional<datafile::ArrayPiece>(
+                                                datafile::ArrayPiece{request.firstRow, request.height})
+                                          : std::nullopt;
+            writeArray(datafile::npyArray(exponents, rows, request.width, piece), path);
+        } else {
+            writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, line.background),
+                         path);
+        }
+    } catch (...) {
+        return failedWork(std::current_exception(), "interrupted; no file written", "for the scan");
+    }
+    return EXIT_SUCCESS;
+}
+
+} // namespace app

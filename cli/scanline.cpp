@@ -1,0 +1,461 @@
+#include "scanline.h"
+#include "givenwords.h"
+
+#include "optiontable.h"
+
+#include "orbit/mapparameters.h"
+#include "shading/colourmaps.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace cli {
+
+namespace {
+
+namespace named = optionNames;
+
+orbitplot::Refused<QString> refused(const QString& why)
+{
+    return orbitplot::refused(why);
+}
+
+// A whole number of digits alone.
+std::optional<std::int64_t> whole(const QString& text)
+{
+    const std::string bytes = text.toStdString();
+    std::int64_t value = 0;
+    if (bytes.empty() || !std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const auto read = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+    if (read.ec != std::errc() || read.ptr != bytes.data() + bytes.size())
+        return std::nullopt;
+    return value;
+}
+
+// A finite number, read exactly as --set reads it.
+std::optional<double> exact(const QString& text)
+{
+    return orbit::readExact(text.toStdString());
+}
+
+// NAME:FROM:TO.
+std::optional<scan::ParameterSweep> sweepOf(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto index = orbit::parameterIndex(parts[0].toStdString());
+    const auto from = exact(parts[1]);
+    const auto to = exact(parts[2]);
+    if (!index || !from || !to)
+        return std::nullopt;
+    return scan::ParameterSweep{*index, *from, *to};
+}
+
+// (1 + |mix|) max(1, |steepness|) at every corner of the scan, within what
+// the fault watch vouches for (mapparameters.h).
+bool watchable(orbit::MapParameters map, const std::vector<scan::ParameterSweep>& sweeps)
+{
+    const std::size_t corners = std::size_t(1) << sweeps.size();
+    for (std::size_t corner = 0; corner < corners; ++corner) {
+        for (std::size_t k = 0; k < sweeps.size(); ++k)
+            orbit::parameterAt(map, sweeps[k].parameter) = corner >> k & 1 ? sweeps[k].to : sweeps[k].from;
+        const double mix = map.scalars.mix;
+        const double steepness = map.scalars.steepness;
+        if (!((1 + std::abs(mix)) * std::max(1.0, std::abs(steepness)) <= orbit::mostSteepness))
+            return false;
+    }
+    return true;
+}
+
+// The options that only a scan takes.
+constexpr QLatin1String scanOnly[] = {named::coordinate, named::valueRange, named::legend, named::tileRange,
+                                     named::sectionDirection, named::spread, named::seed};
+
+// The options a scan takes, beside its own.
+constexpr QLatin1String taken[] = {named::render,  named::exportData, named::steps,    named::skip,
+                                   named::size,    named::set,        named::map,      named::threads,
+                                   named::colours, named::shade,      named::gamma,    named::background,
+                                   named::view,    named::coordinate, named::valueRange, named::legend,
+                                   named::tileRange, named::orbitDiagram, named::lyapunovMap, named::assemble,
+                                   named::section, named::sectionDirection, named::search, named::spread,
+                                   named::seed};
+
+// --colours, --shade and --gamma, into `style`.
+orbitplot::Checked<QString> styleAsked(const GivenWords& parser, shading::DensityStyle& style)
+{
+    if (parser.isSet(named::colours)) {
+        style.colours = shading::colourMapNamed(parser.value(named::colours).toStdString());
+        if (!style.colours)
+            return orbitplot::refused(QStringLiteral("--colours takes the name of a colour map that --help lists, not '%1'")
+                               .arg(parser.value(named::colours)));
+    }
+    if (parser.isSet(named::shade)) {
+        const QStringList names{QStringLiteral("log"), QStringLiteral("linear"), QStringLiteral("sqrt"),
+                                QStringLiteral("eqhist")};
+        const qsizetype which = names.indexOf(parser.value(named::shade));
+        if (which < 0)
+            return orbitplot::refused(QStringLiteral("--shade takes one of log, linear, sqrt, eqhist, not '%1'")
+                               .arg(parser.value(named::shade)));
+        style.shade = shading::Shading(which);
+    }
+    if (parser.isSet(named::gamma)) {
+        const auto gamma = exact(parser.value(named::gamma));
+        if (!gamma || !(*gamma >= 0.1) || !(*gamma <= 10))
+            return orbitplot::refused(QStringLiteral("--gamma takes a number from 0.1 to 10, not '%1'")
+                               .arg(parser.value(named::gamma)));
+        style.gamma = *gamma;
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords& parser)
+{
+    const bool diagram = parser.isSet(named::orbitDiagram);
+    const bool lyapunov = parser.isSet(named::lyapunovMap);
+    const bool assemble = parser.isSet(named::assemble);
+    const bool section = parser.isSet(named::section);
+    const bool search = parser.isSet(named::search);
+    if (!diagram && !lyapunov && !assemble && !section && !search) {
+        for (const QLatin1String name : scanOnly)
+            if (parser.isSet(name))
+                return refused(QStringLiteral("--%1 goes with --%2")
+                                   .arg(name, name == named::coordinate || name == named::valueRange
+                                                  ? named::orbitDiagram
+                                              : name == named::sectionDirection ? named::section
+                                              : name == named::spread || name == named::seed ? named::search
+                                                                                : named::lyapunovMap));
+        return std::nullopt;
+    }
+    if (int(diagram) + int(lyapunov) + int(assemble) + int(section) + int(search) > 1)
+        return refused(QStringLiteral("--%1 does not go with --%2")
+                           .arg(diagram    ? named::orbitDiagram
+                                : lyapunov ? named::lyapunovMap
+                                : assemble ? named::assemble
+                                           : named::section,
+                                search    ? named::search
+                                : section ? named::section
+                                : assemble ? named::assemble
+                                           : named::lyapunovMap));
+    const QLatin1String mode = diagram    ? named::orbitDiagram
+                               : lyapunov ? named::lyapunovMap
+                               : section  ? named::section
+                               : search   ? named::search
+                                          : named::assemble;
+    for (const QString& name : parser.optionNames())
+        if (std::find(std::begin(taken), std::end(taken), name) == std::end(taken))
+            return refused(QStringLiteral("--%1 does not go with --%2").arg(name, mode));
+    if (!assemble && !parser.positional().isEmpty())
+        return refused(QStringLiteral("unexpected argument '%1'").arg(parser.positional().first()));
+
+    ScanLine line;
+    line.kind = diagram    ? ScanLine::Kind::OrbitDiagram
+                : lyapunov ? ScanLine::Kind::LyapunovMap
+                : section  ? ScanLine::Kind::Section
+                : search   ? ScanLine::Kind::Search
+                           : ScanLine::Kind::Assemble;
+    const bool rendering = parser.isSet(named::render);
+    const bool exporting = parser.isSet(named::exportData);
+    if (search && exporting)
+        return refused(QStringLiteral("--export does not go with --search, which prints what it finds"));
+    if (search && rendering) {
+        line.renderPath = parser.value(named::render);
+        if (!line.renderPath.endsWith(QLatin1Char('/')) || line.renderPath.startsWith(QLatin1Char('-')))
+            return refused(QStringLiteral("--render with --search takes a folder, named with a / at its end, for the "
+                                          "thumbnails, not '%1'")
+                               .arg(line.renderPath));
+    }
+    for (const QLatin1String name : {named::spread, named::seed})
+        if (parser.isSet(name) && !search)
+            return refused(QStringLiteral("--%1 goes with --search").arg(name));
+    if (search) {
+        for (const QLatin1String name : {named::size, named::view, named::colours, named::shade, named::gamma,
+                                         named::background})
+            if (parser.isSet(name))
+                return refused(QStringLiteral("--%1 does not go with --search, which prints what it finds").arg(name));
+    }
+    if ((diagram || section) && exporting)
+        return refused(QStringLiteral("--export does not go with --%1; it draws a picture, --render").arg(mode));
+    if (!rendering && !exporting && !search)
+        return refused(QStringLiteral("--%1 needs --render FILE%2")
+                           .arg(mode, diagram || section ? QString() : QStringLiteral(" or --export FILE.npy")));
+    if (rendering && exporting)
+        return refused(QStringLiteral("--%1 writes --render or --export, not both").arg(mode));
+    if (rendering && !search) {
+        line.renderPath = parser.value(named::render);
+        if (line.renderPath.isEmpty() || (line.renderPath.startsWith(QLatin1Char('-')) && line.renderPath != QLatin1String("-")))
+            return refused(QStringLiteral("--render needs a file name, or - for standard output"));
+        const QString suffix = QFileInfo(line.renderPath).suffix().toLower();
+        if (line.renderPath != QLatin1String("-") && !suffix.isEmpty() && suffix != QLatin1String("png"))
+            return refused(QStringLiteral("a scan is written as PNG, not %1").arg(suffix));
+    }
+    if (exporting) {
+        line.exportPath = parser.value(named::exportData);
+        if (line.exportPath.isEmpty() ||
+            (line.exportPath.startsWith(QLatin1Char('-')) && line.exportPath != QLatin1String("-")))
+            return refused(QStringLiteral("--export needs a file name, or - for standard output"));
+        if (line.exportPath != QLatin1String("-") && QFileInfo(line.exportPath).suffix().toLower() != QLatin1String("npy"))
+            return refused(QStringLiteral("--export of a scan writes .npy, not '%1'").arg(line.exportPath));
+    }
+    if (parser.isSet(named::legend) && !(lyapunov || assemble))
+        return refused(QStringLiteral("--legend goes with --lyapunov-map"));
+    if (parser.isSet(named::legend) && !rendering)
+        return refused(QStringLiteral("--legend goes with --render"));
+    line.legend = parser.isSet(named::legend);
+    for (const QLatin1String name : {named::coordinate, named::valueRange})
+        if (parser.isSet(name) && !diagram)
+            return refused(QStringLiteral("--%1 goes with --orbit-diagram").arg(name));
+    for (const QLatin1String name : {named::colours, named::shade, named::gamma})
+        if (parser.isSet(name) && !diagram && !section)
+            return refused(QStringLiteral("--%1 goes with --orbit-diagram or --section").arg(name));
+    if (parser.isSet(named::sectionDirection) && !section)
+        return refused(QStringLiteral("--section-direction goes with --section"));
+    if (parser.isSet(named::tileRange) && !(lyapunov && exporting))
+        return refused(QStringLiteral("--tile-range goes with --lyapunov-map and --export"));
+    if (parser.isSet(named::threads)) {
+        const auto threads = whole(parser.value(named::threads));
+        if (!threads || *threads < 1 || *threads > 1024)
+            return refused(QStringLiteral("--threads takes a whole number from 1 to 1024, not '%1'")
+                               .arg(parser.value(named::threads)));
+        line.threads = int(*threads);
+    }
+    if (parser.isSet(named::background)) {
+        const QString text = parser.value(named::background);
+        const QColor colour(text);
+        if (text != text.trimmed() || !colour.isValid() || colour.alpha() < 255)
+            return refused(QStringLiteral("--background of a scan takes #rrggbb or the name of a colour, not '%1'")
+                               .arg(text));
+        line.background = colour;
+    }
+    if (assemble) {
+        for (const QLatin1String name : {named::steps, named::skip, named::size, named::set, named::map, named::threads})
+            if (parser.isSet(name))
+                return refused(QStringLiteral("--%1 does not go with --assemble, whose pieces are made").arg(name));
+        line.pieces = QStringList{parser.value(named::assemble)} + parser.positional();
+        for (const QString& piece : line.pieces)
+            if (piece.isEmpty() || piece.startsWith(QLatin1Char('-')))
+                return refused(QStringLiteral("--assemble takes the names of the pieces, not '%1'").arg(piece));
+        return line;
+    }
+
+    std::int64_t steps = section ? ScanLine::defaultSectionSteps : ScanLine::defaultSteps;
+    std::int64_t skip = ScanLine::defaultSkip;
+    if (parser.isSet(named::steps)) {
+        const auto given = whole(parser.value(named::steps));
+        if (!given || *given < 1 || *given > 1'000'000'000'000)
+            return refused(QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'")
+                               .arg(parser.value(named::steps)));
+        steps = *given;
+    }
+    if (parser.isSet(named::skip)) {
+        const auto given = whole(parser.value(named::skip));
+        if (!given || *given >= steps)
+            return refused(QStringLiteral("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
+                               .arg(steps - 1)
+                               .arg(parser.value(named::skip)));
+        skip = *given;
+    } else if (skip >= steps) {
+        skip = 0;
+    }
+    int width = ScanLine::defaultWidth;
+    int height = ScanLine::defaultHeight;
+    if (parser.isSet(named::size)) {
+        const QString text = parser.value(named::size);
+        const QStringList parts = text.split(QLatin1Char('x'));
+        const auto w = parts.size() == 2 ? whole(parts[0]) : std::nullopt;
+        const auto h = parts.size() == 2 ? whole(parts[1]) : std::nullopt;
+        if (!w || !h || *w < 16 || *w > 65535 || *h < 16 || *h > 65535)
+            return refused(QStringLiteral("--size takes WxH, each from 16 to 65535, not '%1'").arg(text));
+        width = int(*w);
+        height = int(*h);
+    }
+    // The map itself is the line's (--set, --map), read by its caller.
+    if (search) {
+        scan::SearchRequest& request = line.search;
+        const auto members = whole(parser.value(named::search));
+        if (!members || *members < 1 || *members > 10'000'000)
+            return refused(QStringLiteral("--search takes a whole number from 1 to 10000000, not '%1'")
+                               .arg(parser.value(named::search)));
+        request.members = *members;
+        if (parser.isSet(named::spread)) {
+            const auto spread = exact(parser.value(named::spread));
+            if (!spread || !(*spread > 0) || !(*spread <= 1))
+                return refused(QStringLiteral("--spread takes a number above 0 and at most 1, not '%1'")
+                                   .arg(parser.value(named::spread)));
+            request.spread = *spread;
+        }
+        if (parser.isSet(named::seed)) {
+            const QString text = parser.value(named::seed);
+            bool ok = false;
+            const qulonglong seed = text.toULongLong(&ok);
+            if (!ok || !whole(text.left(1)) || text != text.trimmed())
+                return refused(QStringLiteral("--seed takes a whole number from 0 to 18446744073709551615, not '%1'")
+                                   .arg(text));
+            request.seed = seed;
+        }
+        request.steps = steps;
+        request.skip = skip;
+        return line;
+    }
+    if (section) {
+        const QString text = parser.value(named::section);
+        const qsizetype equals = text.indexOf(QLatin1Char('='));
+        const QString axis = text.left(equals);
+        const auto value = equals > 0 ? exact(text.mid(equals + 1)) : std::nullopt;
+        const QStringList axes{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+        if (!value || !axes.contains(axis))
+            return refused(QStringLiteral("--section takes AXIS=VALUE, x, y or z and a finite number, not '%1'")
+                               .arg(text));
+        if (parser.isSet(named::view))
+            return refused(QStringLiteral("--view does not go with --section, which draws the plane itself"));
+        scan::SectionRequest& request = line.section;
+        request.axis = int(axes.indexOf(axis));
+        request.value = *value;
+        request.steps = steps;
+        request.skip = skip;
+        request.width = width;
+        request.height = height;
+        if (parser.isSet(named::sectionDirection)) {
+            const QString which = parser.value(named::sectionDirection);
+            const QStringList names{QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("both")};
+            if (!names.contains(which))
+                return refused(QStringLiteral("--section-direction takes up, down or both, not '%1'").arg(which));
+            request.direction = scan::SectionRequest::Direction(names.indexOf(which));
+        }
+        if (const auto styled = styleAsked(parser, line.style); !styled)
+            return refused(styled.why());
+        return line;
+    }
+    if (diagram) {
+        const QString text = parser.value(named::orbitDiagram);
+        const auto across = sweepOf(text);
+        if (!across)
+            return refused(QStringLiteral("--orbit-diagram takes NAME:FROM:TO, a parameter of the map and two finite "
+                                          "numbers, not '%1'")
+                               .arg(text));
+        scan::OrbitDiagramRequest& request = line.diagram;
+        request.across = *across;
+        request.width = width;
+        request.height = height;
+        request.steps = steps;
+        request.skip = skip;
+        if (parser.isSet(named::coordinate)) {
+            const QString which = parser.value(named::coordinate);
+            const QStringList names{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"),
+                                    QStringLiteral("screen")};
+            if (!names.contains(which))
+                return refused(QStringLiteral("--coordinate takes x, y, z or screen, not '%1'").arg(which));
+            request.coordinate = scan::Coordinate(names.indexOf(which));
+        }
+        if (parser.isSet(named::view)) {
+            const QString angleText = parser.value(named::view);
+            const QStringList angles = angleText.split(QLatin1Char(','));
+            std::optional<double> a[3];
+            for (int k = 0; k < 3 && angles.size() == 3; ++k)
+                a[k] = exact(angles[k]);
+            if (!a[0] || !a[1] || !a[2])
+                return refused(
+                    QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(angleText));
+            if (request.coordinate != scan::Coordinate::Screen)
+                return refused(QStringLiteral("--view goes with --coordinate screen"));
+            request.theta = *a[0];
+            request.phi = *a[1];
+            request.rho = *a[2];
+        }
+        if (parser.isSet(named::valueRange)) {
+            const QString rangeText = parser.value(named::valueRange);
+            const QStringList ends = rangeText.split(QLatin1Char(':'));
+            const auto low = ends.size() == 2 ? exact(ends[0]) : std::nullopt;
+            const auto high = ends.size() == 2 ? exact(ends[1]) : std::nullopt;
+            if (!low || !high || !(*low < *high) || !std::isfinite(*high - *low))
+                return refused(QStringLiteral("--value-range takes LOW:HIGH, two finite numbers, the lower first, "
+                                              "not '%1'")
+                                   .arg(rangeText));
+            request.low = *low;
+            request.high = *high;
+        }
+        if (const auto styled = styleAsked(parser, line.style); !styled)
+            return refused(styled.why());
+        return line;
+    }
+
+    if (parser.isSet(named::view))
+        return refused(QStringLiteral("--view does not go with --lyapunov-map"));
+    const QString text = parser.value(named::lyapunovMap);
+    const QStringList both = text.split(QLatin1Char(','));
+    const auto across = both.size() == 2 ? sweepOf(both[0]) : std::nullopt;
+    const auto upwards = both.size() == 2 ? sweepOf(both[1]) : std::nullopt;
+    if (!across || !upwards)
+        return refused(QStringLiteral("--lyapunov-map takes NAME1:FROM:TO,NAME2:FROM:TO, two parameters of the map "
+                                      "and their finite ends, not '%1'")
+                           .arg(text));
+    if (across->parameter == upwards->parameter)
+        return refused(QStringLiteral("--lyapunov-map needs two parameters, not %1 twice")
+                           .arg(QString::fromLatin1(orbit::parameterNames[across->parameter].data(),
+                                                    qsizetype(orbit::parameterNames[across->parameter].size()))));
+    scan::LyapunovMapRequest& request = line.lyapunov;
+    request.across = *across;
+    request.upwards = *upwards;
+    request.width = width;
+    request.height = height;
+    request.steps = steps;
+    request.skip = skip;
+    if (parser.isSet(named::tileRange)) {
+        const QString range = parser.value(named::tileRange);
+        const QStringList ends = range.split(QLatin1Char(':'));
+        // Rows are never negative: -1 stands for a row not read.
+        const std::int64_t first = ends.size() == 2 ? whole(ends[0]).value_or(-1) : -1;
+        const std::int64_t last = ends.size() == 2 ? whole(ends[1]).value_or(-1) : -1;
+        if (first < 0 || last < 0 || first > last || last >= height)
+            return refused(QStringLiteral("--tile-range takes A:B, rows from 0 to %1 counted from the top, A not "
+                                          "above B, not '%2'")
+                               .arg(height - 1)
+                               .arg(range));
+        request.firstRow = int(first);
+        request.lastRow = int(last);
+        line.tiled = true;
+    }
+    return line;
+}
+
+// The map's corners, once the line's map is known.
+orbitplot::Checked<QString> checkScanMap(ScanLine& line, const orbit::MapParameters& map)
+{
+    std::vector<scan::ParameterSweep> sweeps;
+    if (line.kind == ScanLine::Kind::OrbitDiagram) {
+        line.diagram.map = map;
+        sweeps = {line.diagram.across};
+    } else if (line.kind == ScanLine::Kind::Section) {
+        line.section.map = map;
+    } else if (line.kind == ScanLine::Kind::Search) {
+        // Each parameter moves by at most its spread, so the mix and the
+        // steepness of a member at most by that factor.
+        line.search.map = map;
+        const double most = 1 + line.search.spread;
+        orbit::MapParameters farthest = map;
+        farthest.scalars.mix *= most;
+        farthest.scalars.steepness *= most;
+        if (!watchable(farthest, {}))
+            return orbitplot::refused(QStringLiteral("the search reaches a mix or steepness so large ((1 + |mix|) "
+                                                     "max(1, |steepness|) above 10^8) that a fault of the orbit "
+                                                     "could pass unseen"));
+        return {};
+    } else if (line.kind == ScanLine::Kind::LyapunovMap) {
+        line.lyapunov.map = map;
+        sweeps = {line.lyapunov.across, line.lyapunov.upwards};
+    }
+    if (!watchable(map, sweeps))
+        return orbitplot::refused(QStringLiteral("the scan reaches a mix or steepness so large ((1 + |mix|) "
+                                                 "max(1, |steepness|) above 10^8) that a fault of the orbit could "
+                                                 "pass unseen"));
+    return {};
+}
+
+} // namespace cli

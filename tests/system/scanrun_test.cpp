@@ -1,0 +1,191 @@
+// The scans as a user runs them: every refusal before any work, in one
+// line with status 2 and no file; a scan split over runs by rows and
+// assembled, the bytes of one run.
+
+#include "programrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using programrun::run;
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Refusal {
+    QStringList arguments;
+    const char* says;
+};
+
+class ScanRefusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(ScanRefusals, ComeInOneLineWithStatusTwoAndNoFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto outcome = run(GetParam().arguments, folder.path());
+    EXPECT_EQ(outcome.status, 2) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.err.count(QLatin1Char('\n')), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QLatin1String(GetParam().says))) << outcome.err.toStdString();
+    EXPECT_TRUE(programrun::entries(folder.path()).isEmpty());
+}
+
+const QString lyapunov = QStringLiteral("--lyapunov-map");
+const QString ranges = QStringLiteral("gain:0.6:1.1,mix:0:1");
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, ScanRefusals,
+    ::testing::Values(
+        Refusal{{"--orbit-diagram", "gain:1:2"}, "needs --render"},
+        Refusal{{"--orbit-diagram", "nothing:1:2", "--render", "a.png"}, "--orbit-diagram takes NAME:FROM:TO"},
+        Refusal{{"--orbit-diagram", "gain:1:inf", "--render", "a.png"}, "--orbit-diagram takes NAME:FROM:TO"},
+        Refusal{{"--orbit-diagram", "gain:1", "--render", "a.png"}, "--orbit-diagram takes NAME:FROM:TO"},
+        Refusal{{"--orbit-diagram", "gain:1:2", "--export", "a.npy"}, "--export does not go with --orbit-diagram"},
+        Refusal{{"--orbit-diagram", "gain:1:2", "--render", "a.png", "--coordinate", "w"}, "--coordinate takes"},
+        Refusal{{"--orbit-diagram", "gain:1:2", "--render", "a.png", "--value-range", "1:0"}, "--value-range takes"},
+        Refusal{{"--orbit-diagram", "gain:1:2", "--render", "a.png", "--view", "1,2,3"}, "--coordinate screen"},
+        Refusal{{"--orbit-diagram", "gain:1:2", "--render", "a.png", "--fit"}, "--fit does not go with"},
+        Refusal{{"--orbit-diagram", "gain:1:2", "--render", "a.jpg"}, "written as PNG"},
+        Refusal{{"--orbit-diagram", "gain:1:2", "--render", "a.png", "--steps", "0"}, "--steps takes"},
+        Refusal{{"--orbit-diagram", "gain:1:2", "--render", "a.png", "--steps", "10", "--skip", "10"},
+                "--skip takes"},
+        Refusal{{"--orbit-diagram", "steepness:1:1e9", "--render", "a.png"}, "a fault of the orbit could pass"},
+        Refusal{{"--orbit-diagram", "gain:1:2", "--lyapunov-map", "gain:0:1,mix:0:1", "--render", "a.png"},
+                "does not go with"},
+        Refusal{{lyapunov, "gain:0:1", "--render", "a.png"}, "--lyapunov-map takes"},
+        Refusal{{lyapunov, "gain:0:1,gain:0:2", "--render", "a.png"}, "two parameters, not gain twice"},
+        Refusal{{lyapunov, ranges, "--render", "a.png", "--size", "8x8"}, "--size takes"},
+        Refusal{{lyapunov, ranges, "--export", "a.csv"}, "writes .npy"},
+        Refusal{{lyapunov, ranges, "--export", "a.npy", "--legend"}, "--legend goes with --render"},
+        Refusal{{lyapunov, ranges, "--render", "a.png", "--tile-range", "0:3"}, "--tile-range goes with"},
+        Refusal{{lyapunov, ranges, "--export", "a.npy", "--size", "20x20", "--tile-range", "5:20"},
+                "--tile-range takes"},
+        Refusal{{lyapunov, ranges, "--export", "a.npy", "--tile-range", "5:4"}, "--tile-range takes"},
+        Refusal{{lyapunov, ranges, "--export", "a.npy", "--threads", "0"}, "--threads takes"},
+        Refusal{{lyapunov, ranges, "--export", "a.npy", "--colours", "ice"}, "--colours goes with --orbit-diagram"},
+        Refusal{{lyapunov, ranges, "--export", "a.npy", "--set", "nothing=1"}, "--set"},
+        Refusal{{"--legend", "--render", "a.png"}, "--legend goes with --lyapunov-map"},
+        Refusal{{"--section", "w=0", "--render", "a.png"}, "--section takes AXIS=VALUE"},
+        Refusal{{"--section", "x", "--render", "a.png"}, "--section takes AXIS=VALUE"},
+        Refusal{{"--section", "x=0", "--render", "a.png", "--section-direction", "left"},
+                "--section-direction takes"},
+        Refusal{{"--section", "x=0", "--export", "a.npy"}, "--export does not go with --section"},
+        Refusal{{"--section-direction", "up", "--render", "a.png"}, "--section-direction goes with --section"},
+        Refusal{{"--search", "0"}, "--search takes"},
+        Refusal{{"--search", "10", "--spread", "0"}, "--spread takes"},
+        Refusal{{"--search", "10", "--seed", "-1"}, "--seed takes"},
+        Refusal{{"--search", "10", "--size", "20x20"}, "--size does not go with --search"},
+        Refusal{{"--spread", "0.1", "--analyse"}, "--spread goes with --search"},
+        Refusal{{"--seed", "3", "--render", "a.png"}, "--seed goes with --search"},
+        Refusal{{"--tile-range", "0:1", "--render", "a.png"}, "--tile-range goes with --lyapunov-map"},
+        Refusal{{"--assemble", "missing.npy", "--export", "a.npy"}, "cannot read the piece missing.npy"},
+        Refusal{{"--assemble", "a.npy", "--export", "b.npy", "--steps", "5"}, "--steps does not go with --assemble"}));
+
+// Rows 0 to 6, 7 to 19 and 20 to 29 of a map made by three runs, as three
+// machines of a batch would, then joined: the bytes of the map made in one
+// run, as data and as a picture.
+TEST(ScanRun, APieceworkScanAssembledIsTheSingleRunByteForByte)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList scan{lyapunov, ranges, QStringLiteral("--size"), QStringLiteral("24x30"),
+                           QStringLiteral("--steps"), QStringLiteral("2000"), QStringLiteral("--skip"),
+                           QStringLiteral("200")};
+    ASSERT_EQ(run(scan + QStringList{"--export", "whole.npy"}, folder.path()).status, 0);
+    ASSERT_EQ(run(scan + QStringList{"--render", "whole.png", "--legend"}, folder.path()).status, 0);
+    for (const char* range : {"20:29", "0:6", "7:19"})
+        ASSERT_EQ(run(scan + QStringList{"--export", QStringLiteral("piece-%1.npy").arg(QLatin1String(range).left(2)),
+                                         "--tile-range", range, "--threads", "2"},
+                      folder.path())
+                      .status,
+                  0);
+    const QStringList pieces{"piece-20.npy", "piece-0:.npy", "piece-7:.npy"};
+    ASSERT_EQ(run(QStringList{"--assemble"} + pieces + QStringList{"--export", "joined.npy"}, folder.path()).status,
+              0);
+    ASSERT_EQ(run(QStringList{"--assemble"} + pieces + QStringList{"--render", "joined.png", "--legend"},
+                  folder.path())
+                  .status,
+              0);
+    const QByteArray whole = contents(folder.filePath("whole.npy"));
+    EXPECT_EQ(whole.size(), 128 + 24 * 30 * 8);
+    EXPECT_EQ(contents(folder.filePath("joined.npy")), whole);
+    EXPECT_EQ(contents(folder.filePath("joined.png")), contents(folder.filePath("whole.png")));
+
+    // Without a piece, or with one twice, nothing is joined.
+    const auto gap = run({"--assemble", "piece-20.npy", "piece-0:.npy", "--export", "gap.npy"}, folder.path());
+    EXPECT_EQ(gap.status, 2);
+    EXPECT_TRUE(gap.err.contains(QLatin1String("rows 7 to 19 are in no piece"))) << gap.err.toStdString();
+    const auto twice =
+        run({"--assemble", "piece-20.npy", "piece-0:.npy", "piece-7:.npy", "piece-7:.npy", "--export", "twice.npy"},
+            folder.path());
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_FALSE(QFile::exists(folder.filePath("gap.npy")));
+    EXPECT_FALSE(QFile::exists(folder.filePath("twice.npy")));
+}
+
+TEST(ScanRun, ASearchPrintsTheSameForTheSameSeed)
+{
+    const QStringList search{"--search", "150", "--spread", "0.02", "--steps", "6000", "--seed", "11"};
+    const auto first = run(search);
+    const auto again = run(search + QStringList{"--threads", "1"});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_FALSE(first.out.isEmpty());
+    EXPECT_EQ(first.out, again.out);
+    for (const QByteArray& line : first.out.split('\n'))
+        if (!line.isEmpty())
+            EXPECT_TRUE(line.startsWith("member ") && line.contains(", Kaplan-Yorke ") && line.contains(" --set "))
+                << line.toStdString();
+}
+
+// With --render DIR/, a thumbnail of each member printed, whose recipe
+// draws it again.
+TEST(ScanRun, ASearchDrawsAThumbnailOfEachMemberWithItsRecipe)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto found =
+        run({"--search", "150", "--spread", "0.02", "--steps", "6000", "--seed", "11", "--render", "thumbs/"},
+            folder.path());
+    EXPECT_EQ(found.status, 1) << "no folder yet: " << found.err.toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("thumbs")));
+    const auto drawn =
+        run({"--search", "150", "--spread", "0.02", "--steps", "6000", "--seed", "11", "--render", "thumbs/"},
+            folder.path());
+    ASSERT_EQ(drawn.status, 0) << drawn.err.toStdString();
+    const QStringList thumbnails = programrun::entries(folder.filePath("thumbs"));
+    EXPECT_EQ(thumbnails.size(), drawn.out.count('\n'));
+    ASSERT_FALSE(thumbnails.isEmpty());
+    const QString first = QStringLiteral("thumbs/") + thumbnails.first();
+    for (const QString& thumbnail : thumbnails)
+        EXPECT_TRUE(drawn.out.contains("member " + thumbnail.mid(7).chopped(4).toLatin1() + ":"))
+            << thumbnail.toStdString();
+    ASSERT_EQ(run({"--render", "again.png", "--recipe", first}, folder.path()).status, 0);
+    EXPECT_EQ(contents(folder.filePath("again.png")), contents(folder.filePath(first)));
+}
+
+TEST(ScanRun, AnOrbitDiagramIsAPaletteImageOfItsSize)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto made = run({"--orbit-diagram", "gain:0.6:1.0", "--render", "d.png", "--size", "64x48", "--steps",
+                           "3000", "--colours", "magma", "--coordinate", "screen", "--view", "0,0,90"},
+                          folder.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.err.isEmpty()) << made.err.toStdString();
+    const QByteArray png = contents(folder.filePath("d.png"));
+    ASSERT_GT(png.size(), 33);
+    EXPECT_EQ(png.mid(1, 3), QByteArray("PNG"));
+    // The header's width and height, and colour type 3, a palette.
+    EXPECT_EQ(png.mid(16, 8), QByteArray("\x00\x00\x00\x40\x00\x00\x00\x30", 8));
+    EXPECT_EQ(png[25], 3);
+}
+
+} // namespace
