@@ -73,7 +73,9 @@ QImage sideBySide(const QList<QImage>& frames)
 
 struct picturecase {
     const char* name;  // in docs/
-    int frames;        // 0: the command writes the picture itself; else the picture is its frames side by side
+    // 0: the command writes the picture itself; -1: so too, a scan, whose
+    // picture carries no recipe; else the picture is its frames side by side.
+    int frames;
     friend void PrintTo(const picturecase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -91,9 +93,11 @@ TEST_P(ReadmePicture, IsWhatItsCommandMakes)
     const outcome made = run(command, dir.path());
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     const QString shown = QStringLiteral(ORBITPLOT_SOURCE_DIR "/docs/") + name;
-    if (c.frames == 0) {
+    if (c.frames <= 0) {
         const QString written = dir.filePath(QStringLiteral("docs/") + name);
         EXPECT_TRUE(bytesof(written) == bytesof(shown)) << "docs/" << c.name << " is not what its command writes";
+        if (c.frames < 0)
+            return;
         // The picture's recipe makes it again.
         const outcome again = run({"--render", "again.png", "--recipe", shown}, dir.path());
         ASSERT_EQ(again.status, 0) << again.err.toStdString();
@@ -121,7 +125,8 @@ TEST_P(ReadmePicture, IsWhatItsCommandMakes)
 constexpr picturecase pictures[] = {
     {"orbit.png", 0},   {"family.png", 0}, {"family-zshift.png", 0}, {"family-steepness.png", 0},
     {"density.png", 0}, {"fitted.png", 0}, {"colours.png", 0},       {"depth.png", 0},
-    {"transparent.png", 0}, {"turntable.png", 6},
+    {"transparent.png", 0}, {"turntable.png", 6}, {"orbitdiagram.png", -1}, {"lyapunov.png", -1},
+    {"section.png", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmePicture, testing::ValuesIn(pictures),
