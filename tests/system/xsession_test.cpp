@@ -33,6 +33,18 @@ struct environment {
 };
 environment* shared = nullptr;
 
+// setpriv's words for running a bash command as a user no other process
+// runs as: a limit on processes (ulimit -u) counts every one of the user's,
+// so a user shared with other runs of these tests, in this build tree or
+// another, would leave the limit short by theirs. The uid is this test
+// process's own, far above any account's.
+QStringList asUserOfItsOwn()
+{
+    const QString uid = QString::number(2000000000ull + unsigned(::getpid()));
+    return {QStringLiteral("--reuid=") + uid, QStringLiteral("--regid=") + uid, QStringLiteral("--clear-groups"),
+            QStringLiteral("bash"), QStringLiteral("-c")};
+}
+
 // Compares the orbit in `shot` with the reference run, pixel for pixel.
 long orbitdifferences(const QImage& shot)
 {
@@ -413,9 +425,7 @@ TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
 #endif
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can become another user to be limited";
-    // A user no other process runs as: a limit on processes counts the
-    // user's every one, and other tests, or the system, run as nobody.
-    const QStringList asnobody{"--reuid=65530", "--regid=65530", "--clear-groups", "bash", "-c"};
+    const QStringList asnobody = asUserOfItsOwn();
     {
         // Too few for the toolkit: said at once, before any window.
         QProcess program;
@@ -935,9 +945,7 @@ TEST(Explorer, UnderLimitsWorksOrSaysWhy)
         GTEST_SKIP() << "only root can become another user to be limited";
     ASSERT_TRUE(shared && shared->session->ok()) << "no X session";
     const xsession& x = *shared->session;
-    // A user no other process runs as: a limit on processes counts the
-    // user's every one, and other tests, or the system, run as nobody.
-    const QStringList asnobody{"--reuid=65530", "--regid=65530", "--clear-groups", "bash", "-c"};
+    const QStringList asnobody = asUserOfItsOwn();
     for (const char* limit : {"-u 4", "-u 5", "-u 8", "-u 12", "-u 16", "-u 20", "-v 1000000"}) {
         QProcess program;
         program.setProcessEnvironment(x.environment());
