@@ -974,9 +974,17 @@ TEST(Animation, ASignalLeavesTheWholeFramesOnly)
     program.start(QStringLiteral(ORBITPLOT_BINARY), {"--render", "f-%05d.png", "--frames", "5000", "--turn",
                                                      "theta:360", "--steps", "300000", "--size", "400x300"});
     ASSERT_TRUE(program.waitForStarted());
+    const QRegularExpression frameName(QStringLiteral("\\Af-[0-9]{5}\\.png\\z"));
+    // Signalled once a frame is in place and more are on their way: the
+    // entries may be the hidden copies of frames being made, none yet put
+    // in place, and a frame's name is given only to a whole one.
+    const auto underWay = [&] {
+        const QStringList now = entries(dir.path());
+        return now.size() >= 3 && !now.filter(frameName).isEmpty();
+    };
     QElapsedTimer clock;
     clock.start();
-    while (entries(dir.path()).size() < 3 && clock.elapsed() < 20000)
+    while (!underWay() && clock.elapsed() < 20000)
         QThread::msleep(20);
     ::kill(pid_t(program.processId()), SIGINT);
     ASSERT_TRUE(program.waitForFinished(20000));
@@ -987,8 +995,7 @@ TEST(Animation, ASignalLeavesTheWholeFramesOnly)
     ASSERT_FALSE(left.isEmpty());
     ASSERT_LT(left.size(), 5000);
     for (const QString& name : left) {
-        ASSERT_TRUE(QRegularExpression(QStringLiteral("\\Af-[0-9]{5}\\.png\\z")).match(name).hasMatch())
-            << name.toStdString();
+        ASSERT_TRUE(frameName.match(name).hasMatch()) << name.toStdString();
         EXPECT_EQ(QImage(dir.filePath(name)).size(), QSize(400, 300)) << name.toStdString();
     }
 }

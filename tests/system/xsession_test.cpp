@@ -33,6 +33,18 @@ struct environment {
 };
 environment* shared = nullptr;
 
+// setpriv's words for running a bash command as a user no other process
+// runs as: a limit on processes (ulimit -u) counts every one of the user's,
+// so a user shared with other runs of these tests, in this build tree or
+// another, would leave the limit short by theirs. The uid is this test
+// process's own, far above any account's.
+QStringList asUserOfItsOwn()
+{
+    const QString uid = QString::number(2000000000ull + unsigned(::getpid()));
+    return {QStringLiteral("--reuid=") + uid, QStringLiteral("--regid=") + uid, QStringLiteral("--clear-groups"),
+            QStringLiteral("bash"), QStringLiteral("-c")};
+}
+
 // Compares the orbit in `shot` with the reference run, pixel for pixel.
 long orbitdifferences(const QImage& shot)
 {
@@ -405,7 +417,7 @@ TEST(DisplayFrozen, ASignalStillEndsTheProgram)
 // memory for their stacks (ulimit -v): Qt's pool of threads, which does the
 // work of large drawing operations, is started at once and kept to those
 // that can be had, and the window draws and answers. (Root is under no
-// limit on threads, so the test becomes nobody.)
+// limit on threads, so the program runs as a user of its own.)
 TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
 {
 #ifdef ORBITPLOT_SANITIZE
@@ -413,14 +425,12 @@ TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
 #endif
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can become another user to be limited";
-    // A user no other process runs as: a limit on processes counts the
-    // user's every one, and other tests, or the system, run as nobody.
-    const QStringList asnobody{"--reuid=65530", "--regid=65530", "--clear-groups", "bash", "-c"};
+    const QStringList asOwnUser = asUserOfItsOwn();
     {
         // Too few for the toolkit: said at once, before any window.
         QProcess program;
         program.setProcessEnvironment(shared->session->environment());
-        program.start(QStringLiteral("setpriv"), asnobody + QStringList{"ulimit -u 2; exec \"$0\"", ORBITPLOT_BINARY});
+        program.start(QStringLiteral("setpriv"), asOwnUser + QStringList{"ulimit -u 2; exec \"$0\"", ORBITPLOT_BINARY});
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitCode(), 1);
         EXPECT_EQ(program.readAllStandardError(),
@@ -432,7 +442,7 @@ TEST(ThreadLimit, TheWindowDrawsAndAnswersStop)
         program.setProcessEnvironment(shared->session->environment());
         program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         program.start(QStringLiteral("setpriv"),
-                      asnobody + QStringList{QStringLiteral("ulimit %1; exec \"$0\"").arg(limit), ORBITPLOT_BINARY});
+                      asOwnUser + QStringList{QStringLiteral("ulimit %1; exec \"$0\"").arg(limit), ORBITPLOT_BINARY});
         ASSERT_TRUE(program.waitForStarted());
         const qulonglong window = shared->session->waitforwindow(QStringLiteral("Form1"), 30000);
         ASSERT_NE(window, 0u) << "no window at ulimit " << limit << ": "
@@ -925,7 +935,7 @@ TEST(Explorer, ClosingItDuringALongDrawingEndsItAtOnce)
 // have, or the window's own, answers a key and ends with status 0 when
 // closed; or it says why it cannot, in a line of its own, with a status
 // that is not 0. (Root is under no limit on threads: the program runs as
-// nobody.)
+// a user of its own.)
 TEST(Explorer, UnderLimitsWorksOrSaysWhy)
 {
 #ifdef ORBITPLOT_SANITIZE
@@ -935,14 +945,12 @@ TEST(Explorer, UnderLimitsWorksOrSaysWhy)
         GTEST_SKIP() << "only root can become another user to be limited";
     ASSERT_TRUE(shared && shared->session->ok()) << "no X session";
     const xsession& x = *shared->session;
-    // A user no other process runs as: a limit on processes counts the
-    // user's every one, and other tests, or the system, run as nobody.
-    const QStringList asnobody{"--reuid=65530", "--regid=65530", "--clear-groups", "bash", "-c"};
+    const QStringList asOwnUser = asUserOfItsOwn();
     for (const char* limit : {"-u 4", "-u 5", "-u 8", "-u 12", "-u 16", "-u 20", "-v 1000000"}) {
         QProcess program;
         program.setProcessEnvironment(x.environment());
         program.start(QStringLiteral("setpriv"),
-                      asnobody + QStringList{QStringLiteral("ulimit %1; exec \"$0\" --explore --steps 300000").arg(limit),
+                      asOwnUser + QStringList{QStringLiteral("ulimit %1; exec \"$0\" --explore --steps 300000").arg(limit),
                                              ORBITPLOT_BINARY});
         ASSERT_TRUE(program.waitForStarted());
         qulonglong window = 0;
