@@ -8,9 +8,13 @@
 // picture's back, and the paint. Each round's figure is the median of its
 // samples; printed are the median over the rounds and their range. Then
 // the longest the window's thread left an event waiting meanwhile, and its
-// memory over a thousand redraws.
+// memory over a thousand redraws. Last, in paired rounds, a parameter's
+// slider moved one step: the time to the first picture of the new orbit
+// and to the whole of it, beside one walk of that orbit and one
+// projection of it over the cores.
 
 #include "window/explorerwindow.h"
+#include "window/parameterpanel.h"
 
 #include "render/framemaker.h"
 #include "render/keptstates.h"
@@ -24,6 +28,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QThread>
 
 #include <algorithm>
@@ -82,6 +87,12 @@ public:
     clocktype::time_point whole; // when the first frame of every step was
     bool wholeseen = false;
 
+    // When the first frame of the orbit of `awaited` was painted, and its
+    // first of every step.
+    orbit::MapParameters awaited;
+    clocktype::time_point awaitedFirst, awaitedWhole;
+    bool awaitedPart = false, awaitedAll = false;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -91,6 +102,16 @@ protected:
             if (!wholeseen && explorer.shownRequest().steps == 2'000'000) {
                 whole = last;
                 wholeseen = true;
+            }
+            if (explorer.shownRequest().map == awaited) {
+                if (!awaitedPart) {
+                    awaitedFirst = last;
+                    awaitedPart = true;
+                }
+                if (!awaitedAll && explorer.shownRequest().steps == 2'000'000) {
+                    awaitedWhole = last;
+                    awaitedAll = true;
+                }
             }
         }
         return QObject::eventFilter(watched, event);
@@ -207,6 +228,13 @@ private:
     std::vector<orbit::TwipsPoint> m_at;
     std::vector<double> m_values;
 };
+
+// The median of `values` and their range.
+void printSpread(const char* what, const std::vector<double>& values, const char* unit = "ms")
+{
+    const auto [least, most] = std::minmax_element(values.begin(), values.end());
+    std::printf("    %-34s  %7.2f %-2s [%7.2f - %7.2f]\n", what, median(values), unit, *least, *most);
+}
 
 // One round's figures for one shading, each the median of its samples.
 struct RoundFigures {
@@ -331,6 +359,49 @@ int main(int argc, char** argv)
     }
     const double after = residentmib();
 
+    // A parameter's slider moved one step, to and fro, through the panel's
+    // own call path; each round's baseline is a plain walk of the new
+    // orbit's 2,000,000 steps, as the worker keeps them, and one projection
+    // of them over the cores.
+    constexpr int changes = 9;
+    auto* slider = explorer.findChild<window::ParameterPanel*>()->findChild<QSlider*>(QStringLiteral("gainSlider"));
+    const int middle = slider->value();
+    std::vector<double> toFirst, toWhole, walked, baseline, ratio;
+    for (int change = 0; change < changes; ++change) {
+        settle(explorer);
+        const int position = middle + (change % 2 ? 1 : -1);
+        orbit::MapParameters next = explorer.findChild<window::ParameterPanel*>()->map();
+        orbit::parameterAt(next, *orbit::parameterIndex("gain")) = window::ParameterPanel::valueAt(
+            *orbit::parameterIndex("gain"), position);
+        render::RenderRequest nextView = explorer.shownRequest();
+        nextView.map = next;
+        nextView.steps = 2'000'000;
+        const auto baselineMs = [&] {
+            render::KeptStates walk(nextView.steps, render::skippedSteps(nextView), next);
+            const double walkMs = timedMs([&] { walk.walkTo(nextView.steps, [](std::int64_t) { return true; }); });
+            walked.push_back(walkMs);
+            return walkMs + projection.timeMs(nextView, walk);
+        };
+        // The baseline before the change in even rounds, after it in odd.
+        double plainMs = change % 2 ? 0 : baselineMs();
+        paints.awaited = next;
+        paints.awaitedPart = paints.awaitedAll = false;
+        const auto moved = clocktype::now();
+        slider->setValue(position);
+        until([&] { return paints.awaitedAll; });
+        if (!paints.awaitedAll) {
+            std::fprintf(stderr, "explorer benchmark: the orbit of a moved slider was not shown\n");
+            return 1;
+        }
+        toFirst.push_back(msbetween(moved, paints.awaitedFirst));
+        toWhole.push_back(msbetween(moved, paints.awaitedWhole));
+        settle(explorer);
+        if (change % 2)
+            plainMs = baselineMs();
+        baseline.push_back(plainMs);
+        ratio.push_back(toWhole.back() / plainMs);
+    }
+
     const QSize size = explorer.frame().size();
     std::printf("explorer benchmark: %d x %d pixels, 2000000 steps, %u threads, platform %s\n", size.width(),
                 size.height(), QThread::idealThreadCount(), qPrintable(QGuiApplication::platformName()));
@@ -360,5 +431,11 @@ int main(int argc, char** argv)
     std::printf("  resident memory: %.1f MiB before a thousand redraws, %.1f MiB after (%+.1f MiB; after each 250: "
                 "%+.1f, %+.1f, %+.1f, %+.1f)\n",
                 before, after, after - before, along[0], along[1], along[2], along[3]);
+    std::printf("  %d paired rounds of the slider of gain moved one step, to and fro:\n", changes);
+    printSpread("move to the new orbit's first frame", toFirst);
+    printSpread("move to its whole orbit shown", toWhole);
+    printSpread("one walk of the new orbit", walked);
+    printSpread("one walk and one projection", baseline);
+    printSpread("  the whole orbit against them", ratio, "x");
     return 0;
 }
