@@ -17,8 +17,14 @@
 namespace {
 
 // Runs the event loop until no frame has come for a while.
-void settle(const window::ExplorerWindow& explorer)
+// Until the whole orbit of `steps` is shown and no frame has come for a
+// while: on a busy machine a walk's frames come slowly.
+void settle(const window::ExplorerWindow& explorer, std::int64_t steps)
 {
+    QElapsedTimer waited;
+    waited.start();
+    while ((explorer.framesShown() == 0 || explorer.shownRequest().steps != steps) && waited.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     int seen = -1;
     while (seen != explorer.framesShown()) {
         seen = explorer.framesShown();
@@ -47,9 +53,9 @@ TEST(ReadmeExplorer, IsTheExplorerItsCaptionTells)
     explorer.show();
     QWidget* view = explorer.centralWidget();
     // The status line's height is the platform font's.
-    settle(explorer);
+    settle(explorer, start.steps);
     explorer.resize(900, 600 + explorer.height() - view->height());
-    settle(explorer);
+    settle(explorer, start.steps);
     ASSERT_GT(explorer.framesShown(), 0);
     const QPoint from(450, 300), by(30, 10);
     QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(QPointF(from)), Qt::LeftButton,
@@ -64,7 +70,7 @@ TEST(ReadmeExplorer, IsTheExplorerItsCaptionTells)
     QMouseEvent release(QEvent::MouseButtonRelease, from + by, view->mapToGlobal(QPointF(from + by)),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view, &release);
-    settle(explorer);
+    settle(explorer, start.steps);
     EXPECT_EQ(explorer.shownRequest().theta, 35);
     EXPECT_EQ(explorer.shownRequest().phi, 40);
     ASSERT_TRUE(explorer.frame() == render::renderOrbit(explorer.shownRequest()));
