@@ -114,58 +114,87 @@ orbitplot::Checked<QString> styleAsked(const GivenWords& parser, shading::Densit
     return {};
 }
 
-} // namespace
+// Which scan the line asks for.
+struct Modes {
+    bool diagram = false;
+    bool lyapunov = false;
+    bool assemble = false;
+    bool section = false;
+    bool search = false;
 
-std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords& parser)
-{
-    const bool diagram = parser.isSet(named::orbitDiagram);
-    const bool lyapunov = parser.isSet(named::lyapunovMap);
-    const bool assemble = parser.isSet(named::assemble);
-    const bool section = parser.isSet(named::section);
-    const bool search = parser.isSet(named::search);
-    if (!diagram && !lyapunov && !assemble && !section && !search) {
-        for (const QLatin1String name : scanOnly)
-            if (parser.isSet(name))
-                return refused(QStringLiteral("--%1 goes with --%2")
-                                   .arg(name, name == named::coordinate || name == named::valueRange
-                                                  ? named::orbitDiagram
-                                              : name == named::sectionDirection ? named::section
-                                              : name == named::spread || name == named::seed ? named::search
-                                                                                : named::lyapunovMap));
-        return std::nullopt;
+    bool any() const { return diagram || lyapunov || assemble || section || search; }
+    QLatin1String name() const
+    {
+        return diagram    ? named::orbitDiagram
+               : lyapunov ? named::lyapunovMap
+               : section  ? named::section
+               : search   ? named::search
+                          : named::assemble;
     }
-    if (int(diagram) + int(lyapunov) + int(assemble) + int(section) + int(search) > 1)
+    ScanLine::Kind kind() const
+    {
+        return diagram    ? ScanLine::Kind::OrbitDiagram
+               : lyapunov ? ScanLine::Kind::LyapunovMap
+               : section  ? ScanLine::Kind::Section
+               : search   ? ScanLine::Kind::Search
+                          : ScanLine::Kind::Assemble;
+    }
+};
+
+Modes modesOf(const GivenWords& parser)
+{
+    Modes modes;
+    modes.diagram = parser.isSet(named::orbitDiagram);
+    modes.lyapunov = parser.isSet(named::lyapunovMap);
+    modes.assemble = parser.isSet(named::assemble);
+    modes.section = parser.isSet(named::section);
+    modes.search = parser.isSet(named::search);
+    return modes;
+}
+
+// A scan's own option given without any scan.
+orbitplot::Checked<QString> noStrayScanOption(const GivenWords& parser)
+{
+    for (const QLatin1String name : scanOnly)
+        if (parser.isSet(name))
+            return refused(QStringLiteral("--%1 goes with --%2")
+                               .arg(name, name == named::coordinate || name == named::valueRange
+                                              ? named::orbitDiagram
+                                          : name == named::sectionDirection ? named::section
+                                          : name == named::spread || name == named::seed ? named::search
+                                                                            : named::lyapunovMap));
+    return {};
+}
+
+// One scan at a time, with only the options a scan takes.
+orbitplot::Checked<QString> modeAsked(const GivenWords& parser, const Modes& modes)
+{
+    if (int(modes.diagram) + int(modes.lyapunov) + int(modes.assemble) + int(modes.section) + int(modes.search) > 1)
         return refused(QStringLiteral("--%1 does not go with --%2")
-                           .arg(diagram    ? named::orbitDiagram
-                                : lyapunov ? named::lyapunovMap
-                                : assemble ? named::assemble
-                                           : named::section,
-                                search    ? named::search
-                                : section ? named::section
-                                : assemble ? named::assemble
-                                           : named::lyapunovMap));
-    const QLatin1String mode = diagram    ? named::orbitDiagram
-                               : lyapunov ? named::lyapunovMap
-                               : section  ? named::section
-                               : search   ? named::search
-                                          : named::assemble;
+                           .arg(modes.diagram    ? named::orbitDiagram
+                                : modes.lyapunov ? named::lyapunovMap
+                                : modes.assemble ? named::assemble
+                                                 : named::section,
+                                modes.search    ? named::search
+                                : modes.section ? named::section
+                                : modes.assemble ? named::assemble
+                                                 : named::lyapunovMap));
     for (const QString& name : parser.optionNames())
         if (std::find(std::begin(taken), std::end(taken), name) == std::end(taken))
-            return refused(QStringLiteral("--%1 does not go with --%2").arg(name, mode));
-    if (!assemble && !parser.positional().isEmpty())
+            return refused(QStringLiteral("--%1 does not go with --%2").arg(name, modes.name()));
+    if (!modes.assemble && !parser.positional().isEmpty())
         return refused(QStringLiteral("unexpected argument '%1'").arg(parser.positional().first()));
+    return {};
+}
 
-    ScanLine line;
-    line.kind = diagram    ? ScanLine::Kind::OrbitDiagram
-                : lyapunov ? ScanLine::Kind::LyapunovMap
-                : section  ? ScanLine::Kind::Section
-                : search   ? ScanLine::Kind::Search
-                           : ScanLine::Kind::Assemble;
+// What a search writes: only thumbnails, into a folder, and no picture options.
+orbitplot::Checked<QString> searchOutputAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
+{
     const bool rendering = parser.isSet(named::render);
     const bool exporting = parser.isSet(named::exportData);
-    if (search && exporting)
+    if (modes.search && exporting)
         return refused(QStringLiteral("--export does not go with --search, which prints what it finds"));
-    if (search && rendering) {
+    if (modes.search && rendering) {
         line.renderPath = parser.value(named::render);
         if (!line.renderPath.endsWith(QLatin1Char('/')) || line.renderPath.startsWith(QLatin1Char('-')))
             return refused(QStringLiteral("--render with --search takes a folder, named with a / at its end, for the "
@@ -173,22 +202,32 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords&
                                .arg(line.renderPath));
     }
     for (const QLatin1String name : {named::spread, named::seed})
-        if (parser.isSet(name) && !search)
+        if (parser.isSet(name) && !modes.search)
             return refused(QStringLiteral("--%1 goes with --search").arg(name));
-    if (search) {
+    if (modes.search) {
         for (const QLatin1String name : {named::size, named::view, named::colours, named::shade, named::gamma,
                                          named::background})
             if (parser.isSet(name))
                 return refused(QStringLiteral("--%1 does not go with --search, which prints what it finds").arg(name));
     }
-    if ((diagram || section) && exporting)
+    return {};
+}
+
+// --render FILE.png or --export FILE.npy, whichever the scan writes.
+orbitplot::Checked<QString> outputAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
+{
+    const bool rendering = parser.isSet(named::render);
+    const bool exporting = parser.isSet(named::exportData);
+    const QLatin1String mode = modes.name();
+    if ((modes.diagram || modes.section) && exporting)
         return refused(QStringLiteral("--export does not go with --%1; it draws a picture, --render").arg(mode));
-    if (!rendering && !exporting && !search)
+    if (!rendering && !exporting && !modes.search)
         return refused(QStringLiteral("--%1 needs --render FILE%2")
-                           .arg(mode, diagram || section ? QString() : QStringLiteral(" or --export FILE.npy")));
+                           .arg(mode, modes.diagram || modes.section ? QString()
+                                                                     : QStringLiteral(" or --export FILE.npy")));
     if (rendering && exporting)
         return refused(QStringLiteral("--%1 writes --render or --export, not both").arg(mode));
-    if (rendering && !search) {
+    if (rendering && !modes.search) {
         line.renderPath = parser.value(named::render);
         if (line.renderPath.isEmpty() || (line.renderPath.startsWith(QLatin1Char('-')) && line.renderPath != QLatin1String("-")))
             return refused(QStringLiteral("--render needs a file name, or - for standard output"));
@@ -204,21 +243,35 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords&
         if (line.exportPath != QLatin1String("-") && QFileInfo(line.exportPath).suffix().toLower() != QLatin1String("npy"))
             return refused(QStringLiteral("--export of a scan writes .npy, not '%1'").arg(line.exportPath));
     }
-    if (parser.isSet(named::legend) && !(lyapunov || assemble))
+    return {};
+}
+
+// The options that belong to one scan, given with another.
+orbitplot::Checked<QString> belongingAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
+{
+    const bool rendering = parser.isSet(named::render);
+    const bool exporting = parser.isSet(named::exportData);
+    if (parser.isSet(named::legend) && !(modes.lyapunov || modes.assemble))
         return refused(QStringLiteral("--legend goes with --lyapunov-map"));
     if (parser.isSet(named::legend) && !rendering)
         return refused(QStringLiteral("--legend goes with --render"));
     line.legend = parser.isSet(named::legend);
     for (const QLatin1String name : {named::coordinate, named::valueRange})
-        if (parser.isSet(name) && !diagram)
+        if (parser.isSet(name) && !modes.diagram)
             return refused(QStringLiteral("--%1 goes with --orbit-diagram").arg(name));
     for (const QLatin1String name : {named::colours, named::shade, named::gamma})
-        if (parser.isSet(name) && !diagram && !section)
+        if (parser.isSet(name) && !modes.diagram && !modes.section)
             return refused(QStringLiteral("--%1 goes with --orbit-diagram or --section").arg(name));
-    if (parser.isSet(named::sectionDirection) && !section)
+    if (parser.isSet(named::sectionDirection) && !modes.section)
         return refused(QStringLiteral("--section-direction goes with --section"));
-    if (parser.isSet(named::tileRange) && !(lyapunov && exporting))
+    if (parser.isSet(named::tileRange) && !(modes.lyapunov && exporting))
         return refused(QStringLiteral("--tile-range goes with --lyapunov-map and --export"));
+    return {};
+}
+
+// --threads and --background, which every scan but the search takes.
+orbitplot::Checked<QString> sharedAsked(const GivenWords& parser, ScanLine& line)
+{
     if (parser.isSet(named::threads)) {
         const auto threads = whole(parser.value(named::threads));
         if (!threads || *threads < 1 || *threads > 1024)
@@ -234,38 +287,53 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords&
                                .arg(text));
         line.background = colour;
     }
-    if (assemble) {
-        for (const QLatin1String name : {named::steps, named::skip, named::size, named::set, named::map, named::threads})
-            if (parser.isSet(name))
-                return refused(QStringLiteral("--%1 does not go with --assemble, whose pieces are made").arg(name));
-        line.pieces = QStringList{parser.value(named::assemble)} + parser.positional();
-        for (const QString& piece : line.pieces)
-            if (piece.isEmpty() || piece.startsWith(QLatin1Char('-')))
-                return refused(QStringLiteral("--assemble takes the names of the pieces, not '%1'").arg(piece));
-        return line;
-    }
+    return {};
+}
 
-    std::int64_t steps = section ? ScanLine::defaultSectionSteps : ScanLine::defaultSteps;
-    std::int64_t skip = ScanLine::defaultSkip;
+// --assemble's pieces, which were made with their own options.
+orbitplot::Checked<QString> assembleAsked(const GivenWords& parser, ScanLine& line)
+{
+    for (const QLatin1String name : {named::steps, named::skip, named::size, named::set, named::map, named::threads})
+        if (parser.isSet(name))
+            return refused(QStringLiteral("--%1 does not go with --assemble, whose pieces are made").arg(name));
+    line.pieces = QStringList{parser.value(named::assemble)} + parser.positional();
+    for (const QString& piece : line.pieces)
+        if (piece.isEmpty() || piece.startsWith(QLatin1Char('-')))
+            return refused(QStringLiteral("--assemble takes the names of the pieces, not '%1'").arg(piece));
+    return {};
+}
+
+// How long the orbit runs and how large the picture is.
+struct Extent {
+    std::int64_t steps = 0;
+    std::int64_t skip = 0;
+    int width = ScanLine::defaultWidth;
+    int height = ScanLine::defaultHeight;
+};
+
+// --steps, --skip and --size.
+orbitplot::Checked<QString, Extent> extentAsked(const GivenWords& parser, const Modes& modes)
+{
+    Extent extent;
+    extent.steps = modes.section ? ScanLine::defaultSectionSteps : ScanLine::defaultSteps;
+    extent.skip = ScanLine::defaultSkip;
     if (parser.isSet(named::steps)) {
         const auto given = whole(parser.value(named::steps));
         if (!given || *given < 1 || *given > 1'000'000'000'000)
             return refused(QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'")
                                .arg(parser.value(named::steps)));
-        steps = *given;
+        extent.steps = *given;
     }
     if (parser.isSet(named::skip)) {
         const auto given = whole(parser.value(named::skip));
-        if (!given || *given >= steps)
+        if (!given || *given >= extent.steps)
             return refused(QStringLiteral("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
-                               .arg(steps - 1)
+                               .arg(extent.steps - 1)
                                .arg(parser.value(named::skip)));
-        skip = *given;
-    } else if (skip >= steps) {
-        skip = 0;
+        extent.skip = *given;
+    } else if (extent.skip >= extent.steps) {
+        extent.skip = 0;
     }
-    int width = ScanLine::defaultWidth;
-    int height = ScanLine::defaultHeight;
     if (parser.isSet(named::size)) {
         const QString text = parser.value(named::size);
         const QStringList parts = text.split(QLatin1Char('x'));
@@ -273,119 +341,154 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords&
         const auto h = parts.size() == 2 ? whole(parts[1]) : std::nullopt;
         if (!w || !h || *w < 16 || *w > 65535 || *h < 16 || *h > 65535)
             return refused(QStringLiteral("--size takes WxH, each from 16 to 65535, not '%1'").arg(text));
-        width = int(*w);
-        height = int(*h);
+        extent.width = int(*w);
+        extent.height = int(*h);
     }
-    // The map itself is the line's (--set, --map), read by its caller.
-    if (search) {
-        scan::SearchRequest& request = line.search;
-        const auto members = whole(parser.value(named::search));
-        if (!members || *members < 1 || *members > 10'000'000)
-            return refused(QStringLiteral("--search takes a whole number from 1 to 10000000, not '%1'")
-                               .arg(parser.value(named::search)));
-        request.members = *members;
-        if (parser.isSet(named::spread)) {
-            const auto spread = exact(parser.value(named::spread));
-            if (!spread || !(*spread > 0) || !(*spread <= 1))
-                return refused(QStringLiteral("--spread takes a number above 0 and at most 1, not '%1'")
-                                   .arg(parser.value(named::spread)));
-            request.spread = *spread;
-        }
-        if (parser.isSet(named::seed)) {
-            const QString text = parser.value(named::seed);
-            bool ok = false;
-            const qulonglong seed = text.toULongLong(&ok);
-            if (!ok || !whole(text.left(1)) || text != text.trimmed())
-                return refused(QStringLiteral("--seed takes a whole number from 0 to 18446744073709551615, not '%1'")
-                                   .arg(text));
-            request.seed = seed;
-        }
-        request.steps = steps;
-        request.skip = skip;
-        return line;
-    }
-    if (section) {
-        const QString text = parser.value(named::section);
-        const qsizetype equals = text.indexOf(QLatin1Char('='));
-        const QString axis = text.left(equals);
-        const auto value = equals > 0 ? exact(text.mid(equals + 1)) : std::nullopt;
-        const QStringList axes{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
-        if (!value || !axes.contains(axis))
-            return refused(QStringLiteral("--section takes AXIS=VALUE, x, y or z and a finite number, not '%1'")
-                               .arg(text));
-        if (parser.isSet(named::view))
-            return refused(QStringLiteral("--view does not go with --section, which draws the plane itself"));
-        scan::SectionRequest& request = line.section;
-        request.axis = int(axes.indexOf(axis));
-        request.value = *value;
-        request.steps = steps;
-        request.skip = skip;
-        request.width = width;
-        request.height = height;
-        if (parser.isSet(named::sectionDirection)) {
-            const QString which = parser.value(named::sectionDirection);
-            const QStringList names{QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("both")};
-            if (!names.contains(which))
-                return refused(QStringLiteral("--section-direction takes up, down or both, not '%1'").arg(which));
-            request.direction = scan::SectionRequest::Direction(names.indexOf(which));
-        }
-        if (const auto styled = styleAsked(parser, line.style); !styled)
-            return refused(styled.why());
-        return line;
-    }
-    if (diagram) {
-        const QString text = parser.value(named::orbitDiagram);
-        const auto across = sweepOf(text);
-        if (!across)
-            return refused(QStringLiteral("--orbit-diagram takes NAME:FROM:TO, a parameter of the map and two finite "
-                                          "numbers, not '%1'")
-                               .arg(text));
-        scan::OrbitDiagramRequest& request = line.diagram;
-        request.across = *across;
-        request.width = width;
-        request.height = height;
-        request.steps = steps;
-        request.skip = skip;
-        if (parser.isSet(named::coordinate)) {
-            const QString which = parser.value(named::coordinate);
-            const QStringList names{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"),
-                                    QStringLiteral("screen")};
-            if (!names.contains(which))
-                return refused(QStringLiteral("--coordinate takes x, y, z or screen, not '%1'").arg(which));
-            request.coordinate = scan::Coordinate(names.indexOf(which));
-        }
-        if (parser.isSet(named::view)) {
-            const QString angleText = parser.value(named::view);
-            const QStringList angles = angleText.split(QLatin1Char(','));
-            std::optional<double> a[3];
-            for (int k = 0; k < 3 && angles.size() == 3; ++k)
-                a[k] = exact(angles[k]);
-            if (!a[0] || !a[1] || !a[2])
-                return refused(
-                    QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(angleText));
-            if (request.coordinate != scan::Coordinate::Screen)
-                return refused(QStringLiteral("--view goes with --coordinate screen"));
-            request.theta = *a[0];
-            request.phi = *a[1];
-            request.rho = *a[2];
-        }
-        if (parser.isSet(named::valueRange)) {
-            const QString rangeText = parser.value(named::valueRange);
-            const QStringList ends = rangeText.split(QLatin1Char(':'));
-            const auto low = ends.size() == 2 ? exact(ends[0]) : std::nullopt;
-            const auto high = ends.size() == 2 ? exact(ends[1]) : std::nullopt;
-            if (!low || !high || !(*low < *high) || !std::isfinite(*high - *low))
-                return refused(QStringLiteral("--value-range takes LOW:HIGH, two finite numbers, the lower first, "
-                                              "not '%1'")
-                                   .arg(rangeText));
-            request.low = *low;
-            request.high = *high;
-        }
-        if (const auto styled = styleAsked(parser, line.style); !styled)
-            return refused(styled.why());
-        return line;
-    }
+    return extent;
+}
 
+// --search N with its --spread and --seed.
+orbitplot::Checked<QString> searchAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
+{
+    scan::SearchRequest& request = line.search;
+    const auto members = whole(parser.value(named::search));
+    if (!members || *members < 1 || *members > 10'000'000)
+        return refused(QStringLiteral("--search takes a whole number from 1 to 10000000, not '%1'")
+                           .arg(parser.value(named::search)));
+    request.members = *members;
+    if (parser.isSet(named::spread)) {
+        const auto spread = exact(parser.value(named::spread));
+        if (!spread || !(*spread > 0) || !(*spread <= 1))
+            return refused(QStringLiteral("--spread takes a number above 0 and at most 1, not '%1'")
+                               .arg(parser.value(named::spread)));
+        request.spread = *spread;
+    }
+    if (parser.isSet(named::seed)) {
+        const QString text = parser.value(named::seed);
+        bool ok = false;
+        const qulonglong seed = text.toULongLong(&ok);
+        if (!ok || !whole(text.left(1)) || text != text.trimmed())
+            return refused(QStringLiteral("--seed takes a whole number from 0 to 18446744073709551615, not '%1'")
+                               .arg(text));
+        request.seed = seed;
+    }
+    request.steps = extent.steps;
+    request.skip = extent.skip;
+    return {};
+}
+
+// --section AXIS=VALUE with its --section-direction and picture style.
+orbitplot::Checked<QString> sectionAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
+{
+    const QString text = parser.value(named::section);
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    const QString axis = text.left(equals);
+    const auto value = equals > 0 ? exact(text.mid(equals + 1)) : std::nullopt;
+    const QStringList axes{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+    if (!value || !axes.contains(axis))
+        return refused(QStringLiteral("--section takes AXIS=VALUE, x, y or z and a finite number, not '%1'")
+                           .arg(text));
+    if (parser.isSet(named::view))
+        return refused(QStringLiteral("--view does not go with --section, which draws the plane itself"));
+    scan::SectionRequest& request = line.section;
+    request.axis = int(axes.indexOf(axis));
+    request.value = *value;
+    request.steps = extent.steps;
+    request.skip = extent.skip;
+    request.width = extent.width;
+    request.height = extent.height;
+    if (parser.isSet(named::sectionDirection)) {
+        const QString which = parser.value(named::sectionDirection);
+        const QStringList names{QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("both")};
+        if (!names.contains(which))
+            return refused(QStringLiteral("--section-direction takes up, down or both, not '%1'").arg(which));
+        request.direction = scan::SectionRequest::Direction(names.indexOf(which));
+    }
+    return styleAsked(parser, line.style);
+}
+
+// The orbit diagram's --coordinate, --view and --value-range.
+orbitplot::Checked<QString> diagramAxesAsked(const GivenWords& parser, scan::OrbitDiagramRequest& request)
+{
+    if (parser.isSet(named::coordinate)) {
+        const QString which = parser.value(named::coordinate);
+        const QStringList names{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("screen")};
+        if (!names.contains(which))
+            return refused(QStringLiteral("--coordinate takes x, y, z or screen, not '%1'").arg(which));
+        request.coordinate = scan::Coordinate(names.indexOf(which));
+    }
+    if (parser.isSet(named::view)) {
+        const QString angleText = parser.value(named::view);
+        const QStringList angles = angleText.split(QLatin1Char(','));
+        std::optional<double> a[3];
+        for (int k = 0; k < 3 && angles.size() == 3; ++k)
+            a[k] = exact(angles[k]);
+        if (!a[0] || !a[1] || !a[2])
+            return refused(
+                QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(angleText));
+        if (request.coordinate != scan::Coordinate::Screen)
+            return refused(QStringLiteral("--view goes with --coordinate screen"));
+        request.theta = *a[0];
+        request.phi = *a[1];
+        request.rho = *a[2];
+    }
+    if (parser.isSet(named::valueRange)) {
+        const QString rangeText = parser.value(named::valueRange);
+        const QStringList ends = rangeText.split(QLatin1Char(':'));
+        const auto low = ends.size() == 2 ? exact(ends[0]) : std::nullopt;
+        const auto high = ends.size() == 2 ? exact(ends[1]) : std::nullopt;
+        if (!low || !high || !(*low < *high) || !std::isfinite(*high - *low))
+            return refused(QStringLiteral("--value-range takes LOW:HIGH, two finite numbers, the lower first, "
+                                          "not '%1'")
+                               .arg(rangeText));
+        request.low = *low;
+        request.high = *high;
+    }
+    return {};
+}
+
+// --orbit-diagram NAME:FROM:TO with its axes and picture style.
+orbitplot::Checked<QString> diagramAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
+{
+    const QString text = parser.value(named::orbitDiagram);
+    const auto across = sweepOf(text);
+    if (!across)
+        return refused(QStringLiteral("--orbit-diagram takes NAME:FROM:TO, a parameter of the map and two finite "
+                                      "numbers, not '%1'")
+                           .arg(text));
+    scan::OrbitDiagramRequest& request = line.diagram;
+    request.across = *across;
+    request.width = extent.width;
+    request.height = extent.height;
+    request.steps = extent.steps;
+    request.skip = extent.skip;
+    if (const auto axes = diagramAxesAsked(parser, request); !axes)
+        return axes;
+    return styleAsked(parser, line.style);
+}
+
+// --tile-range A:B, the rows of the Lyapunov map this run exports.
+orbitplot::Checked<QString> tileRangeAsked(const GivenWords& parser, int height, ScanLine& line)
+{
+    const QString range = parser.value(named::tileRange);
+    const QStringList ends = range.split(QLatin1Char(':'));
+    // Rows are never negative: -1 stands for a row not read.
+    const std::int64_t first = ends.size() == 2 ? whole(ends[0]).value_or(-1) : -1;
+    const std::int64_t last = ends.size() == 2 ? whole(ends[1]).value_or(-1) : -1;
+    if (first < 0 || last < 0 || first > last || last >= height)
+        return refused(QStringLiteral("--tile-range takes A:B, rows from 0 to %1 counted from the top, A not "
+                                      "above B, not '%2'")
+                           .arg(height - 1)
+                           .arg(range));
+    line.lyapunov.firstRow = int(first);
+    line.lyapunov.lastRow = int(last);
+    line.tiled = true;
+    return {};
+}
+
+// --lyapunov-map NAME1:FROM:TO,NAME2:FROM:TO with its --tile-range.
+orbitplot::Checked<QString> lyapunovAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
+{
     if (parser.isSet(named::view))
         return refused(QStringLiteral("--view does not go with --lyapunov-map"));
     const QString text = parser.value(named::lyapunovMap);
@@ -403,25 +506,57 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords&
     scan::LyapunovMapRequest& request = line.lyapunov;
     request.across = *across;
     request.upwards = *upwards;
-    request.width = width;
-    request.height = height;
-    request.steps = steps;
-    request.skip = skip;
-    if (parser.isSet(named::tileRange)) {
-        const QString range = parser.value(named::tileRange);
-        const QStringList ends = range.split(QLatin1Char(':'));
-        // Rows are never negative: -1 stands for a row not read.
-        const std::int64_t first = ends.size() == 2 ? whole(ends[0]).value_or(-1) : -1;
-        const std::int64_t last = ends.size() == 2 ? whole(ends[1]).value_or(-1) : -1;
-        if (first < 0 || last < 0 || first > last || last >= height)
-            return refused(QStringLiteral("--tile-range takes A:B, rows from 0 to %1 counted from the top, A not "
-                                          "above B, not '%2'")
-                               .arg(height - 1)
-                               .arg(range));
-        request.firstRow = int(first);
-        request.lastRow = int(last);
-        line.tiled = true;
+    request.width = extent.width;
+    request.height = extent.height;
+    request.steps = extent.steps;
+    request.skip = extent.skip;
+    if (parser.isSet(named::tileRange))
+        return tileRangeAsked(parser, extent.height, line);
+    return {};
+}
+
+// The scan's own request, after the options every scan shares.
+orbitplot::Checked<QString> requestAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
+{
+    if (modes.assemble)
+        return assembleAsked(parser, line);
+    const auto extent = extentAsked(parser, modes);
+    if (!extent)
+        return refused(extent.why());
+    // The map itself is the line's (--set, --map), read by its caller.
+    if (modes.search)
+        return searchAsked(parser, *extent, line);
+    if (modes.section)
+        return sectionAsked(parser, *extent, line);
+    if (modes.diagram)
+        return diagramAsked(parser, *extent, line);
+    return lyapunovAsked(parser, *extent, line);
+}
+
+} // namespace
+
+std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords& parser)
+{
+    const Modes modes = modesOf(parser);
+    if (!modes.any()) {
+        if (const auto stray = noStrayScanOption(parser); !stray)
+            return refused(stray.why());
+        return std::nullopt;
     }
+    ScanLine line;
+    line.kind = modes.kind();
+    if (const auto mode = modeAsked(parser, modes); !mode)
+        return refused(mode.why());
+    if (const auto search = searchOutputAsked(parser, modes, line); !search)
+        return refused(search.why());
+    if (const auto output = outputAsked(parser, modes, line); !output)
+        return refused(output.why());
+    if (const auto belonging = belongingAsked(parser, modes, line); !belonging)
+        return refused(belonging.why());
+    if (const auto shared = sharedAsked(parser, line); !shared)
+        return refused(shared.why());
+    if (const auto request = requestAsked(parser, modes, line); !request)
+        return refused(request.why());
     return line;
 }
 
