@@ -11,6 +11,7 @@
 #include "files/failure.h"
 #include "files/safewrite.h"
 #include "imagefile/palettewriter.h"
+#include "parallel/threadcount.h"
 #include "parallel/workcrew.h"
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
@@ -29,9 +30,7 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
-#include <thread>
 
-#include <sched.h>
 #include <spawn.h>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -39,15 +38,6 @@
 namespace app {
 
 namespace {
-
-int cores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 void writePicture(const ScanPicture& picture, const std::string& path)
 {
@@ -123,9 +113,13 @@ std::string setOf(const orbit::MapParameters& map)
 {
     std::string set;
     for (std::size_t p = 0; p < orbit::parameterNames.size(); ++p)
-        if (orbit::differsFromDefault(map, p))
-            set += (set.empty() ? "" : ",") + std::string(orbit::parameterNames[p]) + "=" +
-                   orbit::exactText(orbit::parameterAt(map, p));
+        if (orbit::differsFromDefault(map, p)) {
+            if (!set.empty())
+                set += ',';
+            set += orbit::parameterNames[p];
+            set += '=';
+            set += orbit::exactText(orbit::parameterAt(map, p));
+        }
     return set;
 }
 
@@ -191,7 +185,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
         if (line.kind == cli::ScanLine::Kind::Search) {
             if (!line.renderPath.isEmpty())
                 files::checkWritable((cli::toArgument(line.renderPath) + "member-0.png").toStdString());
-            parallel::WorkCrew crew(line.threads ? line.threads : cores());
+            parallel::WorkCrew crew(line.threads ? line.threads : parallel::idealThreadCount());
             std::vector<scan::ChaoticMember> found;
             {
                 ProgressLine progress(stderr, ProgressLine::Counting::Walks);
@@ -223,7 +217,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                          path);
             return EXIT_SUCCESS;
         }
-        parallel::WorkCrew crew(line.threads ? line.threads : cores());
+        parallel::WorkCrew crew(line.threads ? line.threads : parallel::idealThreadCount());
         if (line.kind == cli::ScanLine::Kind::OrbitDiagram) {
             const scan::OrbitDiagramRequest& request = line.diagram;
             scan::OrbitDiagram diagram;

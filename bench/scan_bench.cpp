@@ -11,6 +11,7 @@
 // Prints each one's wall time and the scan's ratio to the least work; the
 // scans' figures are checked against the plain ones, pixel for pixel.
 
+#include "parallel/threadcount.h"
 #include "parallel/workcrew.h"
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
@@ -25,18 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-
 namespace {
-
-int cores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 constexpr double gainFrom = 0.6, gainTo = 1.1, w11From = 0.995, w11To = 1.002;
 
@@ -191,7 +181,7 @@ int main(int argc, char* argv[])
     const int height = argc > 4 ? std::atoi(argv[2]) : 1080;
     const long steps = argc > 4 ? std::atol(argv[3]) : 10000;
     const long skip = argc > 4 ? std::atol(argv[4]) : 1000;
-    const int threads = cores();
+    const int threads = parallel::idealThreadCount();
 
     scan::LyapunovMapRequest request;
     request.across = {*orbit::parameterIndex("gain"), gainFrom, gainTo};
