@@ -61,15 +61,22 @@ void checkFrameNames(const QString& pattern, int first, int last)
 // place once finished, or into a pipe or a device.
 void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
-    const QByteArray path = QByteArray::fromStdString(line.path);
     files::checkWritable(line.path);
-    video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), line.quality,
-                           warnWritten);
+    const auto size = render::Plan(animation.start).size;
+    video::VideoFile film(line.path, *line.video, picture::Size(size.width(), size.height()), int(line.fps),
+                          line.quality, warnWritten);
     animate::makeAnimation(
         animation,
-        [&](int, const render::RenderRequest&, QImage picture) {
+        [&](int, const render::RenderRequest&, QImage frame) {
             endSignals::throwIfCaught();
-            film.add(picture);
+            // The frame's own pixels, seen as a picture without a copy
+            // (animate/ hands a QImage yet).
+            if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32)
+                frame = frame.convertToFormat(QImage::Format_RGB32);
+            film.add(picture::Image::over(const_cast<std::uint8_t*>(frame.constBits()),
+                                          picture::Size(frame.width(), frame.height()), frame.bytesPerLine(),
+                                          frame.format() == QImage::Format_RGB32 ? picture::Format::RGB32
+                                                                                 : picture::Format::ARGB32));
         },
         progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
     film.finish(endSignals::throwIfCaught);

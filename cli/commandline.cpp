@@ -415,12 +415,13 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
                          path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ||
                          path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
     if (isVideo) {
-        const orbitplot::Checked<QString, video::Codec> codec =
-            video::codecFor(path, words.isSet(optionNames::lossless));
+        const orbitplot::Checked<std::string, video::Codec> codec =
+            video::codecFor(line.path, words.isSet(optionNames::lossless));
         if (!codec)
-            return refused(codec.why());
-        if (const auto even = video::encodable(*codec, render::Plan(line.picture).size); !even)
-            return refused(even.why());
+            return refused(QString::fromStdString(codec.why()));
+        const auto frame = render::Plan(line.picture).size;
+        if (const auto even = video::encodable(*codec, picture::Size(frame.width(), frame.height())); !even)
+            return refused(QString::fromStdString(even.why()));
         if (words.isSet(optionNames::frameRange))
             return refused(QStringLiteral("--frame-range makes numbered frames or a stream, not a video"));
         line.video = *codec;
@@ -436,8 +437,8 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
             std::int64_t quality = -1;
             if (!wholeNumber(text, quality))
                 quality = -1;
-            if (const auto taken = video::qualityTaken(*codec, quality, text); !taken)
-                return refused(taken.why());
+            if (const auto taken = video::qualityTaken(*codec, quality, toWord(text)); !taken)
+                return refused(fromWord(taken.why()));
             line.quality = int(quality);
         }
     } else {
@@ -761,8 +762,8 @@ orbitplot::Checked<QString> settleFormat(CommandLine& line)
             return orbitplot::refused(QStringLiteral("--depth 16 needs PNG frames, not a video"));
         if (line.picture.background.alpha() < 255)
             return orbitplot::refused(QStringLiteral("--background transparent needs PNG frames, not a video"));
-        if (const QString unavailable = video::unavailable(); !unavailable.isEmpty())
-            return orbitplot::refused(unavailable);
+        if (const std::string unavailable = video::unavailable(); !unavailable.empty())
+            return orbitplot::refused(QString::fromStdString(unavailable));
         return {};
     }
     const QString formatOption = line.formatAsked;

@@ -8,15 +8,15 @@
 
 namespace video {
 
-VideoFile::VideoFile(const QByteArray& givenPath, Codec, QSize, int, int, const files::WarningSink&)
+VideoFile::VideoFile(const std::string& givenPath, Codec, picture::Size, int, int, const files::WarningSink&)
     : m_path(givenPath)
 {
-    throw files::WriteError(givenPath.toStdString(), unavailable().toStdString());
+    throw files::WriteError(givenPath, unavailable());
 }
 
 VideoFile::~VideoFile() = default;
 
-void VideoFile::add(const QImage&) {}
+void VideoFile::add(const picture::Image&) {}
 
 void VideoFile::finish(const std::function<void()>&) {}
 

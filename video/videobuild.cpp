@@ -2,13 +2,12 @@
 
 namespace video {
 
-QString unavailable()
+std::string unavailable()
 {
 #if ORBITPLOT_WITH_VIDEO
     return {};
 #else
-    return QStringLiteral("videos need orbitplot built with FFmpeg (Debian's libavcodec-dev, libavformat-dev, "
-                          "libswscale-dev)");
+    return "videos need orbitplot built with FFmpeg (Debian's libavcodec-dev, libavformat-dev, libswscale-dev)";
 #endif
 }
 

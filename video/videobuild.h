@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace video {
 
 // Why this build of orbitplot writes no videos, in one line, or empty
 // where it writes them.
-QString unavailable();
+std::string unavailable();
 
 } // namespace video

@@ -7,9 +7,11 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace video {
 
-VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int fps, int quality,
+VideoFile::VideoFile(const std::string& givenPath, Codec which, picture::Size size, int fps, int quality,
                      const files::WarningSink& warn)
     : m_path(givenPath)
 {
@@ -17,21 +19,21 @@ VideoFile::VideoFile(const QByteArray& givenPath, Codec which, QSize size, int f
     const orbitplot::Checked<std::string, std::string> place =
         modules::modulePlace("orbitplot-video.so", ORBITPLOT_BUILD_MODULE_DIR, what);
     if (!place)
-        throw files::WriteError(givenPath.toStdString(), place.why());
+        throw files::WriteError(givenPath, place.why());
     const orbitplot::Checked<std::string, void*> module = modules::openTrustedModule(*place, what);
     if (!module)
-        throw files::WriteError(givenPath.toStdString(), module.why());
+        throw files::WriteError(givenPath, module.why());
     m_module = *module;
-    QString why;
+    std::string why;
     const auto open = reinterpret_cast<OpenSink>(::dlsym(m_module, openSinkName));
     const std::optional<QualityScale> scale = qualityScale(which);
     const int level = scale && quality < 0 ? scale->standard : quality;
     VideoSink* opened =
-        open ? open(givenPath.constData(), int(which), size.width(), size.height(), fps, level, &warn, &why) : nullptr;
+        open ? open(givenPath.c_str(), int(which), size.width(), size.height(), fps, level, &warn, &why) : nullptr;
     if (!opened) {
-        if (why.isEmpty())
-            throw files::WriteError(givenPath.toStdString(), "no video module entry");
-        throw files::WriteError(why.toStdString());
+        if (why.empty())
+            throw files::WriteError(givenPath, "no video module entry");
+        throw files::WriteError(why);
     }
     m_sink.reset(opened);
 }
@@ -43,21 +45,21 @@ VideoFile::~VideoFile()
     m_sink.reset();
 }
 
-void VideoFile::add(const QImage& frame)
+void VideoFile::add(const picture::Image& frame)
 {
-    if (QString why; !m_sink->add(frame, why))
-        throw files::WriteError(why.toStdString());
+    if (std::string why; !m_sink->add(frame, why))
+        throw files::WriteError(why);
 }
 
 void VideoFile::finish(const std::function<void()>& beforeCommit)
 {
-    QString why;
+    std::string why;
     if (!m_sink->finish(why))
-        throw files::WriteError(why.toStdString());
+        throw files::WriteError(why);
     if (beforeCommit)
         beforeCommit();
     if (!m_sink->commit(why))
-        throw files::WriteError(why.toStdString());
+        throw files::WriteError(why);
 }
 
 } // namespace video

@@ -3,12 +3,11 @@
 #include "videoformat.h"
 #include "videoplugin.h"
 
-#include <QByteArray>
-#include <QImage>
-#include <QSize>
+#include "picture/image.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace video {
 
@@ -20,20 +19,21 @@ namespace video {
 // nothing; or into a pipe or a device as it stands.
 class VideoFile {
 public:
-    // At `quality` on the codec's scale, -1 its standard. What its new
-    // copy cannot keep of the old file is told to `warn`.
-    VideoFile(const QByteArray& m_path, Codec which, QSize size, int fps, int quality = -1,
+    // `path` as the bytes of its name, at `quality` on the codec's scale,
+    // -1 its standard. What its new copy cannot keep of the old file is
+    // told to `warn`.
+    VideoFile(const std::string& path, Codec which, picture::Size size, int fps, int quality = -1,
               const files::WarningSink& warn = {});
     ~VideoFile();
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;
 
-    void add(const QImage& frame);
+    void add(const picture::Image& frame);
     // beforeCommit() is the last chance to call the writing off.
     void finish(const std::function<void()>& beforeCommit = {});
 
 private:
-    QByteArray m_path;
+    std::string m_path;
     void* m_module = nullptr;
     std::unique_ptr<VideoSink> m_sink;
 };

@@ -1,23 +1,45 @@
 #include "videoformat.h"
 
-#include <QFileInfo>
-
 namespace video {
 
-orbitplot::Checked<QString, Codec> codecFor(const QString& path, bool lossless)
+namespace {
+
+// What follows the last dot of the file's name (not of a folder's), in
+// small letters: empty where the name has no dot.
+std::string suffixOf(const std::string& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string suffix = name.substr(dot + 1);
+    for (char& c : suffix)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return suffix;
+}
+
+const char* codecName(Codec which)
+{
+    return which == Codec::H264 ? "H.264" : "VP9";
+}
+
+} // namespace
+
+orbitplot::Checked<std::string, Codec> codecFor(const std::string& path, bool lossless)
+{
+    const std::string suffix = suffixOf(path);
     if (lossless) {
-        if (suffix == QLatin1String("mkv"))
+        if (suffix == "mkv")
             return Codec::Ffv1;
-        return orbitplot::refused(
-            QStringLiteral("--lossless writes FFV1 in Matroska: name the video .mkv, not .%1").arg(suffix));
+        return orbitplot::refused("--lossless writes FFV1 in Matroska: name the video .mkv, not ." + suffix);
     }
-    if (suffix == QLatin1String("mp4") || suffix == QLatin1String("mkv"))
+    if (suffix == "mp4" || suffix == "mkv")
         return Codec::H264;
-    if (suffix == QLatin1String("webm"))
+    if (suffix == "webm")
         return Codec::Vp9;
-    return orbitplot::refused(QStringLiteral("a video is named .mp4, .webm or .mkv, not .%1").arg(suffix));
+    return orbitplot::refused("a video is named .mp4, .webm or .mkv, not ." + suffix);
 }
 
 std::optional<QualityScale> qualityScale(Codec which)
@@ -33,30 +55,25 @@ std::optional<QualityScale> qualityScale(Codec which)
     return std::nullopt;
 }
 
-orbitplot::Checked<QString> qualityTaken(Codec which, qint64 level, const QString& given)
+orbitplot::Checked<std::string> qualityTaken(Codec which, std::int64_t level, const std::string& given)
 {
     const std::optional<QualityScale> scale = qualityScale(which);
     if (!scale)
         return orbitplot::refused(
-            QStringLiteral("--quality goes with a lossy video: --lossless keeps every frame exactly"));
+            std::string("--quality goes with a lossy video: --lossless keeps every frame exactly"));
     if (level < scale->best || level > scale->worst)
-        return orbitplot::refused(QStringLiteral("--quality takes for %1 a whole number from %2, the best, to %3, "
-                                                 "not '%4'")
-                                      .arg(which == Codec::H264 ? QStringLiteral("H.264") : QStringLiteral("VP9"))
-                                      .arg(scale->best)
-                                      .arg(scale->worst)
-                                      .arg(given));
+        return orbitplot::refused("--quality takes for " + std::string(codecName(which)) + " a whole number from " +
+                                  std::to_string(scale->best) + ", the best, to " + std::to_string(scale->worst) +
+                                  ", not '" + given + "'");
     return {};
 }
 
-orbitplot::Checked<QString> encodable(Codec which, QSize size)
+orbitplot::Checked<std::string> encodable(Codec which, picture::Size size)
 {
     if (which != Codec::Ffv1 && (size.width() % 2 || size.height() % 2))
-        return orbitplot::refused(
-            QStringLiteral("%1 takes frames of an even width and height, and these are %2 x %3; give --size")
-                .arg(which == Codec::H264 ? QStringLiteral("H.264") : QStringLiteral("VP9"))
-                .arg(size.width())
-                .arg(size.height()));
+        return orbitplot::refused(std::string(codecName(which)) + " takes frames of an even width and height, and " +
+                                  "these are " + std::to_string(size.width()) + " x " +
+                                  std::to_string(size.height()) + "; give --size");
     return {};
 }
 

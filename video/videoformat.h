@@ -2,10 +2,11 @@
 
 #include "errors/checked.h"
 
-#include <QSize>
-#include <QString>
+#include "picture/geometry.h"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace video {
 
@@ -13,13 +14,13 @@ namespace video {
 // or, where lossless, FFV1 in .mkv, its frames' colours kept exactly.
 enum class Codec { H264, Vp9, Ffv1 };
 
-// The codec of a video of that name (lossless: FFV1, for .mkv only), or
-// why there is none.
-orbitplot::Checked<QString, Codec> codecFor(const QString& path, bool lossless);
+// The codec of a video of that name, the bytes given (lossless: FFV1, for
+// .mkv only), or why there is none.
+orbitplot::Checked<std::string, Codec> codecFor(const std::string& path, bool lossless);
 
 // Whether a video of `size` can be encoded in `which`, or why not: H.264
 // and VP9 take an even width and height.
-orbitplot::Checked<QString> encodable(Codec which, QSize size);
+orbitplot::Checked<std::string> encodable(Codec which, picture::Size size);
 
 // The constant-quality scale of a lossy codec, its encoder's own (the CRF):
 // lower is better and larger, `best` the least loss it takes. FFV1 loses
@@ -31,7 +32,8 @@ struct QualityScale {
 };
 std::optional<QualityScale> qualityScale(Codec which);
 
-// `level` on the scale of `which`, or why not.
-orbitplot::Checked<QString> qualityTaken(Codec which, qint64 level, const QString& given);
+// `level` on the scale of `which`, or why not; `given` is the word it was
+// read from, as the user gave it.
+orbitplot::Checked<std::string> qualityTaken(Codec which, std::int64_t level, const std::string& given);
 
 } // namespace video

@@ -9,19 +9,20 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
 template <class work>
-bool said(QString& why, work&& doing)
+bool said(std::string& why, work&& doing)
 {
     try {
         doing();
         return true;
     } catch (const files::WriteError& failure) {
-        why = QString::fromUtf8(failure.what());
+        why = failure.what();
     } catch (const std::bad_alloc&) {
-        why = QString::fromStdString(orbitplot::OutOfMemory::shortage("for the video"));
+        why = orbitplot::OutOfMemory::shortage("for the video");
     }
     return false;
 }
@@ -29,9 +30,9 @@ bool said(QString& why, work&& doing)
 class WriterSink : public video::VideoSink {
 public:
     explicit WriterSink(std::unique_ptr<video::VideoWriter> made) : m_writer(std::move(made)) {}
-    bool add(const QImage& frame, QString& why) override { return said(why, [&] { m_writer->add(frame); }); }
-    bool finish(QString& why) override { return said(why, [&] { m_writer->finish(); }); }
-    bool commit(QString& why) override { return said(why, [&] { m_writer->commit(); }); }
+    bool add(const picture::Image& frame, std::string& why) override { return said(why, [&] { m_writer->add(frame); }); }
+    bool finish(std::string& why) override { return said(why, [&] { m_writer->finish(); }); }
+    bool commit(std::string& why) override { return said(why, [&] { m_writer->commit(); }); }
 
 private:
     std::unique_ptr<video::VideoWriter> m_writer;
@@ -41,12 +42,12 @@ private:
 
 extern "C" __attribute__((visibility("default"))) video::VideoSink*
 orbitplot_open_video(const char* path, int which, int width, int height, int fps, int quality,
-                     const files::WarningSink* warn, QString* why)
+                     const files::WarningSink* warn, std::string* why)
 {
     video::VideoSink* sink = nullptr;
     said(*why, [&] {
         sink = new WriterSink(
-            std::make_unique<video::VideoWriter>(QByteArray(path), video::Codec(which), QSize(width, height), fps,
+            std::make_unique<video::VideoWriter>(std::string(path), video::Codec(which), picture::Size(width, height), fps,
                                                  quality, warn ? *warn : files::WarningSink{}));
     });
     return sink;

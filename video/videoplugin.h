@@ -2,8 +2,9 @@
 
 #include "files/warningsink.h"
 
-#include <QImage>
-#include <QString>
+#include "picture/image.h"
+
+#include <string>
 
 // What the video module (orbitplot-video.so, which alone links FFmpeg's
 // libraries) offers the program, which loads it only to write a video: a
@@ -14,12 +15,12 @@ namespace video {
 class VideoSink {
 public:
     virtual ~VideoSink() = default; // an unfinished video is removed
-    virtual bool add(const QImage& frame, QString& why) = 0;
+    virtual bool add(const picture::Image& frame, std::string& why) = 0;
     // The encoder's last frames and the container's end, in the file
     // beside the video's place.
-    virtual bool finish(QString& why) = 0;
+    virtual bool finish(std::string& why) = 0;
     // The finished file put in place.
-    virtual bool commit(QString& why) = 0;
+    virtual bool commit(std::string& why) = 0;
 };
 
 // The module's one entry: a video at `path` (the bytes of its name), in
@@ -27,7 +28,7 @@ public:
 // for FFV1), or null with `why` said. What its new copy cannot keep
 // of the old file is told to `warn`, if given.
 using OpenSink = VideoSink* (*)(const char* path, int which, int width, int height, int fps, int quality,
-                                const files::WarningSink* warn, QString* why);
+                                const files::WarningSink* warn, std::string* why);
 inline constexpr char openSinkName[] = "orbitplot_open_video";
 
 } // namespace video

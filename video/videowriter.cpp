@@ -35,11 +35,11 @@ const char* encoderName(Codec which)
     return "";
 }
 
-QString errorText(int error)
+std::string errorText(int error)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof text);
-    return QString::fromUtf8(text);
+    return text;
 }
 
 } // namespace
@@ -53,9 +53,9 @@ using WrittenBytes = uint8_t*;
 #endif
 
 struct VideoWriter::State {
-    QByteArray path; // the video's place
+    std::string path; // the video's place
     Codec which;
-    QSize size;
+    picture::Size size;
     // Written as every file of ours is: into a pipe or a device as it
     // stands, any other file as a new copy put in place when finished.
     std::optional<files::StreamedFile> file;
@@ -69,16 +69,16 @@ struct VideoWriter::State {
     SwsContext* converter = nullptr;
     std::int64_t frames = 0;
 
-    [[noreturn]] void fail(const QString& why) const
+    [[noreturn]] void fail(const std::string& why) const
     {
-        throw files::WriteError(path.toStdString(), why.toStdString());
+        throw files::WriteError(path, why);
     }
     void check(int result, const char* doing) const
     {
         if (!failed.empty())
             throw files::WriteError(failed);
         if (result < 0)
-            fail(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(doing), errorText(result)));
+            fail(std::string(doing) + " (" + errorText(result) + ")");
     }
 
     // FFmpeg's output, through the file; what stops it is kept to be told.
@@ -140,7 +140,7 @@ struct VideoWriter::State {
     }
 };
 
-VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fps, int quality,
+VideoWriter::VideoWriter(const std::string& path, Codec which, picture::Size size, int fps, int quality,
                          const files::WarningSink& warn)
     : m_ffmpeg(std::make_unique<State>())
 {
@@ -153,9 +153,9 @@ VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fp
     av_log_set_level(AV_LOG_QUIET);
     const AVCodec* found = avcodec_find_encoder_by_name(encoderName(which));
     if (!found)
-        s.fail(QStringLiteral("this machine's FFmpeg has no %1 encoder (Debian's libavcodec59 has it)")
-                   .arg(QString::fromLatin1(encoderName(which))));
-    s.file.emplace(path.toStdString(), files::StreamedFile::InPlace::Refused, warn);
+        s.fail("this machine's FFmpeg has no " + std::string(encoderName(which)) +
+               " encoder (Debian's libavcodec59 has it)");
+    s.file.emplace(path, files::StreamedFile::InPlace::Refused, warn);
     const bool seekable = s.file->seekable();
     constexpr int buffered = 1 << 16;
     auto* buffer = static_cast<unsigned char*>(av_malloc(buffered));
@@ -164,10 +164,10 @@ VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fp
                                       seekable ? &State::seek : nullptr);
     if (!s.output) {
         av_free(buffer);
-        s.fail(QStringLiteral("out of memory"));
+        s.fail("out of memory");
     }
 
-    const AVOutputFormat* format = av_guess_format(nullptr, path.constData(), nullptr);
+    const AVOutputFormat* format = av_guess_format(nullptr, path.c_str(), nullptr);
     s.check(avformat_alloc_output_context2(&s.container, format, nullptr, nullptr), "no container for the video");
     s.container->pb = s.output;
     s.stream = avformat_new_stream(s.container, nullptr);
@@ -175,7 +175,7 @@ VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fp
     s.picture = av_frame_alloc();
     s.packet = av_packet_alloc();
     if (!s.stream || !s.encoder || !s.picture || !s.packet)
-        s.fail(QStringLiteral("out of memory"));
+        s.fail("out of memory");
     s.encoder->width = size.width();
     s.encoder->height = size.height();
     s.encoder->time_base = AVRational{1, fps};
@@ -185,14 +185,14 @@ VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fp
     // Every core the encoder can use.
     s.encoder->thread_count = 0;
     // The constant quality asked, on the encoder's own scale.
-    const QByteArray crf = QByteArray::number(quality);
+    const std::string crf = std::to_string(quality);
     if (which == Codec::H264) {
         av_opt_set(s.encoder->priv_data, "preset", "fast", 0);
-        av_opt_set(s.encoder->priv_data, "crf", crf.constData(), 0);
+        av_opt_set(s.encoder->priv_data, "crf", crf.c_str(), 0);
     } else if (which == Codec::Vp9) {
         // Constant quality, at the speed that keeps a turntable's encoding
         // within a few times its drawing.
-        av_opt_set(s.encoder->priv_data, "crf", crf.constData(), 0);
+        av_opt_set(s.encoder->priv_data, "crf", crf.c_str(), 0);
         s.encoder->bit_rate = 0;
         av_opt_set(s.encoder->priv_data, "deadline", "realtime", 0);
         av_opt_set_int(s.encoder->priv_data, "cpu-used", 8, 0);
@@ -223,22 +223,23 @@ VideoWriter::VideoWriter(const QByteArray& path, Codec which, QSize size, int fp
     s.picture->width = size.width();
     s.picture->height = size.height();
     s.check(av_frame_get_buffer(s.picture, 0), "no memory for a frame");
-    // The frames come as Qt's 32-bit pixels: blue, green, red, alpha in
-    // memory on this machine's byte order.
+    // The frames come as 32-bit pixels (picture::Rgb, 0xAARRGGBB): blue,
+    // green, red, alpha in memory on this machine's byte order.
     s.converter = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(),
                                  s.encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!s.converter)
-        s.fail(QStringLiteral("no conversion of the frames' colours"));
+        s.fail("no conversion of the frames' colours");
 }
 
 VideoWriter::~VideoWriter() = default;
 
-void VideoWriter::add(const QImage& frame)
+void VideoWriter::add(const picture::Image& frame)
 {
     State& s = *m_ffmpeg;
-    const QImage pixels = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
-                              ? frame
-                              : frame.convertToFormat(QImage::Format_RGB32);
+    const picture::Image pixels =
+        frame.format() == picture::Format::RGB32 || frame.format() == picture::Format::ARGB32
+            ? frame
+            : frame.convertToFormat(picture::Format::RGB32);
     s.check(av_frame_make_writable(s.picture), "no memory for a frame");
     const uint8_t* source[] = {pixels.constBits()};
     const int stride[] = {int(pixels.bytesPerLine())};

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QImage>
-#include <QSize>
-#include <QString>
-
 #include "videoformat.h"
 
 #include "files/warningsink.h"
 
-#include <functional>
-#include <optional>
+#include "picture/image.h"
+
 #include <memory>
+#include <string>
 
 namespace video {
 
@@ -29,14 +25,14 @@ public:
     // `path` as the bytes of its name; what its new copy cannot keep of
     // the old file is told to `warn`.
     // At `quality` on the codec's scale (videoformat.h); FFV1 has none.
-    VideoWriter(const QByteArray& path, Codec which, QSize size, int fps, int quality,
+    VideoWriter(const std::string& path, Codec which, picture::Size size, int fps, int quality,
                 const files::WarningSink& warn = {});
     ~VideoWriter();
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
 
     // The next frame, of the size given.
-    void add(const QImage& frame);
+    void add(const picture::Image& frame);
     // The last frames out of the encoder, and the container's end.
     void finish();
     // The file put in place.
