@@ -7,7 +7,6 @@
 #include "progressandsignals.h"
 #include "progressline.h"
 #include "renderrun.h"
-#include "toolkitarguments.h"
 
 #include "animate/animation.h"
 #include "imagefile/formats.h"
@@ -22,13 +21,13 @@
 #include "render/renderorbit.h"
 #include "video/videofile.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QMap>
 
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <string>
 
 namespace app {
 
@@ -38,22 +37,25 @@ namespace {
 // `first` to `last` could not be written: the longest name (the last
 // frame's) too long, or a frame's folder missing or not ours to write in.
 // Asked before any work, so that an animation does not stop half made.
-void checkFrameNames(const QString& pattern, int first, int last)
+void checkFrameNames(const std::string& pattern, int first, int last)
 {
-    const auto named = [&](int k) { return QByteArray::fromStdString(cli::frameNumbered(cli::toWord(pattern), k)); };
-    const auto folderOf = [](const QByteArray& path) { return path.left(path.lastIndexOf('/') + 1); };
-    files::checkWritable(named(first).toStdString());
-    files::checkWritable(named(last).toStdString());
+    const auto named = [&](int k) { return cli::frameNumbered(pattern, k); };
+    const auto folderOf = [](const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    };
+    files::checkWritable(named(first));
+    files::checkWritable(named(last));
     // A frame number in a folder's name: each frame's folder.
     if (first == last || folderOf(named(first)) == folderOf(named(first + 1)))
         return;
-    QByteArray folder;
+    std::string folder;
     for (int k = first + 1; k < last; ++k) {
-        const QByteArray path = named(k);
+        const std::string path = named(k);
         if (folderOf(path) == folder)
             continue;
         folder = folderOf(path);
-        files::checkWritable(path.toStdString());
+        files::checkWritable(path);
     }
 }
 
@@ -125,7 +127,7 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
         streamFrames(line, animation, progress);
         return;
     }
-    checkFrameNames(cli::fromWord(line.path), animation.first, animation.last);
+    checkFrameNames(line.path, animation.first, animation.last);
     parallel::CommitOrder order(animation.first);
     // However the writing ends, no writer waits for its turn after it.
     struct GivingUp {
@@ -187,11 +189,9 @@ void writeAnimation(const cli::CommandLine& line, ProgressLine& progress)
 
 } // namespace
 
-int runAnimationJob(int argc, char* argv[], cli::CommandLine line, ClosedAtStart closed)
+int runAnimationJob(cli::CommandLine line, ClosedAtStart closed)
 {
-    prepareRenderToolkit();
-    ToolkitArguments toolkit(argc, argv);
-    QGuiApplication application(toolkit.count(), toolkit.values());
+    prepareRender();
     if (const std::optional<int> refused = settleRender(line, closed))
         return *refused;
     try {

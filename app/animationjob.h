@@ -10,6 +10,6 @@ namespace app {
 
 // Draws the animation the command line asks for and writes it. A caught
 // signal stops it at the next frame; the frames written are whole.
-int runAnimationJob(int argc, char* argv[], cli::CommandLine line, ClosedAtStart closed);
+int runAnimationJob(cli::CommandLine line, ClosedAtStart closed);
 
 } // namespace app

@@ -1,6 +1,5 @@
 #include "failure.h"
 
-#include "cli/arguments.h"
 #include "endsignals.h"
 
 #include "errors/errors.h"
@@ -28,11 +27,6 @@ int fail(const std::string& message, int status)
     }
     std::fprintf(stderr, "orbitplot: %s\n", line.c_str());
     return status;
-}
-
-int fail(const QString& message, int status)
-{
-    return fail(cli::toArgument(message).toStdString(), status);
 }
 
 void warnWritten(const std::string& warning)

@@ -3,8 +3,6 @@
 // How a job fails: one line on stderr, and the status the program ends
 // with.
 
-#include <QString>
-
 #include <exception>
 #include <string>
 
@@ -16,7 +14,6 @@ inline constexpr int usageFailure = 2;
 // Says `message` on stderr, the user's own words in it as the bytes they
 // were given, and returns `status`.
 int fail(const std::string& message, int status);
-int fail(const QString& message, int status);
 
 // Says on stderr what a written file could not keep of the one it
 // replaced (files/warningsink.h): "orbitplot: warning: ...". From any

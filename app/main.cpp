@@ -7,7 +7,6 @@
 #include "failure.h"
 #include "numbersjob.h"
 #include "printout.h"
-#include "qtmessages.h"
 #include "cli/recipe.h"
 #include "renderjob.h"
 #include "scanjob.h"
@@ -15,33 +14,30 @@
 #include "toolkitenvironment.h"
 #include "windowmodule.h"
 
-#include <QString>
-
 #include <string>
 #include <vector>
 
 int main(int argc, char* argv[])
 {
     const app::ClosedAtStart closed = app::openStandardDescriptors();
-    app::installQuietMessages();
     const orbitplot::Checked<QString, std::vector<std::string>> arguments =
         cli::withRecipe(cli::argumentsOf(argc, argv));
     if (!arguments)
-        return app::fail(arguments.why(), app::usageFailure);
+        return app::fail(cli::toWord(arguments.why()), app::usageFailure);
     const orbitplot::Checked<QString, cli::CommandLine> parsed = cli::CommandLine::parse(*arguments);
     if (!parsed)
-        return app::fail(parsed.why() + QStringLiteral(" (orbitplot --help tells the options)"), app::usageFailure);
+        return app::fail(cli::toWord(parsed.why()) + " (orbitplot --help tells the options)", app::usageFailure);
     const cli::CommandLine& line = *parsed;
     switch (line.what) {
     case cli::CommandLine::Action::Help:
     case cli::CommandLine::Action::Version:
     case cli::CommandLine::Action::PrintMap:
-        return app::print(QString::fromStdString(line.text), closed);
+        return app::print(line.text, closed);
     case cli::CommandLine::Action::Render:
         app::clearToolkitEnvironment();
         if (line.animation)
-            return app::runAnimationJob(argc, argv, line, closed);
-        return app::runRenderJob(argc, argv, line, closed);
+            return app::runAnimationJob(line, closed);
+        return app::runRenderJob(line, closed);
     case cli::CommandLine::Action::Analyse:
         app::clearToolkitEnvironment();
         return app::runNumbersJob(line, closed);

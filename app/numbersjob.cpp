@@ -26,21 +26,21 @@ namespace app {
 
 int runNumbersJob(const cli::CommandLine& line, ClosedAtStart closed)
 {
-    const QByteArray path = QByteArray::fromStdString(line.exportPath);
+    const std::string& path = line.exportPath;
     if (path == "-" && closed.output)
-        return fail(files::cannotWrite(path.toStdString(), std::strerror(EBADF)), EXIT_FAILURE);
+        return fail(files::cannotWrite(path, std::strerror(EBADF)), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     endSignals::catchAll();
     const orbit::ViewFields view = render::Plan(line.picture).view;
     std::string report;
     try {
-        if (!path.isEmpty()) {
-            files::checkWritable(path.toStdString());
+        if (!path.empty()) {
+            files::checkWritable(path);
             ProgressLine progress(stderr);
             datafile::exportOrbit(
                 {.steps = line.picture.steps, .skip = line.skip, .view = view, .map = line.picture.map},
-                line.exportFormat, path.toStdString(), progressAndSignals(progress), endSignals::throwIfCaught,
+                line.exportFormat, path, progressAndSignals(progress), endSignals::throwIfCaught,
                 warnWritten);
         }
         if (line.analyse) {
@@ -51,10 +51,10 @@ int runNumbersJob(const cli::CommandLine& line, ClosedAtStart closed)
             report = line.json ? analysis::jsonReport(figures) : analysis::plainReport(figures);
         }
     } catch (...) {
-        return failedWork(std::current_exception(), path.isEmpty() ? "interrupted" : "interrupted; no file written",
+        return failedWork(std::current_exception(), path.empty() ? "interrupted" : "interrupted; no file written",
                           "for the analysis");
     }
-    return report.empty() ? EXIT_SUCCESS : print(QString::fromStdString(report), closed);
+    return report.empty() ? EXIT_SUCCESS : print(report, closed);
 }
 
 } // namespace app

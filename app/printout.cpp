@@ -10,9 +10,9 @@
 
 namespace app {
 
-int print(const QString& text, ClosedAtStart closed)
+int print(const std::string& text, ClosedAtStart closed)
 {
-    std::fputs(qUtf8Printable(text), stdout);
+    std::fputs(text.c_str(), stdout);
     if (closed.output)
         return fail(std::string("cannot write standard output: ") + std::strerror(EBADF), EXIT_FAILURE);
     if (std::fflush(stdout) != 0 || std::ferror(stdout))

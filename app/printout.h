@@ -5,11 +5,11 @@
 
 #include "standarddescriptors.h"
 
-#include <QString>
+#include <string>
 
 namespace app {
 
 // Writes `text` on standard output, and makes sure that it got there.
-int print(const QString& text, ClosedAtStart closed);
+int print(const std::string& text, ClosedAtStart closed);
 
 } // namespace app

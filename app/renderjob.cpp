@@ -7,7 +7,6 @@
 #include "progressandsignals.h"
 #include "progressline.h"
 #include "renderrun.h"
-#include "toolkitarguments.h"
 
 #include "imagefile/imagefile.h"
 #include "imagefile/palettestrips.h"
@@ -19,7 +18,6 @@
 #include "render/renderorbit.h"
 #include "render/strips.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <exception>
@@ -91,11 +89,9 @@ void writePicture(const cli::CommandLine& line, const QByteArray& path)
 
 } // namespace
 
-int runRenderJob(int argc, char* argv[], cli::CommandLine line, ClosedAtStart closed)
+int runRenderJob(cli::CommandLine line, ClosedAtStart closed)
 {
-    prepareRenderToolkit();
-    ToolkitArguments toolkit(argc, argv);
-    QGuiApplication application(toolkit.count(), toolkit.values());
+    prepareRender();
     if (const std::optional<int> refused = settleRender(line, closed))
         return *refused;
     try {

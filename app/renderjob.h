@@ -10,6 +10,6 @@ namespace app {
 
 // Draws the picture the command line asks for and writes it. A caught
 // signal calls it off at the next look, until the file is put in place.
-int runRenderJob(int argc, char* argv[], cli::CommandLine line, ClosedAtStart closed);
+int runRenderJob(cli::CommandLine line, ClosedAtStart closed);
 
 } // namespace app

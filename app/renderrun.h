@@ -1,9 +1,8 @@
 #pragma once
 
 // What a render without a window does around its work, a single picture
-// or an animation alike: Qt prepared to start without a display, the
-// format and the output settled before any work, and the end once all is
-// written.
+// or an animation alike: the allocator prepared, the format and the output
+// settled before any work, and the end once all is written.
 
 #include "cli/commandline.h"
 #include "standarddescriptors.h"
@@ -12,20 +11,17 @@
 
 namespace app {
 
-// Before the application object is made and before any thread allocates:
-// the allocator shared under a memory limit, Qt's platform offscreen, no
-// session runtime folder, and a render's message handler.
-void prepareRenderToolkit();
+// Before any thread allocates: the allocator shared under a memory limit.
+void prepareRender();
 
-// Settles the format of `line` and whether its output can be had, once
-// the application object stands, and from then catches the signals that
-// end it. The status to end with where the render cannot go on (said on
+// Settles the format of `line` and whether its output can be had, and
+// from then catches the signals that end it. The status to end with where the render cannot go on (said on
 // stderr), or none.
 std::optional<int> settleRender(cli::CommandLine& line, ClosedAtStart closed);
 
 // Ends a render that has written all it had to: its files are in place
 // and its streams flushed. What is left (giving back the picture's memory,
-// taking the toolkit down, unloading its libraries) the kernel does faster
+// unloading its libraries) the kernel does faster
 // when the process ends. Under a leak checker the program ends in order,
 // so that it looks.
 int endWritten();

@@ -19,8 +19,6 @@
 #include "scan/search.h"
 #include "scan/section.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -31,7 +29,9 @@
 #include <exception>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -45,7 +45,7 @@ void writePicture(const ScanPicture& picture, const std::string& path)
     const imagefile::TextChunks text{{"Software", "orbitplot " ORBITPLOT_VERSION}};
     const int width = picture.size.width();
     imagefile::writePalettePng(
-        picture.size, picture.colours, text,
+        QSize(picture.size.width(), picture.size.height()), picture.colours, text,
         [&](int y, std::uint32_t* index) {
             const std::uint8_t* row = picture.indices.data() + std::size_t(y) * std::size_t(width);
             std::copy(row, row + width, index);
@@ -65,23 +65,50 @@ struct PieceRefused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The whole of the file at `path`, the bytes of its name, or why it cannot
+// be read, as the system says it.
+bool readWhole(const std::string& path, std::string& bytes, std::string& why)
+{
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(file, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(file);
+        why = "file to open is a directory";
+        return false;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(file, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.append(buffer, std::size_t(got));
+    }
+    ::close(file);
+    return true;
+}
+
 // The pieces named, read and checked, or the refusal that ends the job.
-std::vector<scan::ScanPiece> readPieces(const QStringList& names)
+// `names` as the user gave them; `shown` as messages name them.
+std::vector<scan::ScanPiece> readPieces(const std::vector<std::string>& names, const std::vector<std::string>& shown)
 {
     std::vector<scan::ScanPiece> pieces;
-    for (const QString& name : names) {
-        QFile file(QString::fromLocal8Bit(cli::toArgument(name)));
-        if (!file.open(QIODevice::ReadOnly))
-            throw PieceRefused("cannot read the piece " + name.toStdString() + ": " +
-                                     file.errorString().toStdString());
-        const QByteArray bytes = file.readAll();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = shown[k];
+        std::string bytes;
         std::string why;
-        const auto array =
-            datafile::readNpyArray(std::string_view(bytes.constData(), std::size_t(bytes.size())), why);
+        if (!readWhole(names[k], bytes, why))
+            throw PieceRefused("cannot read the piece " + name + ": " + why);
+        const auto array = datafile::readNpyArray(bytes, why);
         if (!array)
-            throw PieceRefused("the piece " + name.toStdString() + " is " + why);
+            throw PieceRefused("the piece " + name + " is " + why);
         scan::ScanPiece piece;
-        piece.name = name.toStdString();
+        piece.name = name;
         piece.firstRow = array->piece ? array->piece->firstRow : 0;
         piece.allRows = array->piece ? array->piece->allRows : array->rows;
         piece.rows = array->rows;
@@ -165,7 +192,12 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
         if (line.kind == cli::ScanLine::Kind::Assemble) {
             std::vector<scan::ScanPiece> pieces;
             try {
-                pieces = readPieces(line.pieces);
+                std::vector<std::string> names, shown;
+                for (const QString& name : line.pieces) {
+                    names.push_back(cli::toWord(name));
+                    shown.push_back(name.toStdString());
+                }
+                pieces = readPieces(names, shown);
             } catch (const PieceRefused& refusal) {
                 return fail(std::string(refusal.what()), usageFailure);
             }
@@ -179,7 +211,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             if (!line.exportPath.isEmpty())
                 writeArray(datafile::npyArray(whole, rows, columns), path);
             else
-                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background), path);
+                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background.rgb()), path);
             return EXIT_SUCCESS;
         }
         if (line.kind == cli::ScanLine::Kind::Search) {
@@ -199,7 +231,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                     drawThumbnail(member, line.search, cli::toArgument(line.renderPath));
                 text += foundLine(member);
             }
-            return text.empty() ? EXIT_SUCCESS : print(QString::fromStdString(text), closed);
+            return text.empty() ? EXIT_SUCCESS : print(text, closed);
         }
         files::checkWritable(path);
         if (line.kind == cli::ScanLine::Kind::Section) {
@@ -213,7 +245,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                               endSignals::throwIfCaught});
             }
             writePicture(diagramPicture(scan::sectionCounts(crossings, request.width, request.height), request.width,
-                                        request.height, line.style, line.background),
+                                        request.height, line.style, line.background.rgb()),
                          path);
             return EXIT_SUCCESS;
         }
@@ -227,7 +259,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                              {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
                                               endSignals::throwIfCaught});
             }
-            writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, line.background),
+            writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, line.background.rgb()),
                          path);
             return EXIT_SUCCESS;
         }
@@ -247,7 +279,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                           : std::nullopt;
             writeArray(datafile::npyArray(exponents, rows, request.width, piece), path);
         } else {
-            writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, line.background),
+            writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, line.background.rgb()),
                          path);
         }
     } catch (...) {

@@ -13,7 +13,14 @@ namespace app {
 
 namespace {
 
-std::uint8_t indexOf(imagefile::ColourList& colours, QRgb colour)
+// How light a colour looks, from 0 to 255: its channels weighed as the
+// eye weighs them, 11 : 16 : 5.
+int greyOf(picture::Rgb colour)
+{
+    return (picture::red(colour) * 11 + picture::green(colour) * 16 + picture::blue(colour) * 5) / 32;
+}
+
+std::uint8_t indexOf(imagefile::ColourList& colours, picture::Rgb colour)
 {
     int index = colours.indexOf(colour);
     if (index < 0) {
@@ -43,13 +50,13 @@ public:
     double most() const { return m_most; }
 
     // The colour at `t` of the side below 0 (negative) or above.
-    QRgb side(bool negative, double t) const
+    picture::Rgb side(bool negative, double t) const
     {
         const int shade = std::clamp(int(std::lround(t * (sideShades - 1))), 0, sideShades - 1);
         return (negative ? m_ice : m_fire)->colourAt(double(shade) / (sideShades - 1)) | imagefile::opaque;
     }
 
-    QRgb colour(double value) const
+    picture::Rgb colour(double value) const
     {
         if (!std::isfinite(value))
             return divergedColour;
@@ -124,11 +131,11 @@ std::string figure(double value)
 } // namespace
 
 ScanPicture diagramPicture(const std::vector<std::uint32_t>& counts, int width, int height,
-                           const shading::DensityStyle& style, QColor background)
+                           const shading::DensityStyle& style, picture::Rgb background)
 {
     ScanPicture picture;
-    picture.size = QSize(width, height);
-    picture.colours.add(background.rgb() | imagefile::opaque);
+    picture.size = picture::Size(width, height);
+    picture.colours.add(background | imagefile::opaque);
     picture.indices.assign(counts.size(), 0);
     const std::uint32_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
     if (most == 0)
@@ -141,12 +148,12 @@ ScanPicture diagramPicture(const std::vector<std::uint32_t>& counts, int width, 
 }
 
 ScanPicture lyapunovPicture(const std::vector<double>& exponents, int width, int height, bool legend,
-                            QColor background)
+                            picture::Rgb background)
 {
     constexpr int legendRows = 46;
     ScanPicture picture;
-    picture.size = QSize(width, height + (legend ? legendRows : 0));
-    picture.colours.add(background.rgb() | imagefile::opaque);
+    picture.size = picture::Size(width, height + (legend ? legendRows : 0));
+    picture.colours.add(background | imagefile::opaque);
     picture.indices.assign(std::size_t(picture.size.width()) * std::size_t(picture.size.height()), 0);
     const DivergingShades shades(exponents);
     for (std::size_t k = 0; k < exponents.size(); ++k)
@@ -157,7 +164,7 @@ ScanPicture lyapunovPicture(const std::vector<double>& exponents, int width, int
     // The bar: the least exponent at its left, 0 at its middle, the
     // largest at its right; then the diverged colour's swatch and name.
     const std::uint8_t ink =
-        indexOf(picture.colours, qGray(background.rgb()) < 128 ? 0xffffffffu : 0xff000000u);
+        indexOf(picture.colours, greyOf(background) < 128 ? 0xffffffffu : 0xff000000u);
     const std::uint8_t diverged = indexOf(picture.colours, divergedColour);
     const int swatchSpace = 24 + textWidth(divergedName) + 8;
     const int left = 8;

@@ -6,8 +6,8 @@
 #include "imagefile/palettecolours.h"
 #include "shading/densitystyle.h"
 
-#include <QColor>
-#include <QSize>
+#include "picture/geometry.h"
+#include "picture/rgb.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,13 +16,13 @@ namespace app {
 
 // A picture of at most 256 colours, a byte a pixel, rows from the top.
 struct ScanPicture {
-    QSize size;
+    picture::Size size;
     imagefile::ColourList colours;
     std::vector<std::uint8_t> indices;
 };
 
 ScanPicture diagramPicture(const std::vector<std::uint32_t>& counts, int width, int height,
-                           const shading::DensityStyle& style, QColor background);
+                           const shading::DensityStyle& style, picture::Rgb background);
 
 // The colour of an orbit that diverged or met a fault, which no exponent
 // takes, and its name in the legend.
@@ -34,6 +34,6 @@ inline constexpr const char* divergedName = "diverged";
 // around 0, where the orbit is quasi-periodic. With `legend`, a colour
 // bar below, its ends and 0 marked, and the diverged colour named.
 ScanPicture lyapunovPicture(const std::vector<double>& exponents, int width, int height, bool legend,
-                            QColor background);
+                            picture::Rgb background);
 
 } // namespace app

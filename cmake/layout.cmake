@@ -35,7 +35,8 @@
 #              nobody else could have put them there; pure C++, no Qt
 #              (errors, dl)
 #   video      videos, through a module of its own that links FFmpeg, or where
-#              built without it their refusal (files, modules)
+#              built without it their refusal; pure C++, no Qt (files,
+#              picture, modules)
 #   window     Form1, the explorer's window and their widgets, and the
 #              canvas's text in the platform's font (explore, analysis's
 #              tangent step, datafile, render, imagefile, files, canvas,
@@ -48,13 +49,15 @@
 #              and colours without Qt (animate, video, datafile, render,
 #              imagefile, scan)
 #   appcommon  what the program and its window module share from app/: the
-#              memory limit's notes, the signals that end the program,
-#              failing in one line, the command line Qt is given (cli,
-#              Qt Core)
-#   orbitplot  the program in app/, over all of them but window
+#              memory limit's notes, the signals that end the program and
+#              failing in one line; pure C++, no Qt (errors)
+#   orbitplot  the program in app/, over all of them but window; its own
+#              code takes Qt only where the rooms it calls still speak it
+#              (render's and animate's pictures, imagefile, cli)
 #   orbitplot-window  the window module in windowapp/: Form1 and the
-#              explorer run to their end (appcommon, window, cli, Qt
-#              Widgets)
+#              explorer run to their end, the application object, the
+#              command line and environment Qt is given and Qt's messages
+#              (appcommon, window, cli, Qt Widgets)
 # Only window and the window module use Qt Widgets.
 set(orbitplot_layout_errors "")
 set(orbitplot_layout_orbit errors)
@@ -70,12 +73,12 @@ set(orbitplot_layout_render shading canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_animate render parallel errors Qt6::Gui)
 set(orbitplot_layout_modules errors dl)
-set(orbitplot_layout_video files modules errors Qt6::Gui dl)
+set(orbitplot_layout_video files picture modules errors dl)
 set(orbitplot_layout_window explore analysis datafile render imagefile files canvas picture orbit errors Qt6::Widgets)
 set(orbitplot_layout_analysis canvas parallel orbit errors)
 set(orbitplot_layout_datafile files orbit errors)
 set(orbitplot_layout_cli animate video datafile render imagefile scan errors Qt6::Gui)
-set(orbitplot_layout_appcommon cli errors Qt6::Core)
+set(orbitplot_layout_appcommon errors)
 set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile render imagefile scan files canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_orbitplot-window appcommon window explore render imagefile files canvas orbit errors cli Qt6::Widgets)
 

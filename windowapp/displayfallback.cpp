@@ -1,7 +1,7 @@
 #include "displayfallback.h"
 
 #include "app/crashnote.h"
-#include "app/failure.h"
+#include "qtfailure.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>

@@ -3,13 +3,14 @@
 #include "displayfallback.h"
 #include "endsignalnotifier.h"
 #include "windowapplication.h"
+#include "qtmessages.h"
 #include "windowmessages.h"
 #include "windowthreads.h"
 
 #include "app/crashnote.h"
 #include "app/endsignals.h"
-#include "app/failure.h"
-#include "app/toolkitarguments.h"
+#include "qtfailure.h"
+#include "toolkitarguments.h"
 
 #include "cli/commandline.h"
 #include "cli/recipe.h"
@@ -129,6 +130,7 @@ int runForm1(EndSignalNotifier& outside, const orbit::MapParameters& map)
 
 int runWindow(int argc, char* argv[], const cli::CommandLine* explore, const orbit::MapParameters& map)
 {
+    installQuietMessages();
     installWindowMessages();
     noteCrashesUnderMemoryLimit();
     // Before any thread allocates: else each of them, as it first does,

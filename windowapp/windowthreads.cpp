@@ -1,6 +1,6 @@
 #include "windowthreads.h"
 
-#include "app/failure.h"
+#include "qtfailure.h"
 #include "threadlimit.h"
 
 #include <QString>

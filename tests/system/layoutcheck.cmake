@@ -5,17 +5,18 @@ cmake_minimum_required(VERSION 3.25)
 # errors, and besides: orbit, parallel and glyphs nothing else and no Qt,
 # canvas glyphs and orbit, files nothing else, imagefile files, shading
 # canvas, parallel and orbit, render shading and what it stands on, explore
-# and animate render and what it stands on, video files, window explore,
+# and animate render and what it stands on, video files and picture, window explore,
 # analysis, datafile, render, shading, imagefile, files, canvas and orbit, analysis canvas,
 # parallel and orbit, datafile files and orbit, cli animate, video,
 # datafile, render, shading, imagefile and what they stand on, app all but
 # window and explore, windowapp app, window, cli and what they stand on.
 # picture, like orbit and parallel, nothing else and no Qt; canvas and
 # every folder above it may include it too. canvas, shading, files,
-# analysis and datafile are pure C++ as well: no Qt. modules errors only,
+# analysis, datafile and video are pure C++ as well: no Qt. modules errors only,
 # and no Qt. scan parallel and orbit, and analysis's spectrum, and no
 # Qt; cli and app may include it.
-# Qt's widgets only in window and windowapp.
+# Qt's widgets only in window and windowapp. What app/ shares with the
+# window module (appcommon) is pure C++ too.
 set(below_errors "")
 set(below_orbit errors)
 set(below_parallel errors)
@@ -30,7 +31,7 @@ set(below_render shading picture canvas glyphs parallel orbit errors)
 set(below_explore render shading picture canvas glyphs parallel orbit errors)
 set(below_animate render shading picture canvas glyphs parallel orbit errors)
 set(below_modules errors)
-set(below_video files modules errors)
+set(below_video files picture modules errors)
 set(below_window explore analysis datafile render shading imagefile files canvas glyphs picture orbit errors)
 set(below_analysis picture canvas glyphs parallel orbit errors)
 set(below_datafile files orbit errors)
@@ -55,7 +56,7 @@ foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile 
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(errors|picture|orbit|parallel|scan|glyphs|canvas|shading|files|analysis|datafile|modules)$"
+      elseif(folder MATCHES "^(errors|picture|orbit|parallel|scan|glyphs|canvas|shading|files|analysis|datafile|modules|video)$"
              AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|windowapp)$" AND line MATCHES "${widgets}")
@@ -76,6 +77,23 @@ foreach(name IN LISTS qtfree_cli)
       list(APPEND faults "cli/${name} includes ${CMAKE_MATCH_1}, which is not free of Qt")
     elseif(line MATCHES "<(Q[A-Za-z/]*)>")
       list(APPEND faults "cli/${name} includes ${CMAKE_MATCH_0}: it is free of Qt")
+    endif()
+  endforeach()
+endforeach()
+
+# What the program and its window module share from app/ (appcommon)
+# takes no Qt, nor any header of ours but its own and those of errors/.
+set(qtfree_app crashnote.cpp crashnote.h endsignals.cpp endsignals.h failure.cpp failure.h)
+foreach(name IN LISTS qtfree_app)
+  file(STRINGS ${TOP}/app/${name} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\"([^\"]+)\"")
+      set(included ${CMAKE_MATCH_1})
+      if(NOT included IN_LIST qtfree_app AND NOT included MATCHES "^errors/")
+        list(APPEND faults "app/${name} includes ${included}, which is not free of Qt")
+      endif()
+    elseif(line MATCHES "<(Q[A-Za-z/]*)>")
+      list(APPEND faults "app/${name} includes ${CMAKE_MATCH_0}: it is free of Qt")
     endif()
   endforeach()
 endforeach()
