@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--seed", "3", "--render", "a.png"}, "--seed goes with --search"},
         Refusal{{"--tile-range", "0:1", "--render", "a.png"}, "--tile-range goes with --lyapunov-map"},
         Refusal{{"--assemble", "missing.npy", "--export", "a.npy"}, "cannot read the piece missing.npy"},
+        Refusal{{"--assemble", ".", "--export", "a.npy"}, "cannot read the piece .: file to open is a directory"},
         Refusal{{"--assemble", "a.npy", "--export", "b.npy", "--steps", "5"}, "--steps does not go with --assemble"}));
 
 // Rows 0 to 6, 7 to 19 and 20 to 29 of a map made by three runs, as three
