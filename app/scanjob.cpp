@@ -92,6 +92,15 @@ std::vector<scan::ScanPiece> readPieces(const QStringList& names)
     return pieces;
 }
 
+// The names of --assemble's pieces, as readPieces takes them.
+QStringList piecesOf(const cli::ScanLine& line)
+{
+    QStringList names;
+    for (const std::string& name : line.pieces)
+        names << cli::fromWord(name);
+    return names;
+}
+
 std::string setOf(const orbit::MapParameters& map);
 
 // One line of a member found: its index, exponents, dimension and the
@@ -155,7 +164,7 @@ void drawThumbnail(const scan::ChaoticMember& member, const scan::SearchRequest&
 int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
 {
     const cli::ScanLine& line = *commandLine.scan;
-    const std::string path = cli::toArgument(line.renderPath.isEmpty() ? line.exportPath : line.renderPath).toStdString();
+    const std::string path = line.renderPath.empty() ? line.exportPath : line.renderPath;
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path, std::strerror(EBADF)), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);
@@ -165,7 +174,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
         if (line.kind == cli::ScanLine::Kind::Assemble) {
             std::vector<scan::ScanPiece> pieces;
             try {
-                pieces = readPieces(line.pieces);
+                pieces = readPieces(piecesOf(line));
             } catch (const PieceRefused& refusal) {
                 return fail(std::string(refusal.what()), usageFailure);
             }
@@ -176,15 +185,15 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             if (!why.empty())
                 return fail("--assemble: " + why, usageFailure);
             files::checkWritable(path);
-            if (!line.exportPath.isEmpty())
+            if (!line.exportPath.empty())
                 writeArray(datafile::npyArray(whole, rows, columns), path);
             else
-                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background), path);
+                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, QColor::fromRgba(line.background)), path);
             return EXIT_SUCCESS;
         }
         if (line.kind == cli::ScanLine::Kind::Search) {
-            if (!line.renderPath.isEmpty())
-                files::checkWritable((cli::toArgument(line.renderPath) + "member-0.png").toStdString());
+            if (!line.renderPath.empty())
+                files::checkWritable(line.renderPath + "member-0.png");
             parallel::WorkCrew crew(line.threads ? line.threads : parallel::idealThreadCount());
             std::vector<scan::ChaoticMember> found;
             {
@@ -195,8 +204,8 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             }
             std::string text;
             for (const scan::ChaoticMember& member : found) {
-                if (!line.renderPath.isEmpty())
-                    drawThumbnail(member, line.search, cli::toArgument(line.renderPath));
+                if (!line.renderPath.empty())
+                    drawThumbnail(member, line.search, QByteArray::fromStdString(line.renderPath));
                 text += foundLine(member);
             }
             return text.empty() ? EXIT_SUCCESS : print(QString::fromStdString(text), closed);
@@ -213,7 +222,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                               endSignals::throwIfCaught});
             }
             writePicture(diagramPicture(scan::sectionCounts(crossings, request.width, request.height), request.width,
-                                        request.height, line.style, line.background),
+                                        request.height, line.style, QColor::fromRgba(line.background)),
                          path);
             return EXIT_SUCCESS;
         }
@@ -227,7 +236,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                              {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
                                               endSignals::throwIfCaught});
             }
-            writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, line.background),
+            writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, QColor::fromRgba(line.background)),
                          path);
             return EXIT_SUCCESS;
         }
@@ -239,7 +248,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                           {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
                                            endSignals::throwIfCaught});
         }
-        if (!line.exportPath.isEmpty()) {
+        if (!line.exportPath.empty()) {
             const int lastRow = request.lastRow < 0 ? request.height - 1 : request.lastRow;
             const std::int64_t rows = lastRow - request.firstRow + 1;
             const auto piece = line.tiled ? std::optional<datafile::ArrayPiece>(
@@ -247,7 +256,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                           : std::nullopt;
             writeArray(datafile::npyArray(exponents, rows, request.width, piece), path);
         } else {
-            writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, line.background),
+            writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, QColor::fromRgba(line.background)),
                          path);
         }
     } catch (...) {
