@@ -165,6 +165,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
 {
     const cli::ScanLine& line = *commandLine.scan;
     const std::string path = line.renderPath.empty() ? line.exportPath : line.renderPath;
+    const QColor background = QColor::fromRgba(line.background);
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path, std::strerror(EBADF)), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);
@@ -188,7 +189,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             if (!line.exportPath.empty())
                 writeArray(datafile::npyArray(whole, rows, columns), path);
             else
-                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, QColor::fromRgba(line.background)), path);
+                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, background), path);
             return EXIT_SUCCESS;
         }
         if (line.kind == cli::ScanLine::Kind::Search) {
@@ -222,7 +223,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                               endSignals::throwIfCaught});
             }
             writePicture(diagramPicture(scan::sectionCounts(crossings, request.width, request.height), request.width,
-                                        request.height, line.style, QColor::fromRgba(line.background)),
+                                        request.height, line.style, background),
                          path);
             return EXIT_SUCCESS;
         }
@@ -236,7 +237,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                              {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
                                               endSignals::throwIfCaught});
             }
-            writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, QColor::fromRgba(line.background)),
+            writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, background),
                          path);
             return EXIT_SUCCESS;
         }
@@ -256,7 +257,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                           : std::nullopt;
             writeArray(datafile::npyArray(exponents, rows, request.width, piece), path);
         } else {
-            writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, QColor::fromRgba(line.background)),
+            writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, background),
                          path);
         }
     } catch (...) {

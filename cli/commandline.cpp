@@ -11,6 +11,7 @@
 #include "optiontable.h"
 #include "scanline.h"
 #include "standardoutput.h"
+#include "utf8text.h"
 
 #include "imagefile/formats.h"
 #include "orbit/mapparameters.h"
@@ -164,7 +165,9 @@ std::string helpText()
 // An option as the user writes it: -h, --render.
 std::string dashed(const std::string& name)
 {
-    return (name.size() == 1 ? "-" : "--") + name;
+    // A letter, as a compacted short option gives one, may be of several
+    // bytes: one character of Qt's (UTF-16) is one letter.
+    return (utf8::toUtf16(name).size() == 1 ? "-" : "--") + name;
 }
 
 // Why the parser refused the line's words, as our other refusals say it.
@@ -269,7 +272,7 @@ orbitplot::Checked<std::string, orbit::MapParameters> mapAsked(const GivenWords&
     if (words.isSet(optionNames::map)) {
         const std::string path = words.value(optionNames::map);
         if (path.empty())
-            return refused(Message("--map needs a file name"));
+            return refused("--map needs a file name");
         if (optionLike(path))
             return orbitplot::refused(optionAsFile(optionNames::map, path));
         const orbitplot::Checked<std::string, std::string> file = mapFileText(path);
@@ -316,12 +319,12 @@ orbitplot::Checked<std::string, CommandLine> numbersAsked(const GivenWords& word
     if (exporting) {
         line.exportPath = words.value(optionNames::exportData);
         if (line.exportPath.empty())
-            return refused(Message("--export needs a file name, or - for standard output"));
+            return refused("--export needs a file name, or - for standard output");
         if (optionLike(line.exportPath))
             return refused(optionAsFile(optionNames::exportData, line.exportPath));
         if (analysing && line.exportPath == "-")
-            return refused(Message("--export - and --analyse would both write standard output; name a file "
-                                          "for --export"));
+            return refused("--export - and --analyse would both write standard output; name a file "
+                                          "for --export");
         // The figures and the rows would be mixed in one stream.
         if (analysing && isStandardOutput(line.exportPath))
             return refused(Message("--export '%1' is standard output, where --analyse writes its figures; name "
@@ -364,9 +367,9 @@ orbitplot::Checked<std::string, CommandLine> animationAsked(const GivenWords& wo
     for (const std::string& text : words.values(optionNames::turn)) {
         const std::string axis = text.substr(0, text.find(':'));
         double degrees = 0;
-        double* angle = axis == std::string_view("theta") ? &animation.theta
-                        : axis == std::string_view("phi") ? &animation.phi
-                        : axis == std::string_view("rho") ? &animation.rho
+        double* angle = axis == "theta" ? &animation.theta
+                        : axis == "phi" ? &animation.phi
+                        : axis == "rho" ? &animation.rho
                                                        : nullptr;
         if (!angle || std::count(text.begin(), text.end(), ':') != 1 ||
             !finite(text.substr(text.find(':') + 1), degrees))
@@ -409,7 +412,7 @@ orbitplot::Checked<std::string, CommandLine> animationAsked(const GivenWords& wo
         animation.threads = int(threads);
     }
     if (line.strips)
-        return refused(Message("--strips does not go with --frames"));
+        return refused("--strips does not go with --frames");
     // Where the frames go: numbered files, or one after another.
     const std::string& path = line.path;
     // By its ending alone: a name that is not UTF-8 is a video as well. In
@@ -424,7 +427,7 @@ orbitplot::Checked<std::string, CommandLine> animationAsked(const GivenWords& wo
         if (const auto even = video::encodable(*codec, render::Plan(line.picture).size); !even)
             return refused(toWord(even.why()));
         if (words.isSet(optionNames::frameRange))
-            return refused(Message("--frame-range makes numbered frames or a stream, not a video"));
+            return refused("--frame-range makes numbered frames or a stream, not a video");
         line.video = *codec;
         if (words.isSet(optionNames::fps)) {
             const std::string text = words.value(optionNames::fps);
@@ -514,7 +517,7 @@ orbitplot::Checked<std::string, CommandLine> pictureAsked(const GivenWords& word
     }
     request.fit = words.isSet(named::fit);
     if (request.fit && words.isSet(named::scale))
-        return refused(Message("--fit chooses the scale itself; give --fit or --scale, not both"));
+        return refused("--fit chooses the scale itself; give --fit or --scale, not both");
     request.plain = words.isSet(named::plain);
     if (words.isSet(named::strips)) {
         const std::string text = words.value(named::strips);
@@ -562,16 +565,16 @@ orbitplot::Checked<std::string, CommandLine> pictureAsked(const GivenWords& word
     }
     if (words.isSet(named::colourBy)) {
         const std::string text = words.value(named::colourBy);
-        if (text != std::string_view("depth") && text != std::string_view("time"))
+        if (text != "depth" && text != "time")
             return refused(Message("--colour-by takes depth or time, not '%1'").arg(text));
         if (words.isSet(named::shade))
             return refused(Message("--shade acts on counts of visits; --colour-by %1 colours by their mean")
                                .arg(text));
-        request.style.by = text == std::string_view("depth") ? shading::Colouring::Depth : shading::Colouring::Time;
+        request.style.by = text == "depth" ? shading::Colouring::Depth : shading::Colouring::Time;
     }
     if (words.isSet(named::depth)) {
         const std::string text = words.value(named::depth);
-        if (text != std::string_view("8") && text != std::string_view("16"))
+        if (text != "8" && text != "16")
             return refused(Message("--depth takes 8 or 16, not '%1'").arg(text));
         request.depth = text == "8" ? 8 : 16;
     }
@@ -710,7 +713,7 @@ orbitplot::Checked<std::string, CommandLine> CommandLine::parse(const std::vecto
     if (rendering) {
         line.path = words.value(named::render);
         if (line.path.empty())
-            return refused(Message("--render needs a file name, or - for standard output"));
+            return refused("--render needs a file name, or - for standard output");
         if (optionLike(line.path))
             return refused(optionAsFile(named::render, line.path));
     }

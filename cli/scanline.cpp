@@ -1,6 +1,7 @@
 #include "scanline.h"
 #include "givenwords.h"
 
+#include "arguments.h"
 #include "colournames.h"
 #include "message.h"
 #include "numbertext.h"
@@ -193,7 +194,7 @@ orbitplot::Checked<std::string> searchOutputAsked(const GivenWords& parser, cons
     const bool rendering = parser.isSet(named::render);
     const bool exporting = parser.isSet(named::exportData);
     if (modes.search && exporting)
-        return refused(Message("--export does not go with --search, which prints what it finds"));
+        return refused("--export does not go with --search, which prints what it finds");
     if (modes.search && rendering) {
         line.renderPath = parser.value(named::render);
         if (!line.renderPath.ends_with('/') || line.renderPath.starts_with('-'))
@@ -230,15 +231,15 @@ orbitplot::Checked<std::string> outputAsked(const GivenWords& parser, const Mode
     if (rendering && !modes.search) {
         line.renderPath = parser.value(named::render);
         if (line.renderPath.empty() || (line.renderPath.starts_with('-') && line.renderPath != "-"))
-            return refused(Message("--render needs a file name, or - for standard output"));
-        const std::string suffix = lowered(suffixOf(line.renderPath));
+            return refused("--render needs a file name, or - for standard output");
+        const std::string suffix = lowerCase(suffixOf(line.renderPath));
         if (line.renderPath != "-" && !suffix.empty() && suffix != "png")
             return refused(Message("a scan is written as PNG, not %1").arg(suffix));
     }
     if (exporting) {
         line.exportPath = parser.value(named::exportData);
         if (line.exportPath.empty() || (line.exportPath.starts_with('-') && line.exportPath != "-"))
-            return refused(Message("--export needs a file name, or - for standard output"));
+            return refused("--export needs a file name, or - for standard output");
         if (line.exportPath != "-" && lowered(suffixOf(line.exportPath)) != "npy")
             return refused(Message("--export of a scan writes .npy, not '%1'").arg(line.exportPath));
     }
@@ -251,9 +252,9 @@ orbitplot::Checked<std::string> belongingAsked(const GivenWords& parser, const M
     const bool rendering = parser.isSet(named::render);
     const bool exporting = parser.isSet(named::exportData);
     if (parser.isSet(named::legend) && !(modes.lyapunov || modes.assemble))
-        return refused(Message("--legend goes with --lyapunov-map"));
+        return refused("--legend goes with --lyapunov-map");
     if (parser.isSet(named::legend) && !rendering)
-        return refused(Message("--legend goes with --render"));
+        return refused("--legend goes with --render");
     line.legend = parser.isSet(named::legend);
     for (const std::string_view name : {named::coordinate, named::valueRange})
         if (parser.isSet(name) && !modes.diagram)
@@ -262,9 +263,9 @@ orbitplot::Checked<std::string> belongingAsked(const GivenWords& parser, const M
         if (parser.isSet(name) && !modes.diagram && !modes.section)
             return refused(Message("--%1 goes with --orbit-diagram or --section").arg(name));
     if (parser.isSet(named::sectionDirection) && !modes.section)
-        return refused(Message("--section-direction goes with --section"));
+        return refused("--section-direction goes with --section");
     if (parser.isSet(named::tileRange) && !(modes.lyapunov && exporting))
-        return refused(Message("--tile-range goes with --lyapunov-map and --export"));
+        return refused("--tile-range goes with --lyapunov-map and --export");
     return {};
 }
 
@@ -393,7 +394,7 @@ orbitplot::Checked<std::string> sectionAsked(const GivenWords& parser, const Ext
         return refused(Message("--section takes AXIS=VALUE, x, y or z and a finite number, not '%1'")
                            .arg(text));
     if (parser.isSet(named::view))
-        return refused(Message("--view does not go with --section, which draws the plane itself"));
+        return refused("--view does not go with --section, which draws the plane itself");
     scan::SectionRequest& request = line.section;
     request.axis = int(axisAt - axes.begin());
     request.value = *value;
@@ -433,7 +434,7 @@ orbitplot::Checked<std::string> diagramAxesAsked(const GivenWords& parser, scan:
             return refused(
                 Message("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(angleText));
         if (request.coordinate != scan::Coordinate::Screen)
-            return refused(Message("--view goes with --coordinate screen"));
+            return refused("--view goes with --coordinate screen");
         request.theta = *a[0];
         request.phi = *a[1];
         request.rho = *a[2];
@@ -496,7 +497,7 @@ orbitplot::Checked<std::string> tileRangeAsked(const GivenWords& parser, int hei
 orbitplot::Checked<std::string> lyapunovAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
 {
     if (parser.isSet(named::view))
-        return refused(Message("--view does not go with --lyapunov-map"));
+        return refused("--view does not go with --lyapunov-map");
     const std::string text = parser.value(named::lyapunovMap);
     const std::vector<std::string> both = split(text, ',');
     const auto across = both.size() == 2 ? sweepOf(both[0]) : std::nullopt;
@@ -583,18 +584,18 @@ orbitplot::Checked<std::string> checkScanMap(ScanLine& line, const orbit::MapPar
         farthest.scalars.mix *= most;
         farthest.scalars.steepness *= most;
         if (!watchable(farthest, {}))
-            return refused(Message("the search reaches a mix or steepness so large ((1 + |mix|) "
+            return refused("the search reaches a mix or steepness so large ((1 + |mix|) "
                                                      "max(1, |steepness|) above 10^8) that a fault of the orbit "
-                                                     "could pass unseen"));
+                                                     "could pass unseen");
         return {};
     } else if (line.kind == ScanLine::Kind::LyapunovMap) {
         line.lyapunov.map = map;
         sweeps = {line.lyapunov.across, line.lyapunov.upwards};
     }
     if (!watchable(map, sweeps))
-        return refused(Message("the scan reaches a mix or steepness so large ((1 + |mix|) "
+        return refused("the scan reaches a mix or steepness so large ((1 + |mix|) "
                                                  "max(1, |steepness|) above 10^8) that a fault of the orbit could "
-                                                 "pass unseen"));
+                                                 "pass unseen");
     return {};
 }
 
