@@ -108,7 +108,7 @@ void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest&
             // How it was made, in each frame: what --render of it writes.
             picture.setText(QStringLiteral("Software"), render::software());
             picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
-            const QByteArray bytes = imagefile::encode(picture, line.format);
+            const QByteArray bytes = imagefile::encode(picture, QByteArray::fromStdString(line.format));
             stream.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         },
         progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
@@ -154,7 +154,7 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
                         QImage picture = std::move(frame.picture);
                         picture.setText(QStringLiteral("Software"), render::software());
                         picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
-                        bytes = imagefile::encode(picture, line.format);
+                        bytes = imagefile::encode(picture, QByteArray::fromStdString(line.format));
                     }
                 } catch (const files::WriteError& why) {
                     throw files::WriteError(path.toStdString(), why.what());

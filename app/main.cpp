@@ -20,13 +20,13 @@
 int main(int argc, char* argv[])
 {
     const app::ClosedAtStart closed = app::openStandardDescriptors();
-    const orbitplot::Checked<QString, std::vector<std::string>> arguments =
+    const orbitplot::Checked<std::string, std::vector<std::string>> arguments =
         cli::withRecipe(cli::argumentsOf(argc, argv));
     if (!arguments)
-        return app::fail(cli::toWord(arguments.why()), app::usageFailure);
-    const orbitplot::Checked<QString, cli::CommandLine> parsed = cli::CommandLine::parse(*arguments);
+        return app::fail(arguments.why(), app::usageFailure);
+    const orbitplot::Checked<std::string, cli::CommandLine> parsed = cli::CommandLine::parse(*arguments);
     if (!parsed)
-        return app::fail(cli::toWord(parsed.why()) + " (orbitplot --help tells the options)", app::usageFailure);
+        return app::fail(parsed.why() + " (orbitplot --help tells the options)", app::usageFailure);
     const cli::CommandLine& line = *parsed;
     switch (line.what) {
     case cli::CommandLine::Action::Help:

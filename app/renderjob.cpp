@@ -83,7 +83,8 @@ void writePicture(const cli::CommandLine& line, const QByteArray& path)
         QImage picture = render::renderOrbit(line.picture, progressAndSignals(progress));
         picture.setText(QStringLiteral("Software"), software);
         picture.setText(QString::fromLatin1(render::recipeKey), recipe);
-        imagefile::writeImage(picture, path, line.format, endSignals::throwIfCaught, warnWritten);
+        imagefile::writeImage(picture, path, QByteArray::fromStdString(line.format), endSignals::throwIfCaught,
+                              warnWritten);
     }
 }
 

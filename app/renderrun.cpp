@@ -25,7 +25,7 @@ void prepareRender()
 std::optional<int> settleRender(cli::CommandLine& line, ClosedAtStart closed)
 {
     if (const auto settled = settleFormat(line); !settled)
-        return fail(cli::toWord(settled.why()), usageFailure);
+        return fail(settled.why(), usageFailure);
     if (line.path == "-" && closed.output)
         return fail(files::cannotWrite(line.path, std::strerror(EBADF)), EXIT_FAILURE);
 

@@ -182,7 +182,7 @@ void drawThumbnail(const scan::ChaoticMember& member, const scan::SearchRequest&
 int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
 {
     const cli::ScanLine& line = *commandLine.scan;
-    const std::string path = cli::toArgument(line.renderPath.isEmpty() ? line.exportPath : line.renderPath).toStdString();
+    const std::string path = line.renderPath.empty() ? line.exportPath : line.renderPath;
     if (path == "-" && closed.output)
         return fail(files::cannotWrite(path, std::strerror(EBADF)), EXIT_FAILURE);
     std::signal(SIGPIPE, SIG_IGN);
@@ -192,12 +192,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
         if (line.kind == cli::ScanLine::Kind::Assemble) {
             std::vector<scan::ScanPiece> pieces;
             try {
-                std::vector<std::string> names, shown;
-                for (const QString& name : line.pieces) {
-                    names.push_back(cli::toWord(name));
-                    shown.push_back(name.toStdString());
-                }
-                pieces = readPieces(names, shown);
+                pieces = readPieces(line.pieces, line.pieces);
             } catch (const PieceRefused& refusal) {
                 return fail(std::string(refusal.what()), usageFailure);
             }
@@ -208,15 +203,15 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             if (!why.empty())
                 return fail("--assemble: " + why, usageFailure);
             files::checkWritable(path);
-            if (!line.exportPath.isEmpty())
+            if (!line.exportPath.empty())
                 writeArray(datafile::npyArray(whole, rows, columns), path);
             else
-                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background.rgb()), path);
+                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background), path);
             return EXIT_SUCCESS;
         }
         if (line.kind == cli::ScanLine::Kind::Search) {
-            if (!line.renderPath.isEmpty())
-                files::checkWritable((cli::toArgument(line.renderPath) + "member-0.png").toStdString());
+            if (!line.renderPath.empty())
+                files::checkWritable(line.renderPath + "member-0.png");
             parallel::WorkCrew crew(line.threads ? line.threads : parallel::idealThreadCount());
             std::vector<scan::ChaoticMember> found;
             {
@@ -227,8 +222,8 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             }
             std::string text;
             for (const scan::ChaoticMember& member : found) {
-                if (!line.renderPath.isEmpty())
-                    drawThumbnail(member, line.search, cli::toArgument(line.renderPath));
+                if (!line.renderPath.empty())
+                    drawThumbnail(member, line.search, QByteArray::fromStdString(line.renderPath));
                 text += foundLine(member);
             }
             return text.empty() ? EXIT_SUCCESS : print(text, closed);
@@ -245,7 +240,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                               endSignals::throwIfCaught});
             }
             writePicture(diagramPicture(scan::sectionCounts(crossings, request.width, request.height), request.width,
-                                        request.height, line.style, line.background.rgb()),
+                                        request.height, line.style, line.background),
                          path);
             return EXIT_SUCCESS;
         }
@@ -259,7 +254,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                              {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
                                               endSignals::throwIfCaught});
             }
-            writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, line.background.rgb()),
+            writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, line.background),
                          path);
             return EXIT_SUCCESS;
         }
@@ -271,7 +266,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                           {[&](std::int64_t done, std::int64_t all) { progress.show(done, all); },
                                            endSignals::throwIfCaught});
         }
-        if (!line.exportPath.isEmpty()) {
+        if (!line.exportPath.empty()) {
             const int lastRow = request.lastRow < 0 ? request.height - 1 : request.lastRow;
             const std::int64_t rows = lastRow - request.firstRow + 1;
             const auto piece = line.tiled ? std::optional<datafile::ArrayPiece>(
@@ -279,7 +274,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                           : std::nullopt;
             writeArray(datafile::npyArray(exponents, rows, request.width, piece), path);
         } else {
-            writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, line.background.rgb()),
+            writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, line.background),
                          path);
         }
     } catch (...) {

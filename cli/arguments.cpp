@@ -50,4 +50,9 @@ QString fromWord(const std::string& word)
     return fromArgument(QByteArray::fromStdString(word));
 }
 
+std::string lowerCase(const std::string& text)
+{
+    return toWord(fromWord(text).toLower());
+}
+
 } // namespace cli

@@ -25,4 +25,8 @@ std::vector<std::string> argumentsOf(int argc, char* argv[]);
 QString fromWord(const std::string& word);
 std::string toWord(const QString& text);
 
+// `text` in lower case as Qt lowers it, every letter of Unicode, where a
+// refusal shows what it read in lower case.
+std::string lowerCase(const std::string& text);
+
 } // namespace cli

@@ -1,5 +1,7 @@
 #include "commandline.h"
 #include "givenwords.h"
+#include "message.h"
+#include "wordtext.h"
 
 #include "arguments.h"
 #include "colournames.h"
@@ -9,6 +11,7 @@
 #include "optiontable.h"
 #include "scanline.h"
 #include "standardoutput.h"
+#include "utf8text.h"
 
 #include "imagefile/formats.h"
 #include "orbit/mapparameters.h"
@@ -16,10 +19,6 @@
 #include "shading/colourmaps.h"
 #include "video/videobuild.h"
 #include "video/videoformat.h"
-
-#include <QColor>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,9 +48,9 @@ std::string colourMapList()
     return names;
 }
 
-QString colourMapNames()
+std::string colourMapNames()
 {
-    return QString::fromStdString(colourMapList());
+    return colourMapList();
 }
 
 constexpr std::string_view description = "Draws the orbit of a three-variable map as 2,000,000 red points.";
@@ -65,13 +64,13 @@ const std::vector<const Option*>& refusalOrder()
     static const std::vector<const Option*> ordered = [] {
         namespace named = optionNames;
         std::vector<const Option*> order;
-        for (const QLatin1String name :
+        for (const std::string_view name :
              {named::steps, named::view, named::skip, named::scale, named::density, named::format, named::size,
               named::fit, named::plain, named::colours, named::shade, named::gamma, named::background,
               named::colourBy, named::depth, named::strips, named::pan, named::frames, named::turn, named::grow,
               named::frameRange, named::threads, named::fps, named::lossless, named::quality,
               named::recipe})
-            order.push_back(optionNamed(QString(name)));
+            order.push_back(optionNamed(name));
         for (const Option& option : options())
             if (std::find(order.begin(), order.end(), &option) == order.end())
                 order.push_back(&option);
@@ -105,31 +104,40 @@ CommandLine answer(CommandLine::Action what, std::string text)
     return line;
 }
 
-orbitplot::Refused<QString> refused(const QString& why)
+orbitplot::Refused<std::string> refused(std::string why)
 {
-    return orbitplot::refused(why);
+    return orbitplot::refused(std::move(why));
 }
 
 // `text` in lines of at most 79 characters, each ended, broken at spaces.
-QString wrapped(const QString& text)
+std::string wrapped(const std::string& text)
 {
-    QString lines;
-    QString line;
-    for (const QString& word : text.split(QLatin1Char(' '))) {
-        if (!line.isEmpty() && line.size() + 1 + word.size() > 79) {
-            lines += line + QLatin1Char('\n');
+    std::string lines;
+    std::string line;
+    for (const std::string& word : split(text, ' ')) {
+        if (!line.empty() && line.size() + 1 + word.size() > 79) {
+            lines += line + '\n';
             line.clear();
         }
-        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        line += (line.empty() ? std::string() : std::string(" ")) + word;
     }
-    return lines + line + QLatin1Char('\n');
+    return lines + line + '\n';
 }
 
-QString helpText()
+// The formats of Qt's image writers, by their suffixes.
+std::vector<std::string> writableFormats()
+{
+    std::vector<std::string> formats;
+    for (const QString& format : imagefile::writableFormats())
+        formats.push_back(toWord(format));
+    return formats;
+}
+
+std::string helpText()
 {
     const std::vector<ParserOption> described = tableOptions(colourMapList());
-    const QString text = QString::fromStdString(optionHelp("orbitplot", description, described));
-    return text + QStringLiteral(
+    const std::string text = optionHelp("orbitplot", description, described);
+    return text + Message(
         "\nWithout options, orbitplot opens its window: Start draws the orbit, Stop ends\n"
         "the program, Clear Screen erases the drawing.\n"
         "\n"
@@ -150,27 +158,29 @@ QString helpText()
         "\n"
         "man orbitplot tells the map and its views, every option and every exit\n"
         "status.\n")
-        .arg(wrapped(QStringLiteral("Formats this machine writes, by suffix or --format: ") +
-                     imagefile::writableFormats().join(QStringLiteral(", ")) + QLatin1Char('.')));
+        .arg(wrapped("Formats this machine writes, by suffix or --format: " + joined(writableFormats(), ", ") + '.'))
+        .text();
 }
 
 // An option as the user writes it: -h, --render.
-QString dashed(const QString& name)
+std::string dashed(const std::string& name)
 {
-    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    // A letter, as a compacted short option gives one, may be of several
+    // bytes: one character of Qt's (UTF-16) is one letter.
+    return (utf8::toUtf16(name).size() == 1 ? "-" : "--") + name;
 }
 
 // Why the parser refused the line's words, as our other refusals say it.
-QString parseFailure(const ParsedLine& line)
+std::string parseFailure(const ParsedLine& line)
 {
-    const QString name = fromWord(line.failureName());
+    const std::string& name = line.failureName();
     switch (line.failure()) {
     case ParseFailure::UnknownOption:
-        return QStringLiteral("unknown option %1").arg(dashed(name));
+        return Message("unknown option %1").arg(dashed(name));
     case ParseFailure::MissingValue:
-        return QStringLiteral("%1 needs a value").arg(name);
+        return Message("%1 needs a value").arg(name);
     case ParseFailure::UnexpectedValue:
-        return QStringLiteral("%1 takes no value").arg(name);
+        return Message("%1 takes no value").arg(name);
     case ParseFailure::None:
         break;
     }
@@ -179,167 +189,161 @@ QString parseFailure(const ParsedLine& line)
 
 // A file name that reads as an option: "--render -platform --steps 1000"
 // means no file named -platform, nor "--render --plain" one named --plain.
-bool optionLike(const QString& path)
-{
-    return path.startsWith(QLatin1Char('-')) && path != QLatin1String("-");
-}
-
 bool optionLike(const std::string& path)
 {
     return path.starts_with('-') && path != "-";
 }
 
-QString optionAsFile(QLatin1String option, const QString& path)
+std::string optionAsFile(std::string_view option, const std::string& path)
 {
-    return QStringLiteral("--%1 needs a file name, not the option %2 (a file whose name begins with - is named "
+    return Message("--%1 needs a file name, not the option %2 (a file whose name begins with - is named "
                           "./%2)")
         .arg(option, path);
 }
 
 // A finite number, written with nothing around it.
-bool finite(const QString& text, double& value)
+bool finite(const std::string& text, double& value)
 {
-    const std::optional<double> read = finiteNumber(toWord(text));
+    const std::optional<double> read = finiteNumber(text);
     value = read.value_or(0);
     return read.has_value();
 }
 
 // A whole number of decimal digits alone, in range of int64.
-bool wholeNumber(const QString& text, std::int64_t& value)
+bool wholeNumber(const std::string& text, std::int64_t& value)
 {
-    const std::optional<std::int64_t> read = cli::wholeNumber(toWord(text));
+    const std::optional<std::int64_t> read = cli::wholeNumber(text);
     value = read.value_or(0);
     return read.has_value();
 }
 
 // A map's file is a few hundred bytes; anything much larger is not one.
-constexpr qint64 largestMapFile = 64 * 1024;
+constexpr std::int64_t largestMapFile = 64 * 1024;
 
 // The text of the map's file at `path`, or why it cannot be had or is no
 // map's.
-orbitplot::Checked<QString, QByteArray> mapFileText(const QString& path)
+orbitplot::Checked<std::string, std::string> mapFileText(const std::string& path)
 {
     // By the very bytes of its name, which need not be UTF-8; not waiting
     // for a pipe's writer, where one without reads as empty.
-    const int fd = ::open(toArgument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
+        const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        return orbitplot::refused(QStringLiteral("cannot read the map %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return refused(Message("cannot read the map %1: %2").arg(path, std::strerror(error)));
     }
     if (S_ISDIR(status.st_mode)) {
         ::close(fd);
-        return orbitplot::refused(QStringLiteral("cannot read the map %1: it is a folder").arg(path));
+        return refused(Message("cannot read the map %1: it is a folder").arg(path));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return orbitplot::refused(QStringLiteral("cannot read the map %1: %2").arg(path, file.errorString()));
-    }
     // One byte past the largest, in as many reads as a pipe takes.
-    QByteArray text;
-    while (text.size() <= largestMapFile) {
-        const QByteArray more = file.read(largestMapFile + 1 - text.size());
-        if (more.isEmpty())
+    std::string text;
+    char buffer[4096];
+    while (text.size() <= std::size_t(largestMapFile)) {
+        const std::size_t wanted = std::min(sizeof buffer, std::size_t(largestMapFile) + 1 - text.size());
+        const ssize_t got = ::read(fd, buffer, wanted);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return refused(Message("cannot read the map %1: %2").arg(path, std::strerror(error)));
+        }
+        if (got == 0)
             break;
-        text += more;
+        text.append(buffer, std::size_t(got));
     }
-    if (file.error() != QFileDevice::NoError)
-        return orbitplot::refused(QStringLiteral("cannot read the map %1: %2").arg(path, file.errorString()));
-    if (text.size() > largestMapFile)
-        return orbitplot::refused(
-            QStringLiteral("the map %1 is larger than %2 bytes, which no map is").arg(path).arg(largestMapFile));
-    if (text.contains('\0'))
-        return orbitplot::refused(QStringLiteral("the map %1 is not text").arg(path));
+    ::close(fd);
+    if (text.size() > std::size_t(largestMapFile))
+        return refused(Message("the map %1 is larger than %2 bytes, which no map is").arg(path).arg(largestMapFile));
+    if (text.find('\0') != std::string::npos)
+        return refused(Message("the map %1 is not text").arg(path));
     return text;
 }
 
 // The map that --map and --set make of the window's: the file's
 // parameters, then each of --set's; or why it is refused.
-orbitplot::Checked<QString, orbit::MapParameters> mapAsked(const GivenWords& words)
+orbitplot::Checked<std::string, orbit::MapParameters> mapAsked(const GivenWords& words)
 {
     orbit::MapReading reading;
     if (words.isSet(optionNames::map)) {
-        const QString path = words.value(optionNames::map);
-        if (path.isEmpty())
-            return orbitplot::refused(QStringLiteral("--map needs a file name"));
+        const std::string path = words.value(optionNames::map);
+        if (path.empty())
+            return refused("--map needs a file name");
         if (optionLike(path))
             return orbitplot::refused(optionAsFile(optionNames::map, path));
-        const orbitplot::Checked<QString, QByteArray> file = mapFileText(path);
+        const orbitplot::Checked<std::string, std::string> file = mapFileText(path);
         if (!file)
             return orbitplot::refused(file.why());
-        const QByteArray& text = *file;
-        const std::string refused =
-            reading.readText(std::string_view(text.constData(), std::size_t(text.size())), path.toStdString());
+        const std::string refused = reading.readText(*file, path);
         if (!refused.empty())
-            return orbitplot::refused(QStringLiteral("the map ") + QString::fromStdString(refused));
+            return orbitplot::refused("the map " + refused);
     }
-    for (const QString& given : words.values(optionNames::set))
-        for (const QString& each : given.split(QLatin1Char(','))) {
-            const qsizetype equals = each.indexOf(QLatin1Char('='));
-            if (equals <= 0)
-                return orbitplot::refused(QStringLiteral("--set takes NAME=VALUE, or several of them as a=1,b=2, not '%1'").arg(given));
-            const std::string refused =
-                reading.assign(each.left(equals).toStdString(), each.mid(equals + 1).toStdString());
+    for (const std::string& given : words.values(optionNames::set))
+        for (const std::string& each : split(given, ',')) {
+            const std::size_t equals = each.find('=');
+            if (equals == 0 || equals == std::string::npos)
+                return refused(Message("--set takes NAME=VALUE, or several of them as a=1,b=2, not '%1'").arg(given));
+            const std::string refused = reading.assign(each.substr(0, equals), each.substr(equals + 1));
             if (!refused.empty())
-                return orbitplot::refused(QStringLiteral("--set: ") + QString::fromStdString(refused));
+                return orbitplot::refused("--set: " + refused);
         }
     if (const std::string refused = reading.check(); !refused.empty())
-        return orbitplot::refused(QString::fromStdString(refused));
+        return orbitplot::refused(refused);
     return reading.map();
 }
 
 // The rest of a line of --analyse and --export, whose steps and view are
 // read already.
-orbitplot::Checked<QString, CommandLine> numbersAsked(const GivenWords& words, CommandLine& line,
+orbitplot::Checked<std::string, CommandLine> numbersAsked(const GivenWords& words, CommandLine& line,
                                                       bool analysing, bool exporting)
 {
     line.analyse = analysing;
     line.json = words.isSet(optionNames::json);
     const std::int64_t steps = line.picture.steps;
     if (words.isSet(optionNames::skip)) {
-        const QString text = words.value(optionNames::skip);
+        const std::string text = words.value(optionNames::skip);
         if (!wholeNumber(text, line.skip) || line.skip >= steps)
-            return refused(QStringLiteral("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
+            return refused(Message("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
                                .arg(steps - 1)
                                .arg(text));
     } else if (line.skip >= steps) {
-        return refused(QStringLiteral("--steps %1 leaves nothing after the %2 steps that are left out unless --skip "
+        return refused(Message("--steps %1 leaves nothing after the %2 steps that are left out unless --skip "
                                       "says fewer")
                            .arg(steps)
                            .arg(line.skip));
     }
     if (exporting) {
-        line.exportPath = words.bytes(optionNames::exportData);
+        line.exportPath = words.value(optionNames::exportData);
         if (line.exportPath.empty())
-            return refused(QStringLiteral("--export needs a file name, or - for standard output"));
+            return refused("--export needs a file name, or - for standard output");
         if (optionLike(line.exportPath))
-            return refused(optionAsFile(optionNames::exportData, fromWord(line.exportPath)));
+            return refused(optionAsFile(optionNames::exportData, line.exportPath));
         if (analysing && line.exportPath == "-")
-            return refused(QStringLiteral("--export - and --analyse would both write standard output; name a file "
-                                          "for --export"));
+            return refused("--export - and --analyse would both write standard output; name a file "
+                                          "for --export");
         // The figures and the rows would be mixed in one stream.
         if (analysing && isStandardOutput(line.exportPath))
-            return refused(QStringLiteral("--export '%1' is standard output, where --analyse writes its figures; name "
+            return refused(Message("--export '%1' is standard output, where --analyse writes its figures; name "
                                           "another file for --export")
-                               .arg(fromWord(line.exportPath)));
-        const QString names = QString::fromLatin1(datafile::dataFormatNames.data(),
-                                                  qsizetype(datafile::dataFormatNames.size()));
+                               .arg(line.exportPath));
+        const std::string names(datafile::dataFormatNames);
         if (words.isSet(optionNames::format)) {
-            const QString asked = words.value(optionNames::format);
-            const auto format = datafile::dataFormatNamed(asked.toStdString());
+            const std::string asked = words.value(optionNames::format);
+            const auto format = datafile::dataFormatNamed(asked);
             if (!format)
-                return refused(QStringLiteral("--format with --export takes one of %1, not '%2'").arg(names, asked));
+                return refused(Message("--format with --export takes one of %1, not '%2'").arg(names, asked));
             line.exportFormat = *format;
         } else {
-            const QString suffix = line.exportPath == "-" ? QString() : QFileInfo(fromWord(line.exportPath)).suffix();
-            const auto format = datafile::dataFormatNamed(suffix.isEmpty() ? "csv" : suffix.toStdString());
+            const std::string suffix = line.exportPath == "-" ? std::string() : suffixOf(line.exportPath);
+            const auto format = datafile::dataFormatNamed(suffix.empty() ? "csv" : suffix);
             if (!format)
-                return refused(QStringLiteral("cannot tell a data format by the name '%1'; name the file with one "
+                return refused(Message("cannot tell a data format by the name '%1'; name the file with one "
                                               "of the suffixes %2, or give --format")
-                                   .arg(fromWord(line.exportPath), names));
+                                   .arg(line.exportPath, names));
             line.exportFormat = *format;
         }
     }
@@ -347,33 +351,34 @@ orbitplot::Checked<QString, CommandLine> numbersAsked(const GivenWords& words, C
 }
 
 // The rest of a line of --render with --frames, whose picture is read.
-orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words, CommandLine& line)
+orbitplot::Checked<std::string, CommandLine> animationAsked(const GivenWords& words, CommandLine& line)
 {
     animate::AnimationRequest animation;
     animation.start = line.picture;
-    const QString framesText = words.value(optionNames::frames);
+    const std::string framesText = words.value(optionNames::frames);
     std::int64_t frames = 0;
     if (!wholeNumber(framesText, frames) || frames < 2 || frames > animate::AnimationRequest::mostFrames)
-        return refused(QStringLiteral("--frames takes a whole number from 2 to %1, not '%2'")
+        return refused(Message("--frames takes a whole number from 2 to %1, not '%2'")
                            .arg(animate::AnimationRequest::mostFrames)
                            .arg(framesText));
     animation.frames = int(frames);
     animation.last = animation.frames;
-    QStringList turned;
-    for (const QString& text : words.values(optionNames::turn)) {
-        const QString axis = text.section(QLatin1Char(':'), 0, 0);
+    std::vector<std::string> turned;
+    for (const std::string& text : words.values(optionNames::turn)) {
+        const std::string axis = text.substr(0, text.find(':'));
         double degrees = 0;
-        double* angle = axis == QLatin1String("theta") ? &animation.theta
-                        : axis == QLatin1String("phi") ? &animation.phi
-                        : axis == QLatin1String("rho") ? &animation.rho
+        double* angle = axis == "theta" ? &animation.theta
+                        : axis == "phi" ? &animation.phi
+                        : axis == "rho" ? &animation.rho
                                                        : nullptr;
-        if (!angle || text.count(QLatin1Char(':')) != 1 || !finite(text.section(QLatin1Char(':'), 1), degrees))
-            return refused(QStringLiteral("--turn takes AXIS:DEGREES, the axis theta, phi or rho and a finite number, "
+        if (!angle || std::count(text.begin(), text.end(), ':') != 1 ||
+            !finite(text.substr(text.find(':') + 1), degrees))
+            return refused(Message("--turn takes AXIS:DEGREES, the axis theta, phi or rho and a finite number, "
                                           "not '%1'")
                                .arg(text));
-        if (turned.contains(axis))
-            return refused(QStringLiteral("--turn %1 is given more than once").arg(axis));
-        turned << axis;
+        if (std::find(turned.begin(), turned.end(), axis) != turned.end())
+            return refused(Message("--turn %1 is given more than once").arg(axis));
+        turned.push_back(axis);
         *angle = degrees;
     }
     // Each frame's angles as the animation will have them: a start and a
@@ -381,74 +386,73 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
     for (int k = 1; k <= animation.frames; ++k) {
         const render::RenderRequest frame = animate::frameOf(animation, k);
         if (!std::isfinite(frame.theta) || !std::isfinite(frame.phi) || !std::isfinite(frame.rho))
-            return refused(QStringLiteral("--view and --turn together turn frame %1 of %2 beyond any angle a number "
+            return refused(Message("--view and --turn together turn frame %1 of %2 beyond any angle a number "
                                           "holds; give smaller angles")
                                .arg(k)
                                .arg(animation.frames));
     }
     animation.grow = words.isSet(optionNames::grow);
     if (words.isSet(optionNames::frameRange)) {
-        const QString text = words.value(optionNames::frameRange);
-        const QStringList ends = text.split(QLatin1Char(':'));
+        const std::string text = words.value(optionNames::frameRange);
+        const std::vector<std::string> ends = split(text, ':');
         std::int64_t first = 0, last = 0;
         if (ends.size() != 2 || !wholeNumber(ends[0], first) || !wholeNumber(ends[1], last) || first < 1 ||
             first > last || last > frames)
-            return refused(QStringLiteral("--frame-range takes A:B, whole numbers with 1 <= A <= B <= %1, not '%2'")
+            return refused(Message("--frame-range takes A:B, whole numbers with 1 <= A <= B <= %1, not '%2'")
                                .arg(frames)
                                .arg(text));
         animation.first = int(first);
         animation.last = int(last);
     }
     if (words.isSet(optionNames::threads)) {
-        const QString text = words.value(optionNames::threads);
+        const std::string text = words.value(optionNames::threads);
         std::int64_t threads = 0;
         if (!wholeNumber(text, threads) || threads < 1 || threads > 1024)
-            return refused(QStringLiteral("--threads takes a whole number from 1 to 1024, not '%1'").arg(text));
+            return refused(Message("--threads takes a whole number from 1 to 1024, not '%1'").arg(text));
         animation.threads = int(threads);
     }
     if (line.strips)
-        return refused(QStringLiteral("--strips does not go with --frames"));
+        return refused("--strips does not go with --frames");
     // Where the frames go: numbered files, or one after another.
-    const QString path = fromWord(line.path);
-    // By its ending alone: a name that is not UTF-8 is a video as well.
-    const bool isVideo = path.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ||
-                         path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ||
-                         path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive);
+    const std::string& path = line.path;
+    // By its ending alone: a name that is not UTF-8 is a video as well. In
+    // any case as Qt folds it, where the Kelvin sign is a k.
+    const bool isVideo = endsInAnyCase(path, ".mp4") || endsInAnyCase(path, ".webm") ||
+                         endsInAnyCase(path, ".mkv") || endsInAnyCase(path, ".m\xe2\x84\xaav");
     if (isVideo) {
         const orbitplot::Checked<std::string, video::Codec> codec =
             video::codecFor(line.path, words.isSet(optionNames::lossless));
         if (!codec)
-            return refused(QString::fromStdString(codec.why()));
+            return refused(codec.why());
         const auto frame = render::Plan(line.picture).size;
         if (const auto even = video::encodable(*codec, picture::Size(frame.width(), frame.height())); !even)
-            return refused(QString::fromStdString(even.why()));
+            return refused(even.why());
         if (words.isSet(optionNames::frameRange))
-            return refused(QStringLiteral("--frame-range makes numbered frames or a stream, not a video"));
+            return refused("--frame-range makes numbered frames or a stream, not a video");
         line.video = *codec;
         if (words.isSet(optionNames::fps)) {
-            const QString text = words.value(optionNames::fps);
+            const std::string text = words.value(optionNames::fps);
             std::int64_t fps = 0;
             if (!wholeNumber(text, fps) || fps < 1 || fps > 240)
-                return refused(QStringLiteral("--fps takes a whole number from 1 to 240, not '%1'").arg(text));
+                return refused(Message("--fps takes a whole number from 1 to 240, not '%1'").arg(text));
             line.fps = double(fps);
         }
         if (words.isSet(optionNames::quality)) {
-            const QString text = words.value(optionNames::quality);
+            const std::string text = words.value(optionNames::quality);
             std::int64_t quality = -1;
             if (!wholeNumber(text, quality))
                 quality = -1;
-            if (const auto taken = video::qualityTaken(*codec, quality, toWord(text)); !taken)
-                return refused(fromWord(taken.why()));
+            if (const auto taken = video::qualityTaken(*codec, quality, text); !taken)
+                return refused(taken.why());
             line.quality = int(quality);
         }
     } else {
         if (const Option* option = needing(words, Video))
-            return refused(QStringLiteral("--%1 goes with a video (.mp4, .webm or .mkv)").arg(option->name));
-        if (path != QLatin1String("-") && frameNumbered(line.path).empty())
-            return refused(QStringLiteral("--frames writes to a name with one frame number in it, as "
-                                          "frame-%04d.png, to - for standard output, or to a video (.mp4, .webm, "
-                                          ".mkv); '") +
-                           path + QStringLiteral("' is none of them"));
+            return refused(Message("--%1 goes with a video (.mp4, .webm or .mkv)").arg(option->name));
+        if (path != "-" && frameNumbered(line.path).empty())
+            return refused("--frames writes to a name with one frame number in it, as frame-%04d.png, to - for "
+                           "standard output, or to a video (.mp4, .webm, .mkv); '" +
+                           path + "' is none of them");
     }
     line.animation = animation;
     return line;
@@ -456,7 +460,7 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
 
 // The rest of a line of --render or --explore, whose mode, steps and view
 // are read already.
-orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, CommandLine& line)
+orbitplot::Checked<std::string, CommandLine> pictureAsked(const GivenWords& words, CommandLine& line)
 {
     namespace named = optionNames;
     render::RenderRequest& request = line.picture;
@@ -464,38 +468,38 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, C
     if (words.isSet(named::scale)) {
         // With a size of its own, the scale no longer sizes the picture,
         // and may go further.
-        const QString text = words.value(named::scale);
+        const std::string text = words.value(named::scale);
         const double most = words.isSet(named::size) ? render::RenderRequest::largestSizedScale
                                                       : render::RenderRequest::largestScale;
         if (!finite(text, request.scale) || !(request.scale > 0) || request.scale > most)
-            return refused(QStringLiteral("--scale takes a number above 0 and at most 8, or 256 with --size, not '%1'")
+            return refused(Message("--scale takes a number above 0 and at most 8, or 256 with --size, not '%1'")
                                .arg(text));
     }
     if (words.isSet(named::pan)) {
-        const QString text = words.value(named::pan);
-        const QStringList moves = text.split(QLatin1Char(','));
+        const std::string text = words.value(named::pan);
+        const std::vector<std::string> moves = split(text, ',');
         std::int64_t x = 0, y = 0;
-        const auto signedWhole = [](const QString& part, std::int64_t& value) {
-            const bool negative = part.startsWith(QLatin1Char('-'));
-            if (!wholeNumber(negative ? part.mid(1) : part, value))
+        const auto signedWhole = [](const std::string& part, std::int64_t& value) {
+            const bool negative = part.starts_with('-');
+            if (!wholeNumber(negative ? part.substr(1) : part, value))
                 return false;
             value = negative ? -value : value;
             return std::abs(value) <= render::RenderRequest::farthestPan;
         };
         if (moves.size() != 2 || !signedWhole(moves[0], x) || !signedWhole(moves[1], y))
-            return refused(QStringLiteral("--pan takes two whole numbers of pixels, x,y, each from -%1 to %1, not '%2'")
+            return refused(Message("--pan takes two whole numbers of pixels, x,y, each from -%1 to %1, not '%2'")
                                .arg(render::RenderRequest::farthestPan)
                                .arg(text));
         request.pan = QPoint(int(x), int(y));
     }
     if (words.isSet(named::size)) {
-        const QString text = words.value(named::size);
-        const QStringList sides = text.split(QLatin1Char('x'));
+        const std::string text = words.value(named::size);
+        const std::vector<std::string> sides = split(text, 'x');
         std::int64_t width = 0, height = 0;
         constexpr int least = render::RenderRequest::smallestSide, most = render::RenderRequest::largestSide;
         if (sides.size() != 2 || !wholeNumber(sides[0], width) || !wholeNumber(sides[1], height) || width < least ||
             height < least || width > most || height > most)
-            return refused(QStringLiteral("--size takes WIDTHxHEIGHT, each a whole number of pixels from %1 to %2, "
+            return refused(Message("--size takes WIDTHxHEIGHT, each a whole number of pixels from %1 to %2, "
                                           "not '%3'")
                                .arg(least)
                                .arg(most)
@@ -504,7 +508,7 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, C
     } else if (const QSize frame = render::Plan(request).frame;
                frame.width() < render::RenderRequest::smallestSide ||
                frame.height() < render::RenderRequest::smallestSide) {
-        return refused(QStringLiteral("--scale %1 makes a picture of %2 x %3 pixels; it takes at least %4, for %5 "
+        return refused(Message("--scale %1 makes a picture of %2 x %3 pixels; it takes at least %4, for %5 "
                                       "pixels each way")
                            .arg(words.value(named::scale))
                            .arg(frame.width())
@@ -514,78 +518,76 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, C
     }
     request.fit = words.isSet(named::fit);
     if (request.fit && words.isSet(named::scale))
-        return refused(QStringLiteral("--fit chooses the scale itself; give --fit or --scale, not both"));
+        return refused("--fit chooses the scale itself; give --fit or --scale, not both");
     request.plain = words.isSet(named::plain);
     if (words.isSet(named::strips)) {
-        const QString text = words.value(named::strips);
+        const std::string text = words.value(named::strips);
         const int rows = render::Plan(request).size.height();
         std::int64_t strips = 0;
         if (!wholeNumber(text, strips) || strips < 1 || strips > rows)
-            return refused(QStringLiteral("--strips takes a whole number from 1 to %1, the picture's rows, not '%2'")
+            return refused(Message("--strips takes a whole number from 1 to %1, the picture's rows, not '%2'")
                                .arg(rows)
                                .arg(text));
         line.strips = int(strips);
     }
     if (words.isSet(named::background)) {
-        const QString text = words.value(named::background);
-        const std::optional<NamedColour> named = colourNamed(toWord(text));
+        const std::string text = words.value(named::background);
+        const std::optional<NamedColour> named = colourNamed(text);
         const QColor colour =
             named ? QColor::fromRgba64(named->red, named->green, named->blue, named->alpha) : QColor();
-        request.background = text == QLatin1String("transparent") ? QColor(Qt::transparent) : colour;
-        if (text != text.trimmed() || !colour.isValid() ||
-            (colour.alpha() < 255 && text != QLatin1String("transparent")))
-            return refused(QStringLiteral("--background takes #rrggbb, the name of a colour, or transparent, not '%1'")
+        request.background = text == "transparent" ? QColor(Qt::transparent) : colour;
+        if (spaceAround(text) || !colour.isValid() || (colour.alpha() < 255 && text != "transparent"))
+            return refused(Message("--background takes #rrggbb, the name of a colour, or transparent, not '%1'")
                                .arg(text));
     }
     if (words.isSet(named::skip)) {
-        const QString text = words.value(named::skip);
+        const std::string text = words.value(named::skip);
         if (!wholeNumber(text, request.skip) || request.skip > request.steps)
-            return refused(QStringLiteral("--skip takes a whole number from 0 to %1, the steps, not '%2'")
+            return refused(Message("--skip takes a whole number from 0 to %1, the steps, not '%2'")
                                .arg(request.steps)
                                .arg(text));
     }
     request.density = words.isSet(named::density);
     if (const Option* option = needing(words, Density); option && !request.density)
-        return refused(QStringLiteral("--%1 goes with --density").arg(option->name));
+        return refused(Message("--%1 goes with --density").arg(option->name));
     if (words.isSet(named::colours)) {
-        const QString text = words.value(named::colours);
-        request.style.colours = shading::colourMapNamed(text.toStdString());
-        if (!request.style.colours || text != text.trimmed())
-            return refused(QStringLiteral("--colours takes one of %1, not '%2'").arg(colourMapNames(), text));
+        const std::string text = words.value(named::colours);
+        request.style.colours = shading::colourMapNamed(text);
+        if (!request.style.colours || spaceAround(text))
+            return refused(Message("--colours takes one of %1, not '%2'").arg(colourMapNames(), text));
     }
     if (words.isSet(named::shade)) {
-        const QString text = words.value(named::shade);
-        const QStringList names{QStringLiteral("log"), QStringLiteral("linear"), QStringLiteral("sqrt"),
-                                QStringLiteral("eqhist")};
-        const qsizetype which = names.indexOf(text);
-        if (which < 0)
-            return refused(QStringLiteral("--shade takes one of log, linear, sqrt, eqhist, not '%1'").arg(text));
+        const std::string text = words.value(named::shade);
+        const std::vector<std::string> names{"log", "linear", "sqrt", "eqhist"};
+        const auto which = std::find(names.begin(), names.end(), text) - names.begin();
+        if (which == std::ptrdiff_t(names.size()))
+            return refused(Message("--shade takes one of log, linear, sqrt, eqhist, not '%1'").arg(text));
         request.style.shade = shading::Shading(which);
     }
     if (words.isSet(named::colourBy)) {
-        const QString text = words.value(named::colourBy);
-        if (text != QLatin1String("depth") && text != QLatin1String("time"))
-            return refused(QStringLiteral("--colour-by takes depth or time, not '%1'").arg(text));
+        const std::string text = words.value(named::colourBy);
+        if (text != "depth" && text != "time")
+            return refused(Message("--colour-by takes depth or time, not '%1'").arg(text));
         if (words.isSet(named::shade))
-            return refused(QStringLiteral("--shade acts on counts of visits; --colour-by %1 colours by their mean")
+            return refused(Message("--shade acts on counts of visits; --colour-by %1 colours by their mean")
                                .arg(text));
-        request.style.by = text == QLatin1String("depth") ? shading::Colouring::Depth : shading::Colouring::Time;
+        request.style.by = text == "depth" ? shading::Colouring::Depth : shading::Colouring::Time;
     }
     if (words.isSet(named::depth)) {
-        const QString text = words.value(named::depth);
-        if (text != QLatin1String("8") && text != QLatin1String("16"))
-            return refused(QStringLiteral("--depth takes 8 or 16, not '%1'").arg(text));
-        request.depth = text.toInt();
+        const std::string text = words.value(named::depth);
+        if (text != "8" && text != "16")
+            return refused(Message("--depth takes 8 or 16, not '%1'").arg(text));
+        request.depth = text == "8" ? 8 : 16;
     }
     if (words.isSet(named::gamma)) {
-        const QString text = words.value(named::gamma);
+        const std::string text = words.value(named::gamma);
         if (!finite(text, request.style.gamma) || !(request.style.gamma >= 0.1) || !(request.style.gamma <= 10))
-            return refused(QStringLiteral("--gamma takes a number from 0.1 to 10, not '%1'").arg(text));
+            return refused(Message("--gamma takes a number from 0.1 to 10, not '%1'").arg(text));
     }
     line.formatAsked = words.value(named::format);
     line.formatGiven = words.isSet(named::format);
     if (const Option* option = needing(words, Frames); option && !words.isSet(named::frames))
-        return refused(QStringLiteral("--%1 goes with --frames").arg(option->name));
+        return refused(Message("--%1 goes with --frames").arg(option->name));
     if (words.isSet(named::frames))
         return animationAsked(words, line);
     return line;
@@ -630,7 +632,7 @@ std::string frameNumbered(std::string_view pattern, int k)
     return named;
 }
 
-orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<std::string>& arguments)
+orbitplot::Checked<std::string, CommandLine> CommandLine::parse(const std::vector<std::string>& arguments)
 {
     namespace named = optionNames;
     // The parser would take "--", which ends the options, as an option's
@@ -639,8 +641,8 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
     for (std::size_t i = 1; i + 1 < arguments.size(); ++i)
         for (const Option& option : options())
             if (option.takesValue() && option.name != named::recipe &&
-                arguments[i] == "--" + std::string(nameOf(option.name)) && arguments[i + 1] == "--")
-                return refused(QStringLiteral("--%1 needs a value").arg(option.name));
+                arguments[i] == "--" + std::string(option.name) && arguments[i + 1] == "--")
+                return refused(Message("--%1 needs a value").arg(option.name));
     const std::span<const std::string> afterProgram =
         std::span(arguments).subspan(std::min<std::size_t>(1, arguments.size()));
     const GivenWords words(parseOptions(afterProgram, tableOptions()));
@@ -649,28 +651,27 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
     // --assemble's pieces follow it as words of their own.
     if (const std::vector<std::string>& stray = words.line().positionalArguments();
         !stray.empty() && !words.isSet(named::assemble))
-        return refused(QStringLiteral("unexpected argument '%1'").arg(fromWord(stray.front())));
+        return refused(Message("unexpected argument '%1'").arg(stray.front()));
     const std::vector<std::string>& givenNames = words.line().optionNames();
     for (const std::string& name : givenNames) {
-        const QString text = fromWord(name);
-        const Option* option = optionNamed(text);
+        const Option* option = optionNamed(name);
         if (std::count(givenNames.begin(), givenNames.end(), name) > 1 && !(option && option->repeats))
-            return refused(QStringLiteral("%1 is given more than once").arg(dashed(text)));
+            return refused(Message("%1 is given more than once").arg(dashed(name)));
     }
     if (words.isSet(named::help))
-        return answer(Action::Help, helpText().toStdString());
+        return answer(Action::Help, helpText());
     if (words.isSet(named::version))
         return answer(Action::Version, std::string("orbitplot ") + ORBITPLOT_VERSION + "\n");
     if (auto scanned = scanAsked(words)) {
         if (!*scanned)
             return orbitplot::refused(scanned->why());
-        const orbitplot::Checked<QString, orbit::MapParameters> map = mapAsked(words);
+        const orbitplot::Checked<std::string, orbit::MapParameters> map = mapAsked(words);
         if (!map)
             return orbitplot::refused(map.why());
         CommandLine line;
         line.what = Action::Scan;
         line.scan = **scanned;
-        if (const orbitplot::Checked<QString> reach = checkScanMap(*line.scan, *map); !reach)
+        if (const orbitplot::Checked<std::string> reach = checkScanMap(*line.scan, *map); !reach)
             return orbitplot::refused(reach.why());
         return line;
     }
@@ -679,23 +680,23 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
     const bool analysing = words.isSet(named::analyse);
     const bool exporting = words.isSet(named::exportData);
     if (words.isSet(named::printMap) && (exploring || rendering || analysing || exporting))
-        return refused(QStringLiteral("--print-map does not go with --%1")
+        return refused(Message("--print-map does not go with --%1")
                            .arg(rendering   ? named::render
                                 : exploring ? named::explore
                                 : analysing ? named::analyse
                                             : named::exportData));
     if (exploring && (rendering || analysing || exporting))
-        return refused(QStringLiteral("--explore does not go with --%1")
+        return refused(Message("--explore does not go with --%1")
                            .arg(rendering ? named::render : analysing ? named::analyse : named::exportData));
     if (rendering && (analysing || exporting))
         return refused(
-            QStringLiteral("--render does not go with --%1").arg(analysing ? named::analyse : named::exportData));
+            Message("--render does not go with --%1").arg(analysing ? named::analyse : named::exportData));
     const unsigned modes = (rendering ? Render : 0u) | (exploring ? Explore : 0u) | (analysing ? Analyse : 0u) |
                            (exporting ? Export : 0u);
     if (const Option* option =
             firstRefused(words, [modes](const Option& given) { return given.modes && !(given.modes & modes); }))
-        return refused(QStringLiteral("--%1 goes with %2").arg(option->name, modeNames(option->modes)));
-    const orbitplot::Checked<QString, orbit::MapParameters> map = mapAsked(words);
+        return refused(Message("--%1 goes with %2").arg(option->name, modeNames(option->modes)));
+    const orbitplot::Checked<std::string, orbit::MapParameters> map = mapAsked(words);
     if (!map)
         return orbitplot::refused(map.why());
     if (words.isSet(optionNames::printMap))
@@ -711,25 +712,25 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
     line.what = exploring ? Action::Explore : rendering ? Action::Render : Action::Analyse;
     render::RenderRequest& request = line.picture;
     if (rendering) {
-        line.path = words.bytes(named::render);
+        line.path = words.value(named::render);
         if (line.path.empty())
-            return refused(QStringLiteral("--render needs a file name, or - for standard output"));
+            return refused("--render needs a file name, or - for standard output");
         if (optionLike(line.path))
-            return refused(optionAsFile(named::render, fromWord(line.path)));
+            return refused(optionAsFile(named::render, line.path));
     }
     if (words.isSet(named::steps)) {
-        const QString text = words.value(named::steps);
+        const std::string text = words.value(named::steps);
         if (!wholeNumber(text, request.steps) || request.steps < 1 || request.steps > render::RenderRequest::mostSteps)
             return refused(
-                QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'").arg(text));
+                Message("--steps takes a whole number from 1 to 1000000000000, not '%1'").arg(text));
     }
     if (words.isSet(named::view)) {
-        const QString text = words.value(named::view);
-        const QStringList angles = text.split(QLatin1Char(','));
+        const std::string text = words.value(named::view);
+        const std::vector<std::string> angles = split(text, ',');
         if (angles.size() != 3 || !finite(angles[0], request.theta) || !finite(angles[1], request.phi) ||
             !finite(angles[2], request.rho))
             return refused(
-                QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(text));
+                Message("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(text));
     }
     if (!rendering && !exploring)
         return numbersAsked(words, line, analysing, exporting);
@@ -739,79 +740,75 @@ orbitplot::Checked<QString, CommandLine> CommandLine::parse(const std::vector<st
 // Formats that Qt writes through the plugins of Debian's
 // qt6-image-formats-plugins, which a machine may lack: refused where it is
 // one of them.
-orbitplot::Checked<QString> notPluggedIn(const QString& format)
+orbitplot::Checked<std::string> notPluggedIn(const std::string& format)
 {
-    static const QStringList plugged{QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("webp"),
-                                     QStringLiteral("icns"), QStringLiteral("tga"),  QStringLiteral("wbmp"),
-                                     QStringLiteral("jp2"),  QStringLiteral("mng")};
-    if (!plugged.contains(format))
+    static const std::vector<std::string> plugged{"tif", "tiff", "webp", "icns", "tga", "wbmp", "jp2", "mng"};
+    if (std::find(plugged.begin(), plugged.end(), format) == plugged.end())
         return {};
-    return orbitplot::refused(
-        QStringLiteral("this machine's Qt cannot write %1 pictures; Debian's qt6-image-formats-plugins adds them")
-            .arg(format.toUpper()));
+    return refused(
+        Message("this machine's Qt cannot write %1 pictures; Debian's qt6-image-formats-plugins adds them")
+            .arg(uppered(format)));
 }
 
-orbitplot::Checked<QString> settleFormat(CommandLine& line)
+orbitplot::Checked<std::string> settleFormat(CommandLine& line)
 {
     if (line.video) {
         // Frames of 8 bits a channel, opaque, in the video's own codec.
         if (line.formatGiven)
-            return orbitplot::refused(
-                QStringLiteral("--format does not go with a video, whose name says its container"));
+            return refused("--format does not go with a video, whose name says its container");
         if (line.picture.depth == 16)
-            return orbitplot::refused(QStringLiteral("--depth 16 needs PNG frames, not a video"));
+            return refused("--depth 16 needs PNG frames, not a video");
         if (line.picture.background.alpha() < 255)
-            return orbitplot::refused(QStringLiteral("--background transparent needs PNG frames, not a video"));
+            return refused("--background transparent needs PNG frames, not a video");
         if (const std::string unavailable = video::unavailable(); !unavailable.empty())
-            return orbitplot::refused(QString::fromStdString(unavailable));
+            return refused(unavailable);
         return {};
     }
-    const QString formatOption = line.formatAsked;
-    const QStringList offered = imagefile::writableFormats();
-    const QString list = offered.join(QStringLiteral(", "));
+    const std::string& formatOption = line.formatAsked;
+    const std::vector<std::string> offered = writableFormats();
+    const std::string list = joined(offered, ", ");
     if (line.formatGiven) {
-        if (!offered.contains(formatOption.toLower())) {
-            if (const auto plugged = notPluggedIn(formatOption.toLower()); !plugged)
+        if (std::find(offered.begin(), offered.end(), lowered(formatOption)) == offered.end()) {
+            if (const auto plugged = notPluggedIn(lowered(formatOption)); !plugged)
                 return plugged;
-            return orbitplot::refused(QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatOption));
+            return refused(Message("--format takes one of %1, not '%2'").arg(list, formatOption));
         }
-        line.format = formatOption.toLower().toLatin1();
+        line.format = lowered(formatOption);
     } else {
-        line.format = imagefile::formatForPath(fromWord(line.path));
-        if (line.format.isEmpty()) {
-            if (const auto plugged = notPluggedIn(QFileInfo(fromWord(line.path)).suffix().toLower()); !plugged)
+        line.format = imagefile::formatForPath(fromWord(line.path)).toStdString();
+        if (line.format.empty()) {
+            if (const auto plugged = notPluggedIn(lowered(suffixOf(line.path))); !plugged)
                 return plugged;
-            return orbitplot::refused(
-                QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
-                               "suffixes %2, or give --format")
-                    .arg(fromWord(line.path), list));
+            return refused(Message("cannot tell an image format by the name '%1'; name the file with one of the "
+                                   "suffixes %2, or give --format")
+                               .arg(line.path, list));
         }
     }
     if (line.strips && line.format != "png")
-        return orbitplot::refused(
-            QStringLiteral("--strips writes PNG only, not %1").arg(QString::fromLatin1(line.format)));
+        return refused(
+            Message("--strips writes PNG only, not %1").arg(line.format));
     if (line.picture.depth == 16 && line.format != "png")
-        return orbitplot::refused(QStringLiteral("--depth 16 needs a format of 16 bits a channel: png, not %1")
-                                      .arg(QString::fromLatin1(line.format)));
+        return refused(Message("--depth 16 needs a format of 16 bits a channel: png, not %1")
+                                      .arg(line.format));
     if (line.picture.background.alpha() < 255 && line.format != "png")
-        return orbitplot::refused(
-            QStringLiteral("--background transparent needs a format that keeps transparency: png, not %1")
-                .arg(QString::fromLatin1(line.format)));
+        return refused(
+            Message("--background transparent needs a format that keeps transparency: png, not %1")
+                .arg(line.format));
     // An icon holds at most 256 x 256 pixels; Qt's writer would shrink the
     // picture to fit, and say nothing.
     const QSize size = render::Plan(line.picture).size;
     if ((line.format == "ico" || line.format == "cur") && (size.width() > 256 || size.height() > 256))
-        return orbitplot::refused(
-            QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
-                .arg(QString::fromLatin1(line.format.toUpper()))
+        return refused(
+            Message("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")
+                .arg(uppered(line.format))
                 .arg(size.width())
                 .arg(size.height()));
     // libjpeg's own bound; Qt's writer would fail only after the walk, with
     // a warning of its own.
     constexpr int mostJpeg = 65500;
     if ((line.format == "jpg" || line.format == "jpeg") && (size.width() > mostJpeg || size.height() > mostJpeg))
-        return orbitplot::refused(
-            QStringLiteral("JPEG holds pictures of at most %1 pixels each way, and this one is %2 x %3")
+        return refused(
+            Message("JPEG holds pictures of at most %1 pixels each way, and this one is %2 x %3")
                 .arg(mostJpeg)
                 .arg(size.width())
                 .arg(size.height()));

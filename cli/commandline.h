@@ -7,10 +7,6 @@
 #include "video/videoformat.h"
 #include "render/renderorbit.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +23,7 @@ struct CommandLine {
     Action what = Action::Window;
     render::RenderRequest picture;
     std::string path;  // of the picture, as the bytes of its name; "-": standard output
-    QString formatAsked; // as --format said
+    std::string formatAsked; // as --format said
     int strips = 0;      // as --strips said; 0: as the picture's size needs
     bool scaleGiven = false; // --scale, which the explorer keeps rather than fit
     // With --frames: the animation, its frames written to `path` (a name
@@ -37,7 +33,7 @@ struct CommandLine {
     double fps = 30;
     int quality = -1; // on the video codec's scale; -1: its standard
     bool formatGiven = false;
-    QByteArray format;   // settled by settleFormat
+    std::string format;  // settled by settleFormat: "png", "jpg"...
     std::string text;  // the help, the version or the map's text, UTF-8
     std::optional<ScanLine> scan; // with Action::Scan
 
@@ -52,7 +48,7 @@ struct CommandLine {
     // What the line asks for, or why it is refused: its words as bytes, the
     // program's name first, as argumentsOf() gives them. The format is
     // checked separately, once Qt's image writers are there.
-    static orbitplot::Checked<QString, CommandLine> parse(const std::vector<std::string>& arguments);
+    static orbitplot::Checked<std::string, CommandLine> parse(const std::vector<std::string>& arguments);
 };
 
 // `pattern` with frame number k written into it, as printf writes it for
@@ -63,6 +59,6 @@ std::string frameNumbered(std::string_view pattern, int k = 1);
 
 // Checks and settles the format of the picture: what --format said, if
 // anything, else the file's suffix; or why it is refused.
-orbitplot::Checked<QString> settleFormat(CommandLine& line);
+orbitplot::Checked<std::string> settleFormat(CommandLine& line);
 
 } // namespace cli

@@ -1,49 +1,26 @@
 #pragma once
 
-#include "arguments.h"
 #include "optionparser.h"
-#include "optiontable.h"
-
-#include <QLatin1String>
-#include <QString>
-#include <QStringList>
 
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace cli {
 
-// The options and arguments of the line's words, each value as the rest of
-// the command line takes it.
+// The options and arguments of the line's words, each value the bytes the
+// user gave.
 class GivenWords {
 public:
     explicit GivenWords(ParsedLine line) : m_line(std::move(line)) {}
 
     const ParsedLine& line() const { return m_line; }
-    QStringList optionNames() const
-    {
-        QStringList all;
-        for (const std::string& name : m_line.optionNames())
-            all << fromWord(name);
-        return all;
-    }
-    QStringList positional() const
-    {
-        QStringList all;
-        for (const std::string& word : m_line.positionalArguments())
-            all << fromWord(word);
-        return all;
-    }
-    bool isSet(QLatin1String name) const { return m_line.isSet(nameOf(name)); }
-    QString value(QLatin1String name) const { return fromWord(bytes(name)); }
-    std::string bytes(QLatin1String name) const { return m_line.value(nameOf(name)); }
-    QStringList values(QLatin1String name) const
-    {
-        QStringList all;
-        for (const std::string& value : m_line.values(nameOf(name)))
-            all << fromWord(value);
-        return all;
-    }
+    const std::vector<std::string>& optionNames() const { return m_line.optionNames(); }
+    const std::vector<std::string>& positional() const { return m_line.positionalArguments(); }
+    bool isSet(std::string_view name) const { return m_line.isSet(name); }
+    std::string value(std::string_view name) const { return m_line.value(name); }
+    std::vector<std::string> values(std::string_view name) const { return m_line.values(name); }
 
 private:
     ParsedLine m_line;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -57,6 +59,8 @@ constexpr bool isAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+} // namespace
+
 // Where `text` begins or ends in a space, as QChar::isSpace() tells it.
 bool spaceAround(std::string_view text)
 {
@@ -71,8 +75,6 @@ bool spaceAround(std::string_view text)
     }
     return space;
 }
-
-} // namespace
 
 std::optional<double> toDouble(std::string_view text)
 {
@@ -160,6 +162,60 @@ std::optional<std::int64_t> wholeNumber(std::string_view text)
     if (text.empty() || digitsFrom(text, 0) != text.size())
         return std::nullopt;
     return toLongLong(text);
+}
+
+std::string numberText(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    if (value == 0)
+        return "0"; // and no sign for -0, as Qt writes it
+    // The exact digits, rounded to six with a tie away from zero, as Qt's
+    // conversion rounds them (printf's would go to the even one).
+    char exact[128];
+    std::snprintf(exact, sizeof exact, "%.60e", std::fabs(value));
+    std::string digits;
+    const char* at = exact;
+    for (; *at && *at != 'e'; ++at)
+        if (*at >= '0' && *at <= '9')
+            digits += *at;
+    int exponent = std::atoi(at + 1);
+    constexpr std::size_t precision = 6;
+    const bool up = digits[precision] >= '5';
+    digits.resize(precision);
+    if (up) {
+        std::size_t k = precision;
+        while (k > 0 && digits[k - 1] == '9')
+            digits[--k] = '0';
+        if (k == 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        } else {
+            ++digits[k - 1];
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string text = value < 0 ? "-" : "";
+    if (exponent < -4 || exponent >= int(precision)) {
+        text += digits.substr(0, 1);
+        if (digits.size() > 1)
+            text += '.' + digits.substr(1);
+        const std::string power = std::to_string(std::abs(exponent));
+        text += std::string(exponent < 0 ? "e-" : "e+") + (power.size() < 2 ? "0" : "") + power;
+    } else if (exponent < 0) {
+        text += "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
+    } else {
+        const std::size_t whole = std::size_t(exponent) + 1;
+        if (digits.size() <= whole)
+            text += digits + std::string(whole - digits.size(), '0');
+        else
+            text += digits.substr(0, whole) + '.' + digits.substr(whole);
+    }
+    return text;
 }
 
 } // namespace cli

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Numbers of the command line, read from its UTF-8 words as Qt's
@@ -23,5 +24,13 @@ std::optional<int> toInt(std::string_view text);
 // around it, and a whole number of decimal digits alone, within range.
 std::optional<double> finiteNumber(std::string_view text);
 std::optional<std::int64_t> wholeNumber(std::string_view text);
+
+// Whether `text` begins or ends in a space, as QChar::isSpace() tells it:
+// where QString::trimmed() would change it.
+bool spaceAround(std::string_view text);
+
+// `value` as QString::arg(double) writes it: 'g' with six significant
+// digits, in the C locale ("0.0926", "1e+06", "inf", "nan").
+std::string numberText(double value);
 
 } // namespace cli

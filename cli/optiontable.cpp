@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace cli {
 
@@ -15,228 +16,228 @@ constexpr unsigned picture = Render | Explore;
 // shows as --render would, by the name the user picks in it, so it takes
 // no format, strips or frames.
 constexpr Option table[] = {
-    {.name = optionNames::help, .shortName = 'h', .help = QLatin1String("Show this help.")},
-    {.name = optionNames::version, .shortName = 'v', .help = QLatin1String("Show the version.")},
+    {.name = optionNames::help, .shortName = 'h', .help = "Show this help."},
+    {.name = optionNames::version, .shortName = 'v', .help = "Show the version."},
     {.name = optionNames::render,
-     .valueName = QLatin1String("file"),
-     .help = QLatin1String("Draw the orbit into <file>, without a window.")},
+     .valueName = "file",
+     .help = "Draw the orbit into <file>, without a window."},
     {.name = optionNames::explore,
-     .help = QLatin1String("Open the explorer: turn, zoom and pan the orbit with the mouse. Takes the picture options "
-                           "of --render as its start.")},
+     .help = "Open the explorer: turn, zoom and pan the orbit with the mouse. Takes the picture options "
+             "of --render as its start."},
     {.name = optionNames::steps,
-     .valueName = QLatin1String("n"),
-     .help = QLatin1String("With --render, --analyse or --export: the orbit of <n> steps from the origin, 1 to 10^12 "
-                           "(2000000)."),
+     .valueName = "n",
+     .help = "With --render, --analyse or --export: the orbit of <n> steps from the origin, 1 to 10^12 "
+             "(2000000).",
      .inRecipe = true,
      .modes = anyMode},
     {.name = optionNames::view,
-     .valueName = QLatin1String("theta,phi,rho"),
-     .help = QLatin1String("With --render, --analyse or --export: the view angles in degrees (0,0,0)."),
+     .valueName = "theta,phi,rho",
+     .help = "With --render, --analyse or --export: the view angles in degrees (0,0,0).",
      .inRecipe = true,
      .modes = anyMode},
     {.name = optionNames::scale,
-     .valueName = QLatin1String("k"),
-     .help = QLatin1String("With --render: the picture <k> times larger each way, above 0 and at most 8, or 256 with "
-                           "--size (1)."),
+     .valueName = "k",
+     .help = "With --render: the picture <k> times larger each way, above 0 and at most 8, or 256 with "
+             "--size (1).",
      .inRecipe = true,
      .modes = picture},
     {.name = optionNames::density,
-     .help = QLatin1String("With --render: shade each pixel by how often the orbit visits it."),
+     .help = "With --render: shade each pixel by how often the orbit visits it.",
      .inRecipe = true,
      .modes = picture},
     {.name = optionNames::format,
-     .valueName = QLatin1String("name"),
-     .help = QLatin1String("With --render or --export: the format, whatever the file's suffix."),
+     .valueName = "name",
+     .help = "With --render or --export: the format, whatever the file's suffix.",
      .modes = Render | Export},
     {.name = optionNames::size,
-     .valueName = QLatin1String("WxH"),
-     .help = QLatin1String("With --render: the picture's size, 16 to 65535 pixels each way, the window's frame at its "
-                           "centre (1520x1080 times --scale)."),
+     .valueName = "WxH",
+     .help = "With --render: the picture's size, 16 to 65535 pixels each way, the window's frame at its "
+             "centre (1520x1080 times --scale).",
      .inRecipe = true,
      .modes = picture},
     {.name = optionNames::fit,
-     .help = QLatin1String("With --render: the scale and place at which the orbit fills the picture."),
+     .help = "With --render: the scale and place at which the orbit fills the picture.",
      .inRecipe = true,
      .modes = picture},
     {.name = optionNames::pan,
-     .valueName = QLatin1String("x,y"),
-     .help = QLatin1String("With --render: the orbit moved <x> pixels right and <y> down from its place (0,0)."),
+     .valueName = "x,y",
+     .help = "With --render: the orbit moved <x> pixels right and <y> down from its place (0,0).",
      .inRecipe = true,
      .modes = picture},
     {.name = optionNames::plain,
-     .help = QLatin1String("With --render: no axes and no end marker."),
+     .help = "With --render: no axes and no end marker.",
      .inRecipe = true,
      .modes = picture},
     {.name = optionNames::frames,
-     .valueName = QLatin1String("n"),
-     .help = QLatin1String("With --render: an animation of <n> frames, 2 to 100000, written to <file> with a frame "
-                           "number in its name (frame-%04d.png), to - one after another, or to a video (.mp4, .webm, "
-                           ".mkv) where orbitplot is built with FFmpeg."),
+     .valueName = "n",
+     .help = "With --render: an animation of <n> frames, 2 to 100000, written to <file> with a frame "
+             "number in its name (frame-%04d.png), to - one after another, or to a video (.mp4, .webm, "
+             ".mkv) where orbitplot is built with FFmpeg.",
      .modes = Render},
     {.name = optionNames::turn,
-     .valueName = QLatin1String("axis:degrees"),
-     .help = QLatin1String("With --frames: turn the view angle <axis> (theta, phi or rho) by <degrees> over the "
-                           "animation; may be given for each axis."),
+     .valueName = "axis:degrees",
+     .help = "With --frames: turn the view angle <axis> (theta, phi or rho) by <degrees> over the "
+             "animation; may be given for each axis.",
      .modes = Render,
      .needs = Frames,
      .repeats = true},
     {.name = optionNames::grow,
-     .help = QLatin1String("With --frames: frame k shows the orbit's first k/n of the steps."),
+     .help = "With --frames: frame k shows the orbit's first k/n of the steps.",
      .modes = Render,
      .needs = Frames},
     {.name = optionNames::frameRange,
-     .valueName = QLatin1String("a:b"),
-     .help = QLatin1String("With --frames: make only frames <a> to <b> of them, to split an animation over machines."),
+     .valueName = "a:b",
+     .help = "With --frames: make only frames <a> to <b> of them, to split an animation over machines.",
      .modes = Render,
      .needs = Frames},
     {.name = optionNames::threads,
-     .valueName = QLatin1String("n"),
-     .help = QLatin1String("With --frames or a scan: threads to draw and write on, 1 to 1024 (the cores)."),
+     .valueName = "n",
+     .help = "With --frames or a scan: threads to draw and write on, 1 to 1024 (the cores).",
      .modes = Render,
      .needs = Frames},
     {.name = optionNames::fps,
-     .valueName = QLatin1String("f"),
-     .help = QLatin1String("With --frames and a video: <f> frames a second, 1 to 240 (30)."),
+     .valueName = "f",
+     .help = "With --frames and a video: <f> frames a second, 1 to 240 (30).",
      .modes = Render,
      .needs = Frames | Video},
     {.name = optionNames::lossless,
-     .help = QLatin1String("With --frames and a .mkv video: FFV1, each frame's colours kept exactly, rather than "
-                           "H.264."),
+     .help = "With --frames and a .mkv video: FFV1, each frame's colours kept exactly, rather than "
+             "H.264.",
      .modes = Render,
      .needs = Frames | Video},
     {.name = optionNames::quality,
-     .valueName = QLatin1String("q"),
-     .help = QLatin1String("With --frames and a lossy video: the encoder's constant quality, lower for better and "
-                           "larger: H.264 (.mp4, .mkv) 0 to 51 (18), VP9 (.webm) 0 to 63 (31)."),
+     .valueName = "q",
+     .help = "With --frames and a lossy video: the encoder's constant quality, lower for better and "
+             "larger: H.264 (.mp4, .mkv) 0 to 51 (18), VP9 (.webm) 0 to 63 (31).",
      .modes = Render,
      .needs = Frames | Video},
     {.name = optionNames::colours,
-     .valueName = QLatin1String("name"),
-     .help = QLatin1String("With --density: the colour map, one of %1 (ember)."),
+     .valueName = "name",
+     .help = "With --density: the colour map, one of %1 (ember).",
      .inRecipe = true,
      .modes = picture,
      .needs = Density},
     {.name = optionNames::shade,
-     .valueName = QLatin1String("how"),
-     .help = QLatin1String("With --density: how visits become shades: log, linear, sqrt or eqhist (log)."),
+     .valueName = "how",
+     .help = "With --density: how visits become shades: log, linear, sqrt or eqhist (log).",
      .inRecipe = true,
      .modes = picture,
      .needs = Density},
     {.name = optionNames::gamma,
-     .valueName = QLatin1String("g"),
-     .help = QLatin1String("With --density: each shade t becomes t^(1/g), g from 0.1 to 10 (1)."),
+     .valueName = "g",
+     .help = "With --density: each shade t becomes t^(1/g), g from 0.1 to 10 (1).",
      .inRecipe = true,
      .modes = picture,
      .needs = Density},
     {.name = optionNames::colourBy,
-     .valueName = QLatin1String("what"),
-     .help = QLatin1String("With --density: colour each visited pixel by the mean depth or the mean step of its "
-                           "visits, depth or time, instead of by their count."),
+     .valueName = "what",
+     .help = "With --density: colour each visited pixel by the mean depth or the mean step of its "
+             "visits, depth or time, instead of by their count.",
      .inRecipe = true,
      .modes = picture,
      .needs = Density},
     {.name = optionNames::depth,
-     .valueName = QLatin1String("bits"),
-     .help = QLatin1String("With --density: bits a channel of the PNG, 8 or 16, its shades then at their very places "
-                           "in the map (8)."),
+     .valueName = "bits",
+     .help = "With --density: bits a channel of the PNG, 8 or 16, its shades then at their very places "
+             "in the map (8).",
      .inRecipe = true,
      .modes = picture,
      .needs = Density},
     {.name = optionNames::background,
-     .valueName = QLatin1String("colour"),
-     .help = QLatin1String("With --render: what is not drawn on, #rrggbb, a colour's name, or transparent (for PNG) "
-                           "(black)."),
+     .valueName = "colour",
+     .help = "With --render: what is not drawn on, #rrggbb, a colour's name, or transparent (for PNG) "
+             "(black).",
      .inRecipe = true,
      .modes = picture},
     {.name = optionNames::strips,
-     .valueName = QLatin1String("n"),
-     .help = QLatin1String("With --render: draw the PNG in <n> horizontal strips, written as they come; chosen by "
-                           "itself above 32 million pixels."),
+     .valueName = "n",
+     .help = "With --render: draw the PNG in <n> horizontal strips, written as they come; chosen by "
+             "itself above 32 million pixels.",
      .modes = Render},
     // Read before the rest of the line (recipe.h).
     {.name = optionNames::recipe,
-     .valueName = QLatin1String("png"),
-     .help = QLatin1String("With --render or --explore: the picture's options kept in <png>, a picture orbitplot "
-                           "made; those given beside them override them."),
+     .valueName = "png",
+     .help = "With --render or --explore: the picture's options kept in <png>, a picture orbitplot "
+             "made; those given beside them override them.",
      .modes = picture},
     {.name = optionNames::analyse,
-     .help = QLatin1String("Print the orbit's Lyapunov exponents, dimensions and figures.")},
+     .help = "Print the orbit's Lyapunov exponents, dimensions and figures."},
     {.name = optionNames::exportData,
-     .valueName = QLatin1String("file"),
-     .help = QLatin1String("Write the orbit's points to <file> as data, a row a step.")},
+     .valueName = "file",
+     .help = "Write the orbit's points to <file> as data, a row a step."},
     {.name = optionNames::skip,
-     .valueName = QLatin1String("n"),
-     .help = QLatin1String("With --render, --analyse or --export: leave out the first <n> steps (0 for --render, "
-                           "10000 for the others)."),
+     .valueName = "n",
+     .help = "With --render, --analyse or --export: leave out the first <n> steps (0 for --render, "
+             "10000 for the others).",
      .inRecipe = true,
      .modes = anyMode},
-    {.name = optionNames::json, .help = QLatin1String("With --analyse: print one JSON object."), .modes = Analyse},
+    {.name = optionNames::json, .help = "With --analyse: print one JSON object.", .modes = Analyse},
     // The map's parameters go with every mode and with the window.
     {.name = optionNames::set,
-     .valueName = QLatin1String("name=value"),
-     .help = QLatin1String("Another member of the map's family: its parameter <name> (w11 to w33, gain, mix, zshift, "
-                           "steepness, or the start x0, y0, z0) set to <value>, a finite number read exactly; may be "
-                           "given again, or as a=1,b=2."),
+     .valueName = "name=value",
+     .help = "Another member of the map's family: its parameter <name> (w11 to w33, gain, mix, zshift, "
+             "steepness, or the start x0, y0, z0) set to <value>, a finite number read exactly; may be "
+             "given again, or as a=1,b=2.",
      .inRecipe = true,
      .repeats = true},
     {.name = optionNames::map,
-     .valueName = QLatin1String("file"),
-     .help = QLatin1String("The map's parameters from <file>, one NAME = VALUE a line, # beginning a comment.")},
+     .valueName = "file",
+     .help = "The map's parameters from <file>, one NAME = VALUE a line, # beginning a comment."},
     {.name = optionNames::printMap,
-     .help = QLatin1String("Print the map that --set and --map make, every parameter, as --map reads it.")},
+     .help = "Print the map that --set and --map make, every parameter, as --map reads it."},
     // The scans, each an orbit for every value of a parameter or pair of
     // them; their options are read apart from the pictures' (scanline.h).
     {.name = optionNames::orbitDiagram,
-     .valueName = QLatin1String("range"),
-     .help = QLatin1String("With --render: an orbit diagram, <range> NAME:FROM:TO, its columns the parameter NAME "
-                           "from FROM to TO, "
-                           "each the orbit of --steps (10000) after --skip (1000) of that member, its --coordinate "
-                           "counted in the rows where it lies.")},
+     .valueName = "range",
+     .help = "With --render: an orbit diagram, <range> NAME:FROM:TO, its columns the parameter NAME "
+             "from FROM to TO, "
+             "each the orbit of --steps (10000) after --skip (1000) of that member, its --coordinate "
+             "counted in the rows where it lies."},
     {.name = optionNames::lyapunovMap,
-     .valueName = QLatin1String("ranges"),
-     .help = QLatin1String("With --render or --export: <ranges> NAME1:FROM:TO,NAME2:FROM:TO, each pixel the largest "
-                           "Lyapunov exponent of the member at that pair of values, NAME1 across, NAME2 upwards, "
-                           "over --steps (10000) after --skip (1000).")},
+     .valueName = "ranges",
+     .help = "With --render or --export: <ranges> NAME1:FROM:TO,NAME2:FROM:TO, each pixel the largest "
+             "Lyapunov exponent of the member at that pair of values, NAME1 across, NAME2 upwards, "
+             "over --steps (10000) after --skip (1000)."},
     {.name = optionNames::coordinate,
-     .valueName = QLatin1String("which"),
-     .help = QLatin1String("With --orbit-diagram: what a column plots, x, y, z, or screen, the view's upward "
-                           "coordinate (x).")},
+     .valueName = "which",
+     .help = "With --orbit-diagram: what a column plots, x, y, z, or screen, the view's upward "
+             "coordinate (x)."},
     {.name = optionNames::valueRange,
-     .valueName = QLatin1String("low:high"),
-     .help = QLatin1String("With --orbit-diagram: the values the rows span, bottom to top (-1.5:1.5).")},
+     .valueName = "low:high",
+     .help = "With --orbit-diagram: the values the rows span, bottom to top (-1.5:1.5)."},
     {.name = optionNames::legend,
-     .help = QLatin1String("With --lyapunov-map and --render: a colour bar below the picture, naming the colour of "
-                           "orbits that diverge.")},
+     .help = "With --lyapunov-map and --render: a colour bar below the picture, naming the colour of "
+             "orbits that diverge."},
     {.name = optionNames::tileRange,
-     .valueName = QLatin1String("a:b"),
-     .help = QLatin1String("With --lyapunov-map and --export: only rows <a> to <b> of the scan, from the top, to "
-                           "split a scan over machines.")},
+     .valueName = "a:b",
+     .help = "With --lyapunov-map and --export: only rows <a> to <b> of the scan, from the top, to "
+             "split a scan over machines."},
     {.name = optionNames::section,
-     .valueName = QLatin1String("axis=value"),
-     .help = QLatin1String("With --render: a Poincare section, the points where the orbit of --steps (10000000) "
-                           "after --skip (1000) crosses the plane <axis> (x, y or z) = <value>, in the plane's other "
-                           "two coordinates, each between the two states on either side.")},
+     .valueName = "axis=value",
+     .help = "With --render: a Poincare section, the points where the orbit of --steps (10000000) "
+             "after --skip (1000) crosses the plane <axis> (x, y or z) = <value>, in the plane's other "
+             "two coordinates, each between the two states on either side."},
     {.name = optionNames::sectionDirection,
-     .valueName = QLatin1String("which"),
-     .help = QLatin1String("With --section: the crossings drawn, up, down or both (both).")},
+     .valueName = "which",
+     .help = "With --section: the crossings drawn, up, down or both (both)."},
     {.name = optionNames::search,
-     .valueName = QLatin1String("n"),
-     .help = QLatin1String("Walk <n> random members near the map, 1 to 10000000, over --steps (10000) after --skip "
-                           "(1000), and print each whose orbit stays bounded, does not settle and has a positive "
-                           "largest exponent: its exponents, its Kaplan-Yorke dimension and its --set; with --render "
-                           "DIR/, a thumbnail of each in DIR with its recipe.")},
+     .valueName = "n",
+     .help = "Walk <n> random members near the map, 1 to 10000000, over --steps (10000) after --skip "
+             "(1000), and print each whose orbit stays bounded, does not settle and has a positive "
+             "largest exponent: its exponents, its Kaplan-Yorke dimension and its --set; with --render "
+             "DIR/, a thumbnail of each in DIR with its recipe."},
     {.name = optionNames::spread,
-     .valueName = QLatin1String("f"),
-     .help = QLatin1String("With --search: each parameter within the fraction <f> of its value, above 0 and at "
-                           "most 1 (0.05).")},
+     .valueName = "f",
+     .help = "With --search: each parameter within the fraction <f> of its value, above 0 and at "
+             "most 1 (0.05)."},
     {.name = optionNames::seed,
-     .valueName = QLatin1String("s"),
-     .help = QLatin1String("With --search: the seed of its members, a whole number, the same members for the same "
-                           "seed (1).")},
+     .valueName = "s",
+     .help = "With --search: the seed of its members, a whole number, the same members for the same "
+             "seed (1)."},
     {.name = optionNames::assemble,
-     .valueName = QLatin1String("pieces"),
-     .help = QLatin1String("Join the pieces of a split --lyapunov-map, .npy files named after it, into --export's file or "
-                           "--render's picture.")},
+     .valueName = "pieces",
+     .help = "Join the pieces of a split --lyapunov-map, .npy files named after it, into --export's file or "
+             "--render's picture."},
 };
 
 } // namespace
@@ -246,32 +247,27 @@ std::span<const Option> options()
     return table;
 }
 
-const Option* optionNamed(QStringView name)
+const Option* optionNamed(std::string_view name)
 {
     const auto found = std::find_if(std::begin(table), std::end(table),
                                     [name](const Option& option) { return option.name == name; });
     return found == std::end(table) ? nullptr : found;
 }
 
-const Option* optionNamed(std::string_view name)
+std::string modeNames(unsigned modes)
 {
-    const auto found = std::find_if(std::begin(table), std::end(table),
-                                    [name](const Option& option) { return nameOf(option.name) == name; });
-    return found == std::end(table) ? nullptr : found;
-}
-
-QString modeNames(unsigned modes)
-{
-    QStringList names;
+    std::vector<std::string> names;
     for (const auto& [mode, name] : {std::pair{Render, optionNames::render}, std::pair{Explore, optionNames::explore},
                                      std::pair{Analyse, optionNames::analyse},
                                      std::pair{Export, optionNames::exportData}})
         if (modes & mode)
-            names << QStringLiteral("--") + name;
-    if (names.size() < 2)
-        return names.join(QString());
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+            names.push_back("--" + std::string(name));
+    if (names.empty())
+        return {};
+    std::string list;
+    for (std::size_t k = 0; k + 1 < names.size(); ++k)
+        list += (k ? ", " : "") + names[k];
+    return names.size() < 2 ? names.back() : list + " or " + names.back();
 }
 
 } // namespace cli

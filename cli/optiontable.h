@@ -2,11 +2,8 @@
 
 #include "render/recipe.h"
 
-#include <QLatin1String>
-#include <QString>
-#include <QStringView>
-
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace cli {
@@ -14,39 +11,62 @@ namespace cli {
 // The names of the options, without their dashes; those a recipe gives are
 // the recipe writer's.
 namespace optionNames {
-using namespace render::optionNames;
-inline constexpr QLatin1String help("help");
-inline constexpr QLatin1String version("version");
-inline constexpr QLatin1String render("render");
-inline constexpr QLatin1String explore("explore");
-inline constexpr QLatin1String format("format");
-inline constexpr QLatin1String frames("frames");
-inline constexpr QLatin1String turn("turn");
-inline constexpr QLatin1String grow("grow");
-inline constexpr QLatin1String frameRange("frame-range");
-inline constexpr QLatin1String threads("threads");
-inline constexpr QLatin1String fps("fps");
-inline constexpr QLatin1String lossless("lossless");
-inline constexpr QLatin1String quality("quality");
-inline constexpr QLatin1String strips("strips");
-inline constexpr QLatin1String recipe("recipe");
-inline constexpr QLatin1String analyse("analyse");
-inline constexpr QLatin1String exportData("export");
-inline constexpr QLatin1String json("json");
-inline constexpr QLatin1String map("map");
-inline constexpr QLatin1String printMap("print-map");
-inline constexpr QLatin1String orbitDiagram("orbit-diagram");
-inline constexpr QLatin1String lyapunovMap("lyapunov-map");
-inline constexpr QLatin1String coordinate("coordinate");
-inline constexpr QLatin1String valueRange("value-range");
-inline constexpr QLatin1String legend("legend");
-inline constexpr QLatin1String tileRange("tile-range");
-inline constexpr QLatin1String assemble("assemble");
-inline constexpr QLatin1String section("section");
-inline constexpr QLatin1String search("search");
-inline constexpr QLatin1String spread("spread");
-inline constexpr QLatin1String seed("seed");
-inline constexpr QLatin1String sectionDirection("section-direction");
+
+// A name of the recipe writer's, as the rest of the table holds names.
+template <class Name>
+constexpr std::string_view nameOf(const Name& name)
+{
+    return std::string_view(name.data(), std::size_t(name.size()));
+}
+
+inline constexpr std::string_view steps = nameOf(render::optionNames::steps);
+inline constexpr std::string_view skip = nameOf(render::optionNames::skip);
+inline constexpr std::string_view view = nameOf(render::optionNames::view);
+inline constexpr std::string_view scale = nameOf(render::optionNames::scale);
+inline constexpr std::string_view fit = nameOf(render::optionNames::fit);
+inline constexpr std::string_view size = nameOf(render::optionNames::size);
+inline constexpr std::string_view pan = nameOf(render::optionNames::pan);
+inline constexpr std::string_view plain = nameOf(render::optionNames::plain);
+inline constexpr std::string_view background = nameOf(render::optionNames::background);
+inline constexpr std::string_view density = nameOf(render::optionNames::density);
+inline constexpr std::string_view colours = nameOf(render::optionNames::colours);
+inline constexpr std::string_view shade = nameOf(render::optionNames::shade);
+inline constexpr std::string_view colourBy = nameOf(render::optionNames::colourBy);
+inline constexpr std::string_view gamma = nameOf(render::optionNames::gamma);
+inline constexpr std::string_view depth = nameOf(render::optionNames::depth);
+inline constexpr std::string_view set = nameOf(render::optionNames::set);
+inline constexpr std::string_view help = "help";
+inline constexpr std::string_view version = "version";
+inline constexpr std::string_view render = "render";
+inline constexpr std::string_view explore = "explore";
+inline constexpr std::string_view format = "format";
+inline constexpr std::string_view frames = "frames";
+inline constexpr std::string_view turn = "turn";
+inline constexpr std::string_view grow = "grow";
+inline constexpr std::string_view frameRange = "frame-range";
+inline constexpr std::string_view threads = "threads";
+inline constexpr std::string_view fps = "fps";
+inline constexpr std::string_view lossless = "lossless";
+inline constexpr std::string_view quality = "quality";
+inline constexpr std::string_view strips = "strips";
+inline constexpr std::string_view recipe = "recipe";
+inline constexpr std::string_view analyse = "analyse";
+inline constexpr std::string_view exportData = "export";
+inline constexpr std::string_view json = "json";
+inline constexpr std::string_view map = "map";
+inline constexpr std::string_view printMap = "print-map";
+inline constexpr std::string_view orbitDiagram = "orbit-diagram";
+inline constexpr std::string_view lyapunovMap = "lyapunov-map";
+inline constexpr std::string_view coordinate = "coordinate";
+inline constexpr std::string_view valueRange = "value-range";
+inline constexpr std::string_view legend = "legend";
+inline constexpr std::string_view tileRange = "tile-range";
+inline constexpr std::string_view assemble = "assemble";
+inline constexpr std::string_view section = "section";
+inline constexpr std::string_view search = "search";
+inline constexpr std::string_view spread = "spread";
+inline constexpr std::string_view seed = "seed";
+inline constexpr std::string_view sectionDirection = "section-direction";
 } // namespace optionNames
 
 // The modes of the program, as the options that ask for them.
@@ -67,10 +87,10 @@ enum Need : unsigned {
 // One of the program's options, as the command line, its --help and the
 // files the program reads know it.
 struct Option {
-    QLatin1String name;      // without its dashes: "steps"
+    std::string_view name;      // without its dashes: "steps"
     char shortName = '\0';   // '\0' for none; -h is --help
-    QLatin1String valueName{}; // as --help shows the value: "n", for --steps <n>; empty for a flag, as --fit
-    QLatin1String help{};      // as --help tells it; %1 stands for the colour maps' names
+    std::string_view valueName{}; // as --help shows the value: "n", for --steps <n>; empty for a flag, as --fit
+    std::string_view help{};      // as --help tells it; %1 stands for the colour maps' names
     bool inRecipe = false;   // says how the picture looks, so a recipe may give it
     unsigned modes = 0;      // the Modes it goes with, any one of them; 0: a mode, --help and --version, or
                              // an option of every mode and of the window alike
@@ -78,25 +98,18 @@ struct Option {
     bool repeats = false;    // may be given more than once
 
     // --steps 5 or --steps=5; else a flag.
-    constexpr bool takesValue() const { return !valueName.isEmpty(); }
+    constexpr bool takesValue() const { return !valueName.empty(); }
 };
 
 // Every option of the program, in the order --help tells them.
 std::span<const Option> options();
 
 // The option called `name` (without its dashes), or nullptr.
-const Option* optionNamed(QStringView name);
 const Option* optionNamed(std::string_view name);
 
 // Every one of `modes` as its option, in the order Render, Explore, Analyse,
 // Export ("--render, --analyse or --export"), as the refusal of an option
 // given without them says them.
-QString modeNames(unsigned modes);
-
-// An option's name as the parser takes it.
-inline std::string_view nameOf(QLatin1String name)
-{
-    return std::string_view(name.data(), std::size_t(name.size()));
-}
+std::string modeNames(unsigned modes);
 
 } // namespace cli

@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "commandline.h"
+#include "message.h"
 #include "optionparser.h"
 #include "optiontable.h"
 #include "optiontext.h"
@@ -9,7 +10,6 @@
 #include "imagefile/keptext.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,45 +34,72 @@ ParsedLine readWords(const std::vector<std::string>& arguments)
     return parseOptions(std::span(arguments).subspan(std::min<std::size_t>(1, arguments.size())), tableOptions());
 }
 
-QString cannotRead(const QString& path, const QString& why)
+std::string cannotRead(const std::string& path, const std::string& why)
 {
-    return QStringLiteral("cannot read the recipe of %1: %2").arg(path, why);
+    return Message("cannot read the recipe of %1: %2").arg(path, why);
 }
 
 // The recipe kept in the picture at `path`, or why there is none.
-orbitplot::Checked<QString, QString> recipeText(const QString& path)
+orbitplot::Checked<std::string, std::string> recipeText(const std::string& path)
 {
     // Not waiting for a pipe's writer: one without reads as empty.
-    const int fd = ::open(toArgument(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
-        const QString why = cannotRead(path, QString::fromLocal8Bit(std::strerror(errno)));
+        const std::string why = cannotRead(path, std::strerror(errno));
         if (fd >= 0)
             ::close(fd);
         return orbitplot::refused(why);
     }
     if (S_ISDIR(status.st_mode)) {
         ::close(fd);
-        return orbitplot::refused(cannotRead(path, QStringLiteral("it is a folder")));
+        return orbitplot::refused(cannotRead(path, "it is a folder"));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The picture's reader takes a device of Qt's.
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return orbitplot::refused(cannotRead(path, file.errorString()));
+        return orbitplot::refused(cannotRead(path, toWord(file.errorString())));
     }
     const imagefile::KeptText kept = imagefile::keptText(file, render::recipeKey);
     if (file.error() != QFileDevice::NoError)
-        return orbitplot::refused(cannotRead(path, file.errorString()));
+        return orbitplot::refused(cannotRead(path, toWord(file.errorString())));
     if (kept.found == imagefile::KeptText::Found::Damaged)
-        return orbitplot::refused(cannotRead(path, QStringLiteral("the picture is damaged")));
+        return orbitplot::refused(cannotRead(path, "the picture is damaged"));
     if (kept.found == imagefile::KeptText::Found::Twice)
-        return orbitplot::refused(QStringLiteral("%1 holds more than one orbitplot recipe").arg(path));
+        return orbitplot::refused(Message("%1 holds more than one orbitplot recipe").arg(path).text());
     if (kept.found == imagefile::KeptText::Found::None)
-        return orbitplot::refused(QStringLiteral("%1 holds no orbitplot recipe").arg(path));
+        return orbitplot::refused(Message("%1 holds no orbitplot recipe").arg(path).text());
     if (kept.text.isEmpty())
-        return orbitplot::refused(QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path));
-    return kept.text;
+        return orbitplot::refused(Message("the recipe of %1 is not one that orbitplot writes").arg(path).text());
+    return toWord(kept.text);
+}
+
+// Whether `word` is the recipe's form as the writer writes it: v and a
+// number without leading zeros.
+bool isForm(std::string_view word)
+{
+    return word.size() >= 2 && word[0] == 'v' && word[1] >= '1' && word[1] <= '9' &&
+           std::all_of(word.begin() + 1, word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The option names in `text`, each as its --name, in their order.
+std::vector<std::string> dashedNames(std::string_view text)
+{
+    std::vector<std::string> names;
+    for (std::size_t at = 0; (at = text.find("--", at)) != std::string_view::npos;) {
+        std::size_t end = at + 2;
+        while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-'))
+            ++end;
+        if (end == at + 2) {
+            ++at;
+            continue;
+        }
+        names.emplace_back(text.substr(at + 2, end - at - 2));
+        at = end;
+    }
+    return names;
 }
 
 bool allowedInRecipe(const Option& option)
@@ -84,7 +111,7 @@ bool allowedInRecipe(const Option& option)
 // nothing beside it can be read as its value.
 std::string oneWord(const GivenOption& given)
 {
-    return "--" + std::string(nameOf(given.option->name)) +
+    return "--" + std::string(std::string_view(given.option->name)) +
            (given.option->takesValue() ? '=' + given.value : std::string());
 }
 
@@ -103,72 +130,69 @@ std::vector<std::string> splitAt(const std::string& text, char separator)
 
 // The options of the recipe in the picture at `path`, each checked as the
 // command line checks it, or why they cannot be followed, whole.
-orbitplot::Checked<QString, std::vector<GivenOption>> recipeOptions(const std::string& program, const QString& path)
+orbitplot::Checked<std::string, std::vector<GivenOption>> recipeOptions(const std::string& program,
+                                                                         const std::string& path)
 {
-    const orbitplot::Checked<QString, QString> read = recipeText(path);
+    const orbitplot::Checked<std::string, std::string> read = recipeText(path);
     if (!read)
         return orbitplot::refused(read.why());
-    const QString& text = *read;
+    const std::string& text = *read;
     // The form: v and its number, as the writer writes it.
-    const qsizetype space = text.indexOf(QLatin1Char(' '));
-    static const QRegularExpression versioned(QStringLiteral("\\Av([1-9][0-9]*)\\z"));
-    const auto form = versioned.match(space < 0 ? text : text.left(space));
-    if (!form.hasMatch())
-        return orbitplot::refused(QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path));
-    if (form.captured(1) != QString::number(render::recipeVersion))
-        return orbitplot::refused(
-            QStringLiteral("the recipe of %1 is of form %2, and this orbitplot follows form %3 only; a newer "
-                           "orbitplot made it")
-                .arg(path, form.captured(1))
-                .arg(render::recipeVersion));
-    const QString source = QStringLiteral("the recipe of %1").arg(path);
+    const std::size_t space = text.find(' ');
+    const std::string form = text.substr(0, space);
+    if (!isForm(form))
+        return orbitplot::refused(Message("the recipe of %1 is not one that orbitplot writes").arg(path).text());
+    if (form.substr(1) != std::to_string(render::recipeVersion))
+        return orbitplot::refused(Message("the recipe of %1 is of form %2, and this orbitplot follows form %3 only; "
+                                          "a newer orbitplot made it")
+                                      .arg(path, form.substr(1))
+                                      .arg(render::recipeVersion)
+                                      .text());
+    const std::string source = Message("the recipe of %1").arg(path);
     const orbitplot::Checked<std::string, std::vector<GivenOption>> given =
-        space >= 0 ? readOptions(toWord(text.mid(space + 1)), toWord(source), allowedInRecipe)
-                   : std::vector<GivenOption>();
+        space != std::string::npos ? readOptions(std::string_view(text).substr(space + 1), source, allowedInRecipe)
+                                   : std::vector<GivenOption>();
     if (!given)
-        return orbitplot::refused(fromWord(given.why()));
+        return orbitplot::refused(given.why());
 
     // The values, checked together as the command line checks a picture's.
-    std::vector<std::string> alone{program, "--" + std::string(nameOf(optionNames::render)), "-"};
+    std::vector<std::string> alone{program, "--" + std::string(optionNames::render), "-"};
     for (const GivenOption& option : *given)
         alone.push_back(oneWord(option));
-    const orbitplot::Checked<QString, CommandLine> checked = CommandLine::parse(alone);
+    const orbitplot::Checked<std::string, CommandLine> checked = CommandLine::parse(alone);
     if (checked)
         return *given;
-    static const QRegularExpression named(QStringLiteral("--([a-z-]+)"));
-    for (auto match = named.globalMatch(checked.why()); match.hasNext();) {
-        const QString name = match.next().captured(1);
+    for (const std::string& name : dashedNames(checked.why()))
         for (const GivenOption& option : *given)
             if (option.option->name == name)
                 return orbitplot::refused(
-                    QStringLiteral("%1 holds '%2': %3").arg(source, fromWord(option.written), checked.why()));
-    }
-    return orbitplot::refused(QStringLiteral("%1 cannot be followed: %2").arg(source, checked.why()));
+                    Message("%1 holds '%2': %3").arg(source, option.written, checked.why()).text());
+    return orbitplot::refused(Message("%1 cannot be followed: %2").arg(source, checked.why()).text());
 }
 
 } // namespace
 
-orbitplot::Checked<QString, std::vector<std::string>> withRecipe(const std::vector<std::string>& arguments)
+orbitplot::Checked<std::string, std::vector<std::string>> withRecipe(const std::vector<std::string>& arguments)
 {
     const ParsedLine words = readWords(arguments);
     if (!words.ok()) {
         if (words.errorText() == "Missing value after '--recipe'.")
-            return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
+            return orbitplot::refused(std::string("--recipe needs the name of a picture that orbitplot made"));
         return arguments;
     }
     // A line the command line refuses, or that draws no picture, is its to
     // answer; a recipe is read for --render and --explore alone.
     namespace named = optionNames;
-    const auto isSet = [&](QLatin1String name) { return words.isSet(nameOf(name)); };
-    if (!isSet(named::recipe) || words.values(nameOf(named::recipe)).size() > 1 ||
+    const auto isSet = [&](std::string_view name) { return words.isSet(name); };
+    if (!isSet(named::recipe) || words.values(std::string_view(named::recipe)).size() > 1 ||
         !words.positionalArguments().empty() || isSet(named::help) || isSet(named::version) ||
         !(isSet(named::render) || isSet(named::explore)))
         return arguments;
-    const QString path = fromWord(words.value(nameOf(named::recipe)));
-    if (path.isEmpty())
-        return orbitplot::refused(QStringLiteral("--recipe needs the name of a picture that orbitplot made"));
+    const std::string path = words.value(named::recipe);
+    if (path.empty())
+        return orbitplot::refused(std::string("--recipe needs the name of a picture that orbitplot made"));
     const std::string program = arguments.empty() ? std::string() : arguments.front();
-    const orbitplot::Checked<QString, std::vector<GivenOption>> recipe = recipeOptions(program, path);
+    const orbitplot::Checked<std::string, std::vector<GivenOption>> recipe = recipeOptions(program, path);
     if (!recipe)
         return orbitplot::refused(recipe.why());
 
@@ -178,14 +202,14 @@ orbitplot::Checked<QString, std::vector<std::string>> withRecipe(const std::vect
     };
     // --fit and --scale each stand for the scale: one given overrides the
     // recipe's other.
-    if (isGiven(nameOf(named::scale)))
-        given.push_back(nameOf(named::fit));
-    if (isGiven(nameOf(named::fit)))
-        given.push_back(nameOf(named::scale));
+    if (isGiven(std::string_view(named::scale)))
+        given.push_back(std::string_view(named::fit));
+    if (isGiven(std::string_view(named::fit)))
+        given.push_back(std::string_view(named::scale));
     // A --map of the line is the whole map; a --set of the line overrides
     // the parameters it names, and the recipe's others stay.
     std::vector<std::string> setNames;
-    for (const std::string& value : words.values(nameOf(named::set)))
+    for (const std::string& value : words.values(std::string_view(named::set)))
         for (const std::string& each : splitAt(value, ','))
             setNames.push_back(each.substr(0, each.find('=')));
     // Ahead of the line's own words, where none of them can be taken as
@@ -193,15 +217,15 @@ orbitplot::Checked<QString, std::vector<std::string>> withRecipe(const std::vect
     std::vector<std::string> line{program};
     for (const GivenOption& option : *recipe) {
         if (option.option->name == named::set) {
-            if (isGiven(nameOf(named::map)))
+            if (isGiven(std::string_view(named::map)))
                 continue;
             std::string kept;
             for (const std::string& each : splitAt(option.value, ','))
                 if (std::find(setNames.begin(), setNames.end(), each.substr(0, each.find('='))) == setNames.end())
                     kept += (kept.empty() ? "" : ",") + each;
             if (!kept.empty())
-                line.push_back("--" + std::string(nameOf(named::set)) + '=' + kept);
-        } else if (!isGiven(nameOf(option.option->name))) {
+                line.push_back("--" + std::string(std::string_view(named::set)) + '=' + kept);
+        } else if (!isGiven(std::string_view(option.option->name))) {
             line.push_back(oneWord(option));
         }
     }

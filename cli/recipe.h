@@ -3,8 +3,6 @@
 #include "errors/checked.h"
 #include "render/recipe.h"
 
-#include <QString>
-
 #include <string>
 #include <vector>
 
@@ -19,6 +17,6 @@ namespace cli {
 // argumentsOf() gives them. Refused where the recipe cannot be had, or holds
 // anything but the picture's own options, each once and with a value the
 // command line takes.
-orbitplot::Checked<QString, std::vector<std::string>> withRecipe(const std::vector<std::string>& arguments);
+orbitplot::Checked<std::string, std::vector<std::string>> withRecipe(const std::vector<std::string>& arguments);
 
 } // namespace cli

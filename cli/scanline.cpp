@@ -1,12 +1,15 @@
 #include "scanline.h"
 #include "givenwords.h"
 
+#include "arguments.h"
+#include "colournames.h"
+#include "message.h"
+#include "numbertext.h"
 #include "optiontable.h"
+#include "wordtext.h"
 
 #include "orbit/mapparameters.h"
 #include "shading/colourmaps.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -19,15 +22,14 @@ namespace {
 
 namespace named = optionNames;
 
-orbitplot::Refused<QString> refused(const QString& why)
+orbitplot::Refused<std::string> refused(std::string why)
 {
-    return orbitplot::refused(why);
+    return orbitplot::refused(std::move(why));
 }
 
 // A whole number of digits alone.
-std::optional<std::int64_t> whole(const QString& text)
+std::optional<std::int64_t> whole(const std::string& bytes)
 {
-    const std::string bytes = text.toStdString();
     std::int64_t value = 0;
     if (bytes.empty() || !std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
@@ -38,18 +40,18 @@ std::optional<std::int64_t> whole(const QString& text)
 }
 
 // A finite number, read exactly as --set reads it.
-std::optional<double> exact(const QString& text)
+std::optional<double> exact(const std::string& text)
 {
-    return orbit::readExact(text.toStdString());
+    return orbit::readExact(text);
 }
 
 // NAME:FROM:TO.
-std::optional<scan::ParameterSweep> sweepOf(const QString& text)
+std::optional<scan::ParameterSweep> sweepOf(const std::string& text)
 {
-    const QStringList parts = text.split(QLatin1Char(':'));
+    const std::vector<std::string> parts = split(text, ':');
     if (parts.size() != 3)
         return std::nullopt;
-    const auto index = orbit::parameterIndex(parts[0].toStdString());
+    const auto index = orbit::parameterIndex(parts[0]);
     const auto from = exact(parts[1]);
     const auto to = exact(parts[2]);
     if (!index || !from || !to)
@@ -74,11 +76,11 @@ bool watchable(orbit::MapParameters map, const std::vector<scan::ParameterSweep>
 }
 
 // The options that only a scan takes.
-constexpr QLatin1String scanOnly[] = {named::coordinate, named::valueRange, named::legend, named::tileRange,
+constexpr std::string_view scanOnly[] = {named::coordinate, named::valueRange, named::legend, named::tileRange,
                                      named::sectionDirection, named::spread, named::seed};
 
 // The options a scan takes, beside its own.
-constexpr QLatin1String taken[] = {named::render,  named::exportData, named::steps,    named::skip,
+constexpr std::string_view taken[] = {named::render,  named::exportData, named::steps,    named::skip,
                                    named::size,    named::set,        named::map,      named::threads,
                                    named::colours, named::shade,      named::gamma,    named::background,
                                    named::view,    named::coordinate, named::valueRange, named::legend,
@@ -87,27 +89,26 @@ constexpr QLatin1String taken[] = {named::render,  named::exportData, named::ste
                                    named::seed};
 
 // --colours, --shade and --gamma, into `style`.
-orbitplot::Checked<QString> styleAsked(const GivenWords& parser, shading::DensityStyle& style)
+orbitplot::Checked<std::string> styleAsked(const GivenWords& parser, shading::DensityStyle& style)
 {
     if (parser.isSet(named::colours)) {
-        style.colours = shading::colourMapNamed(parser.value(named::colours).toStdString());
+        style.colours = shading::colourMapNamed(parser.value(named::colours));
         if (!style.colours)
-            return orbitplot::refused(QStringLiteral("--colours takes the name of a colour map that --help lists, not '%1'")
+            return refused(Message("--colours takes the name of a colour map that --help lists, not '%1'")
                                .arg(parser.value(named::colours)));
     }
     if (parser.isSet(named::shade)) {
-        const QStringList names{QStringLiteral("log"), QStringLiteral("linear"), QStringLiteral("sqrt"),
-                                QStringLiteral("eqhist")};
-        const qsizetype which = names.indexOf(parser.value(named::shade));
-        if (which < 0)
-            return orbitplot::refused(QStringLiteral("--shade takes one of log, linear, sqrt, eqhist, not '%1'")
+        const std::vector<std::string> names{"log", "linear", "sqrt", "eqhist"};
+        const auto which = std::find(names.begin(), names.end(), parser.value(named::shade)) - names.begin();
+        if (which == std::ptrdiff_t(names.size()))
+            return refused(Message("--shade takes one of log, linear, sqrt, eqhist, not '%1'")
                                .arg(parser.value(named::shade)));
         style.shade = shading::Shading(which);
     }
     if (parser.isSet(named::gamma)) {
         const auto gamma = exact(parser.value(named::gamma));
         if (!gamma || !(*gamma >= 0.1) || !(*gamma <= 10))
-            return orbitplot::refused(QStringLiteral("--gamma takes a number from 0.1 to 10, not '%1'")
+            return refused(Message("--gamma takes a number from 0.1 to 10, not '%1'")
                                .arg(parser.value(named::gamma)));
         style.gamma = *gamma;
     }
@@ -123,7 +124,7 @@ struct Modes {
     bool search = false;
 
     bool any() const { return diagram || lyapunov || assemble || section || search; }
-    QLatin1String name() const
+    std::string_view name() const
     {
         return diagram    ? named::orbitDiagram
                : lyapunov ? named::lyapunovMap
@@ -153,11 +154,11 @@ Modes modesOf(const GivenWords& parser)
 }
 
 // A scan's own option given without any scan.
-orbitplot::Checked<QString> noStrayScanOption(const GivenWords& parser)
+orbitplot::Checked<std::string> noStrayScanOption(const GivenWords& parser)
 {
-    for (const QLatin1String name : scanOnly)
+    for (const std::string_view name : scanOnly)
         if (parser.isSet(name))
-            return refused(QStringLiteral("--%1 goes with --%2")
+            return refused(Message("--%1 goes with --%2")
                                .arg(name, name == named::coordinate || name == named::valueRange
                                               ? named::orbitDiagram
                                           : name == named::sectionDirection ? named::section
@@ -167,10 +168,10 @@ orbitplot::Checked<QString> noStrayScanOption(const GivenWords& parser)
 }
 
 // One scan at a time, with only the options a scan takes.
-orbitplot::Checked<QString> modeAsked(const GivenWords& parser, const Modes& modes)
+orbitplot::Checked<std::string> modeAsked(const GivenWords& parser, const Modes& modes)
 {
     if (int(modes.diagram) + int(modes.lyapunov) + int(modes.assemble) + int(modes.section) + int(modes.search) > 1)
-        return refused(QStringLiteral("--%1 does not go with --%2")
+        return refused(Message("--%1 does not go with --%2")
                            .arg(modes.diagram    ? named::orbitDiagram
                                 : modes.lyapunov ? named::lyapunovMap
                                 : modes.assemble ? named::assemble
@@ -179,127 +180,127 @@ orbitplot::Checked<QString> modeAsked(const GivenWords& parser, const Modes& mod
                                 : modes.section ? named::section
                                 : modes.assemble ? named::assemble
                                                  : named::lyapunovMap));
-    for (const QString& name : parser.optionNames())
+    for (const std::string& name : parser.optionNames())
         if (std::find(std::begin(taken), std::end(taken), name) == std::end(taken))
-            return refused(QStringLiteral("--%1 does not go with --%2").arg(name, modes.name()));
-    if (!modes.assemble && !parser.positional().isEmpty())
-        return refused(QStringLiteral("unexpected argument '%1'").arg(parser.positional().first()));
+            return refused(Message("--%1 does not go with --%2").arg(name, modes.name()));
+    if (!modes.assemble && !parser.positional().empty())
+        return refused(Message("unexpected argument '%1'").arg(parser.positional().front()));
     return {};
 }
 
 // What a search writes: only thumbnails, into a folder, and no picture options.
-orbitplot::Checked<QString> searchOutputAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
+orbitplot::Checked<std::string> searchOutputAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
 {
     const bool rendering = parser.isSet(named::render);
     const bool exporting = parser.isSet(named::exportData);
     if (modes.search && exporting)
-        return refused(QStringLiteral("--export does not go with --search, which prints what it finds"));
+        return refused("--export does not go with --search, which prints what it finds");
     if (modes.search && rendering) {
         line.renderPath = parser.value(named::render);
-        if (!line.renderPath.endsWith(QLatin1Char('/')) || line.renderPath.startsWith(QLatin1Char('-')))
-            return refused(QStringLiteral("--render with --search takes a folder, named with a / at its end, for the "
+        if (!line.renderPath.ends_with('/') || line.renderPath.starts_with('-'))
+            return refused(Message("--render with --search takes a folder, named with a / at its end, for the "
                                           "thumbnails, not '%1'")
                                .arg(line.renderPath));
     }
-    for (const QLatin1String name : {named::spread, named::seed})
+    for (const std::string_view name : {named::spread, named::seed})
         if (parser.isSet(name) && !modes.search)
-            return refused(QStringLiteral("--%1 goes with --search").arg(name));
+            return refused(Message("--%1 goes with --search").arg(name));
     if (modes.search) {
-        for (const QLatin1String name : {named::size, named::view, named::colours, named::shade, named::gamma,
+        for (const std::string_view name : {named::size, named::view, named::colours, named::shade, named::gamma,
                                          named::background})
             if (parser.isSet(name))
-                return refused(QStringLiteral("--%1 does not go with --search, which prints what it finds").arg(name));
+                return refused(Message("--%1 does not go with --search, which prints what it finds").arg(name));
     }
     return {};
 }
 
 // --render FILE.png or --export FILE.npy, whichever the scan writes.
-orbitplot::Checked<QString> outputAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
+orbitplot::Checked<std::string> outputAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
 {
     const bool rendering = parser.isSet(named::render);
     const bool exporting = parser.isSet(named::exportData);
-    const QLatin1String mode = modes.name();
+    const std::string_view mode = modes.name();
     if ((modes.diagram || modes.section) && exporting)
-        return refused(QStringLiteral("--export does not go with --%1; it draws a picture, --render").arg(mode));
+        return refused(Message("--export does not go with --%1; it draws a picture, --render").arg(mode));
     if (!rendering && !exporting && !modes.search)
-        return refused(QStringLiteral("--%1 needs --render FILE%2")
-                           .arg(mode, modes.diagram || modes.section ? QString()
-                                                                     : QStringLiteral(" or --export FILE.npy")));
+        return refused(Message("--%1 needs --render FILE%2")
+                           .arg(mode, modes.diagram || modes.section ? std::string()
+                                                                     : std::string(" or --export FILE.npy")));
     if (rendering && exporting)
-        return refused(QStringLiteral("--%1 writes --render or --export, not both").arg(mode));
+        return refused(Message("--%1 writes --render or --export, not both").arg(mode));
     if (rendering && !modes.search) {
         line.renderPath = parser.value(named::render);
-        if (line.renderPath.isEmpty() || (line.renderPath.startsWith(QLatin1Char('-')) && line.renderPath != QLatin1String("-")))
-            return refused(QStringLiteral("--render needs a file name, or - for standard output"));
-        const QString suffix = QFileInfo(line.renderPath).suffix().toLower();
-        if (line.renderPath != QLatin1String("-") && !suffix.isEmpty() && suffix != QLatin1String("png"))
-            return refused(QStringLiteral("a scan is written as PNG, not %1").arg(suffix));
+        if (line.renderPath.empty() || (line.renderPath.starts_with('-') && line.renderPath != "-"))
+            return refused("--render needs a file name, or - for standard output");
+        const std::string suffix = lowerCase(suffixOf(line.renderPath));
+        if (line.renderPath != "-" && !suffix.empty() && suffix != "png")
+            return refused(Message("a scan is written as PNG, not %1").arg(suffix));
     }
     if (exporting) {
         line.exportPath = parser.value(named::exportData);
-        if (line.exportPath.isEmpty() ||
-            (line.exportPath.startsWith(QLatin1Char('-')) && line.exportPath != QLatin1String("-")))
-            return refused(QStringLiteral("--export needs a file name, or - for standard output"));
-        if (line.exportPath != QLatin1String("-") && QFileInfo(line.exportPath).suffix().toLower() != QLatin1String("npy"))
-            return refused(QStringLiteral("--export of a scan writes .npy, not '%1'").arg(line.exportPath));
+        if (line.exportPath.empty() || (line.exportPath.starts_with('-') && line.exportPath != "-"))
+            return refused("--export needs a file name, or - for standard output");
+        if (line.exportPath != "-" && lowered(suffixOf(line.exportPath)) != "npy")
+            return refused(Message("--export of a scan writes .npy, not '%1'").arg(line.exportPath));
     }
     return {};
 }
 
 // The options that belong to one scan, given with another.
-orbitplot::Checked<QString> belongingAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
+orbitplot::Checked<std::string> belongingAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
 {
     const bool rendering = parser.isSet(named::render);
     const bool exporting = parser.isSet(named::exportData);
     if (parser.isSet(named::legend) && !(modes.lyapunov || modes.assemble))
-        return refused(QStringLiteral("--legend goes with --lyapunov-map"));
+        return refused("--legend goes with --lyapunov-map");
     if (parser.isSet(named::legend) && !rendering)
-        return refused(QStringLiteral("--legend goes with --render"));
+        return refused("--legend goes with --render");
     line.legend = parser.isSet(named::legend);
-    for (const QLatin1String name : {named::coordinate, named::valueRange})
+    for (const std::string_view name : {named::coordinate, named::valueRange})
         if (parser.isSet(name) && !modes.diagram)
-            return refused(QStringLiteral("--%1 goes with --orbit-diagram").arg(name));
-    for (const QLatin1String name : {named::colours, named::shade, named::gamma})
+            return refused(Message("--%1 goes with --orbit-diagram").arg(name));
+    for (const std::string_view name : {named::colours, named::shade, named::gamma})
         if (parser.isSet(name) && !modes.diagram && !modes.section)
-            return refused(QStringLiteral("--%1 goes with --orbit-diagram or --section").arg(name));
+            return refused(Message("--%1 goes with --orbit-diagram or --section").arg(name));
     if (parser.isSet(named::sectionDirection) && !modes.section)
-        return refused(QStringLiteral("--section-direction goes with --section"));
+        return refused("--section-direction goes with --section");
     if (parser.isSet(named::tileRange) && !(modes.lyapunov && exporting))
-        return refused(QStringLiteral("--tile-range goes with --lyapunov-map and --export"));
+        return refused("--tile-range goes with --lyapunov-map and --export");
     return {};
 }
 
 // --threads and --background, which every scan but the search takes.
-orbitplot::Checked<QString> sharedAsked(const GivenWords& parser, ScanLine& line)
+orbitplot::Checked<std::string> sharedAsked(const GivenWords& parser, ScanLine& line)
 {
     if (parser.isSet(named::threads)) {
         const auto threads = whole(parser.value(named::threads));
         if (!threads || *threads < 1 || *threads > 1024)
-            return refused(QStringLiteral("--threads takes a whole number from 1 to 1024, not '%1'")
+            return refused(Message("--threads takes a whole number from 1 to 1024, not '%1'")
                                .arg(parser.value(named::threads)));
         line.threads = int(*threads);
     }
     if (parser.isSet(named::background)) {
-        const QString text = parser.value(named::background);
-        const QColor colour(text);
-        if (text != text.trimmed() || !colour.isValid() || colour.alpha() < 255)
-            return refused(QStringLiteral("--background of a scan takes #rrggbb or the name of a colour, not '%1'")
+        const std::string text = parser.value(named::background);
+        const std::optional<NamedColour> colour = colourNamed(text);
+        if (spaceAround(text) || !colour || colour->alpha < 0xffff)
+            return refused(Message("--background of a scan takes #rrggbb or the name of a colour, not '%1'")
                                .arg(text));
-        line.background = colour;
+        line.background = colour->rgba();
     }
     return {};
 }
 
 // --assemble's pieces, which were made with their own options.
-orbitplot::Checked<QString> assembleAsked(const GivenWords& parser, ScanLine& line)
+orbitplot::Checked<std::string> assembleAsked(const GivenWords& parser, ScanLine& line)
 {
-    for (const QLatin1String name : {named::steps, named::skip, named::size, named::set, named::map, named::threads})
+    for (const std::string_view name : {named::steps, named::skip, named::size, named::set, named::map, named::threads})
         if (parser.isSet(name))
-            return refused(QStringLiteral("--%1 does not go with --assemble, whose pieces are made").arg(name));
-    line.pieces = QStringList{parser.value(named::assemble)} + parser.positional();
-    for (const QString& piece : line.pieces)
-        if (piece.isEmpty() || piece.startsWith(QLatin1Char('-')))
-            return refused(QStringLiteral("--assemble takes the names of the pieces, not '%1'").arg(piece));
+            return refused(Message("--%1 does not go with --assemble, whose pieces are made").arg(name));
+    line.pieces = {parser.value(named::assemble)};
+    line.pieces.insert(line.pieces.end(), parser.positional().begin(), parser.positional().end());
+    for (const std::string& piece : line.pieces)
+        if (piece.empty() || piece.starts_with('-'))
+            return refused(Message("--assemble takes the names of the pieces, not '%1'").arg(piece));
     return {};
 }
 
@@ -312,7 +313,7 @@ struct Extent {
 };
 
 // --steps, --skip and --size.
-orbitplot::Checked<QString, Extent> extentAsked(const GivenWords& parser, const Modes& modes)
+orbitplot::Checked<std::string, Extent> extentAsked(const GivenWords& parser, const Modes& modes)
 {
     Extent extent;
     extent.steps = modes.section ? ScanLine::defaultSectionSteps : ScanLine::defaultSteps;
@@ -320,14 +321,14 @@ orbitplot::Checked<QString, Extent> extentAsked(const GivenWords& parser, const 
     if (parser.isSet(named::steps)) {
         const auto given = whole(parser.value(named::steps));
         if (!given || *given < 1 || *given > 1'000'000'000'000)
-            return refused(QStringLiteral("--steps takes a whole number from 1 to 1000000000000, not '%1'")
+            return refused(Message("--steps takes a whole number from 1 to 1000000000000, not '%1'")
                                .arg(parser.value(named::steps)));
         extent.steps = *given;
     }
     if (parser.isSet(named::skip)) {
         const auto given = whole(parser.value(named::skip));
         if (!given || *given >= extent.steps)
-            return refused(QStringLiteral("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
+            return refused(Message("--skip takes a whole number from 0 to %1, one less than the steps, not '%2'")
                                .arg(extent.steps - 1)
                                .arg(parser.value(named::skip)));
         extent.skip = *given;
@@ -335,12 +336,12 @@ orbitplot::Checked<QString, Extent> extentAsked(const GivenWords& parser, const 
         extent.skip = 0;
     }
     if (parser.isSet(named::size)) {
-        const QString text = parser.value(named::size);
-        const QStringList parts = text.split(QLatin1Char('x'));
+        const std::string text = parser.value(named::size);
+        const std::vector<std::string> parts = split(text, 'x');
         const auto w = parts.size() == 2 ? whole(parts[0]) : std::nullopt;
         const auto h = parts.size() == 2 ? whole(parts[1]) : std::nullopt;
         if (!w || !h || *w < 16 || *w > 65535 || *h < 16 || *h > 65535)
-            return refused(QStringLiteral("--size takes WxH, each from 16 to 65535, not '%1'").arg(text));
+            return refused(Message("--size takes WxH, each from 16 to 65535, not '%1'").arg(text));
         extent.width = int(*w);
         extent.height = int(*h);
     }
@@ -348,27 +349,30 @@ orbitplot::Checked<QString, Extent> extentAsked(const GivenWords& parser, const 
 }
 
 // --search N with its --spread and --seed.
-orbitplot::Checked<QString> searchAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
+orbitplot::Checked<std::string> searchAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
 {
     scan::SearchRequest& request = line.search;
     const auto members = whole(parser.value(named::search));
     if (!members || *members < 1 || *members > 10'000'000)
-        return refused(QStringLiteral("--search takes a whole number from 1 to 10000000, not '%1'")
+        return refused(Message("--search takes a whole number from 1 to 10000000, not '%1'")
                            .arg(parser.value(named::search)));
     request.members = *members;
     if (parser.isSet(named::spread)) {
         const auto spread = exact(parser.value(named::spread));
         if (!spread || !(*spread > 0) || !(*spread <= 1))
-            return refused(QStringLiteral("--spread takes a number above 0 and at most 1, not '%1'")
+            return refused(Message("--spread takes a number above 0 and at most 1, not '%1'")
                                .arg(parser.value(named::spread)));
         request.spread = *spread;
     }
     if (parser.isSet(named::seed)) {
-        const QString text = parser.value(named::seed);
-        bool ok = false;
-        const qulonglong seed = text.toULongLong(&ok);
-        if (!ok || !whole(text.left(1)) || text != text.trimmed())
-            return refused(QStringLiteral("--seed takes a whole number from 0 to 18446744073709551615, not '%1'")
+        const std::string text = parser.value(named::seed);
+        // Digits alone, as QString::toULongLong reads them with nothing
+        // around them.
+        std::uint64_t seed = 0;
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), seed);
+        if (text.empty() || !whole(text.substr(0, 1)) || read.ec != std::errc() ||
+            read.ptr != text.data() + text.size())
+            return refused(Message("--seed takes a whole number from 0 to 18446744073709551615, not '%1'")
                                .arg(text));
         request.seed = seed;
     }
@@ -378,67 +382,70 @@ orbitplot::Checked<QString> searchAsked(const GivenWords& parser, const Extent& 
 }
 
 // --section AXIS=VALUE with its --section-direction and picture style.
-orbitplot::Checked<QString> sectionAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
+orbitplot::Checked<std::string> sectionAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
 {
-    const QString text = parser.value(named::section);
-    const qsizetype equals = text.indexOf(QLatin1Char('='));
-    const QString axis = text.left(equals);
-    const auto value = equals > 0 ? exact(text.mid(equals + 1)) : std::nullopt;
-    const QStringList axes{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
-    if (!value || !axes.contains(axis))
-        return refused(QStringLiteral("--section takes AXIS=VALUE, x, y or z and a finite number, not '%1'")
+    const std::string text = parser.value(named::section);
+    const std::size_t equals = text.find('=');
+    const std::string axis = text.substr(0, equals);
+    const auto value = equals > 0 && equals != std::string::npos ? exact(text.substr(equals + 1)) : std::nullopt;
+    const std::vector<std::string> axes{"x", "y", "z"};
+    const auto axisAt = std::find(axes.begin(), axes.end(), axis);
+    if (!value || axisAt == axes.end())
+        return refused(Message("--section takes AXIS=VALUE, x, y or z and a finite number, not '%1'")
                            .arg(text));
     if (parser.isSet(named::view))
-        return refused(QStringLiteral("--view does not go with --section, which draws the plane itself"));
+        return refused("--view does not go with --section, which draws the plane itself");
     scan::SectionRequest& request = line.section;
-    request.axis = int(axes.indexOf(axis));
+    request.axis = int(axisAt - axes.begin());
     request.value = *value;
     request.steps = extent.steps;
     request.skip = extent.skip;
     request.width = extent.width;
     request.height = extent.height;
     if (parser.isSet(named::sectionDirection)) {
-        const QString which = parser.value(named::sectionDirection);
-        const QStringList names{QStringLiteral("up"), QStringLiteral("down"), QStringLiteral("both")};
-        if (!names.contains(which))
-            return refused(QStringLiteral("--section-direction takes up, down or both, not '%1'").arg(which));
-        request.direction = scan::SectionRequest::Direction(names.indexOf(which));
+        const std::string which = parser.value(named::sectionDirection);
+        const std::vector<std::string> names{"up", "down", "both"};
+        const auto at = std::find(names.begin(), names.end(), which);
+        if (at == names.end())
+            return refused(Message("--section-direction takes up, down or both, not '%1'").arg(which));
+        request.direction = scan::SectionRequest::Direction(at - names.begin());
     }
     return styleAsked(parser, line.style);
 }
 
 // The orbit diagram's --coordinate, --view and --value-range.
-orbitplot::Checked<QString> diagramAxesAsked(const GivenWords& parser, scan::OrbitDiagramRequest& request)
+orbitplot::Checked<std::string> diagramAxesAsked(const GivenWords& parser, scan::OrbitDiagramRequest& request)
 {
     if (parser.isSet(named::coordinate)) {
-        const QString which = parser.value(named::coordinate);
-        const QStringList names{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("screen")};
-        if (!names.contains(which))
-            return refused(QStringLiteral("--coordinate takes x, y, z or screen, not '%1'").arg(which));
-        request.coordinate = scan::Coordinate(names.indexOf(which));
+        const std::string which = parser.value(named::coordinate);
+        const std::vector<std::string> names{"x", "y", "z", "screen"};
+        const auto at = std::find(names.begin(), names.end(), which);
+        if (at == names.end())
+            return refused(Message("--coordinate takes x, y, z or screen, not '%1'").arg(which));
+        request.coordinate = scan::Coordinate(at - names.begin());
     }
     if (parser.isSet(named::view)) {
-        const QString angleText = parser.value(named::view);
-        const QStringList angles = angleText.split(QLatin1Char(','));
+        const std::string angleText = parser.value(named::view);
+        const std::vector<std::string> angles = split(angleText, ',');
         std::optional<double> a[3];
         for (int k = 0; k < 3 && angles.size() == 3; ++k)
             a[k] = exact(angles[k]);
         if (!a[0] || !a[1] || !a[2])
             return refused(
-                QStringLiteral("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(angleText));
+                Message("--view takes three finite angles in degrees, theta,phi,rho, not '%1'").arg(angleText));
         if (request.coordinate != scan::Coordinate::Screen)
-            return refused(QStringLiteral("--view goes with --coordinate screen"));
+            return refused("--view goes with --coordinate screen");
         request.theta = *a[0];
         request.phi = *a[1];
         request.rho = *a[2];
     }
     if (parser.isSet(named::valueRange)) {
-        const QString rangeText = parser.value(named::valueRange);
-        const QStringList ends = rangeText.split(QLatin1Char(':'));
+        const std::string rangeText = parser.value(named::valueRange);
+        const std::vector<std::string> ends = split(rangeText, ':');
         const auto low = ends.size() == 2 ? exact(ends[0]) : std::nullopt;
         const auto high = ends.size() == 2 ? exact(ends[1]) : std::nullopt;
         if (!low || !high || !(*low < *high) || !std::isfinite(*high - *low))
-            return refused(QStringLiteral("--value-range takes LOW:HIGH, two finite numbers, the lower first, "
+            return refused(Message("--value-range takes LOW:HIGH, two finite numbers, the lower first, "
                                           "not '%1'")
                                .arg(rangeText));
         request.low = *low;
@@ -448,12 +455,12 @@ orbitplot::Checked<QString> diagramAxesAsked(const GivenWords& parser, scan::Orb
 }
 
 // --orbit-diagram NAME:FROM:TO with its axes and picture style.
-orbitplot::Checked<QString> diagramAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
+orbitplot::Checked<std::string> diagramAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
 {
-    const QString text = parser.value(named::orbitDiagram);
+    const std::string text = parser.value(named::orbitDiagram);
     const auto across = sweepOf(text);
     if (!across)
-        return refused(QStringLiteral("--orbit-diagram takes NAME:FROM:TO, a parameter of the map and two finite "
+        return refused(Message("--orbit-diagram takes NAME:FROM:TO, a parameter of the map and two finite "
                                       "numbers, not '%1'")
                            .arg(text));
     scan::OrbitDiagramRequest& request = line.diagram;
@@ -468,15 +475,15 @@ orbitplot::Checked<QString> diagramAsked(const GivenWords& parser, const Extent&
 }
 
 // --tile-range A:B, the rows of the Lyapunov map this run exports.
-orbitplot::Checked<QString> tileRangeAsked(const GivenWords& parser, int height, ScanLine& line)
+orbitplot::Checked<std::string> tileRangeAsked(const GivenWords& parser, int height, ScanLine& line)
 {
-    const QString range = parser.value(named::tileRange);
-    const QStringList ends = range.split(QLatin1Char(':'));
+    const std::string range = parser.value(named::tileRange);
+    const std::vector<std::string> ends = split(range, ':');
     // Rows are never negative: -1 stands for a row not read.
     const std::int64_t first = ends.size() == 2 ? whole(ends[0]).value_or(-1) : -1;
     const std::int64_t last = ends.size() == 2 ? whole(ends[1]).value_or(-1) : -1;
     if (first < 0 || last < 0 || first > last || last >= height)
-        return refused(QStringLiteral("--tile-range takes A:B, rows from 0 to %1 counted from the top, A not "
+        return refused(Message("--tile-range takes A:B, rows from 0 to %1 counted from the top, A not "
                                       "above B, not '%2'")
                            .arg(height - 1)
                            .arg(range));
@@ -487,22 +494,21 @@ orbitplot::Checked<QString> tileRangeAsked(const GivenWords& parser, int height,
 }
 
 // --lyapunov-map NAME1:FROM:TO,NAME2:FROM:TO with its --tile-range.
-orbitplot::Checked<QString> lyapunovAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
+orbitplot::Checked<std::string> lyapunovAsked(const GivenWords& parser, const Extent& extent, ScanLine& line)
 {
     if (parser.isSet(named::view))
-        return refused(QStringLiteral("--view does not go with --lyapunov-map"));
-    const QString text = parser.value(named::lyapunovMap);
-    const QStringList both = text.split(QLatin1Char(','));
+        return refused("--view does not go with --lyapunov-map");
+    const std::string text = parser.value(named::lyapunovMap);
+    const std::vector<std::string> both = split(text, ',');
     const auto across = both.size() == 2 ? sweepOf(both[0]) : std::nullopt;
     const auto upwards = both.size() == 2 ? sweepOf(both[1]) : std::nullopt;
     if (!across || !upwards)
-        return refused(QStringLiteral("--lyapunov-map takes NAME1:FROM:TO,NAME2:FROM:TO, two parameters of the map "
+        return refused(Message("--lyapunov-map takes NAME1:FROM:TO,NAME2:FROM:TO, two parameters of the map "
                                       "and their finite ends, not '%1'")
                            .arg(text));
     if (across->parameter == upwards->parameter)
-        return refused(QStringLiteral("--lyapunov-map needs two parameters, not %1 twice")
-                           .arg(QString::fromLatin1(orbit::parameterNames[across->parameter].data(),
-                                                    qsizetype(orbit::parameterNames[across->parameter].size()))));
+        return refused(Message("--lyapunov-map needs two parameters, not %1 twice")
+                           .arg(std::string_view(orbit::parameterNames[across->parameter])));
     scan::LyapunovMapRequest& request = line.lyapunov;
     request.across = *across;
     request.upwards = *upwards;
@@ -516,7 +522,7 @@ orbitplot::Checked<QString> lyapunovAsked(const GivenWords& parser, const Extent
 }
 
 // The scan's own request, after the options every scan shares.
-orbitplot::Checked<QString> requestAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
+orbitplot::Checked<std::string> requestAsked(const GivenWords& parser, const Modes& modes, ScanLine& line)
 {
     if (modes.assemble)
         return assembleAsked(parser, line);
@@ -535,7 +541,7 @@ orbitplot::Checked<QString> requestAsked(const GivenWords& parser, const Modes& 
 
 } // namespace
 
-std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords& parser)
+std::optional<orbitplot::Checked<std::string, ScanLine>> scanAsked(const GivenWords& parser)
 {
     const Modes modes = modesOf(parser);
     if (!modes.any()) {
@@ -561,7 +567,7 @@ std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords&
 }
 
 // The map's corners, once the line's map is known.
-orbitplot::Checked<QString> checkScanMap(ScanLine& line, const orbit::MapParameters& map)
+orbitplot::Checked<std::string> checkScanMap(ScanLine& line, const orbit::MapParameters& map)
 {
     std::vector<scan::ParameterSweep> sweeps;
     if (line.kind == ScanLine::Kind::OrbitDiagram) {
@@ -578,18 +584,18 @@ orbitplot::Checked<QString> checkScanMap(ScanLine& line, const orbit::MapParamet
         farthest.scalars.mix *= most;
         farthest.scalars.steepness *= most;
         if (!watchable(farthest, {}))
-            return orbitplot::refused(QStringLiteral("the search reaches a mix or steepness so large ((1 + |mix|) "
+            return refused("the search reaches a mix or steepness so large ((1 + |mix|) "
                                                      "max(1, |steepness|) above 10^8) that a fault of the orbit "
-                                                     "could pass unseen"));
+                                                     "could pass unseen");
         return {};
     } else if (line.kind == ScanLine::Kind::LyapunovMap) {
         line.lyapunov.map = map;
         sweeps = {line.lyapunov.across, line.lyapunov.upwards};
     }
     if (!watchable(map, sweeps))
-        return orbitplot::refused(QStringLiteral("the scan reaches a mix or steepness so large ((1 + |mix|) "
+        return refused("the scan reaches a mix or steepness so large ((1 + |mix|) "
                                                  "max(1, |steepness|) above 10^8) that a fault of the orbit could "
-                                                 "pass unseen"));
+                                                 "pass unseen");
     return {};
 }
 

@@ -7,11 +7,11 @@
 #include "scan/section.h"
 #include "shading/densitystyle.h"
 
-#include <QColor>
-#include <QString>
-#include <QStringList>
+#include "picture/rgb.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 
 namespace cli {
@@ -27,14 +27,14 @@ struct ScanLine {
     scan::LyapunovMapRequest lyapunov;
     scan::SectionRequest section;
     scan::SearchRequest search;
-    QString renderPath; // empty: none
-    QString exportPath; // empty: none
-    QStringList pieces; // of --assemble
+    std::string renderPath; // as the bytes of its name; empty: none
+    std::string exportPath; // as the bytes of its name; empty: none
+    std::vector<std::string> pieces; // of --assemble, as the bytes of their names
     bool legend = false;
     bool tiled = false; // --tile-range: a piece of the whole
     int threads = 0;    // 0: the cores
     shading::DensityStyle style; // of an orbit diagram's counts
-    QColor background = Qt::black;
+    picture::Rgb background = picture::rgb(0, 0, 0); // opaque
 
     static constexpr std::int64_t defaultSteps = 10'000;
     static constexpr std::int64_t defaultSkip = 1'000;
@@ -45,10 +45,10 @@ struct ScanLine {
 
 // The scan that the line asks for, or why it is refused; nullopt where it
 // asks for none, having checked that no option of a scan's is given.
-std::optional<orbitplot::Checked<QString, ScanLine>> scanAsked(const GivenWords& parser);
+std::optional<orbitplot::Checked<std::string, ScanLine>> scanAsked(const GivenWords& parser);
 
 // Puts the line's map (--set, --map) into the scan, or says why the scan
 // reaches members that cannot be walked safely.
-orbitplot::Checked<QString> checkScanMap(ScanLine& line, const orbit::MapParameters& map);
+orbitplot::Checked<std::string> checkScanMap(ScanLine& line, const orbit::MapParameters& map);
 
 } // namespace cli

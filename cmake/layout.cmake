@@ -45,9 +45,10 @@
 #              pixels, the relay of parallel, orbit)
 #   datafile   the orbit's points as data; pure C++, no Qt (files, orbit)
 #   cli        the command line: the option table, the options read from it
-#              and from a picture's recipe, and its parser, help, numbers
-#              and colours without Qt (animate, video, datafile, render,
-#              imagefile, scan)
+#              and from a picture's recipe as bytes, and its parser, help,
+#              numbers and colours without Qt (animate, video, datafile,
+#              render, imagefile, scan; Qt Gui for the types of theirs it
+#              fills)
 #   appcommon  what the program and its window module share from app/: the
 #              memory limit's notes, the signals that end the program and
 #              failing in one line; pure C++, no Qt (errors)

@@ -12,6 +12,7 @@
 #include "qtfailure.h"
 #include "toolkitarguments.h"
 
+#include "cli/arguments.h"
 #include "cli/commandline.h"
 #include "cli/recipe.h"
 #include "window/fontcheck.h"
@@ -98,13 +99,13 @@ int runExplorer(EndSignalNotifier& outside, const cli::CommandLine& explore, int
     window::ExplorerWindow explorer(
         start, start.fit || !explore.scaleGiven, nullptr, std::max(1, pictureThreads),
         [](const QString& path) -> orbitplot::Checked<QString, render::RenderRequest> {
-            const orbitplot::Checked<QString, std::vector<std::string>> words =
+            const orbitplot::Checked<std::string, std::vector<std::string>> words =
                 cli::withRecipe({"orbitplot", "--explore", "--recipe", QFile::encodeName(path).toStdString()});
             if (!words)
-                return orbitplot::refused(words.why());
-            const orbitplot::Checked<QString, cli::CommandLine> line = cli::CommandLine::parse(*words);
+                return orbitplot::refused(cli::fromWord(words.why()));
+            const orbitplot::Checked<std::string, cli::CommandLine> line = cli::CommandLine::parse(*words);
             if (!line)
-                return orbitplot::refused(line.why());
+                return orbitplot::refused(cli::fromWord(line.why()));
             return line->picture;
         });
     QObject::connect(&outside, &EndSignalNotifier::caught, &explorer,

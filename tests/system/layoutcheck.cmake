@@ -66,10 +66,12 @@ foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile 
   endforeach()
 endforeach()
 
-# The command line's parser, help, numbers, colours and its test of
-# standard output take no Qt, not even through a header of ours that does.
-set(qtfree_cli colournames.cpp colournames.h numbertext.cpp numbertext.h optionhelp.cpp optionhelp.h
-  optionparser.cpp optionparser.h standardoutput.cpp standardoutput.h utf8text.h)
+# The command line's parser, help, numbers, colours, the words of its
+# refusals and its test of standard output take no Qt, not even through a
+# header of ours that does.
+set(qtfree_cli colournames.cpp colournames.h givenwords.h message.cpp message.h numbertext.cpp numbertext.h
+  optionhelp.cpp optionhelp.h optionparser.cpp optionparser.h standardoutput.cpp standardoutput.h utf8text.h
+  wordtext.h)
 foreach(name IN LISTS qtfree_cli)
   file(STRINGS ${TOP}/cli/${name} lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)

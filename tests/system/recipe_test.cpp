@@ -343,7 +343,7 @@ TEST(Recipe, TheOptionTableKnowsTheCommandLine)
             told.emplace(match.captured(2), match.captured(1).isEmpty() ? '\0' : match.captured(1)[0].toLatin1(),
                          match.hasCaptured(3));
     for (const cli::Option& entry : cli::options())
-        table.emplace(QString(entry.name), entry.shortName, entry.takesValue());
+        table.emplace(QString::fromUtf8(entry.name), entry.shortName, entry.takesValue());
     ASSERT_GT(told.size(), 20u);
     for (const auto& [name, letter, value] : told)
         EXPECT_TRUE(table.count({name, letter, value})) << "--" << name.toStdString() << " as --help tells it";
@@ -367,7 +367,7 @@ TEST(Recipe, AnOptionWithoutItsModeNamesEveryModeItGoesWith)
                 names << QString::fromLatin1(name);
         const QString last = names.takeLast();
         const QString list = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-        QStringList line{QStringLiteral("--") + entry.name};
+        QStringList line{QStringLiteral("--") + QString::fromUtf8(entry.name)};
         if (entry.takesValue())
             line << QStringLiteral("1");
         SCOPED_TRACE(line.join(' ').toStdString());
@@ -375,7 +375,7 @@ TEST(Recipe, AnOptionWithoutItsModeNamesEveryModeItGoesWith)
         const outcome o = run(line, dir.path());
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err.toStdString(), QStringLiteral("orbitplot: --%1 goes with %2 (orbitplot --help tells the options)\n")
-                                           .arg(entry.name, list)
+                                           .arg(QString::fromUtf8(entry.name), list)
                                            .toStdString());
         EXPECT_TRUE(entries(dir.path()).isEmpty());
         ++checked;
@@ -405,7 +405,7 @@ TEST(Recipe, TheManualListsTheOptionTable)
                            givenLetter.hasMatch() ? givenLetter.captured(1)[0].toLatin1() : '\0');
     }
     for (const cli::Option& entry : cli::options())
-        table.emplace(QString(entry.name), entry.shortName);
+        table.emplace(QString::fromUtf8(entry.name), entry.shortName);
     // An option as the manual tags it: --fit, or -v, --version.
     const auto told = [](const QString& name, char shortName) {
         return (shortName ? std::string("-") + shortName + ", " : std::string()) + "--" + name.toStdString();

@@ -32,10 +32,10 @@ QString textOf(const std::string& bytes)
 // --help.
 QCommandLineOption qtOption(const cli::Option& option, const QString& help)
 {
-    QStringList names{QString(option.name)};
+    QStringList names{QString::fromUtf8(option.name)};
     if (option.shortName)
         names.prepend(QString(QLatin1Char(option.shortName)));
-    return QCommandLineOption(names, help, QString(option.valueName));
+    return QCommandLineOption(names, help, QString::fromUtf8(option.valueName));
 }
 
 // Both parsers over `words` with `options`, each answer of ours checked
@@ -202,7 +202,7 @@ TEST(OptionParser, TableOptionsAreTheProgramsOptions)
     for (std::size_t k = 0; k < options.size(); ++k) {
         const cli::Option& option = cli::options()[k];
         const QCommandLineOption qt =
-            qtOption(option, QString(option.help).replace(QLatin1String("%1"), QLatin1String("a, b")));
+            qtOption(option, QString::fromUtf8(option.help).replace(QLatin1String("%1"), QLatin1String("a, b")));
         QStringList names{textOf(options[k].name)};
         if (options[k].shortName)
             names.prepend(QString(QLatin1Char(options[k].shortName)));
