@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "progressandsignals.h"
 #include "progressline.h"
+#include "qtpictureview.h"
 #include "renderrun.h"
 #include "toolkitarguments.h"
 
@@ -63,13 +64,13 @@ void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& a
 {
     const QByteArray path = QByteArray::fromStdString(line.path);
     files::checkWritable(line.path);
-    video::VideoFile film(path, *line.video, render::Plan(animation.start).size, int(line.fps), line.quality,
+    video::VideoFile film(path, *line.video, qSize(render::Plan(animation.start).size), int(line.fps), line.quality,
                            warnWritten);
     animate::makeAnimation(
         animation,
-        [&](int, const render::RenderRequest&, QImage picture) {
+        [&](int, const render::RenderRequest&, picture::Image picture) {
             endSignals::throwIfCaught();
-            film.add(picture);
+            film.add(qImageView(picture));
         },
         progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
     film.finish(endSignals::throwIfCaught);
@@ -80,8 +81,8 @@ void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& a
 imagefile::TextChunks frameText(const render::RenderRequest& request)
 {
     QMap<QString, QString> text;
-    text.insert(QStringLiteral("Software"), render::software());
-    text.insert(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+    text.insert(QStringLiteral("Software"), QString::fromStdString(render::software()));
+    text.insert(QString::fromLatin1(render::recipeKey), QString::fromStdString(render::recipeOf(request)));
     imagefile::TextChunks chunks;
     for (auto each = text.cbegin(); each != text.cend(); ++each)
         chunks.emplace_back(each.key().toLatin1(), each.value().toLatin1());
@@ -94,11 +95,12 @@ void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest&
     files::StreamedFile stream("-", files::StreamedFile::InPlace::Refused, warnWritten);
     animate::makeAnimation(
         animation,
-        [&](int, const render::RenderRequest& request, QImage picture) {
+        [&](int, const render::RenderRequest& request, picture::Image made) {
             endSignals::throwIfCaught();
+            QImage picture = qImageView(made);
             // How it was made, in each frame: what --render of it writes.
-            picture.setText(QStringLiteral("Software"), render::software());
-            picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+            picture.setText(QStringLiteral("Software"), QString::fromStdString(render::software()));
+            picture.setText(QString::fromLatin1(render::recipeKey), QString::fromStdString(render::recipeOf(request)));
             const QByteArray bytes = imagefile::encode(picture, line.format);
             stream.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         },
@@ -137,14 +139,16 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
                     if (frame.indexed) {
                         const render::IndexedFrame& indexed = *frame.indexed;
                         const int bits = imagefile::bitsFor(indexed.colours().size());
-                        bytes = imagefile::packedPalettePng(indexed.size(), indexed.colours(), frameText(request),
+                        bytes = imagefile::packedPalettePng(qSize(indexed.size()), indexed.colours(), frameText(request),
                                                             [&](int y, std::uint8_t* row) {
                                                                 indexed.packRow(y, bits, row);
                                                             });
                     } else {
-                        QImage picture = std::move(frame.picture);
-                        picture.setText(QStringLiteral("Software"), render::software());
-                        picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+                        const picture::Image kept = std::move(frame.picture);
+                        QImage picture = qImageView(kept);
+                        picture.setText(QStringLiteral("Software"), QString::fromStdString(render::software()));
+                        picture.setText(QString::fromLatin1(render::recipeKey),
+                                        QString::fromStdString(render::recipeOf(request)));
                         bytes = imagefile::encode(picture, line.format);
                     }
                 } catch (const files::WriteError& why) {

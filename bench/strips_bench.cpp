@@ -98,7 +98,7 @@ double leaststrips(long steps, QSize size, int strips, int threads)
 double renderstrips(const render::RenderRequest& request, int strips)
 {
     const auto start = clocktype::now();
-    render::renderInStrips(request, strips, [](const QImage&) {});
+    render::renderInStrips(request, strips, [](const picture::Image&) {});
     return secondssince(start);
 }
 

@@ -419,7 +419,8 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
             video::codecFor(path, words.isSet(optionNames::lossless));
         if (!codec)
             return refused(codec.why());
-        if (const auto even = video::encodable(*codec, render::Plan(line.picture).size); !even)
+        const picture::Size size = render::Plan(line.picture).size;
+        if (const auto even = video::encodable(*codec, QSize(size.width(), size.height())); !even)
             return refused(even.why());
         if (words.isSet(optionNames::frameRange))
             return refused(QStringLiteral("--frame-range makes numbered frames or a stream, not a video"));
@@ -485,7 +486,7 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, C
             return refused(QStringLiteral("--pan takes two whole numbers of pixels, x,y, each from -%1 to %1, not '%2'")
                                .arg(render::RenderRequest::farthestPan)
                                .arg(text));
-        request.pan = QPoint(int(x), int(y));
+        request.pan = picture::Point(int(x), int(y));
     }
     if (words.isSet(named::size)) {
         const QString text = words.value(named::size);
@@ -499,8 +500,8 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, C
                                .arg(least)
                                .arg(most)
                                .arg(text));
-        request.size = QSize(int(width), int(height));
-    } else if (const QSize frame = render::Plan(request).frame;
+        request.size = picture::Size(int(width), int(height));
+    } else if (const picture::Size frame = render::Plan(request).frame;
                frame.width() < render::RenderRequest::smallestSide ||
                frame.height() < render::RenderRequest::smallestSide) {
         return refused(QStringLiteral("--scale %1 makes a picture of %2 x %3 pixels; it takes at least %4, for %5 "
@@ -530,7 +531,11 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, C
         const std::optional<NamedColour> named = colourNamed(toWord(text));
         const QColor colour =
             named ? QColor::fromRgba64(named->red, named->green, named->blue, named->alpha) : QColor();
-        request.background = text == QLatin1String("transparent") ? QColor(Qt::transparent) : colour;
+        if (named)
+            request.background = text == QLatin1String("transparent")
+                                     ? render::Background::transparent()
+                                     : render::Background(picture::Rgba64{named->red, named->green, named->blue,
+                                                                          named->alpha});
         if (text != text.trimmed() || !colour.isValid() ||
             (colour.alpha() < 255 && text != QLatin1String("transparent")))
             return refused(QStringLiteral("--background takes #rrggbb, the name of a colour, or transparent, not '%1'")
@@ -798,7 +803,7 @@ orbitplot::Checked<QString> settleFormat(CommandLine& line)
                 .arg(QString::fromLatin1(line.format)));
     // An icon holds at most 256 x 256 pixels; Qt's writer would shrink the
     // picture to fit, and say nothing.
-    const QSize size = render::Plan(line.picture).size;
+    const picture::Size size = render::Plan(line.picture).size;
     if ((line.format == "ico" || line.format == "cur") && (size.width() > 256 || size.height() > 256))
         return orbitplot::refused(
             QStringLiteral("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")

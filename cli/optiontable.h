@@ -14,7 +14,22 @@ namespace cli {
 // The names of the options, without their dashes; those a recipe gives are
 // the recipe writer's.
 namespace optionNames {
-using namespace render::optionNames;
+inline constexpr QLatin1String steps(render::optionNames::steps.data(), qsizetype(render::optionNames::steps.size()));
+inline constexpr QLatin1String skip(render::optionNames::skip.data(), qsizetype(render::optionNames::skip.size()));
+inline constexpr QLatin1String view(render::optionNames::view.data(), qsizetype(render::optionNames::view.size()));
+inline constexpr QLatin1String scale(render::optionNames::scale.data(), qsizetype(render::optionNames::scale.size()));
+inline constexpr QLatin1String fit(render::optionNames::fit.data(), qsizetype(render::optionNames::fit.size()));
+inline constexpr QLatin1String size(render::optionNames::size.data(), qsizetype(render::optionNames::size.size()));
+inline constexpr QLatin1String pan(render::optionNames::pan.data(), qsizetype(render::optionNames::pan.size()));
+inline constexpr QLatin1String plain(render::optionNames::plain.data(), qsizetype(render::optionNames::plain.size()));
+inline constexpr QLatin1String background(render::optionNames::background.data(), qsizetype(render::optionNames::background.size()));
+inline constexpr QLatin1String density(render::optionNames::density.data(), qsizetype(render::optionNames::density.size()));
+inline constexpr QLatin1String colours(render::optionNames::colours.data(), qsizetype(render::optionNames::colours.size()));
+inline constexpr QLatin1String shade(render::optionNames::shade.data(), qsizetype(render::optionNames::shade.size()));
+inline constexpr QLatin1String colourBy(render::optionNames::colourBy.data(), qsizetype(render::optionNames::colourBy.size()));
+inline constexpr QLatin1String gamma(render::optionNames::gamma.data(), qsizetype(render::optionNames::gamma.size()));
+inline constexpr QLatin1String depth(render::optionNames::depth.data(), qsizetype(render::optionNames::depth.size()));
+inline constexpr QLatin1String set(render::optionNames::set.data(), qsizetype(render::optionNames::set.size()));
 inline constexpr QLatin1String help("help");
 inline constexpr QLatin1String version("version");
 inline constexpr QLatin1String render("render");
