@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -172,7 +173,7 @@ int framesAtOnce(const AnimationRequest& animation, const render::Plan& plan)
     const render::StripBudget budget = frameBudget(animation, plan);
     // A frame is drawn, then kept until its turn to be written, and
     // written from a copy of its picture into its encoded bytes.
-    const QSize size = plan.size;
+    const picture::Size size = plan.size;
     const std::size_t picture = std::size_t(size.width()) * std::size_t(size.height()) * (start.depth == 16 ? 8 : 4);
     const std::size_t perFrame = render::drawingBytes(start) + 3 * picture;
     // Under a limit, one frame at least, with a stack for its thread and
@@ -180,10 +181,8 @@ int framesAtOnce(const AnimationRequest& animation, const render::Plan& plan)
     // animation is not begun.
     constexpr std::size_t mib = std::size_t(1) << 20;
     if (const std::size_t memory = frameMemory(animation, plan); memory > 0 && perFrame + 32 * mib > memory)
-        throw orbitplot::OutOfMemory(QStringLiteral("for frames of %1 x %2 pixels")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .toStdString(),
+        throw orbitplot::OutOfMemory("for frames of " + std::to_string(size.width()) + " x " +
+                                         std::to_string(size.height()) + " pixels",
                                      perFrame + 32 * mib);
     int threads = animation.threads > 0 ? animation.threads : std::max(1, parallel::idealThreadCount());
     // Under a limit, no more threads than their stacks leave room for.
@@ -278,7 +277,7 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
     };
     const int frames = animation.last - animation.first + 1;
     if (!kept) {
-        const FrameTaker written = [&](int k, const render::RenderRequest& request, QImage picture) {
+        const FrameTaker written = [&](int k, const render::RenderRequest& request, picture::Image picture) {
             MadeFrame made;
             made.picture = std::move(picture);
             // One frame at a time: none fails while another waits.
@@ -289,10 +288,10 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
         return;
     }
     if (output.take) {
-        crew.run<QImage>(
+        crew.run<picture::Image>(
             animation.first, animation.last,
             [&](FrameThread& thread, int k) { return thread.maker.frame(requestOf(k), *kept, check); },
-            [&](int k, QImage picture) {
+            [&](int k, picture::Image picture) {
                 (*output.take)(k, requestOf(k), std::move(picture));
                 if (progress)
                     progress(k - animation.first + 1, frames);

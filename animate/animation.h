@@ -3,7 +3,7 @@
 #include "render/indexedframe.h"
 #include "render/request.h"
 
-#include <QImage>
+#include "picture/image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +42,7 @@ render::RenderRequest frameOf(const AnimationRequest& animation, int k);
 // Told each frame, in order, as it is made; what it throws calls the
 // animation off and comes out of makeAnimation. It may hand the frame to
 // another thread.
-using FrameTaker = std::function<void(int k, const render::RenderRequest& request, QImage picture)>;
+using FrameTaker = std::function<void(int k, const render::RenderRequest& request, picture::Image picture)>;
 
 // Told how many frames are made, of how many.
 using FrameProgress = std::function<void(int done, int frames)>;
@@ -61,7 +61,7 @@ int framesAtOnce(const AnimationRequest& animation);
 // A frame as it is handed to be written: where they were asked for and the
 // frame allows, its pixels as palette indices, else its picture.
 struct MadeFrame {
-    QImage picture;                                 // null where indexed
+    picture::Image picture;                                 // null where indexed
     const render::IndexedFrame* indexed = nullptr; // valid until the writer returns
     // Throws orbitplot::Interrupted once another frame has failed: for a
     // writer that waits for the frames before it, one of which may never

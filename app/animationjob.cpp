@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "progressandsignals.h"
 #include "progressline.h"
+#include "qtpictureview.h"
 #include "renderrun.h"
 
 #include "animate/animation.h"
@@ -64,21 +65,15 @@ void checkFrameNames(const std::string& pattern, int first, int last)
 void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& animation, ProgressLine& progress)
 {
     files::checkWritable(line.path);
-    const auto size = render::Plan(animation.start).size;
-    video::VideoFile film(line.path, *line.video, picture::Size(size.width(), size.height()), int(line.fps),
-                          line.quality, warnWritten);
+    video::VideoFile film(line.path, *line.video, render::Plan(animation.start).size, int(line.fps), line.quality,
+                          warnWritten);
     animate::makeAnimation(
         animation,
-        [&](int, const render::RenderRequest&, QImage frame) {
+        [&](int, const render::RenderRequest&, picture::Image frame) {
             endSignals::throwIfCaught();
-            // The frame's own pixels, seen as a picture without a copy
-            // (animate/ hands a QImage yet).
-            if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32)
-                frame = frame.convertToFormat(QImage::Format_RGB32);
-            film.add(picture::Image::over(const_cast<std::uint8_t*>(frame.constBits()),
-                                          picture::Size(frame.width(), frame.height()), frame.bytesPerLine(),
-                                          frame.format() == QImage::Format_RGB32 ? picture::Format::RGB32
-                                                                                 : picture::Format::ARGB32));
+            if (frame.format() != picture::Format::RGB32 && frame.format() != picture::Format::ARGB32)
+                frame = frame.convertToFormat(picture::Format::RGB32);
+            film.add(frame);
         },
         progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
     film.finish(endSignals::throwIfCaught);
@@ -89,8 +84,8 @@ void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& a
 imagefile::TextChunks frameText(const render::RenderRequest& request)
 {
     QMap<QString, QString> text;
-    text.insert(QStringLiteral("Software"), render::software());
-    text.insert(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+    text.insert(QStringLiteral("Software"), QString::fromStdString(render::software()));
+    text.insert(QString::fromLatin1(render::recipeKey), QString::fromStdString(render::recipeOf(request)));
     imagefile::TextChunks chunks;
     for (auto each = text.cbegin(); each != text.cend(); ++each)
         chunks.emplace_back(each.key().toLatin1(), each.value().toLatin1());
@@ -103,11 +98,12 @@ void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest&
     files::StreamedFile stream("-", files::StreamedFile::InPlace::Refused, warnWritten);
     animate::makeAnimation(
         animation,
-        [&](int, const render::RenderRequest& request, QImage picture) {
+        [&](int, const render::RenderRequest& request, picture::Image made) {
             endSignals::throwIfCaught();
+            QImage picture = qImageView(made);
             // How it was made, in each frame: what --render of it writes.
-            picture.setText(QStringLiteral("Software"), render::software());
-            picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+            picture.setText(QStringLiteral("Software"), QString::fromStdString(render::software()));
+            picture.setText(QString::fromLatin1(render::recipeKey), QString::fromStdString(render::recipeOf(request)));
             const QByteArray bytes = imagefile::encode(picture, QByteArray::fromStdString(line.format));
             stream.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         },
@@ -146,14 +142,16 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
                     if (frame.indexed) {
                         const render::IndexedFrame& indexed = *frame.indexed;
                         const int bits = imagefile::bitsFor(indexed.colours().size());
-                        bytes = imagefile::packedPalettePng(indexed.size(), indexed.colours(), frameText(request),
+                        bytes = imagefile::packedPalettePng(qSize(indexed.size()), indexed.colours(), frameText(request),
                                                             [&](int y, std::uint8_t* row) {
                                                                 indexed.packRow(y, bits, row);
                                                             });
                     } else {
-                        QImage picture = std::move(frame.picture);
-                        picture.setText(QStringLiteral("Software"), render::software());
-                        picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+                        const picture::Image kept = std::move(frame.picture);
+                        QImage picture = qImageView(kept);
+                        picture.setText(QStringLiteral("Software"), QString::fromStdString(render::software()));
+                        picture.setText(QString::fromLatin1(render::recipeKey),
+                                        QString::fromStdString(render::recipeOf(request)));
                         bytes = imagefile::encode(picture, QByteArray::fromStdString(line.format));
                     }
                 } catch (const files::WriteError& why) {

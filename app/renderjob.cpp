@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "progressandsignals.h"
 #include "progressline.h"
+#include "qtpictureview.h"
 #include "renderrun.h"
 
 #include "imagefile/imagefile.h"
@@ -38,13 +39,13 @@ void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strip
     const auto toFile = [&](const QByteArray& bytes) {
         file.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     };
-    const QSize size = render::Plan(line.picture).size;
+    const QSize size = qSize(render::Plan(line.picture).size);
     bool written = false;
     if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
         imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : parallel::idealThreadCount());
         bool fits = true;
         render::renderInStrips(
-            line.picture, strips, [&](const QImage& strip) { fits = fits && gathered.add(strip); },
+            line.picture, strips, [&](const picture::Image& strip) { fits = fits && gathered.add(qImageHeld(strip)); },
             progressAndSignals(progress), budget);
         written = fits && gathered.write(text, toFile);
     }
@@ -54,10 +55,10 @@ void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strip
         std::optional<imagefile::PngStream> png;
         render::renderInStrips(
             line.picture, strips,
-            [&](const QImage& strip) {
+            [&](const picture::Image& strip) {
                 if (!png)
                     png.emplace(toFile, path, size, strip.hasAlphaChannel(), strip.depth() > 32, text);
-                png->writeRows(strip);
+                png->writeRows(qImageView(strip));
             },
             progressAndSignals(progress), budget);
         png->finish();
@@ -72,15 +73,16 @@ void writePicture(const cli::CommandLine& line, const QByteArray& path)
     files::checkWritable(path.toStdString());
     ProgressLine progress(stderr);
     // How it was made, in the picture: a PNG keeps both as text.
-    const QString software = render::software();
-    const QString recipe = render::recipeOf(line.picture);
+    const QString software = QString::fromStdString(render::software());
+    const QString recipe = QString::fromStdString(render::recipeOf(line.picture));
     const render::StripBudget budget = render::stripBudgetWithin(memoryLeft());
     const int strips = line.strips ? line.strips : line.format == "png" ? render::stripsFor(line.picture, budget) : 1;
     if (line.strips || strips > 1) {
         writeStrips(line, path, strips, budget,
                     {{"Software", software.toLatin1()}, {render::recipeKey, recipe.toLatin1()}}, progress);
     } else {
-        QImage picture = render::renderOrbit(line.picture, progressAndSignals(progress));
+        const picture::Image made = render::renderOrbit(line.picture, progressAndSignals(progress));
+        QImage picture = qImageView(made);
         picture.setText(QStringLiteral("Software"), software);
         picture.setText(QString::fromLatin1(render::recipeKey), recipe);
         imagefile::writeImage(picture, path, QByteArray::fromStdString(line.format), endSignals::throwIfCaught,

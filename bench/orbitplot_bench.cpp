@@ -350,8 +350,8 @@ int main(int argc, char** argv)
         close(baselinefile);
     const render::RenderRequest standard;
     const std::vector<std::string> plainrender{PLAINRENDER_BINARY, baselinepath, std::to_string(orbit::stepsPerRun),
-                                               render::software().toStdString(),
-                                               render::recipeOf(standard).toStdString()};
+                                               render::software(),
+                                               render::recipeOf(standard)};
     constexpr int processrounds = 21;
     bench::PairedRow renderrow;
     for (int round = 1; round <= processrounds; ++round) {

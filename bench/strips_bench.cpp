@@ -98,7 +98,7 @@ double leaststrips(long steps, QSize size, int strips, int threads)
 double renderstrips(const render::RenderRequest& request, int strips)
 {
     const auto start = clocktype::now();
-    render::renderInStrips(request, strips, [](const QImage&) {});
+    render::renderInStrips(request, strips, [](const picture::Image&) {});
     return secondssince(start);
 }
 
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     constexpr int rounds = 5;
     const QSize size(16000, 12000);
     render::RenderRequest request;
-    request.size = size;
+    request.size = {size.width(), size.height()};
     request.fit = true;
     request.density = true;
     const int strips = render::stripsFor(request);

@@ -424,8 +424,7 @@ orbitplot::Checked<std::string, CommandLine> animationAsked(const GivenWords& wo
             video::codecFor(line.path, words.isSet(optionNames::lossless));
         if (!codec)
             return refused(codec.why());
-        const auto frame = render::Plan(line.picture).size;
-        if (const auto even = video::encodable(*codec, picture::Size(frame.width(), frame.height())); !even)
+        if (const auto even = video::encodable(*codec, render::Plan(line.picture).size); !even)
             return refused(even.why());
         if (words.isSet(optionNames::frameRange))
             return refused("--frame-range makes numbered frames or a stream, not a video");
@@ -490,7 +489,7 @@ orbitplot::Checked<std::string, CommandLine> pictureAsked(const GivenWords& word
             return refused(Message("--pan takes two whole numbers of pixels, x,y, each from -%1 to %1, not '%2'")
                                .arg(render::RenderRequest::farthestPan)
                                .arg(text));
-        request.pan = QPoint(int(x), int(y));
+        request.pan = picture::Point(int(x), int(y));
     }
     if (words.isSet(named::size)) {
         const std::string text = words.value(named::size);
@@ -504,8 +503,8 @@ orbitplot::Checked<std::string, CommandLine> pictureAsked(const GivenWords& word
                                .arg(least)
                                .arg(most)
                                .arg(text));
-        request.size = QSize(int(width), int(height));
-    } else if (const QSize frame = render::Plan(request).frame;
+        request.size = picture::Size(int(width), int(height));
+    } else if (const picture::Size frame = render::Plan(request).frame;
                frame.width() < render::RenderRequest::smallestSide ||
                frame.height() < render::RenderRequest::smallestSide) {
         return refused(Message("--scale %1 makes a picture of %2 x %3 pixels; it takes at least %4, for %5 "
@@ -533,10 +532,12 @@ orbitplot::Checked<std::string, CommandLine> pictureAsked(const GivenWords& word
     if (words.isSet(named::background)) {
         const std::string text = words.value(named::background);
         const std::optional<NamedColour> named = colourNamed(text);
-        const QColor colour =
-            named ? QColor::fromRgba64(named->red, named->green, named->blue, named->alpha) : QColor();
-        request.background = text == "transparent" ? QColor(Qt::transparent) : colour;
-        if (spaceAround(text) || !colour.isValid() || (colour.alpha() < 255 && text != "transparent"))
+        if (named)
+            request.background = text == "transparent"
+                                     ? render::Background::transparent()
+                                     : render::Background(picture::Rgba64{named->red, named->green, named->blue,
+                                                                          named->alpha});
+        if (spaceAround(text) || !named || (picture::eightOf(named->alpha) < 255 && text != "transparent"))
             return refused(Message("--background takes #rrggbb, the name of a colour, or transparent, not '%1'")
                                .arg(text));
     }
@@ -796,7 +797,7 @@ orbitplot::Checked<std::string> settleFormat(CommandLine& line)
                 .arg(line.format));
     // An icon holds at most 256 x 256 pixels; Qt's writer would shrink the
     // picture to fit, and say nothing.
-    const QSize size = render::Plan(line.picture).size;
+    const picture::Size size = render::Plan(line.picture).size;
     if ((line.format == "ico" || line.format == "cur") && (size.width() > 256 || size.height() > 256))
         return refused(
             Message("%1 holds pictures of at most 256 x 256 pixels, and this one is %2 x %3")

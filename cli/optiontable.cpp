@@ -1,5 +1,7 @@
 #include "optiontable.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <utility>
 #include <vector>

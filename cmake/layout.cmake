@@ -26,11 +26,12 @@
 #              a picture's points; pure C++, no Qt (picture, canvas,
 #              parallel, orbit)
 #   render     pictures made without a window, from a walk or from kept
-#              states, and how a view is turned, zoomed and panned (canvas,
-#              shading, parallel, orbit)
+#              states, and how a view is turned, zoomed and panned; pure
+#              C++, no Qt (canvas, shading, picture, parallel, orbit)
 #   explore    the explorer's pictures on a worker thread that owns the view
-#              (render, canvas, parallel, orbit)
-#   animate    turntables and growing orbits (render, parallel)
+#              (render, canvas, picture, parallel, orbit, Qt Core)
+#   animate    turntables and growing orbits; pure C++, no Qt (render,
+#              picture, parallel)
 #   modules    where the program's modules are and their loading, only where
 #              nobody else could have put them there; pure C++, no Qt
 #              (errors, dl)
@@ -70,9 +71,9 @@ set(orbitplot_layout_canvas picture glyphs orbit errors)
 set(orbitplot_layout_files errors Threads::Threads)
 set(orbitplot_layout_imagefile files errors Qt6::Gui PNG::PNG ZLIB::ZLIB)
 set(orbitplot_layout_shading picture canvas parallel orbit errors)
-set(orbitplot_layout_render shading canvas parallel orbit errors Qt6::Gui)
-set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
-set(orbitplot_layout_animate render parallel errors Qt6::Gui)
+set(orbitplot_layout_render shading canvas picture parallel orbit errors)
+set(orbitplot_layout_explore render canvas picture parallel orbit errors Qt6::Core)
+set(orbitplot_layout_animate render picture parallel errors)
 set(orbitplot_layout_modules errors dl)
 set(orbitplot_layout_video files picture modules errors dl)
 set(orbitplot_layout_window explore analysis datafile render imagefile files canvas picture orbit errors Qt6::Widgets)

@@ -9,7 +9,6 @@
 #include "errors/errors.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QThread>
 
 #include <chrono>
@@ -247,8 +246,8 @@ void FrameWorker::walk(std::chrono::steady_clock::time_point start)
     walkTo(m_steps);
 }
 
-QImage FrameWorker::growing(const render::RenderRequest& view, std::chrono::steady_clock::time_point start,
-                            const render::RenderProgress& drawing)
+picture::Image FrameWorker::growing(const render::RenderRequest& view, std::chrono::steady_clock::time_point start,
+                                    const render::RenderProgress& drawing)
 {
     // Too long to keep: walked afresh for the view, and shown as it grows
     // denser, each picture that of the steps walked so far, about four a

@@ -6,7 +6,8 @@
 
 #include "render/request.h"
 
-#include <QImage>
+#include "picture/image.h"
+
 #include <QObject>
 #include <QString>
 
@@ -40,7 +41,7 @@ namespace explore {
 class FrameWorker {
 public:
     struct Made {
-        QImage picture;                // empty where it failed
+        picture::Image picture;        // empty where it failed
         render::RenderRequest request; // what it shows: the view it was made of
         double seconds = 0;            // to make it
         QString failure;               // why there is none
@@ -92,8 +93,8 @@ private:
     void dispatchEvents();
     Made make();
     // The picture of an orbit too long to keep, shown as it grows.
-    QImage growing(const render::RenderRequest& view, std::chrono::steady_clock::time_point start,
-                   const render::RenderProgress& drawing);
+    picture::Image growing(const render::RenderRequest& view, std::chrono::steady_clock::time_point start,
+                           const render::RenderProgress& drawing);
     // Walks the orbit and keeps its states, showing the first part.
     void walk(std::chrono::steady_clock::time_point start);
     // `view` with `changes` made, for the first `upto` steps.

@@ -2,7 +2,6 @@
 
 #include "shading/densitymap.h"
 #include "shading/meanmap.h"
-#include "qtpicture.h"
 #include "request.h"
 
 #include "canvas/carriedletters.h"
@@ -15,7 +14,7 @@ namespace {
 
 // The background's black, which nothing drawn is, in `colour`; where that
 // is transparent, the picture takes an alpha channel, in place.
-void recolourBackground(picture::Image& picture, const QColor& colour)
+void recolourBackground(picture::Image& picture, const Background& colour)
 {
     // The top byte of each pixel of RGB32 is kept at 255 already.
     if (colour.alpha() < 255)
@@ -45,18 +44,18 @@ void readyText(const RenderRequest& request)
         canvas::carriedText(orbit::endText, request.scale);
 }
 
-QImage finishPicture(picture::Image painted, const RenderRequest& request, const ShadedFrom& maps)
+picture::Image finishPicture(picture::Image painted, const RenderRequest& request, const ShadedFrom& maps)
 {
-    if (request.background != QColor(Qt::black))
+    if (request.background != Background::black())
         recolourBackground(painted, request.background);
     if (request.depth != 16)
-        return qImageOf(std::move(painted));
+        return painted;
     picture::Image fine = sixteenBits(painted);
     if (maps.visits)
         maps.visits->refine(painted, fine, request.style, maps.wholeVisits);
     if (maps.means)
         maps.means->refine(painted, fine, *request.style.colours, request.style.gamma, maps.wholeMeans);
-    return qImageOf(std::move(fine));
+    return fine;
 }
 
 } // namespace render

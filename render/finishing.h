@@ -6,8 +6,6 @@
 
 #include "picture/image.h"
 
-#include <QColor>
-#include <QImage>
 
 #include <string>
 #include <string_view>
@@ -70,7 +68,6 @@ struct ShadedFrom {
 // put in, and at 16 bits a channel where asked for, each shade then at its
 // very place in the map. Throws orbitplot::OutOfMemory where the 16-bit
 // picture cannot be had.
-// The finished picture is handed on as a QImage over its own pixels.
-QImage finishPicture(picture::Image painted, const RenderRequest& request, const ShadedFrom& maps);
+picture::Image finishPicture(picture::Image painted, const RenderRequest& request, const ShadedFrom& maps);
 
 } // namespace render

@@ -52,8 +52,8 @@ void FrameMaker::project(const Plan& plan, const KeptStates& kept, const std::op
     });
 }
 
-QImage FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
-                        const std::function<void()>& check)
+picture::Image FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
+                                 const std::function<void()>& check)
 {
     const Plan plan(request);
     // One thread: the states projected as the picture takes them.
@@ -66,7 +66,7 @@ QImage FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
     project(plan, kept, frameBands(plan, m_crew.size()));
     // The points' memory, the sort's and the picture's come back for the
     // next frame: no new pages for each.
-    QImage made = renderFromPoints(plan, std::move(m_at), std::move(m_values), m_crew, m_scratch);
+    picture::Image made = renderFromPoints(plan, std::move(m_at), std::move(m_values), m_crew, m_scratch);
     m_at = std::move(m_scratch.sorting.unsortedAt);
     m_values = std::move(m_scratch.sorting.unsortedValues);
     return made;

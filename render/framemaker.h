@@ -9,7 +9,7 @@
 
 #include "parallel/workcrew.h"
 
-#include <QImage>
+#include "picture/image.h"
 
 #include <functional>
 
@@ -30,8 +30,8 @@ public:
     // Made on one thread, it calls check() every million states, and what
     // that throws comes out here. Throws orbit::RuntimeFault or
     // orbitplot::OutOfMemory.
-    QImage frame(const RenderRequest& request, const KeptStates& kept,
-                 const std::function<void()>& check = {});
+    picture::Image frame(const RenderRequest& request, const KeptStates& kept,
+                         const std::function<void()>& check = {});
 
     // The bounds of the kept states' points from the view of `request`.
     TwipsBounds bounds(const RenderRequest& request, const KeptStates& kept);

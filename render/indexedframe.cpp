@@ -1,7 +1,6 @@
 #include "indexedframe.h"
 
 #include "finishing.h"
-#include "qtpicture.h"
 #include "projection.h"
 
 #include "shading/densitymap.h"
@@ -18,8 +17,6 @@
 
 #include "errors/errors.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -27,13 +24,14 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 #include <unordered_map>
 
 namespace render {
 
 struct FrameMarks {
     // What they were drawn for.
-    QSize size;
+    picture::Size size;
     Placement place;
     double xoff, yoff, xscale, yscale;
     bool plain;
@@ -42,7 +40,7 @@ struct FrameMarks {
     // A bit a pixel, as the points' bits: the axes', and the marker's and
     // its text's.
     std::vector<std::uint64_t> under, over;
-    QRgb underColour = 0, overColour = 0;
+    picture::Rgb underColour = 0, overColour = 0;
     bool anyUnder = false, anyOver = false;
     // Each layer is of one colour; else its frames are not made here.
     bool even = true;
@@ -58,20 +56,21 @@ struct FrameMarks {
 namespace {
 
 // The background a canvas is filled with.
-constexpr QRgb blank = 0xff000000u;
+constexpr picture::Rgb blank = 0xff000000u;
 // RGB32 leaves a pixel's top byte undefined; a palette reads it as opaque.
-constexpr QRgb opaque = 0xff000000u;
+constexpr picture::Rgb opaque = 0xff000000u;
 
 // The pixels of `image` that differ from the blank, as bits, and their
 // colour; false where they are of more than one.
-bool bitsOf(const picture::Image& image, int wordsPerLine, std::vector<std::uint64_t>& bits, QRgb& colour, bool& any)
+bool bitsOf(const picture::Image& image, int wordsPerLine, std::vector<std::uint64_t>& bits, picture::Rgb& colour,
+            bool& any)
 {
     const int width = image.width();
     const int height = image.height();
     bits.assign(std::size_t(wordsPerLine) * std::size_t(height), 0);
     bool even = true;
     for (int y = 0; y < height; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const picture::Rgb* line = reinterpret_cast<const picture::Rgb*>(image.constScanLine(y));
         std::uint64_t* words = bits.data() + std::size_t(y) * std::size_t(wordsPerLine);
         for (int x = 0; x < width; ++x) {
             if (line[x] == blank)
@@ -102,8 +101,7 @@ std::shared_ptr<const FrameMarks> drawMarks(const Plan& plan, const Placement& p
     marks->yscale = plan.view.yscale;
     marks->plain = plan.request.plain;
     marks->wordsPerLine = (plan.size.width() + 63) / 64;
-    canvas::CanvasImage picture(pictureSize(plan.size), picturePoint(place.origin), canvas::foregroundColour,
-                                place.scale);
+    canvas::CanvasImage picture(plan.size, place.origin, canvas::foregroundColour, place.scale);
     TextHeldBack surface(picture);
     if (!plan.request.plain)
         orbit::drawAxes(surface, plan.view);
@@ -115,7 +113,7 @@ std::shared_ptr<const FrameMarks> drawMarks(const Plan& plan, const Placement& p
         // with a row to spare either way.
         const std::shared_ptr<const glyphs::TextMask> letters = canvas::carriedText(orbit::endText, place.scale);
         const int textTop =
-            canvas::PixelGrid(picturePoint(place.origin), place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
+            canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
         if (0 <= textTop + letters->height && plan.size.height() >= textTop)
             surface.printHeldBack();
     }
@@ -124,13 +122,10 @@ std::shared_ptr<const FrameMarks> drawMarks(const Plan& plan, const Placement& p
     return marks;
 }
 
-[[noreturn]] void outOfMemory(QSize size, std::size_t bytes)
+[[noreturn]] void outOfMemory(picture::Size size, std::size_t bytes)
 {
-    throw orbitplot::OutOfMemory(QStringLiteral("for a frame of %1 x %2 pixels")
-                                     .arg(size.width())
-                                     .arg(size.height())
-                                     .toStdString(),
-                                 bytes);
+    throw orbitplot::OutOfMemory(
+        "for a frame of " + std::to_string(size.width()) + " x " + std::to_string(size.height()) + " pixels", bytes);
 }
 
 // Where no colour is found yet.
@@ -140,10 +135,10 @@ constexpr std::int64_t nowhere = std::numeric_limits<std::int64_t>::max();
 // place as it is first seen.
 class Palette {
 public:
-    explicit Palette(std::vector<QRgb>& colours) : m_colours(colours) { m_colours.clear(); }
+    explicit Palette(std::vector<picture::Rgb>& colours) : m_colours(colours) { m_colours.clear(); }
 
     // The place of `colour`, given it where it is new; -1 beyond 256.
-    int placeOf(QRgb colour)
+    int placeOf(picture::Rgb colour)
     {
         colour |= opaque;
         if (const auto found = m_places.find(colour); found != m_places.end())
@@ -156,8 +151,8 @@ public:
     }
 
 private:
-    std::vector<QRgb>& m_colours;
-    std::unordered_map<QRgb, int> m_places;
+    std::vector<picture::Rgb>& m_colours;
+    std::unordered_map<picture::Rgb, int> m_places;
 };
 
 } // namespace
@@ -197,7 +192,7 @@ void IndexedFrame::markPoints(const Plan& plan, const Placement& place, const Ke
     } catch (const std::bad_alloc&) {
         outOfMemory(m_size, std::size_t(width) * std::size_t(height) * (m_density ? sizeof(std::uint32_t) : 1));
     }
-    const canvas::PixelGrid grid(picturePoint(place.origin), place.scale);
+    const canvas::PixelGrid grid(place.origin, place.scale);
     // A slice at a time, small enough to stay in the nearest caches.
     constexpr std::size_t slice = 4096;
     std::array<orbit::TwipsPoint, slice> points;
@@ -241,9 +236,9 @@ namespace {
 
 // A pixel's colour once the picture is finished: its black is the
 // background's.
-QRgb finished(QRgb colour, const RenderRequest& request)
+picture::Rgb finished(picture::Rgb colour, const RenderRequest& request)
 {
-    return colour == qRgb(0, 0, 0) ? request.background.rgba() : colour;
+    return colour == picture::rgb(0, 0, 0) ? request.background.rgba() : colour;
 }
 
 } // namespace
@@ -254,8 +249,8 @@ bool IndexedFrame::indexPlain(const RenderRequest& request)
     const orbit::Colour dot = orbit::orbitColour;
     // Background, axis, point, marker: each pixel is one of the four, the
     // marker over the point over the axis.
-    const std::array<QRgb, 4> colourOf{finished(blank, request), finished(marks.underColour, request),
-                                       finished(qRgb(dot.red, dot.green, dot.blue), request),
+    const std::array<picture::Rgb, 4> colourOf{finished(blank, request), finished(marks.underColour, request),
+                                       finished(picture::rgb(dot.red, dot.green, dot.blue), request),
                                        finished(marks.overColour, request)};
     std::array<std::int64_t, 4> firstAt{nowhere, nowhere, nowhere, nowhere};
     std::array<bool, 4> looking{true, marks.anyUnder, true, marks.anyOver};
@@ -308,7 +303,7 @@ bool IndexedFrame::indexDensity(const RenderRequest& request)
     // The place of each count's shade, for the counts of most pixels.
     std::vector<std::int16_t> placeOfCount(std::size_t(std::min<std::uint32_t>(most, 1u << 16)) + 1, -1);
     int background = -1, axis = -1, marker = -1;
-    const auto placed = [&](int& place, QRgb colour) {
+    const auto placed = [&](int& place, picture::Rgb colour) {
         if (place < 0)
             place = palette.placeOf(finished(colour, request));
         return place;

@@ -5,8 +5,8 @@
 #include "plan.h"
 #include "request.h"
 
-#include <QRgb>
-#include <QSize>
+#include "picture/rgb.h"
+#include "picture/geometry.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,9 +59,9 @@ public:
     bool make(const RenderRequest& request, const KeptStates& kept, const std::function<void()>& check = {});
 
     // Of the frame made last.
-    QSize size() const { return m_size; }
+    picture::Size size() const { return m_size; }
     // Its colours in the order they first appear, row by row.
-    const std::vector<QRgb>& colours() const { return m_colours; }
+    const std::vector<picture::Rgb>& colours() const { return m_colours; }
     // Row y, each pixel's place in colours() in `bits` bits (1, 2, 4 or 8,
     // enough for them all), the first pixel in the high bits of the first
     // byte and the last byte's unused bits 0: (width x bits + 7) / 8 bytes.
@@ -75,13 +75,13 @@ private:
 
     std::shared_ptr<FrameMarksCache> m_cache;
     std::shared_ptr<const FrameMarks> m_marks;
-    QSize m_size;
+    picture::Size m_size;
     int m_wordsPerLine = 0;
     bool m_density = false;
     std::vector<std::uint64_t> m_bits;   // plain: a bit a pixel its points fall on
     std::vector<std::uint32_t> m_counts; // density: each pixel's visits
     std::vector<std::uint8_t> m_index;   // density: each pixel's index
-    std::vector<QRgb> m_colours;
+    std::vector<picture::Rgb> m_colours;
     // Plain: the index of each kind of pixel (background, axis, point,
     // marker), and its row's words of each kind, for packing.
     int m_indexOf[4] = {0, 0, 0, 0};

@@ -10,14 +10,14 @@ namespace {
 constexpr double leastScale = 1e-3;
 
 // A pan that --pan takes.
-QPoint withinReach(QPoint pan)
+picture::Point withinReach(picture::Point pan)
 {
     const int far = RenderRequest::farthestPan;
     return {std::clamp(pan.x(), -far, far), std::clamp(pan.y(), -far, far)};
 }
 
 // The pan that puts twips (0, 0) at `origin` at the request's scale.
-QPoint panfor(RenderRequest request, QPoint origin)
+picture::Point panfor(RenderRequest request, picture::Point origin)
 {
     request.pan = {};
     return withinReach(origin - centred(request, pictureSize(request)).origin);
@@ -51,23 +51,23 @@ RenderRequest fittedTo(RenderRequest request, const TwipsBounds& bounds)
     return request;
 }
 
-RenderRequest zoomed(RenderRequest request, double factor, QPointF at)
+RenderRequest zoomed(RenderRequest request, double factor, PlaceF at)
 {
-    const QSize size = pictureSize(request);
+    const picture::Size size = pictureSize(request);
     request.size = size;
     const Placement before = centred(request, size);
     const double scale =
         std::clamp(request.scale * factor, leastScale, RenderRequest::largestSizedScale);
     // Pixel `at` shows the same twips before and after.
     const double kept = scale / request.scale;
-    const QPoint origin(int(std::lround(at.x() - (at.x() - before.origin.x()) * kept)),
+    const picture::Point origin(int(std::lround(at.x() - (at.x() - before.origin.x()) * kept)),
                         int(std::lround(at.y() - (at.y() - before.origin.y()) * kept)));
     request.scale = scale;
     request.pan = panfor(request, origin);
     return request;
 }
 
-RenderRequest panned(RenderRequest request, QPoint by)
+RenderRequest panned(RenderRequest request, picture::Point by)
 {
     request.pan = withinReach(request.pan + by);
     return request;

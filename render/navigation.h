@@ -3,8 +3,7 @@
 #include "placement.h"
 #include "request.h"
 
-#include <QPoint>
-#include <QPointF>
+#include "picture/geometry.h"
 
 namespace render {
 
@@ -20,11 +19,23 @@ RenderRequest turned(RenderRequest request, double theta, double phi, double rho
 // picture as --fit fills it.
 RenderRequest fittedTo(RenderRequest request, const TwipsBounds& bounds);
 
+// A place on the picture to a fraction of a pixel: x across, y down.
+class PlaceF {
+public:
+    constexpr PlaceF(double x, double y) : m_x(x), m_y(y) {}
+    constexpr double x() const { return m_x; }
+    constexpr double y() const { return m_y; }
+
+private:
+    double m_x;
+    double m_y;
+};
+
 // Zoomed by `factor`, the point under pixel `at` staying where it is (to
 // the nearest pixel); the scale kept from 1/1000 to 256.
-RenderRequest zoomed(RenderRequest request, double factor, QPointF at);
+RenderRequest zoomed(RenderRequest request, double factor, PlaceF at);
 
 // The orbit moved by `by` pixels.
-RenderRequest panned(RenderRequest request, QPoint by);
+RenderRequest panned(RenderRequest request, picture::Point by);
 
 } // namespace render

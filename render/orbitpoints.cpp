@@ -1,7 +1,6 @@
 #include "orbitpoints.h"
 
 #include "drawwalk.h"
-#include "qtpicture.h"
 
 #include "orbit/walkorbit.h"
 
@@ -189,7 +188,7 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     // Found already where the points were made for this very grid and
     // these bands.
     std::optional<SortRoom::Found> found = room ? std::exchange(room->found, std::nullopt) : std::nullopt;
-    if (found && !(picturePoint(found->origin) == grid.pixelAt(0, 0) && found->scale == grid.scale() && found->width == width &&
+    if (found && !(found->origin == grid.pixelAt(0, 0) && found->scale == grid.scale() && found->width == width &&
                    found->bands == bands && std::size_t(found->slices) == found->inSlice.size()))
         found.reset();
     const int slices = found ? found->slices : std::max(1, std::min(crew.size() * 4, int(m_at.size() >> 16)));

@@ -44,7 +44,7 @@ struct SortRoom {
     // The points' bands, found already as they were made, slice by slice
     // (`bandOf` holds each one's): what the sort would find first.
     struct Found {
-        QPoint origin; // of the grid they were found on
+        picture::Point origin; // of the grid they were found on
         double scale = 1;
         int width = 0;
         int bands = 0;

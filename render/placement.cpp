@@ -28,9 +28,9 @@ namespace {
 
 // The window's frame, `frame` pixels at `scale`, at the centre of a
 // picture of `size`, moved by `pan`.
-Placement centredFrame(QSize frame, QSize size, double scale, QPoint pan)
+Placement centredFrame(picture::Size frame, picture::Size size, double scale, picture::Point pan)
 {
-    return {QPoint((size.width() - frame.width()) / 2,
+    return {picture::Point((size.width() - frame.width()) / 2,
                    int(std::floor(canvas::windowFrame.top * scale)) + (size.height() - frame.height()) / 2) +
                 pan,
             scale};
@@ -38,7 +38,7 @@ Placement centredFrame(QSize frame, QSize size, double scale, QPoint pan)
 
 // The scale and place at which points of `bounds` fill a picture of
 // `size`, moved by `pan`; none where they hold no extent.
-std::optional<Placement> filling(const TwipsBounds& bounds, QSize size, QPoint pan)
+std::optional<Placement> filling(const TwipsBounds& bounds, picture::Size size, picture::Point pan)
 {
     const double width = bounds.right - bounds.left;
     const double height = bounds.bottom - bounds.top;
@@ -54,7 +54,7 @@ std::optional<Placement> filling(const TwipsBounds& bounds, QSize size, QPoint p
     const auto corner = [&](double middle, int pixels) {
         return int(std::floor(pixels / 2.0 - middle * scale / twips));
     };
-    return Placement{QPoint(corner((bounds.left + bounds.right) / 2, size.width()),
+    return Placement{picture::Point(corner((bounds.left + bounds.right) / 2, size.width()),
                             corner((bounds.top + bounds.bottom) / 2, size.height())) +
                          pan,
                      scale};
@@ -62,7 +62,7 @@ std::optional<Placement> filling(const TwipsBounds& bounds, QSize size, QPoint p
 
 } // namespace
 
-Placement centred(const RenderRequest& request, QSize size)
+Placement centred(const RenderRequest& request, picture::Size size)
 {
     return centredFrame(frameSize(request.scale), size, request.scale, request.pan);
 }
@@ -72,7 +72,7 @@ Placement centred(const Plan& plan)
     return centredFrame(plan.frame, plan.size, plan.request.scale, plan.request.pan);
 }
 
-Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, QSize size)
+Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, picture::Size size)
 {
     return filling(bounds, size, request.pan).value_or(centred(request, size));
 }

@@ -4,8 +4,7 @@
 
 #include "orbit/view.h"
 
-#include <QPoint>
-#include <QSize>
+#include "picture/geometry.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,7 +37,7 @@ private:
 
 // Where twips fall on a picture, and at what scale.
 struct Placement {
-    QPoint origin; // the pixel of twips (0, 0)
+    picture::Point origin; // the pixel of twips (0, 0)
     double scale;
 };
 
@@ -46,13 +45,13 @@ struct Plan;
 
 // The window's frame at the request's scale, at the centre of a picture of
 // `size`.
-Placement centred(const RenderRequest& request, QSize size);
+Placement centred(const RenderRequest& request, picture::Size size);
 // The window's frame at the centre of the planned picture.
 Placement centred(const Plan& plan);
 
 // The scale and place at which the orbit's points, of `bounds`, fill a
 // picture of `size` but for a margin of 2% each way, keeping their aspect.
-Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, QSize size);
+Placement fittedTo(const TwipsBounds& bounds, const RenderRequest& request, picture::Size size);
 // The same for the planned picture.
 Placement fittedTo(const TwipsBounds& bounds, const Plan& plan);
 

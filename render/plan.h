@@ -5,7 +5,7 @@
 
 #include "orbit/view.h"
 
-#include <QSize>
+#include "picture/geometry.h"
 
 #include <cstdint>
 
@@ -26,8 +26,8 @@ struct Plan {
     }
 
     RenderRequest request;
-    QSize size;
-    QSize frame; // the window's frame at the request's scale
+    picture::Size size;
+    picture::Size frame; // the window's frame at the request's scale
     orbit::ViewFields view;
     orbit::ViewTurns turns;
     std::int64_t skipped; // never more than the steps

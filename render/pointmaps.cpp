@@ -1,22 +1,22 @@
 #include "pointmaps.h"
 #include "projection.h"
-#include "qtpicture.h"
 
 #include "orbit/colour.h"
 
 namespace render {
 
-PointMaps::PointMaps(const RenderRequest& request, QSize size, canvas::PixelGrid grid, bool relayed) : extent(size)
+PointMaps::PointMaps(const RenderRequest& request, picture::Size size, canvas::PixelGrid grid, bool relayed)
+    : extent(size)
 {
     if (byMeans(request))
-        means.emplace(pictureSize(size), grid, relayed);
+        means.emplace(size, grid, relayed);
     else if (request.density)
-        visits.emplace(pictureSize(size), grid, relayed);
+        visits.emplace(size, grid, relayed);
     else
-        marks.emplace(pictureSize(size), grid, relayed);
+        marks.emplace(size, grid, relayed);
 }
 
-void PointMaps::restart(const RenderRequest& request, QSize size, canvas::PixelGrid grid)
+void PointMaps::restart(const RenderRequest& request, picture::Size size, canvas::PixelGrid grid)
 {
     const bool same = size == extent && (byMeans(request) ? means.has_value()
                                          : request.density ? visits.has_value()
@@ -27,11 +27,11 @@ void PointMaps::restart(const RenderRequest& request, QSize size, canvas::PixelG
         marks.reset();
         extent = size;
         if (byMeans(request))
-            means.emplace(pictureSize(size), grid, false);
+            means.emplace(size, grid, false);
         else if (request.density)
-            visits.emplace(pictureSize(size), grid, false);
+            visits.emplace(size, grid, false);
         else
-            marks.emplace(pictureSize(size), grid, false);
+            marks.emplace(size, grid, false);
     } else if (means) {
         means->restart(grid);
     } else if (visits) {

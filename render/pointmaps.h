@@ -9,7 +9,7 @@
 
 #include "canvas/pixelgrid.h"
 
-#include <QSize>
+#include "picture/geometry.h"
 
 #include <optional>
 
@@ -26,12 +26,12 @@ namespace render {
 struct PointMaps {
     // Throws orbitplot::OutOfMemory where the map cannot be had. Relayed,
     // points added one at a time are taken on a thread of the map's own.
-    PointMaps(const RenderRequest& request, QSize size, canvas::PixelGrid grid, bool relayed);
+    PointMaps(const RenderRequest& request, picture::Size size, canvas::PixelGrid grid, bool relayed);
 
     // Unrelayed, ready for another picture's points, as if made anew for
     // `request`, `size` and `grid`: its memory kept where the map it needs
     // is the one it has, of that size.
-    void restart(const RenderRequest& request, QSize size, canvas::PixelGrid grid);
+    void restart(const RenderRequest& request, picture::Size size, canvas::PixelGrid grid);
 
     // Each of a chunk's points, on this thread.
     void addAll(const shading::PointChunk& chunk)
@@ -61,7 +61,7 @@ struct PointMaps {
     std::optional<shading::MeanMap> means;
     std::optional<shading::DensityMap> visits;
     std::optional<shading::VisitedPixels> marks;
-    QSize extent;
+    picture::Size extent;
 };
 
 } // namespace render

@@ -1,7 +1,6 @@
 #include "progressivepicture.h"
 
 #include "finishing.h"
-#include "qtpicture.h"
 #include "placement.h"
 #include "projection.h"
 
@@ -23,7 +22,7 @@ canvas::PixelGrid gridOf(const Plan& plan)
 {
     readyText(plan.request);
     const Placement place = centred(plan);
-    return canvas::PixelGrid(picturePoint(place.origin), place.scale);
+    return canvas::PixelGrid(place.origin, place.scale);
 }
 
 } // namespace
@@ -52,12 +51,12 @@ void ProgressivePicture::takeStates(std::span<const orbit::Point3> states, std::
     }
 }
 
-QImage ProgressivePicture::picture()
+picture::Image ProgressivePicture::picture()
 {
     // Drawn afresh as renderOrbit draws it: the axes, the orbit, the end.
     const RenderRequest& request = m_plan.request;
     const Placement place = centred(m_plan);
-    canvas::CanvasImage canvas(pictureSize(m_plan.size), picturePoint(place.origin), canvas::foregroundColour,
+    canvas::CanvasImage canvas(m_plan.size, place.origin, canvas::foregroundColour,
                                place.scale);
     if (!request.plain)
         orbit::drawAxes(canvas, m_plan.view);

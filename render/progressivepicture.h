@@ -6,7 +6,7 @@
 
 #include "orbit/resumablewalk.h"
 
-#include <QImage>
+#include "picture/image.h"
 
 #include <cstdint>
 #include <optional>
@@ -40,7 +40,7 @@ public:
     void walkTo(std::int64_t upto, progress&& told);
 
     // The picture of the steps walked so far.
-    QImage picture();
+    picture::Image picture();
 
 private:
     Plan m_plan;

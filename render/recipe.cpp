@@ -10,78 +10,87 @@ namespace {
 
 // The shortest decimal that reads back as the same double, whatever the
 // locale.
-QString exactly(double value)
+std::string exactly(double value)
 {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
-    return QString::fromLatin1(text, written.ptr - text);
+    return std::string(text, written.ptr);
 }
 
 // The option as the recipe writes it: --steps.
-QString dashed(QLatin1String name)
+std::string dashed(std::string_view name)
 {
-    return QStringLiteral("--") + name;
+    return "--" + std::string(name);
+}
+
+// The words joined, `between` between each two.
+std::string joined(const std::vector<std::string>& words, char between)
+{
+    std::string line;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            line += between;
+        line += words[i];
+    }
+    return line;
 }
 
 } // namespace
 
-QStringList optionsOf(const RenderRequest& request)
+std::vector<std::string> optionsOf(const RenderRequest& request)
 {
     namespace option = optionNames;
     static constexpr const char* shadings[] = {"log", "linear", "sqrt", "eqhist"};
-    QStringList options{dashed(option::steps),
-                        QString::number(request.steps),
-                        dashed(option::skip),
-                        QString::number(request.skip),
-                        dashed(option::view),
-                        exactly(request.theta) + QLatin1Char(',') + exactly(request.phi) + QLatin1Char(',') +
-                            exactly(request.rho)};
+    std::vector<std::string> options{dashed(option::steps),
+                                     std::to_string(request.steps),
+                                     dashed(option::skip),
+                                     std::to_string(request.skip),
+                                     dashed(option::view),
+                                     exactly(request.theta) + ',' + exactly(request.phi) + ',' + exactly(request.rho)};
+    const auto add = [&options](std::initializer_list<std::string> words) {
+        options.insert(options.end(), words);
+    };
     if (request.fit)
-        options << dashed(option::fit);
+        add({dashed(option::fit)});
     else
-        options << dashed(option::scale) << exactly(request.scale);
+        add({dashed(option::scale), exactly(request.scale)});
     if (!request.size.isEmpty())
-        options << dashed(option::size)
-                << QStringLiteral("%1x%2").arg(request.size.width()).arg(request.size.height());
+        add({dashed(option::size), std::to_string(request.size.width()) + 'x' + std::to_string(request.size.height())});
     if (!request.pan.isNull())
-        options << dashed(option::pan) << QStringLiteral("%1,%2").arg(request.pan.x()).arg(request.pan.y());
+        add({dashed(option::pan), std::to_string(request.pan.x()) + ',' + std::to_string(request.pan.y())});
     if (request.plain)
-        options << dashed(option::plain);
-    if (request.background != QColor(Qt::black))
-        options << dashed(option::background)
-                << (request.background.alpha() < 255 ? QStringLiteral("transparent") : request.background.name());
+        add({dashed(option::plain)});
+    if (request.background != Background::black())
+        add({dashed(option::background),
+             request.background.alpha() < 255 ? std::string("transparent") : request.background.name()});
     if (request.density) {
-        const std::string_view map = request.style.colours->name;
-        options << dashed(option::density) << dashed(option::colours)
-                << QString::fromLatin1(map.data(), qsizetype(map.size()));
+        add({dashed(option::density), dashed(option::colours), std::string(request.style.colours->name)});
         if (request.style.by == shading::Colouring::Visits)
-            options << dashed(option::shade) << QString::fromLatin1(shadings[int(request.style.shade)]);
+            add({dashed(option::shade), shadings[int(request.style.shade)]});
         else
-            options << dashed(option::colourBy)
-                    << QString::fromLatin1(request.style.by == shading::Colouring::Depth ? "depth" : "time");
-        options << dashed(option::gamma) << exactly(request.style.gamma);
+            add({dashed(option::colourBy), request.style.by == shading::Colouring::Depth ? "depth" : "time"});
+        add({dashed(option::gamma), exactly(request.style.gamma)});
         if (request.depth != 8)
-            options << dashed(option::depth) << QString::number(request.depth);
+            add({dashed(option::depth), std::to_string(request.depth)});
     }
-    QStringList parameters;
+    std::vector<std::string> parameters;
     for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i)
         if (orbit::differsFromDefault(request.map, i))
-            parameters << QString::fromLatin1(orbit::parameterNames[i].data(),
-                                              qsizetype(orbit::parameterNames[i].size())) +
-                              QLatin1Char('=') + exactly(orbit::parameterAt(request.map, i));
-    if (!parameters.isEmpty())
-        options << dashed(option::set) << parameters.join(QLatin1Char(','));
+            parameters.push_back(std::string(orbit::parameterNames[i]) + '=' +
+                                 exactly(orbit::parameterAt(request.map, i)));
+    if (!parameters.empty())
+        add({dashed(option::set), joined(parameters, ',')});
     return options;
 }
 
-QString software()
+std::string software()
 {
-    return QStringLiteral("orbitplot " ORBITPLOT_VERSION);
+    return "orbitplot " ORBITPLOT_VERSION;
 }
 
-QString recipeOf(const RenderRequest& request)
+std::string recipeOf(const RenderRequest& request)
 {
-    return QStringLiteral("v%1 ").arg(recipeVersion) + optionsOf(request).join(QLatin1Char(' '));
+    return "v" + std::to_string(recipeVersion) + ' ' + joined(optionsOf(request), ' ');
 }
 
 } // namespace render

@@ -2,9 +2,9 @@
 
 #include "request.h"
 
-#include <QLatin1String>
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace render {
 
@@ -18,33 +18,33 @@ inline constexpr int recipeVersion = 1;
 // The names, without their dashes, of the options a recipe gives: the
 // program's table of options has them from here.
 namespace optionNames {
-inline constexpr QLatin1String steps("steps");
-inline constexpr QLatin1String skip("skip");
-inline constexpr QLatin1String view("view");
-inline constexpr QLatin1String scale("scale");
-inline constexpr QLatin1String fit("fit");
-inline constexpr QLatin1String size("size");
-inline constexpr QLatin1String pan("pan");
-inline constexpr QLatin1String plain("plain");
-inline constexpr QLatin1String background("background");
-inline constexpr QLatin1String density("density");
-inline constexpr QLatin1String colours("colours");
-inline constexpr QLatin1String shade("shade");
-inline constexpr QLatin1String colourBy("colour-by");
-inline constexpr QLatin1String gamma("gamma");
-inline constexpr QLatin1String depth("depth");
-inline constexpr QLatin1String set("set");
+inline constexpr std::string_view steps("steps");
+inline constexpr std::string_view skip("skip");
+inline constexpr std::string_view view("view");
+inline constexpr std::string_view scale("scale");
+inline constexpr std::string_view fit("fit");
+inline constexpr std::string_view size("size");
+inline constexpr std::string_view pan("pan");
+inline constexpr std::string_view plain("plain");
+inline constexpr std::string_view background("background");
+inline constexpr std::string_view density("density");
+inline constexpr std::string_view colours("colours");
+inline constexpr std::string_view shade("shade");
+inline constexpr std::string_view colourBy("colour-by");
+inline constexpr std::string_view gamma("gamma");
+inline constexpr std::string_view depth("depth");
+inline constexpr std::string_view set("set");
 } // namespace optionNames
 
 // The options that make the picture of `request`, in the recipe's order,
 // each number written so that it reads back as the same; last, where its
 // map is not the window's, one --set of every parameter that differs.
-QStringList optionsOf(const RenderRequest& request);
+std::vector<std::string> optionsOf(const RenderRequest& request);
 
 // What made a picture: "orbitplot" and its version.
-QString software();
+std::string software();
 
 // The recipe of `request`.
-QString recipeOf(const RenderRequest& request);
+std::string recipeOf(const RenderRequest& request);
 
 } // namespace render

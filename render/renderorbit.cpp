@@ -2,7 +2,6 @@
 
 #include "shading/densitymap.h"
 #include "drawwalk.h"
-#include "qtpicture.h"
 #include "shading/meanmap.h"
 #include "finishing.h"
 #include "placement.h"
@@ -71,11 +70,11 @@ Placement fitted(const Plan& plan, const RenderProgress& progress)
 }
 
 // The picture, drawn as a plot run draws it, its twips placed at `place`.
-QImage drawWhole(const Plan& plan, const Placement& place, const RenderProgress& progress)
+picture::Image drawWhole(const Plan& plan, const Placement& place, const RenderProgress& progress)
 {
     // Its text is drawn from the program's own letters: no font is loaded,
     // and no setting of the machine's changes its pixels.
-    canvas::CanvasImage picture(pictureSize(plan.size), picturePoint(place.origin), canvas::foregroundColour, place.scale);
+    canvas::CanvasImage picture(plan.size, place.origin, canvas::foregroundColour, place.scale);
     TextHeldBack surface(picture);
     VisitMaps maps;
     drawRequested(surface, picture, plan, maps, progress);
@@ -86,7 +85,7 @@ QImage drawWhole(const Plan& plan, const Placement& place, const RenderProgress&
 
 } // namespace
 
-QImage renderOrbit(const RenderRequest& request, const RenderProgress& progress)
+picture::Image renderOrbit(const RenderRequest& request, const RenderProgress& progress)
 {
     const Plan plan(request);
     if (!plan.request.fit)

@@ -2,7 +2,7 @@
 
 #include "request.h"
 
-#include <QImage>
+#include "picture/image.h"
 
 namespace render {
 
@@ -10,6 +10,6 @@ namespace render {
 // the marker and "end" (or the orbit alone, plain). With fit, the orbit is
 // walked twice: once for its bounds, once to draw it. Throws orbit::RuntimeFault on a fault of the run,
 // orbitplot::OutOfMemory for a picture that cannot be had.
-QImage renderOrbit(const RenderRequest& request, const RenderProgress& progress = {});
+picture::Image renderOrbit(const RenderRequest& request, const RenderProgress& progress = {});
 
 } // namespace render

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace render {
 
@@ -21,6 +22,15 @@ int scaled(int pixels, double scale)
 
 } // namespace
 
+std::string Background::name() const
+{
+    const picture::Rgb colour = rgba();
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", picture::red(colour), picture::green(colour),
+                  picture::blue(colour));
+    return text;
+}
+
 orbit::ViewFields viewOf(const RenderRequest& request)
 {
     orbit::ViewFields view = orbit::standardView;
@@ -30,12 +40,12 @@ orbit::ViewFields viewOf(const RenderRequest& request)
     return view;
 }
 
-QSize frameSize(double scale)
+picture::Size frameSize(double scale)
 {
     return {scaled(frameWidth, scale), scaled(frameHeight, scale)};
 }
 
-QSize pictureSize(const RenderRequest& request)
+picture::Size pictureSize(const RenderRequest& request)
 {
     return request.size.isEmpty() ? frameSize(request.scale) : request.size;
 }

@@ -5,15 +5,44 @@
 #include "orbit/mapparameters.h"
 #include "orbit/view.h"
 
-#include <QColor>
-#include <QPoint>
-#include <QSize>
+#include "picture/geometry.h"
+#include "picture/rgb.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace render {
+
+// The colour of a picture's background as it was read, each channel of 16
+// bits: a colour written with 16 bits a channel that is black at 8 is
+// still not black, and a recipe names it. What is drawn takes its 8 bits.
+class Background {
+public:
+    constexpr Background() = default;
+    constexpr explicit Background(picture::Rgba64 colour) : m_colour(colour) {}
+    static constexpr Background black() { return Background(picture::Rgba64{0, 0, 0, 0xffff}); }
+    static constexpr Background transparent() { return Background(picture::Rgba64{0, 0, 0, 0}); }
+    // An opaque colour of 8 bits a channel.
+    static constexpr Background rgb(int red, int green, int blue)
+    {
+        return Background(picture::Rgba64::fromArgb32(picture::rgb(red, green, blue)));
+    }
+
+    constexpr picture::Rgba64 rgba64() const { return m_colour; }
+    // The channels to the nearest 8 bits: 255 is opaque.
+    constexpr int alpha() const { return picture::eightOf(m_colour.a); }
+    constexpr picture::Rgb rgba() const { return m_colour.toArgb32(); }
+    constexpr picture::Rgb rgb() const { return rgba() | 0xff000000u; }
+    // "#rrggbb" of rgba(), in lower case.
+    std::string name() const;
+
+    friend constexpr bool operator==(const Background&, const Background&) = default;
+
+private:
+    picture::Rgba64 m_colour{0, 0, 0, 0xffff};
+};
 
 // A picture of the orbit made without a window. Left as they are, the
 // options give the window's own picture, pixel for pixel; any other value
@@ -37,16 +66,16 @@ struct RenderRequest {
     double scale = 1; // pixels for every 15 twips
     // The picture's size; 0 x 0: the window's frame at `scale`. Another
     // size holds that frame at its centre.
-    QSize size{0, 0};
+    picture::Size size{0, 0};
     bool fit = false; // the scale and place that fill the picture with the orbit
     // The orbit moved by this many pixels from that place (centred, or
     // fitted), right and down.
-    QPoint pan{0, 0};
+    picture::Point pan{0, 0};
     bool plain = false; // no axes and no end marker
     bool density = false;
     shading::DensityStyle style{}; // of a density picture
     // What is not drawn on: black, another opaque colour, or transparent.
-    QColor background{Qt::black};
+    Background background = Background::black();
     // Bits a channel: 8, or 16 for a density picture whose shades keep
     // their very places in the map.
     int depth = 8;
@@ -69,10 +98,10 @@ inline std::int64_t drawnSteps(const RenderRequest& request)
 orbit::ViewFields viewOf(const RenderRequest& request);
 
 // The size of the window's frame at `scale`: 1520 x 1080 pixels at 1.
-QSize frameSize(double scale);
+picture::Size frameSize(double scale);
 
 // The size of the picture that `request` asks for.
-QSize pictureSize(const RenderRequest& request);
+picture::Size pictureSize(const RenderRequest& request);
 
 // Told every million steps or so how far the render has come. Whatever it
 // throws calls the render off and comes out of the call it was given to.

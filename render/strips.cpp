@@ -2,7 +2,6 @@
 
 #include "shading/densitymap.h"
 #include "finishing.h"
-#include "qtpicture.h"
 #include "shading/meanmap.h"
 #include "orbitpoints.h"
 #include "placement.h"
@@ -31,14 +30,20 @@
 #include <new>
 #include <utility>
 #include <optional>
+#include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace render {
 
 namespace {
 
 // Up to this many pixels a picture is drawn whole.
-constexpr qint64 wholePixels = qint64(32) << 20;
+constexpr std::int64_t wholePixels = std::int64_t(32) << 20;
 
 int threadsOf(const StripBudget& budget)
 {
@@ -50,13 +55,13 @@ int threadsOf(const StripBudget& budget)
 // its counts or sums; at 16 bits, its finer copy) or only counted.
 std::size_t bytesPerPixel(const RenderRequest& request, bool drawing)
 {
-    std::size_t bytes = drawing ? sizeof(QRgb) : 0;
+    std::size_t bytes = drawing ? sizeof(picture::Rgb) : 0;
     if (byMeans(request))
         bytes += sizeof(std::uint32_t) + sizeof(double);
     else if (request.density)
         bytes += sizeof(std::uint32_t);
     if (drawing && request.depth == 16)
-        bytes += sizeof(QRgba64);
+        bytes += sizeof(picture::Rgba64);
     return std::max<std::size_t>(bytes, 1);
 }
 
@@ -96,8 +101,8 @@ public:
         : m_request(plan.request), m_withText(reachedByText), m_rows(bandRows),
           m_origin(place.origin.x(), place.origin.y() - top), m_scale(place.scale)
     {
-        const QSize extent(plan.size.width(), m_rows);
-        const canvas::PixelGrid grid(picturePoint(m_origin), place.scale);
+        const picture::Size extent(plan.size.width(), m_rows);
+        const canvas::PixelGrid grid(m_origin, place.scale);
         if (drawing)
             draw(plan, std::move(target));
         if (!keptMaps) {
@@ -116,9 +121,9 @@ public:
     void draw(const Plan& plan, picture::Image target = {})
     {
         if (!target.isNull())
-            m_picture.emplace(std::move(target), picturePoint(m_origin), canvas::foregroundColour, m_scale);
+            m_picture.emplace(std::move(target), m_origin, canvas::foregroundColour, m_scale);
         else
-            m_picture.emplace(picture::Size(plan.size.width(), m_rows), picturePoint(m_origin), canvas::foregroundColour,
+            m_picture.emplace(picture::Size(plan.size.width(), m_rows), m_origin, canvas::foregroundColour,
                               m_scale);
         m_surface.emplace(*m_picture);
         if (!m_request.plain)
@@ -142,7 +147,7 @@ public:
 
     // The band finished: shaded with the whole picture's shades, the end
     // marked, the background put in, and at 16 bits where asked for.
-    QImage finish(const WholePicture& whole)
+    picture::Image finish(const WholePicture& whole)
     {
         const shading::VisitTally* wholeVisits = whole.visits ? &*whole.visits : nullptr;
         const shading::MeanRange* wholeMeans = whole.means ? &*whole.means : nullptr;
@@ -160,7 +165,7 @@ private:
     const RenderRequest& m_request;
     bool m_withText;
     int m_rows;
-    QPoint m_origin; // of the whole picture's twips, in the band's pixels
+    picture::Point m_origin; // of the whole picture's twips, in the band's pixels
     double m_scale;
     std::optional<canvas::CanvasImage> m_picture;
     std::optional<TextHeldBack> m_surface;
@@ -174,7 +179,8 @@ private:
 // each point's pixel and place in the walk, sorted, give every visited
 // pixel's visits in a run, in the order walked. Nothing is done for each
 // pixel of the band, and no memory had for them.
-WholePicture tallyOfPoints(const Plan& plan, const shading::PointChunk& points, const canvas::PixelGrid& grid, QSize extent)
+WholePicture tallyOfPoints(const Plan& plan, const shading::PointChunk& points, const canvas::PixelGrid& grid,
+                           picture::Size extent)
 {
     std::vector<std::uint64_t> keys;
     keys.reserve(points.at.size());
@@ -242,22 +248,22 @@ StripBudget stripBudgetWithin(std::size_t limit)
 
 int stripsFor(const RenderRequest& request, const StripBudget& budget)
 {
-    const QSize size = pictureSize(request);
-    const qint64 pixels = qint64(size.width()) * size.height();
+    const picture::Size size = pictureSize(request);
+    const std::int64_t pixels = std::int64_t(size.width()) * size.height();
     if (pixels <= wholePixels)
         return 1;
     // Bands small enough that a crew's worth are drawn at once within the
     // budget.
-    const qint64 bandPixels =
-        std::clamp<qint64>(qint64(budget.bandBytes / bytesPerPixel(request, true)) / threadsOf(budget),
+    const std::int64_t bandPixels =
+        std::clamp<std::int64_t>(std::int64_t(budget.bandBytes / bytesPerPixel(request, true)) / threadsOf(budget),
                            size.width(), wholePixels);
-    const qint64 rows = std::max<qint64>(1, bandPixels / size.width());
-    return int(std::min<qint64>(size.height(), (size.height() + rows - 1) / rows));
+    const std::int64_t rows = std::max<std::int64_t>(1, bandPixels / size.width());
+    return int(std::min<std::int64_t>(size.height(), (size.height() + rows - 1) / rows));
 }
 
 std::size_t drawingBytes(const RenderRequest& request)
 {
-    const QSize size = pictureSize(request);
+    const picture::Size size = pictureSize(request);
     return std::size_t(size.width()) * std::size_t(size.height()) * bytesPerPixel(request, true);
 }
 
@@ -268,21 +274,22 @@ namespace {
 // their walk was the first half of the progress.
 void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::WorkCrew& crew, const StripTaker& take,
                const RenderProgress& progress, const StripBudget& budget,
-               std::vector<orbit::TwipsPoint>* giveBack = nullptr, SortRoom* room = nullptr, QImage* into = nullptr,
+               std::vector<orbit::TwipsPoint>* giveBack = nullptr, SortRoom* room = nullptr,
+               picture::Image* into = nullptr,
                std::vector<std::unique_ptr<PointMaps>>* keptMaps = nullptr)
 {
     const RenderRequest& request = plan.request;
-    const QSize size = plan.size;
+    const picture::Size size = plan.size;
     strips = std::clamp(strips, 1, size.height());
-    const auto bandTop = [&](int strip) { return int(qint64(size.height()) * strip / strips); };
-    const qint64 bandPixels = qint64(size.width()) * bandTop(1) + size.width();
+    const auto bandTop = [&](int strip) { return int(std::int64_t(size.height()) * strip / strips); };
+    const std::int64_t bandPixels = std::int64_t(size.width()) * bandTop(1) + size.width();
     // Bands at once: as many as the budget holds, but no more than the
     // crew draws at once where the points are kept; where they are
     // walked again, each crew's worth is a walk.
     const bool keeping = points.kept();
     const auto atonce = [&](bool drawing) {
-        const qint64 fit = qint64(budget.bandBytes / bytesPerPixel(request, drawing)) / bandPixels;
-        return int(std::clamp<qint64>(fit, 1, keeping ? std::min(strips, crew.size()) : strips));
+        const std::int64_t fit = std::int64_t(budget.bandBytes / bytesPerPixel(request, drawing)) / bandPixels;
+        return int(std::clamp<std::int64_t>(fit, 1, keeping ? std::min(strips, crew.size()) : strips));
     };
     const auto crewsOf = [&](bool drawing) { return (strips + atonce(drawing) - 1) / atonce(drawing); };
     // Where they are walked again, each walk is a part of the progress.
@@ -298,7 +305,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     int textBottom = 0;
     if (!request.plain) {
         const std::shared_ptr<const glyphs::TextMask> letters = canvas::carriedText(orbit::endText, place.scale);
-        textTop = canvas::PixelGrid(picturePoint(place.origin), place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
+        textTop = canvas::PixelGrid(place.origin, place.scale).pixelY(orbit::endMarkerAt.y) + letters->top;
         textBottom = textTop + letters->height;
     }
     // With a row to spare either way.
@@ -313,7 +320,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
         std::vector<int> bandOfRow(std::size_t(size.height()));
         for (int strip = 0; strip < strips; ++strip)
             std::fill(bandOfRow.begin() + bandTop(strip), bandOfRow.begin() + bandTop(strip + 1), strip);
-        banded = points.sortIntoBands(canvas::PixelGrid(picturePoint(place.origin), place.scale), size.width(), bandOfRow,
+        banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow,
                                       strips, crew, room);
     }
     int bandsDone = 0;
@@ -327,7 +334,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     if (keptMaps)
         keptMaps->resize(std::size_t(strips));
     // Fetched once, here: the bands' threads must not detach it at once.
-    uchar* const intoBits = into ? into->bits() : nullptr;
+    std::uint8_t* const intoBits = into ? into->bits() : nullptr;
     WholePicture whole;
     // Drawn into the whole picture, the bands take no memory of their own
     // but their maps: all are made at once, and a density picture's are
@@ -338,7 +345,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
         for (int first = 0; first < strips; first += crewSize) {
             const int count = std::min(crewSize, strips - first);
             std::vector<WholePicture> found(static_cast<std::size_t>(count));
-            std::vector<QImage> finished(static_cast<std::size_t>(count));
+            std::vector<picture::Image> finished(static_cast<std::size_t>(count));
             const auto finish = [&](int i, Band& done) {
                 if (drawing)
                     finished[std::size_t(i)] = done.finish(whole);
@@ -350,7 +357,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                 const int rows = bandTop(first + i + 1) - top;
                 picture::Image target;
                 if (drawing && intoBits)
-                    target = picture::Image::over(intoBits + qsizetype(top) * into->bytesPerLine(),
+                    target = picture::Image::over(intoBits + std::ptrdiff_t(top) * into->bytesPerLine(),
                                                   picture::Size(size.width(), rows), into->bytesPerLine(),
                                                   picture::Format::RGB32);
                 return made.emplace(plan, place, top, rows, drawing, withText(top, rows), std::move(target),
@@ -365,7 +372,8 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                         return;
                     }
                     const int top = bandTop(first + i);
-                    each->draw(plan, picture::Image::over(intoBits ? intoBits + qsizetype(top) * into->bytesPerLine()
+                    each->draw(plan, picture::Image::over(intoBits ? intoBits + std::ptrdiff_t(top) *
+                                                                                    into->bytesPerLine()
                                                                    : nullptr,
                                                           picture::Size(size.width(), bandTop(first + i + 1) - top),
                                                           into ? into->bytesPerLine() : 0, picture::Format::RGB32));
@@ -376,12 +384,12 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                 crew.run(count, [&](int i) {
                     const int top = bandTop(first + i);
                     const shading::PointChunk own = banded->band(first + i);
-                    const QSize extent(size.width(), bandTop(first + i + 1) - top);
+                    const picture::Size extent(size.width(), bandTop(first + i + 1) - top);
                     // A band of many pixels and few points is tallied from
                     // its points alone (its pixels numbered within 32
                     // bits); one of few pixels, from its counts.
-                    const qint64 pixels = qint64(extent.width()) * extent.height();
-                    if (pixels > 8 * qint64(own.at.size()) && pixels < (qint64(1) << 32)) {
+                    const std::int64_t pixels = std::int64_t(extent.width()) * extent.height();
+                    if (pixels > 8 * std::int64_t(own.at.size()) && pixels < (std::int64_t(1) << 32)) {
                         found[std::size_t(i)] = tallyOfPoints(
                             plan, own, canvas::PixelGrid(picture::Point(place.origin.x(), place.origin.y() - top), place.scale),
                             extent);
@@ -414,10 +422,10 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
             }
             for (const WholePicture& each : found)
                 whole.add(each);
-            for (QImage& strip : finished) {
+            for (picture::Image& strip : finished) {
                 if (drawing)
                     take(strip);
-                strip = QImage();
+                strip = picture::Image();
             }
             bandProgress(count);
         }
@@ -445,7 +453,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
 std::size_t leastBytes(const Plan& plan, int strips, const StripBudget& budget, std::size_t kept)
 {
     constexpr std::size_t mib = std::size_t(1) << 20;
-    const QSize size = plan.size;
+    const picture::Size size = plan.size;
     const std::size_t perrow = std::size_t(size.width()) * bytesPerPixel(plan.request, true);
     const int rows = (size.height() + std::max(strips, 1) - 1) / std::max(strips, 1);
     const std::size_t drawing = std::size_t(size.width()) * std::size_t(size.height()) * bytesPerPixel(plan.request, true);
@@ -475,39 +483,40 @@ void renderInStrips(const RenderRequest& request, int strips, const StripTaker& 
     drawBands(plan, strips, points, crew, take, progress, budget);
 }
 
-QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack)
+picture::Image renderFromPoints(const RenderRequest& request, std::vector<orbit::TwipsPoint> at,
+                                std::vector<double> values, parallel::WorkCrew& crew,
+                                std::vector<orbit::TwipsPoint>* giveBack)
 {
     return renderFromPoints(Plan(request), std::move(at), std::move(values), crew, giveBack);
 }
 
-QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack)
+picture::Image renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                                parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack)
 {
     const RenderRequest& request = plan.request;
     OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
-    const QSize size = plan.size;
-    QImage whole;
+    const picture::Size size = plan.size;
+    picture::Image whole;
     int top = 0;
     // Two bands a thread, so that the crew shares out the orbit's dense
     // and sparse rows evenly; one, unsorted, for a crew of one.
     const int strips = crew.size() == 1 ? 1 : std::min(size.height(), 2 * crew.size());
     drawBands(
         plan, strips, points, crew,
-        [&](const QImage& strip) {
+        [&](const picture::Image& strip) {
             // One strip is the whole picture.
             if (strips == 1) {
                 whole = strip;
                 return;
             }
             if (whole.isNull()) {
-                whole = QImage(size, strip.format());
-                if (whole.isNull())
-                    throw orbitplot::OutOfMemory(QStringLiteral("for a picture of %1 x %2 pixels")
-                                                     .arg(size.width())
-                                                     .arg(size.height())
-                                                     .toStdString(),
+                try {
+                    whole = picture::Image(size, strip.format());
+                } catch (const orbitplot::OutOfMemory&) {
+                    throw orbitplot::OutOfMemory("for a picture of " + std::to_string(size.width()) + " x " +
+                                                     std::to_string(size.height()) + " pixels",
                                                  std::size_t(strip.bytesPerLine()) * std::size_t(size.height()));
+                }
             }
             for (int y = 0; y < strip.height(); ++y)
                 std::memcpy(whole.scanLine(top + y), strip.constScanLine(y), std::size_t(strip.bytesPerLine()));
@@ -517,20 +526,42 @@ QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std
     return whole;
 }
 
-QImage* FrameScratch::picture(QSize size)
+namespace {
+
+// The picture's pixels left in the system's small pages, where they would
+// be had in large ones.
+void inSmallPages(picture::Image& picture)
+{
+#if defined(__linux__) && defined(MADV_NOHUGEPAGE)
+    if (picture.isNull())
+        return;
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(picture.bits());
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + picture.sizeInBytes()) / page * page;
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_NOHUGEPAGE);
+#else
+    (void)picture;
+#endif
+}
+
+} // namespace
+
+picture::Image* FrameScratch::picture(picture::Size size)
 {
     // A picture no one else holds is one whose last reader let it go: what
     // it read comes before what is drawn into it here.
-    const auto free = [](const QImage& picture) {
+    const auto free = [](const picture::Image& picture) {
         if (!picture.isDetached())
             return false;
         std::atomic_thread_fence(std::memory_order_acquire);
         return true;
     };
-    for (QImage& kept : m_pictures) {
+    for (picture::Image& kept : m_pictures) {
         if (kept.size() == size && free(kept)) {
             // A transparent picture took an alpha channel in place.
-            kept.reinterpretAsFormat(QImage::Format_RGB32);
+            kept.reinterpretAsFormat(picture::Format::RGB32);
             return &kept;
         }
     }
@@ -538,10 +569,14 @@ QImage* FrameScratch::picture(QSize size)
     // In small pages: a picture in pages of 2 MiB, aligned to them, paints
     // onto a window more slowly.
     constexpr std::size_t kept = 3;
-    QImage made(size, QImage::Format_RGB32);
-    if (made.isNull())
+    picture::Image made;
+    try {
+        made = picture::Image(size, picture::Format::RGB32);
+    } catch (const orbitplot::OutOfMemory&) {
         return nullptr;
-    for (QImage& old : m_pictures) {
+    }
+    inSmallPages(made);
+    for (picture::Image& old : m_pictures) {
         if (free(old)) {
             old = std::move(made);
             return &old;
@@ -561,7 +596,7 @@ namespace {
 // The bands a frame is drawn in on a crew of `crewSize`: two a thread, so
 // that the crew shares out the orbit's dense and sparse rows evenly; one
 // for a crew of one.
-int frameStrips(QSize size, int crewSize)
+int frameStrips(picture::Size size, int crewSize)
 {
     return std::clamp(crewSize == 1 ? 1 : std::min(size.height(), 2 * crewSize), 1, std::max(1, size.height()));
 }
@@ -574,48 +609,48 @@ std::optional<FrameBands> frameBands(const Plan& plan, int crewSize)
         return std::nullopt;
     const Placement place = centred(plan.request, plan.size);
     const int strips = frameStrips(plan.size, crewSize);
-    FrameBands found{canvas::PixelGrid(picturePoint(place.origin), place.scale), place.origin, place.scale, plan.size.width(), strips,
+    FrameBands found{canvas::PixelGrid(place.origin, place.scale), place.origin, place.scale, plan.size.width(), strips,
                      std::vector<int>(std::size_t(plan.size.height()))};
     // As drawBands divides the rows.
-    const auto bandTop = [&](int strip) { return int(qint64(plan.size.height()) * strip / strips); };
+    const auto bandTop = [&](int strip) { return int(std::int64_t(plan.size.height()) * strip / strips); };
     for (int strip = 0; strip < strips; ++strip)
         std::fill(found.bandOfRow.begin() + bandTop(strip), found.bandOfRow.begin() + bandTop(strip + 1), strip);
     return found;
 }
 
-QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, FrameScratch& scratch)
+picture::Image renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                                parallel::WorkCrew& crew, FrameScratch& scratch)
 {
     const RenderRequest& request = plan.request;
     // At 16 bits a channel each band is a picture of its own.
-    QImage* into = request.depth == 16 ? nullptr : scratch.picture(plan.size);
+    picture::Image* into = request.depth == 16 ? nullptr : scratch.picture(plan.size);
     if (!into)
         return renderFromPoints(plan, std::move(at), std::move(values), crew, &scratch.sorting.unsortedAt);
     OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));
     const int strips = frameStrips(plan.size, crew.size());
-    QImage::Format format = QImage::Format_RGB32;
+    picture::Format format = picture::Format::RGB32;
     drawBands(
-        plan, strips, points, crew, [&](const QImage& strip) { format = strip.format(); }, {}, {}, nullptr,
+        plan, strips, points, crew, [&](const picture::Image& strip) { format = strip.format(); }, {}, {}, nullptr,
         &scratch.sorting, into, &scratch.bandMaps);
     // A transparent background's bands took an alpha channel in place.
     into->reinterpretAsFormat(format);
     return *into;
 }
 
-QImage renderFromStates(const RenderRequest& request, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
-                        const RenderProgress& progress)
+picture::Image renderFromStates(const RenderRequest& request, std::span<const orbit::Point3> states,
+                                parallel::WorkCrew& crew, const RenderProgress& progress)
 {
     return renderFromStates(Plan(request), states, crew, progress);
 }
 
-QImage renderFromStates(const Plan& plan, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
-                        const RenderProgress& progress)
+picture::Image renderFromStates(const Plan& plan, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
+                                const RenderProgress& progress)
 {
     const RenderRequest& request = plan.request;
     OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, states);
-    QImage whole;
+    picture::Image whole;
     drawBands(
-        plan, 1, points, crew, [&](const QImage& strip) { whole = strip; }, progress, {});
+        plan, 1, points, crew, [&](const picture::Image& strip) { whole = strip; }, progress, {});
     return whole;
 }
 

@@ -11,7 +11,7 @@
 
 #include "parallel/workcrew.h"
 
-#include <QImage>
+#include "picture/image.h"
 
 #include <cstddef>
 #include <functional>
@@ -49,7 +49,7 @@ std::size_t drawingBytes(const RenderRequest& request);
 
 // Told each strip of a picture drawn in strips, top to bottom; each as
 // wide as the picture.
-using StripTaker = std::function<void(const QImage& strip)>;
+using StripTaker = std::function<void(const picture::Image& strip)>;
 
 // The picture that renderOrbit draws, pixel for pixel, drawn in `strips`
 // horizontal strips, each handed to take() when finished: for a picture
@@ -76,11 +76,11 @@ public:
     // A picture of `size` in RGB32 to draw into, held by no one but this:
     // one made before where one is free, else a new one (kept, up to a
     // few). Null where its memory cannot be had.
-    QImage* picture(QSize size);
+    picture::Image* picture(picture::Size size);
 
 private:
-    std::vector<QImage> m_pictures;
-    QImage m_spare; // drawn into while all the kept ones are held
+    std::vector<picture::Image> m_pictures;
+    picture::Image m_spare; // drawn into while all the kept ones are held
 };
 
 // The bands that renderFromPoints draws a picture of `plan` in, into a
@@ -89,7 +89,7 @@ private:
 // picture is fitted (its place found from its points) or of 16 bits.
 struct FrameBands {
     canvas::PixelGrid grid;
-    QPoint origin;
+    picture::Point origin;
     double scale;
     int width;
     int bands;
@@ -104,25 +104,26 @@ std::optional<FrameBands> frameBands(const Plan& plan, int crewSize);
 // orbit's kept states. The memory of `at` may come back through
 // `giveBack`, for the next picture's points. Throws orbit::RuntimeFault or
 // orbitplot::OutOfMemory.
-QImage renderFromPoints(const RenderRequest& request, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack = nullptr);
-QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack = nullptr);
+picture::Image renderFromPoints(const RenderRequest& request, std::vector<orbit::TwipsPoint> at,
+                                std::vector<double> values, parallel::WorkCrew& crew,
+                                std::vector<orbit::TwipsPoint>* giveBack = nullptr);
+picture::Image renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                                parallel::WorkCrew& crew, std::vector<orbit::TwipsPoint>* giveBack = nullptr);
 // The same, the bands drawn straight into the rows of one of `scratch`'s
 // pictures, which is the picture returned, and the sort's memory taken from
 // it; the memory of `at` and `values` comes back in scratch.sorting's
 // unsortedAt and unsortedValues.
-QImage renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
-                        parallel::WorkCrew& crew, FrameScratch& scratch);
+picture::Image renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint> at, std::vector<double> values,
+                                parallel::WorkCrew& crew, FrameScratch& scratch);
 
 // The same picture from the orbit's kept states, those of the steps after
 // the request's skip, in one band, each state projected as the band takes
 // it: for a picture drawn by one thread of many side by side, which reads
 // each state once and keeps no points. progress() is told every million
 // states; what it throws comes out here.
-QImage renderFromStates(const RenderRequest& request, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
-                        const RenderProgress& progress = {});
-QImage renderFromStates(const Plan& plan, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
-                        const RenderProgress& progress = {});
+picture::Image renderFromStates(const RenderRequest& request, std::span<const orbit::Point3> states,
+                                parallel::WorkCrew& crew, const RenderProgress& progress = {});
+picture::Image renderFromStates(const Plan& plan, std::span<const orbit::Point3> states, parallel::WorkCrew& crew,
+                                const RenderProgress& progress = {});
 
 } // namespace render

@@ -75,9 +75,10 @@ void addExplorerMenus(QMainWindow& window, const ExplorerActions& actions)
             });
         });
     QMenu* background = view->addMenu(QStringLiteral("&Background"));
-    const std::pair<QString, QColor> backgrounds[] = {{QStringLiteral("black"), QColor(Qt::black)},
-                                                      {QStringLiteral("white"), QColor(Qt::white)},
-                                                      {QStringLiteral("transparent"), QColor(Qt::transparent)}};
+    const std::pair<QString, render::Background> backgrounds[] = {
+        {QStringLiteral("black"), render::Background::black()},
+        {QStringLiteral("white"), render::Background::rgb(255, 255, 255)},
+        {QStringLiteral("transparent"), render::Background::transparent()}};
     for (const auto& [name, colour] : backgrounds)
         entry(background, name, {}, [actions, colour] {
             actions.change([colour](render::RenderRequest now) {

@@ -19,6 +19,8 @@
 #include "render/plan.h"
 #include "render/recipe.h"
 
+#include "pictureview.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -52,6 +54,19 @@ QSettings settings()
     return QSettings(QStringLiteral("orbitplot"), QStringLiteral("orbitplot"));
 }
 
+picture::Size pictureSizeOf(QSize size)
+{
+    return {size.width(), size.height()};
+}
+
+QStringList qStrings(const std::vector<std::string>& words)
+{
+    QStringList list;
+    for (const std::string& word : words)
+        list << QString::fromStdString(word);
+    return list;
+}
+
 } // namespace
 
 ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool fitted, QWidget* parent, int threads,
@@ -79,7 +94,7 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
     connect(m_view, &ExplorerView::zoomAsked, this, &ExplorerWindow::zoomAbout);
     connect(m_view, &ExplorerView::panAsked, this,
             [this](QPoint by) {
-                ask([by](const render::RenderRequest& now) { return render::panned(now, by); }, ExplorerHistory::panKind);
+                ask([by](const render::RenderRequest& now) { return render::panned(now, picture::Point(by.x(), by.y())); }, ExplorerHistory::panKind);
             });
     connect(m_view, &ExplorerView::fitAsked, this, [this] { fit(); });
     connect(m_view, &ExplorerView::resized, this, &ExplorerWindow::resized);
@@ -130,7 +145,7 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
     actions.controls = [this] { showHelp(); };
     actions.about = [this] {
         QMessageBox::about(this, QStringLiteral("About orbitplot"),
-                           QStringLiteral("%1\nThe orbit of a three-variable iterated map.").arg(render::software()));
+                           QStringLiteral("%1\nThe orbit of a three-variable iterated map.").arg(QString::fromStdString(render::software())));
     };
     actions.parameters = m_parameters;
     actions.view = m_viewPanel;
@@ -139,7 +154,7 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
     setTabOrder(m_view, m_parameters->firstControl());
 
     render::RenderRequest first = startRequest;
-    first.size = m_view->deviceSize();
+    first.size = pictureSizeOf(m_view->deviceSize());
     m_worker = std::make_unique<explore::FrameWorker>(
         first, fitted,
         [this](explore::FrameWorker::Made made) {
@@ -216,7 +231,7 @@ QString ExplorerWindow::command() const
     // As a shell reads it: a colour's # would start a comment.
     return shellCommand(QStringList{QStringLiteral("orbitplot"), QStringLiteral("--render"),
                                     QStringLiteral("orbit.png")} +
-                        render::optionsOf(m_shown));
+                        qStrings(render::optionsOf(m_shown)));
 }
 
 void ExplorerWindow::ask(explore::FrameWorker::Change change, int kind)
@@ -240,12 +255,12 @@ void ExplorerWindow::turn(double theta, double phi, double rho)
 
 void ExplorerWindow::zoomAbout(double factor, QPointF at)
 {
-    ask([=](const render::RenderRequest& now) { return render::zoomed(now, factor, at); }, ExplorerHistory::zoomKind);
+    ask([=](const render::RenderRequest& now) { return render::zoomed(now, factor, {at.x(), at.y()}); }, ExplorerHistory::zoomKind);
 }
 
 void ExplorerWindow::resized()
 {
-    const QSize size = m_view->deviceSize();
+    const picture::Size size = pictureSizeOf(m_view->deviceSize());
     m_worker->ask([=](render::RenderRequest now) {
         now.size = size;
         return now;
@@ -287,7 +302,7 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event)
         const render::RenderRequest back = m_start;
         if (m_walkedMap != m_start.map || m_walkedSteps != m_start.steps)
             walk(m_start.map, m_start.steps);
-        const QSize size = m_view->deviceSize();
+        const picture::Size size = pictureSizeOf(m_view->deviceSize());
         m_worker->ask([back, size](const render::RenderRequest&) {
             render::RenderRequest now = back;
             now.size = size;
@@ -316,7 +331,7 @@ void ExplorerWindow::showMade(const explore::FrameWorker::Made& made)
     m_shown = made.request;
     m_frameSecondsShown = made.seconds;
     ++m_frames;
-    m_view->show(made.picture);
+    m_view->show(pictureHeld(made.picture));
     // The steps asked for, not a first part's.
     render::RenderRequest panel = made.request;
     panel.steps = m_walkedSteps;
@@ -401,8 +416,8 @@ QString ExplorerWindow::saveTo(const QString& path, const files::WarningSink& wa
             .arg(picture.height());
     // How it was made, as --render puts it in the picture.
     QImage kept = picture;
-    kept.setText(QStringLiteral("Software"), render::software());
-    kept.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(m_shown));
+    kept.setText(QStringLiteral("Software"), QString::fromStdString(render::software()));
+    kept.setText(QString::fromLatin1(render::recipeKey), QString::fromStdString(render::recipeOf(m_shown)));
     try {
         // As a render does: which also clears the folder of what killed
         // writers left there.
@@ -441,7 +456,7 @@ void ExplorerWindow::goTo(const render::RenderRequest& back, bool ownSize)
 {
     if (back.map != m_walkedMap || back.steps != m_walkedSteps)
         walk(back.map, back.steps);
-    const QSize size = ownSize ? back.size : m_view->deviceSize();
+    const picture::Size size = ownSize ? back.size : pictureSizeOf(m_view->deviceSize());
     m_untouched = false;
     m_worker->ask([back, size](const render::RenderRequest& now) {
         render::RenderRequest there = back;

@@ -47,6 +47,24 @@ inline QImage pictureView(const picture::Image& image)
     return view;
 }
 
+// The picture as a QImage over its own pixels, without a copy, that holds
+// the picture for as long as the QImage or a copy of it lives: for a
+// picture kept beyond the one it came from. Its pixels are read only; a
+// painter on it writes to a copy of Qt's own.
+inline QImage pictureHeld(picture::Image image)
+{
+    if (image.isNull())
+        return {};
+    auto* held = new picture::Image(std::move(image));
+    QImage view(held->constBits(), held->width(), held->height(), qsizetype(held->bytesPerLine()),
+                qImageFormat(held->format()), [](void* kept) { delete static_cast<picture::Image*>(kept); }, held);
+    if (held->format() == picture::Format::Indexed8) {
+        const std::vector<picture::Rgb>& table = held->colourTable();
+        view.setColorTable(QList<QRgb>(table.begin(), table.end()));
+    }
+    return view;
+}
+
 // The picture as a QImage that a painter draws into: the picture's own
 // pixels, taken for itself first where they were shared. The font's "end"
 // and a picture stretched to another density are painted so.

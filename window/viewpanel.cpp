@@ -24,9 +24,9 @@ std::optional<double> readNumber(const QString& text)
     return orbit::readExact(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-QString colourText(const QColor& colour)
+QString colourText(const render::Background& colour)
 {
-    return colour.alpha() == 0 ? QStringLiteral("transparent") : colour.name();
+    return colour.alpha() == 0 ? QStringLiteral("transparent") : QString::fromStdString(colour.name());
 }
 
 } // namespace
@@ -115,7 +115,10 @@ ViewPanel::ViewPanel(QWidget* parent)
                 return QStringLiteral("the pan is a whole number of pixels, at most %1 either way")
                     .arg(render::RenderRequest::farthestPan);
             emit changeAsked([across, by](render::RenderRequest now) {
-                (across ? now.pan.rx() : now.pan.ry()) = int(by);
+                if (across)
+                    now.pan.setX(int(by));
+                else
+                    now.pan.setY(int(by));
                 return now;
             });
             return QString();
@@ -146,7 +149,12 @@ ViewPanel::ViewPanel(QWidget* parent)
             setShown(m_shown);
             return;
         }
-        const QColor background = text == QLatin1String("transparent") ? QColor(Qt::transparent) : colour;
+        const QRgba64 channels = colour.rgba64();
+        const render::Background background =
+            text == QLatin1String("transparent")
+                ? render::Background::transparent()
+                : render::Background(
+                      picture::Rgba64{channels.red(), channels.green(), channels.blue(), channels.alpha()});
         emit changeAsked([background](render::RenderRequest now) {
             now.background = background;
             return now;

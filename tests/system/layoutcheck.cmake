@@ -11,8 +11,8 @@ cmake_minimum_required(VERSION 3.25)
 # datafile, render, shading, imagefile and what they stand on, app all but
 # window and explore, windowapp app, window, cli and what they stand on.
 # picture, like orbit and parallel, nothing else and no Qt; canvas and
-# every folder above it may include it too. canvas, shading, files,
-# analysis, datafile and video are pure C++ as well: no Qt. modules errors only,
+# every folder above it may include it too. canvas, shading, render,
+# animate, files, analysis, datafile and video are pure C++ as well: no Qt. modules errors only,
 # and no Qt. scan parallel and orbit, and analysis's spectrum, and no
 # Qt; cli and app may include it.
 # Qt's widgets only in window and windowapp. What app/ shares with the
@@ -56,7 +56,7 @@ foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile 
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(errors|picture|orbit|parallel|scan|glyphs|canvas|shading|files|analysis|datafile|modules|video)$"
+      elseif(folder MATCHES "^(errors|picture|orbit|parallel|scan|glyphs|canvas|shading|render|animate|files|analysis|datafile|modules|video)$"
              AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|windowapp)$" AND line MATCHES "${widgets}")

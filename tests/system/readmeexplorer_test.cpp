@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QMouseEvent>
 
+#include "renderedpicture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,7 +75,7 @@ TEST(ReadmeExplorer, IsTheExplorerItsCaptionTells)
     settle(explorer, start.steps);
     EXPECT_EQ(explorer.shownRequest().theta, 35);
     EXPECT_EQ(explorer.shownRequest().phi, 40);
-    ASSERT_TRUE(explorer.frame() == render::renderOrbit(explorer.shownRequest()));
+    ASSERT_TRUE(explorer.frame() == testpicture::qImage(render::renderOrbit(explorer.shownRequest())));
     ASSERT_EQ(view->size(), QSize(900, 600));
 
     // The screenshot's picture is at its top left.

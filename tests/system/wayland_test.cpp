@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "renderedpicture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -116,7 +118,7 @@ TEST(Wayland, TheWindowOpensMaximisedDrawsTheRendersOrbitAndClosesWithZero)
     ASSERT_EQ(shot.size(), QSize(screenwidth, screenheight)) << "no screenshot";
     ASSERT_EQ(shot.pixel(marker), white) << "no end marker on screen";
 
-    const QImage rendered = render::renderOrbit({});
+    const QImage rendered = testpicture::qImage(render::renderOrbit({}));
     const orbitcomparison compared = compareorbits(shot, rendered, renderoffset, buttons.bottom() + 1);
     EXPECT_GT(compared.shownred, 100'000);
     EXPECT_EQ(compared.differences, 0) << compared.first;

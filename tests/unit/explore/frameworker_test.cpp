@@ -1,5 +1,7 @@
 #include "explore/frameworker.h"
 
+#include "renderedpicture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -56,8 +58,8 @@ TEST(FrameWorker, FitsALongOrbitWithOneWalkOfItsBounds)
     ASSERT_TRUE(told.wait_for(lock, std::chrono::minutes(10), [&] { return whole.has_value(); }));
     ASSERT_TRUE(whole->failure.isEmpty()) << whole->failure.toStdString();
     EXPECT_TRUE(resized);
-    EXPECT_EQ(whole->request.size, QSize(560, 300));
-    EXPECT_EQ(whole->picture.size(), QSize(560, 300));
+    EXPECT_EQ(testpicture::qSize(whole->request.size), QSize(560, 300));
+    EXPECT_EQ(testpicture::qSize(whole->picture.size()), QSize(560, 300));
     // Each pass once: its steps never start again.
     std::vector<FrameWorker::Pass> order;
     std::int64_t last = -1;

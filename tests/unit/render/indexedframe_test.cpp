@@ -4,6 +4,8 @@
 
 #include "shading/colourmaps.h"
 
+#include "renderedpicture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,7 +25,7 @@ TEST(IndexedFrame, IsTheFrameMakersPictureInItsPalettesOrder)
     magma.style.colours = shading::colourMapNamed("magma");
     magma.style.shade = shading::Shading::EqHist;
     render::RenderRequest grey{.steps = 200'000, .skip = 1000, .theta = 40, .density = true,
-                               .background = QColor(0x20, 0x30, 0x40)};
+                               .background = render::Background::rgb(0x20, 0x30, 0x40)};
     grey.style.colours = shading::colourMapNamed("grey");
     const std::vector<render::RenderRequest> cases{
         {.steps = 200'000, .skip = 1000},
@@ -31,8 +33,8 @@ TEST(IndexedFrame, IsTheFrameMakersPictureInItsPalettesOrder)
         {.steps = 150'000, .skip = 1000, .phi = 20, .density = true},
         magma,
         grey,
-        {.steps = 200'000, .skip = 1000, .background = QColor(50, 210, 0)},
-        {.steps = 200'000, .skip = 1000, .plain = true, .background = QColor(250, 0, 0)},
+        {.steps = 200'000, .skip = 1000, .background = render::Background::rgb(50, 210, 0)},
+        {.steps = 200'000, .skip = 1000, .plain = true, .background = render::Background::rgb(250, 0, 0)},
         {.steps = 200'000, .skip = 1000, .scale = 0.7, .size = {97, 61}, .pan = {13, -40}, .density = true},
         {.steps = 200'000, .skip = 1000, .theta = 10, .scale = 2.5, .size = {333, 201}, .pan = {-300, 50}},
         // The vertical axis down the first column: the background is not
@@ -47,9 +49,9 @@ TEST(IndexedFrame, IsTheFrameMakersPictureInItsPalettesOrder)
     for (std::size_t which = 0; which < cases.size(); ++which) {
         const render::RenderRequest& request = cases[which];
         ASSERT_TRUE(render::IndexedFrame::suits(request));
-        const QImage picture = maker.frame(request, kept);
+        const QImage picture = testpicture::qImage(maker.frame(request, kept));
         ASSERT_TRUE(frame.make(request, kept));
-        ASSERT_EQ(frame.size(), picture.size());
+        ASSERT_EQ(testpicture::qSize(frame.size()), picture.size());
         const std::vector<QRgb>& colours = frame.colours();
         const int bits = colours.size() <= 2 ? 1 : colours.size() <= 4 ? 2 : colours.size() <= 16 ? 4 : 8;
         const int width = picture.width();

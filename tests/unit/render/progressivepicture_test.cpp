@@ -1,6 +1,8 @@
 #include "render/progressivepicture.h"
 #include "render/renderorbit.h"
 
+#include "renderedpicture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +22,7 @@ TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
     equalised.style.shade = shading::Shading::EqHist;
     for (const render::RenderRequest& request :
          {render::RenderRequest{.steps = 90'000, .phi = 40}, equalised, depth, time,
-          render::RenderRequest{.steps = 90'000, .skip = 1000, .plain = true, .background = QColor(20, 30, 40)}}) {
+          render::RenderRequest{.steps = 90'000, .skip = 1000, .plain = true, .background = render::Background::rgb(20, 30, 40)}}) {
         for (const bool relayed : {true, false}) {
             render::ProgressivePicture growing(request, relayed);
             for (const std::int64_t steps : {3'000, 40'000, 90'000}) {
@@ -28,7 +30,7 @@ TEST(ProgressivePicture, IsAtEveryPointThePictureOfTheStepsWalked)
                 render::RenderRequest sofar = request;
                 sofar.steps = steps;
                 sofar.skip = std::min(request.skip, steps);
-                EXPECT_TRUE(growing.picture() == render::renderOrbit(sofar))
+                EXPECT_TRUE(testpicture::qImage(growing.picture()) == testpicture::qImage(render::renderOrbit(sofar)))
                     << steps << " steps, relayed " << relayed;
             }
         }

@@ -1,5 +1,6 @@
 #include "render/renderorbit.h"
 
+#include "renderedpicture.h"
 #include "testgeometry.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ TEST(RenderOrbit, DrawsTheFrameAtItsScale)
     };
     for (const framecase c : {framecase{1, geometry::renderframe}, framecase{0.5, {760, 540}},
                               framecase{1.25, {1900, 1350}}, framecase{0.0001, {1, 1}}}) {
-        const QImage picture = render::renderOrbit({.steps = 1000, .scale = c.scale});
+        const QImage picture = testpicture::qImage(render::renderOrbit({.steps = 1000, .scale = c.scale}));
         EXPECT_EQ(picture.size(), c.size) << c.scale;
     }
 }

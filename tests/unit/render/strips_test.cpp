@@ -8,6 +8,8 @@
 #include "orbit/standardview.h"
 #include "orbit/walkorbit.h"
 
+#include "renderedpicture.h"
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -24,9 +26,10 @@ QImage joined(const render::RenderRequest& request, int strips, const render::St
     int top = 0;
     render::renderInStrips(
         request, strips,
-        [&](const QImage& strip) {
+        [&](const picture::Image& picture) {
+            const QImage strip = testpicture::qImage(picture);
             if (whole.isNull())
-                whole = QImage(render::pictureSize(request), strip.format());
+                whole = QImage(testpicture::qSize(render::pictureSize(request)), strip.format());
             for (int y = 0; y < strip.height(); ++y)
                 std::memcpy(whole.scanLine(top + y), strip.constScanLine(y), std::size_t(strip.bytesPerLine()));
             top += strip.height();
@@ -46,7 +49,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
     render::RenderRequest time{.steps = 30'000, .skip = 500, .theta = 20, .density = true};
     time.style.by = shading::Colouring::Time;
     time.depth = 16;
-    time.background = Qt::transparent;
+    time.background = render::Background::transparent();
     render::RenderRequest equalised{.steps = 30'000, .scale = 0.5, .density = true};
     equalised.style.shade = shading::Shading::EqHist;
     const render::RenderRequest requests[] = {
@@ -55,7 +58,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
         equalised,
         depth,
         time,
-        {.steps = 30'000, .skip = 100, .plain = true, .background = QColor(10, 20, 30)},
+        {.steps = 30'000, .skip = 100, .plain = true, .background = render::Background::rgb(10, 20, 30)},
     };
     const render::StripBudget budgets[] = {
         {},
@@ -65,7 +68,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
     };
     parallel::WorkCrew one(1);
     for (const render::RenderRequest& request : requests) {
-        const QImage whole = render::renderOrbit(request);
+        const QImage whole = testpicture::qImage(render::renderOrbit(request));
         for (const render::StripBudget& budget : budgets) {
             const QImage strips = joined(request, 5, budget);
             EXPECT_TRUE(strips == whole) << request.steps << " steps, density " << request.density << ", kept bytes "
@@ -77,7 +80,7 @@ TEST(Strips, MakeThePictureDrawnWhole)
             request.skip, request.steps, orbit::standardView, request.map,
             [&](orbit::TwipsPoint, const orbit::Point3& state, std::int64_t) { states.push_back(state); },
             [](std::int64_t) {});
-        EXPECT_TRUE(render::renderFromStates(request, states, one) == whole) << request.steps << " steps, from states";
+        EXPECT_TRUE(testpicture::qImage(render::renderFromStates(request, states, one)) == whole) << request.steps << " steps, from states";
     }
 }
 
@@ -91,7 +94,7 @@ TEST(FrameMaker, FramesAreTheRendersFrameAfterFrame)
     constexpr std::int64_t skip = 1'000;
     render::RenderRequest depth{.steps = steps, .skip = skip, .theta = 15, .density = true};
     depth.style.by = shading::Colouring::Depth;
-    render::RenderRequest time{.steps = steps, .skip = skip, .density = true, .background = Qt::transparent};
+    render::RenderRequest time{.steps = steps, .skip = skip, .density = true, .background = render::Background::transparent()};
     time.style.by = shading::Colouring::Time;
     render::RenderRequest fine{.steps = steps, .skip = skip, .phi = 30, .density = true};
     fine.depth = 16;
@@ -102,7 +105,7 @@ TEST(FrameMaker, FramesAreTheRendersFrameAfterFrame)
         {.steps = steps, .skip = skip, .density = true},
         time,
         {.steps = steps, .skip = skip, .theta = 30, .phi = 40, .rho = 50, .plain = true,
-         .background = QColor(10, 20, 30)},
+         .background = render::Background::rgb(10, 20, 30)},
         equalised,
         fine,
         depth,
@@ -115,15 +118,15 @@ TEST(FrameMaker, FramesAreTheRendersFrameAfterFrame)
     // Each frame let go before the next, then each held.
     for (int round = 0; round < 3; ++round) {
         for (const render::RenderRequest& request : requests) {
-            const QImage frame = maker.frame(request, kept);
-            EXPECT_TRUE(frame == render::renderOrbit(request))
+            const QImage frame = testpicture::qImage(maker.frame(request, kept));
+            EXPECT_TRUE(frame == testpicture::qImage(render::renderOrbit(request)))
                 << "round " << round << ", " << request.steps << " steps, density " << request.density;
             if (round == 2)
                 held.push_back(frame);
         }
     }
     for (std::size_t i = 0; i < held.size(); ++i)
-        EXPECT_TRUE(held[i] == render::renderOrbit(requests[i])) << "held frame " << i;
+        EXPECT_TRUE(held[i] == testpicture::qImage(render::renderOrbit(requests[i]))) << "held frame " << i;
 }
 
 // A picture is drawn in strips only above 32 million pixels, and then in

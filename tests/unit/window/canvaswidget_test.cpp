@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "renderedpicture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,7 +29,7 @@ using pixelset = std::set<std::pair<int, int>>;
 // ratio has them: the render draws its picture floor(40 K) pixels lower.
 pixelset renderedorbit(double scale)
 {
-    const QImage rendered = render::renderOrbit({.scale = scale});
+    const QImage rendered = testpicture::qImage(render::renderOrbit({.scale = scale}));
     const int offset = int(std::floor(renderoffset * scale));
     pixelset found;
     for (int y = offset; y < rendered.height(); ++y)

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include "renderedpicture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -101,8 +103,8 @@ struct shownexplorer {
     void expectexact(const char* after)
     {
         const render::RenderRequest& shown = explorer.shownRequest();
-        EXPECT_TRUE(explorer.frame() == render::renderOrbit(shown)) << after;
-        EXPECT_EQ(explorer.frame().size(), render::pictureSize(shown)) << after;
+        EXPECT_TRUE(explorer.frame() == testpicture::qImage(render::renderOrbit(shown))) << after;
+        EXPECT_EQ(explorer.frame().size(), testpicture::qSize(render::pictureSize(shown))) << after;
         EXPECT_FALSE(shown.fit) << after;
     }
 };
@@ -144,9 +146,9 @@ TEST(Explorer, TurnsZoomsAndPansByTheDocumentedAmounts)
     QApplication::sendEvent(shown.view(), &wheel);
     shown.settle();
     EXPECT_DOUBLE_EQ(shown.explorer.shownRequest().scale, scale * 1.25 / 1.25 / 1.25);
-    const QPoint pan = shown.explorer.shownRequest().pan;
+    const QPoint pan = testpicture::qPoint(shown.explorer.shownRequest().pan);
     shown.drag(Qt::RightButton, {200, 200}, {-30, 17});
-    EXPECT_EQ(shown.explorer.shownRequest().pan, pan + QPoint(-30, 17));
+    EXPECT_EQ(testpicture::qPoint(shown.explorer.shownRequest().pan), pan + QPoint(-30, 17));
     shown.expectexact("zooms and a pan");
 
     shown.key(Qt::Key_D);
@@ -189,9 +191,9 @@ TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.png"));
     EXPECT_EQ(shown.explorer.saveTo(path), QString());
-    QImage rendered = render::renderOrbit(request);
-    rendered.setText(QStringLiteral("Software"), render::software());
-    rendered.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+    QImage rendered = testpicture::qImage(render::renderOrbit(request));
+    rendered.setText(QStringLiteral("Software"), QString::fromStdString(render::software()));
+    rendered.setText(QString::fromLatin1(render::recipeKey), QString::fromStdString(render::recipeOf(request)));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), imagefile::encode(rendered, "png"));
@@ -210,10 +212,10 @@ TEST(Explorer, CarriesTheMapItShows)
     EXPECT_TRUE(request.map == start.map);
     EXPECT_TRUE(shown.explorer.command().endsWith(QStringLiteral(" --set gain=0.9,x0=0.1")))
         << shown.explorer.command().toStdString();
-    EXPECT_TRUE(shown.explorer.frame() == render::renderOrbit(request));
+    EXPECT_TRUE(shown.explorer.frame() == testpicture::qImage(render::renderOrbit(request)));
     render::RenderRequest standard = request;
     standard.map = {};
-    EXPECT_FALSE(shown.explorer.frame() == render::renderOrbit(standard));
+    EXPECT_FALSE(shown.explorer.frame() == testpicture::qImage(render::renderOrbit(standard)));
 }
 
 // An orbit too long to keep grows denser as it is drawn, each frame the
@@ -227,7 +229,7 @@ TEST(Explorer, DrawsALongOrbitGrowingDenser)
     const render::RenderRequest first = explorer.shownRequest();
     EXPECT_LT(first.steps, 60'000'000);
     EXPECT_EQ(first.steps % 8'000'000, 0);
-    EXPECT_TRUE(explorer.frame() == render::renderOrbit(first));
+    EXPECT_TRUE(explorer.frame() == testpicture::qImage(render::renderOrbit(first)));
     ASSERT_TRUE(waitfor([&] { return explorer.shownRequest().steps > first.steps; }));
 }
 
@@ -237,12 +239,12 @@ TEST(Explorer, ZoomsAboutThePointer)
     const render::RenderRequest before{.steps = 1000, .scale = 1.5, .size = {800, 600}, .pan = {13, -7}};
     for (const double factor : {1.25, 0.8, 3.0}) {
         const QPointF at(250, 410);
-        const render::RenderRequest after = render::zoomed(before, factor, at);
+        const render::RenderRequest after = render::zoomed(before, factor, {at.x(), at.y()});
         const render::Placement was = render::centred(before, before.size);
         const render::Placement now = render::centred(after, after.size);
         // The twips under the pointer, before and after.
-        const QPointF twipsbefore = (at - QPointF(was.origin)) * 15 / was.scale;
-        const QPointF twipsafter = (at - QPointF(now.origin)) * 15 / now.scale;
+        const QPointF twipsbefore = (at - QPointF(testpicture::qPoint(was.origin))) * 15 / was.scale;
+        const QPointF twipsafter = (at - QPointF(testpicture::qPoint(now.origin))) * 15 / now.scale;
         EXPECT_NEAR(twipsafter.x(), twipsbefore.x(), 15 / now.scale) << factor;
         EXPECT_NEAR(twipsafter.y(), twipsbefore.y(), 15 / now.scale) << factor;
         EXPECT_DOUBLE_EQ(after.scale, 1.5 * factor);
@@ -372,7 +374,7 @@ TEST(ViewPanel, EachFieldSetsTheViewExactly)
         {"zoom", "0.4", [](const render::RenderRequest& r) { return r.scale == 0.4; }},
         {"panX", "-31", [](const render::RenderRequest& r) { return r.pan.x() == -31; }},
         {"panY", "17", [](const render::RenderRequest& r) { return r.pan.y() == 17; }},
-        {"background", "#102030", [](const render::RenderRequest& r) { return r.background == QColor(0x10, 0x20, 0x30); }},
+        {"background", "#102030", [](const render::RenderRequest& r) { return r.background == render::Background::rgb(0x10, 0x20, 0x30); }},
         {"gamma", "2.5", [](const render::RenderRequest& r) { return r.style.gamma == 2.5; }},
         {"steps", "20000", [](const render::RenderRequest& r) { return r.steps == 20'000; }},
     };

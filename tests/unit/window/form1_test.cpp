@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "renderedpicture.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -165,7 +167,7 @@ TEST_F(Window, ReturnEnterAndSpacePressTheFocusedButton)
 // The window draws the picture that --render draws, 40 pixels higher.
 TEST_F(Window, DrawsThePictureOfARenderPixelForPixel)
 {
-    const QImage rendered = render::renderOrbit({});
+    const QImage rendered = testpicture::qImage(render::renderOrbit({}));
     const QImage& shown = undisturbedrun();
     const orbitcomparison compared = compareorbits(shown, rendered, renderoffset);
     ASSERT_EQ(compared.differences, 0) << compared.first;
@@ -277,10 +279,10 @@ TEST(MemberWindow, DrawsThePictureOfItsRender)
     request.map.start.x = 0.1;
     window::Form1 form(nullptr, request.map);
     buttonof(form, "Command1")->click();
-    const orbitcomparison compared = compareorbits(window::pictureView(form.canvas().image()), render::renderOrbit(request), renderoffset);
+    const orbitcomparison compared = compareorbits(window::pictureView(form.canvas().image()), testpicture::qImage(render::renderOrbit(request)), renderoffset);
     ASSERT_EQ(compared.differences, 0) << compared.first;
     EXPECT_GT(compared.shownred, 100'000);
-    const orbitcomparison standard = compareorbits(window::pictureView(form.canvas().image()), render::renderOrbit({}), renderoffset);
+    const orbitcomparison standard = compareorbits(window::pictureView(form.canvas().image()), testpicture::qImage(render::renderOrbit({})), renderoffset);
     EXPECT_GT(standard.differences, 0);
 }
 

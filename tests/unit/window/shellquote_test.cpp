@@ -10,6 +10,14 @@
 
 namespace {
 
+QStringList qStrings(const std::vector<std::string>& words)
+{
+    QStringList list;
+    for (const std::string& word : words)
+        list << QString::fromStdString(word);
+    return list;
+}
+
 // What `sh` makes of `words`, one argument a line. The script comes on
 // its input, as bytes: an argument of QProcess would have to be UTF-8.
 QByteArray printedbyshell(const QByteArray& words)
@@ -57,13 +65,13 @@ TEST(ShellQuote, EachWordReadsBackAsItself)
 
 TEST(ShellQuote, TheCopiedCommandIsTheRequestsWordsToAShell)
 {
-    render::RenderRequest start{.steps = 1000, .scale = 0.5, .background = QColor(0x10, 0x20, 0x30)};
+    render::RenderRequest start{.steps = 1000, .scale = 0.5, .background = render::Background::rgb(0x10, 0x20, 0x30)};
     window::ExplorerWindow explorer(start, false);
     const QString command = explorer.command();
     EXPECT_TRUE(command.contains(QStringLiteral(" --background '#102030'"))) << command.toStdString();
     const QStringList words = QStringList{QStringLiteral("orbitplot"), QStringLiteral("--render"),
                                           QStringLiteral("orbit.png")} +
-                              render::optionsOf(explorer.shownRequest());
+                              qStrings(render::optionsOf(explorer.shownRequest()));
     EXPECT_EQ(printedbyshell(command.toUtf8()).toStdString(), (words.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString())
         << command.toStdString();
 }
