@@ -18,6 +18,7 @@
 #include "files/safewrite.h"
 #include "parallel/commitorder.h"
 #include "render/plan.h"
+#include "render/qtpicture.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
 #include "video/videofile.h"
@@ -84,7 +85,7 @@ imagefile::TextChunks frameText(const render::RenderRequest& request)
     text.insert(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
     imagefile::TextChunks chunks;
     for (auto each = text.cbegin(); each != text.cend(); ++each)
-        chunks.emplace_back(each.key().toLatin1(), each.value().toLatin1());
+        chunks.emplace_back(each.key().toLatin1().toStdString(), each.value().toLatin1().toStdString());
     return chunks;
 }
 
@@ -99,8 +100,7 @@ void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest&
             // How it was made, in each frame: what --render of it writes.
             picture.setText(QStringLiteral("Software"), render::software());
             picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
-            const QByteArray bytes = imagefile::encode(picture, line.format);
-            stream.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            stream.write(imagefile::encode(render::pictureOf(picture), line.format.toStdString()));
         },
         progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
     stream.commit(endSignals::throwIfCaught);
@@ -132,25 +132,25 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
             const QByteArray path = QByteArray::fromStdString(cli::frameNumbered(line.path, k));
             try {
                 endSignals::throwIfCaught();
-                QByteArray bytes;
+                std::string bytes;
                 try {
                     if (frame.indexed) {
                         const render::IndexedFrame& indexed = *frame.indexed;
                         const int bits = imagefile::bitsFor(indexed.colours().size());
-                        bytes = imagefile::packedPalettePng(indexed.size(), indexed.colours(), frameText(request),
-                                                            [&](int y, std::uint8_t* row) {
+                        bytes = imagefile::packedPalettePng(render::pictureSize(indexed.size()), indexed.colours(),
+                                                            frameText(request), [&](int y, std::uint8_t* row) {
                                                                 indexed.packRow(y, bits, row);
                                                             });
                     } else {
                         QImage picture = std::move(frame.picture);
                         picture.setText(QStringLiteral("Software"), render::software());
                         picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
-                        bytes = imagefile::encode(picture, line.format);
+                        bytes = imagefile::encode(render::pictureOf(picture), line.format.toStdString());
                     }
                 } catch (const files::WriteError& why) {
                     throw files::WriteError(path.toStdString(), why.what());
                 }
-                const std::string_view made(bytes.constData(), std::size_t(bytes.size()));
+                const std::string_view made(bytes);
                 files::writeBytes(made, path.toStdString(), [&] {
                     order.waitTurn(k, [&] {
                         endSignals::throwIfCaught();

@@ -15,6 +15,7 @@
 #include "files/safewrite.h"
 #include "parallel/threadcount.h"
 #include "render/plan.h"
+#include "render/qtpicture.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
 #include "render/strips.h"
@@ -23,6 +24,7 @@
 #include <QImage>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace app {
@@ -37,16 +39,19 @@ void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strip
                  const imagefile::TextChunks& text, ProgressLine& progress)
 {
     files::StreamedFile file(path.toStdString(), files::StreamedFile::InPlace::Refused, warnWritten);
-    const auto toFile = [&](const QByteArray& bytes) {
-        file.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    };
+    const auto toFile = [&](const std::string& bytes) { file.write(bytes); };
     const QSize size = render::Plan(line.picture).size;
     bool written = false;
     if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
-        imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : parallel::idealThreadCount());
+        imagefile::PaletteStrips gathered(render::pictureSize(size),
+                                          budget.threads > 0 ? budget.threads : parallel::idealThreadCount());
         bool fits = true;
         render::renderInStrips(
-            line.picture, strips, [&](const QImage& strip) { fits = fits && gathered.add(strip); },
+            line.picture, strips,
+            [&](const QImage& strip) {
+                // The strip's pixels kept by a copy of it while they are indexed.
+                fits = fits && gathered.add(render::pictureOf(strip), std::make_shared<QImage>(strip));
+            },
             progressAndSignals(progress), budget);
         written = fits && gathered.write(text, toFile);
     }
@@ -58,8 +63,9 @@ void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strip
             line.picture, strips,
             [&](const QImage& strip) {
                 if (!png)
-                    png.emplace(toFile, path, size, strip.hasAlphaChannel(), strip.depth() > 32, text);
-                png->writeRows(strip);
+                    png.emplace(toFile, path.toStdString(), render::pictureSize(size), strip.hasAlphaChannel(),
+                                strip.depth() > 32, text);
+                png->writeRows(render::pictureOf(strip));
             },
             progressAndSignals(progress), budget);
         png->finish();
@@ -80,12 +86,15 @@ void writePicture(const cli::CommandLine& line, const QByteArray& path)
     const int strips = line.strips ? line.strips : line.format == "png" ? render::stripsFor(line.picture, budget) : 1;
     if (line.strips || strips > 1) {
         writeStrips(line, path, strips, budget,
-                    {{"Software", software.toLatin1()}, {render::recipeKey, recipe.toLatin1()}}, progress);
+                    {{"Software", software.toLatin1().toStdString()},
+                     {render::recipeKey, recipe.toLatin1().toStdString()}},
+                    progress);
     } else {
         QImage picture = render::renderOrbit(line.picture, progressAndSignals(progress));
         picture.setText(QStringLiteral("Software"), software);
         picture.setText(QString::fromLatin1(render::recipeKey), recipe);
-        imagefile::writeImage(picture, path, line.format, endSignals::throwIfCaught, warnWritten);
+        imagefile::writeImage(render::pictureOf(picture), path.toStdString(), line.format.toStdString(),
+                              endSignals::throwIfCaught, warnWritten);
     }
 }
 

@@ -151,7 +151,7 @@ QString helpText()
         "man orbitplot tells the map and its views, every option and every exit\n"
         "status.\n")
         .arg(wrapped(QStringLiteral("Formats this machine writes, by suffix or --format: ") +
-                     imagefile::writableFormats().join(QStringLiteral(", ")) + QLatin1Char('.')));
+                     QString::fromStdString(imagefile::writableFormatList()) + QLatin1Char('.')));
 }
 
 // An option as the user writes it: -h, --render.
@@ -766,26 +766,35 @@ orbitplot::Checked<QString> settleFormat(CommandLine& line)
         return {};
     }
     const QString formatOption = line.formatAsked;
-    const QStringList offered = imagefile::writableFormats();
-    const QString list = offered.join(QStringLiteral(", "));
+    // Qt's writers are asked for their list only where it is needed.
+    const auto list = [] { return QString::fromStdString(imagefile::writableFormatList()); };
     if (line.formatGiven) {
-        if (!offered.contains(formatOption.toLower())) {
+        if (!imagefile::isWritableFormat(formatOption.toLower().toStdString())) {
             if (const auto plugged = notPluggedIn(formatOption.toLower()); !plugged)
                 return plugged;
-            return orbitplot::refused(QStringLiteral("--format takes one of %1, not '%2'").arg(list, formatOption));
+            if (const std::string missing = imagefile::withoutModule(formatOption.toLower().toStdString());
+                !missing.empty())
+                return orbitplot::refused(QString::fromStdString(missing));
+            return orbitplot::refused(QStringLiteral("--format takes one of %1, not '%2'").arg(list(), formatOption));
         }
         line.format = formatOption.toLower().toLatin1();
     } else {
-        line.format = imagefile::formatForPath(fromWord(line.path));
+        line.format = QByteArray::fromStdString(imagefile::formatForPath(fromWord(line.path).toStdString()));
         if (line.format.isEmpty()) {
             if (const auto plugged = notPluggedIn(QFileInfo(fromWord(line.path)).suffix().toLower()); !plugged)
                 return plugged;
+            if (const std::string missing =
+                    imagefile::withoutModule(QFileInfo(fromWord(line.path)).suffix().toLower().toStdString());
+                !missing.empty())
+                return orbitplot::refused(QString::fromStdString(missing));
             return orbitplot::refused(
                 QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
                                "suffixes %2, or give --format")
-                    .arg(fromWord(line.path), list));
+                    .arg(fromWord(line.path), list()));
         }
     }
+    if (const std::string missing = imagefile::withoutModule(line.format.toStdString()); !missing.empty())
+        return orbitplot::refused(QString::fromStdString(missing));
     if (line.strips && line.format != "png")
         return orbitplot::refused(
             QStringLiteral("--strips writes PNG only, not %1").arg(QString::fromLatin1(line.format)));

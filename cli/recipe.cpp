@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,7 +63,11 @@ orbitplot::Checked<QString, QString> recipeText(const QString& path)
         ::close(fd);
         return orbitplot::refused(cannotRead(path, file.errorString()));
     }
-    const imagefile::KeptText kept = imagefile::keptText(file, render::recipeKey);
+    const imagefile::KeptText kept = imagefile::keptText(
+        {[&](char* into, std::int64_t size) { return std::int64_t(file.read(into, size)); },
+         file.isSequential() ? std::function<bool(std::int64_t)>()
+                             : [&](std::int64_t size) { return file.seek(file.pos() + size); }},
+        render::recipeKey);
     if (file.error() != QFileDevice::NoError)
         return orbitplot::refused(cannotRead(path, file.errorString()));
     if (kept.found == imagefile::KeptText::Found::Damaged)
@@ -70,9 +76,9 @@ orbitplot::Checked<QString, QString> recipeText(const QString& path)
         return orbitplot::refused(QStringLiteral("%1 holds more than one orbitplot recipe").arg(path));
     if (kept.found == imagefile::KeptText::Found::None)
         return orbitplot::refused(QStringLiteral("%1 holds no orbitplot recipe").arg(path));
-    if (kept.text.isEmpty())
+    if (kept.text.empty())
         return orbitplot::refused(QStringLiteral("the recipe of %1 is not one that orbitplot writes").arg(path));
-    return kept.text;
+    return QString::fromStdString(kept.text);
 }
 
 bool allowedInRecipe(const Option& option)

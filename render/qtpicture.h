@@ -6,6 +6,10 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
 
 namespace render {
 
@@ -43,6 +47,35 @@ inline QImage qImageOf(picture::Image image)
     std::uint8_t* bits = kept->bits();
     return QImage(bits, kept->width(), kept->height(), qsizetype(kept->bytesPerLine()), qImageFormat(kept->format()),
                   [](void* held) { delete static_cast<picture::Image*>(held); }, kept);
+}
+
+// The QImage as a picture over its own pixels, without a copy, with its
+// texts (Latin-1), for the rooms that take pictures: the QImage must
+// outlive the picture, and nothing writes to it. A format the pictures do
+// not hold is converted, and then the picture has pixels of its own.
+inline picture::Image pictureOf(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    picture::Image made;
+    picture::Format format = picture::Format::Invalid;
+    for (const picture::Format each : {picture::Format::RGB32, picture::Format::ARGB32, picture::Format::RGBX64,
+                                       picture::Format::RGBA64})
+        if (qImageFormat(each) == image.format())
+            format = each;
+    if (format != picture::Format::Invalid) {
+        made = picture::Image::over(const_cast<std::uint8_t*>(image.constBits()), pictureSize(image.size()),
+                                    image.bytesPerLine(), format);
+    } else {
+        format = image.hasAlphaChannel() ? picture::Format::ARGB32 : picture::Format::RGB32;
+        const QImage converted = image.convertToFormat(qImageFormat(format));
+        made = picture::Image(pictureSize(image.size()), format);
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(made.scanLine(y), converted.constScanLine(y), std::size_t(made.bytesPerLine()));
+    }
+    for (const QString& key : image.textKeys())
+        made.setText(key.toLatin1().toStdString(), image.text(key).toLatin1().toStdString());
+    return made;
 }
 
 } // namespace render

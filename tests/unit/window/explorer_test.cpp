@@ -9,6 +9,7 @@
 #include "render/navigation.h"
 
 #include "imagefile/formats.h"
+#include "render/qtpicture.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
 
@@ -194,7 +195,8 @@ TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
     rendered.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), imagefile::encode(rendered, "png"));
+    EXPECT_EQ(saved.readAll(),
+              QByteArray::fromStdString(imagefile::encode(render::pictureOf(rendered), "png")));
     EXPECT_NE(shown.explorer.saveTo(dir.filePath(QStringLiteral("saved.nothing"))), QString());
 }
 
