@@ -6,7 +6,6 @@
 #include "failure.h"
 #include "progressandsignals.h"
 #include "progressline.h"
-#include "qtpictureview.h"
 #include "renderrun.h"
 
 #include "animate/animation.h"
@@ -22,11 +21,10 @@
 #include "render/renderorbit.h"
 #include "video/videofile.h"
 
-#include <QImage>
-#include <QMap>
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -83,13 +81,9 @@ void writeVideo(const cli::CommandLine& line, const animate::AnimationRequest& a
 // picture's text is kept (by key): what --render of it writes.
 imagefile::TextChunks frameText(const render::RenderRequest& request)
 {
-    QMap<QString, QString> text;
-    text.insert(QStringLiteral("Software"), QString::fromStdString(render::software()));
-    text.insert(QString::fromLatin1(render::recipeKey), QString::fromStdString(render::recipeOf(request)));
-    imagefile::TextChunks chunks;
-    for (auto each = text.cbegin(); each != text.cend(); ++each)
-        chunks.emplace_back(each.key().toLatin1(), each.value().toLatin1());
-    return chunks;
+    const std::map<std::string, std::string> text{{"Software", render::software()},
+                                                  {std::string(render::recipeKey), render::recipeOf(request)}};
+    return imagefile::TextChunks(text.begin(), text.end());
 }
 
 // The frames of an animation on standard output, one after another.
@@ -100,12 +94,10 @@ void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest&
         animation,
         [&](int, const render::RenderRequest& request, picture::Image made) {
             endSignals::throwIfCaught();
-            QImage picture = qImageView(made);
             // How it was made, in each frame: what --render of it writes.
-            picture.setText(QStringLiteral("Software"), QString::fromStdString(render::software()));
-            picture.setText(QString::fromLatin1(render::recipeKey), QString::fromStdString(render::recipeOf(request)));
-            const QByteArray bytes = imagefile::encode(picture, QByteArray::fromStdString(line.format));
-            stream.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            made.setText("Software", render::software());
+            made.setText(std::string(render::recipeKey), render::recipeOf(request));
+            stream.write(imagefile::encode(made, line.format));
         },
         progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
     stream.commit(endSignals::throwIfCaught);
@@ -134,31 +126,29 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
     animate::writeAnimation(
         animation, png,
         [&](int k, const render::RenderRequest& request, animate::MadeFrame& frame) {
-            const QByteArray path = QByteArray::fromStdString(cli::frameNumbered(line.path, k));
+            const std::string path = cli::frameNumbered(line.path, k);
             try {
                 endSignals::throwIfCaught();
-                QByteArray bytes;
+                std::string bytes;
                 try {
                     if (frame.indexed) {
                         const render::IndexedFrame& indexed = *frame.indexed;
                         const int bits = imagefile::bitsFor(indexed.colours().size());
-                        bytes = imagefile::packedPalettePng(qSize(indexed.size()), indexed.colours(), frameText(request),
+                        bytes = imagefile::packedPalettePng(indexed.size(), indexed.colours(), frameText(request),
                                                             [&](int y, std::uint8_t* row) {
                                                                 indexed.packRow(y, bits, row);
                                                             });
                     } else {
-                        const picture::Image kept = std::move(frame.picture);
-                        QImage picture = qImageView(kept);
-                        picture.setText(QStringLiteral("Software"), QString::fromStdString(render::software()));
-                        picture.setText(QString::fromLatin1(render::recipeKey),
-                                        QString::fromStdString(render::recipeOf(request)));
-                        bytes = imagefile::encode(picture, QByteArray::fromStdString(line.format));
+                        picture::Image picture = std::move(frame.picture);
+                        picture.setText("Software", render::software());
+                        picture.setText(std::string(render::recipeKey), render::recipeOf(request));
+                        bytes = imagefile::encode(picture, line.format);
                     }
                 } catch (const files::WriteError& why) {
-                    throw files::WriteError(path.toStdString(), why.what());
+                    throw files::WriteError(path, why.what());
                 }
-                const std::string_view made(bytes.constData(), std::size_t(bytes.size()));
-                files::writeBytes(made, path.toStdString(), [&] {
+                const std::string_view made(bytes);
+                files::writeBytes(made, path, [&] {
                     order.waitTurn(k, [&] {
                         endSignals::throwIfCaught();
                         frame.othersFailed();

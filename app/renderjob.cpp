@@ -6,7 +6,6 @@
 #include "failure.h"
 #include "progressandsignals.h"
 #include "progressline.h"
-#include "qtpictureview.h"
 #include "renderrun.h"
 
 #include "imagefile/imagefile.h"
@@ -19,9 +18,9 @@
 #include "render/renderorbit.h"
 #include "render/strips.h"
 
-#include <QImage>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace app {
@@ -32,20 +31,23 @@ namespace {
 // PNG: row by row as they come, or for a picture of few colours, kept as
 // the indices of its palette until the palette is known. Either way the
 // bytes of the picture written whole.
-void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strips, const render::StripBudget& budget,
+void writeStrips(const cli::CommandLine& line, const std::string& path, int strips, const render::StripBudget& budget,
                  const imagefile::TextChunks& text, ProgressLine& progress)
 {
-    files::StreamedFile file(path.toStdString(), files::StreamedFile::InPlace::Refused, warnWritten);
-    const auto toFile = [&](const QByteArray& bytes) {
-        file.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    };
-    const QSize size = qSize(render::Plan(line.picture).size);
+    files::StreamedFile file(path, files::StreamedFile::InPlace::Refused, warnWritten);
+    const auto toFile = [&](const std::string& bytes) { file.write(bytes); };
+    const picture::Size size = render::Plan(line.picture).size;
     bool written = false;
     if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
-        imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : parallel::idealThreadCount());
+        imagefile::PaletteStrips gathered(size,
+                                          budget.threads > 0 ? budget.threads : parallel::idealThreadCount());
         bool fits = true;
         render::renderInStrips(
-            line.picture, strips, [&](const picture::Image& strip) { fits = fits && gathered.add(qImageHeld(strip)); },
+            line.picture, strips,
+            [&](const picture::Image& strip) {
+                // The strip's pixels kept by a copy of it while they are indexed.
+                fits = fits && gathered.add(strip, std::make_shared<picture::Image>(strip));
+            },
             progressAndSignals(progress), budget);
         written = fits && gathered.write(text, toFile);
     }
@@ -58,7 +60,7 @@ void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strip
             [&](const picture::Image& strip) {
                 if (!png)
                     png.emplace(toFile, path, size, strip.hasAlphaChannel(), strip.depth() > 32, text);
-                png->writeRows(qImageView(strip));
+                png->writeRows(strip);
             },
             progressAndSignals(progress), budget);
         png->finish();
@@ -68,25 +70,22 @@ void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strip
 
 // Draws the picture into `path`, in strips where it is too large to hold
 // whole (or the command line asks for strips), else whole.
-void writePicture(const cli::CommandLine& line, const QByteArray& path)
+void writePicture(const cli::CommandLine& line, const std::string& path)
 {
-    files::checkWritable(path.toStdString());
+    files::checkWritable(path);
     ProgressLine progress(stderr);
     // How it was made, in the picture: a PNG keeps both as text.
-    const QString software = QString::fromStdString(render::software());
-    const QString recipe = QString::fromStdString(render::recipeOf(line.picture));
+    const std::string software = render::software();
+    const std::string recipe = render::recipeOf(line.picture);
     const render::StripBudget budget = render::stripBudgetWithin(memoryLeft());
     const int strips = line.strips ? line.strips : line.format == "png" ? render::stripsFor(line.picture, budget) : 1;
     if (line.strips || strips > 1) {
-        writeStrips(line, path, strips, budget,
-                    {{"Software", software.toLatin1()}, {render::recipeKey, recipe.toLatin1()}}, progress);
+        writeStrips(line, path, strips, budget, {{"Software", software}, {render::recipeKey, recipe}}, progress);
     } else {
-        const picture::Image made = render::renderOrbit(line.picture, progressAndSignals(progress));
-        QImage picture = qImageView(made);
-        picture.setText(QStringLiteral("Software"), software);
-        picture.setText(QString::fromLatin1(render::recipeKey), recipe);
-        imagefile::writeImage(picture, path, QByteArray::fromStdString(line.format), endSignals::throwIfCaught,
-                              warnWritten);
+        picture::Image picture = render::renderOrbit(line.picture, progressAndSignals(progress));
+        picture.setText("Software", software);
+        picture.setText(std::string(render::recipeKey), recipe);
+        imagefile::writeImage(picture, path, line.format, endSignals::throwIfCaught, warnWritten);
     }
 }
 
@@ -98,7 +97,7 @@ int runRenderJob(cli::CommandLine line, ClosedAtStart closed)
     if (const std::optional<int> refused = settleRender(line, closed))
         return *refused;
     try {
-        writePicture(line, QByteArray::fromStdString(line.path));
+        writePicture(line, line.path);
     } catch (...) {
         return failedWork(std::current_exception(), "interrupted; no file written", "for the picture");
     }

@@ -45,12 +45,12 @@ void writePicture(const ScanPicture& picture, const std::string& path)
     const imagefile::TextChunks text{{"Software", "orbitplot " ORBITPLOT_VERSION}};
     const int width = picture.size.width();
     imagefile::writePalettePng(
-        QSize(picture.size.width(), picture.size.height()), picture.colours, text,
+        picture.size, picture.colours, text,
         [&](int y, std::uint32_t* index) {
             const std::uint8_t* row = picture.indices.data() + std::size_t(y) * std::size_t(width);
             std::copy(row, row + width, index);
         },
-        [&](const QByteArray& more) { bytes += more; });
+        [&](const std::string& more) { bytes.append(more.data(), qsizetype(more.size())); });
     files::writeBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())), path, endSignals::throwIfCaught,
                       warnWritten);
 }

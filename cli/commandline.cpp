@@ -124,15 +124,6 @@ std::string wrapped(const std::string& text)
     return lines + line + '\n';
 }
 
-// The formats of Qt's image writers, by their suffixes.
-std::vector<std::string> writableFormats()
-{
-    std::vector<std::string> formats;
-    for (const QString& format : imagefile::writableFormats())
-        formats.push_back(toWord(format));
-    return formats;
-}
-
 std::string helpText()
 {
     const std::vector<ParserOption> described = tableOptions(colourMapList());
@@ -158,7 +149,7 @@ std::string helpText()
         "\n"
         "man orbitplot tells the map and its views, every option and every exit\n"
         "status.\n")
-        .arg(wrapped("Formats this machine writes, by suffix or --format: " + joined(writableFormats(), ", ") + '.'))
+        .arg(wrapped("Formats this machine writes, by suffix or --format: " + imagefile::writableFormatList() + '.'))
         .text();
 }
 
@@ -766,25 +757,31 @@ orbitplot::Checked<std::string> settleFormat(CommandLine& line)
         return {};
     }
     const std::string& formatOption = line.formatAsked;
-    const std::vector<std::string> offered = writableFormats();
-    const std::string list = joined(offered, ", ");
+    // Qt's writers are asked for their list only where it is needed.
+    const auto list = [] { return imagefile::writableFormatList(); };
     if (line.formatGiven) {
-        if (std::find(offered.begin(), offered.end(), lowered(formatOption)) == offered.end()) {
+        if (!imagefile::isWritableFormat(lowered(formatOption))) {
             if (const auto plugged = notPluggedIn(lowered(formatOption)); !plugged)
                 return plugged;
-            return refused(Message("--format takes one of %1, not '%2'").arg(list, formatOption));
+            if (const std::string missing = imagefile::withoutModule(lowered(formatOption)); !missing.empty())
+                return refused(missing);
+            return refused(Message("--format takes one of %1, not '%2'").arg(list(), formatOption));
         }
         line.format = lowered(formatOption);
     } else {
-        line.format = imagefile::formatForPath(fromWord(line.path)).toStdString();
+        line.format = imagefile::formatForPath(line.path);
         if (line.format.empty()) {
             if (const auto plugged = notPluggedIn(lowered(suffixOf(line.path))); !plugged)
                 return plugged;
+            if (const std::string missing = imagefile::withoutModule(lowered(suffixOf(line.path))); !missing.empty())
+                return refused(missing);
             return refused(Message("cannot tell an image format by the name '%1'; name the file with one of the "
                                    "suffixes %2, or give --format")
-                               .arg(line.path, list));
+                               .arg(line.path, list()));
         }
     }
+    if (const std::string missing = imagefile::withoutModule(line.format); !missing.empty())
+        return refused(missing);
     if (line.strips && line.format != "png")
         return refused(
             Message("--strips writes PNG only, not %1").arg(line.format));

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,7 +64,11 @@ orbitplot::Checked<std::string, std::string> recipeText(const std::string& path)
         ::close(fd);
         return orbitplot::refused(cannotRead(path, toWord(file.errorString())));
     }
-    const imagefile::KeptText kept = imagefile::keptText(file, render::recipeKey);
+    const imagefile::KeptText kept = imagefile::keptText(
+        {[&](char* into, std::int64_t size) { return std::int64_t(file.read(into, size)); },
+         file.isSequential() ? std::function<bool(std::int64_t)>()
+                             : [&](std::int64_t size) { return file.seek(file.pos() + size); }},
+        render::recipeKey);
     if (file.error() != QFileDevice::NoError)
         return orbitplot::refused(cannotRead(path, toWord(file.errorString())));
     if (kept.found == imagefile::KeptText::Found::Damaged)
@@ -71,9 +77,9 @@ orbitplot::Checked<std::string, std::string> recipeText(const std::string& path)
         return orbitplot::refused(Message("%1 holds more than one orbitplot recipe").arg(path).text());
     if (kept.found == imagefile::KeptText::Found::None)
         return orbitplot::refused(Message("%1 holds no orbitplot recipe").arg(path).text());
-    if (kept.text.isEmpty())
+    if (kept.text.empty())
         return orbitplot::refused(Message("the recipe of %1 is not one that orbitplot writes").arg(path).text());
-    return toWord(kept.text);
+    return kept.text;
 }
 
 // Whether `word` is the recipe's form as the writer writes it: v and a

@@ -20,8 +20,9 @@
 #   files      safe writing: a new copy put in place whole, links, owners,
 #              ACLs, stale copies, and bytes written behind; pure C++, no
 #              Qt (errors, the system's threads)
-#   imagefile  image formats, the palette PNG and a picture's kept text
-#              (files, Qt Gui, libpng, zlib)
+#   imagefile  image formats, the palette PNG, PPM and a picture's kept
+#              text, Qt's writers loaded through the image module; pure
+#              C++, no Qt (picture, files, modules, libpng, zlib, dl)
 #   shading    colour maps and ramps, and the maps that count, sum or mark
 #              a picture's points; pure C++, no Qt (picture, canvas,
 #              parallel, orbit)
@@ -56,6 +57,9 @@
 #   orbitplot  the program in app/, over all of them but window; its own
 #              code takes Qt only where the rooms it calls still speak it
 #              (render's and animate's pictures, imagefile, cli)
+#   orbitplot-images  the image module in imagewriters/: Qt's image
+#              writers for the formats the program does not write itself
+#              (picture's formats, Qt Gui)
 #   orbitplot-window  the window module in windowapp/: Form1 and the
 #              explorer run to their end, the application object, the
 #              command line and environment Qt is given and Qt's messages
@@ -69,7 +73,7 @@ set(orbitplot_layout_scan parallel orbit errors)
 set(orbitplot_layout_glyphs errors Freetype::Freetype)
 set(orbitplot_layout_canvas picture glyphs orbit errors)
 set(orbitplot_layout_files errors Threads::Threads)
-set(orbitplot_layout_imagefile files errors Qt6::Gui PNG::PNG ZLIB::ZLIB)
+set(orbitplot_layout_imagefile picture files modules errors PNG::PNG ZLIB::ZLIB dl)
 set(orbitplot_layout_shading picture canvas parallel orbit errors)
 set(orbitplot_layout_render shading canvas picture parallel orbit errors)
 set(orbitplot_layout_explore render canvas picture parallel orbit errors Qt6::Core)
@@ -82,12 +86,13 @@ set(orbitplot_layout_datafile files orbit errors)
 set(orbitplot_layout_cli animate video datafile render imagefile scan errors Qt6::Gui)
 set(orbitplot_layout_appcommon errors)
 set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile render imagefile scan files canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_orbitplot-images picture Qt6::Gui)
 set(orbitplot_layout_orbitplot-window appcommon window explore render imagefile files canvas orbit errors cli Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target errors picture orbit parallel scan glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-window)
+  foreach(target errors picture orbit parallel scan glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-images orbitplot-window)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

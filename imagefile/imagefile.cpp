@@ -7,17 +7,22 @@
 
 namespace imagefile {
 
-void writeImage(const QImage& image, const QByteArray& path, const QByteArray& format,
+void writeImage(const picture::Image& image, const std::string& path, std::string_view format,
                 const std::function<void()>& beforeCommit, const files::WarningSink& warn)
 {
-    QByteArray bytes;
+    // Only the encoder's failures are named by the file here; the safe
+    // writer names it in its own.
+    bool encoded = false;
     try {
-        bytes = encode(image, format);
+        encode(image, format, [&](std::string_view bytes) {
+            encoded = true;
+            files::writeBytes(bytes, path, beforeCommit, warn);
+        });
     } catch (const files::WriteError& why) {
-        throw files::WriteError(path.toStdString(), why.what());
+        if (encoded)
+            throw;
+        throw files::WriteError(path, why.what());
     }
-    files::writeBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())), path.toStdString(), beforeCommit,
-                      warn);
 }
 
 } // namespace imagefile

@@ -3,11 +3,11 @@
 #include "errors/errors.h"
 #include "files/warningsink.h"
 
-#include <QByteArray>
-#include <QImage>
-#include <QString>
+#include "picture/image.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace imagefile {
 
@@ -18,7 +18,7 @@ namespace imagefile {
 // given, is called once the new file is complete, before it is put in
 // place; what the new copy cannot keep of the old file is told to `warn`.
 // Throws files::WriteError.
-void writeImage(const QImage& image, const QByteArray& path, const QByteArray& format,
+void writeImage(const picture::Image& image, const std::string& path, std::string_view format,
                 const std::function<void()>& beforeCommit = {}, const files::WarningSink& warn = {});
 
 } // namespace imagefile

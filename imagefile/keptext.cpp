@@ -11,14 +11,14 @@ namespace imagefile {
 namespace {
 
 // A recipe is a few hundred bytes; no text kept beside a picture is near this.
-constexpr qint64 longest = 1 << 20;
+constexpr std::int64_t longest = 1 << 20;
 
 using Found = KeptText::Found;
 
-bool readExactly(QIODevice& file, char* into, qint64 size)
+bool readExactly(const ByteSource& file, char* into, std::int64_t size)
 {
-    for (qint64 done = 0; done < size;) {
-        const qint64 got = file.read(into + done, size - done);
+    for (std::int64_t done = 0; done < size;) {
+        const std::int64_t got = file.read(into + done, size - done);
         if (got <= 0)
             return false;
         done += got;
@@ -26,20 +26,20 @@ bool readExactly(QIODevice& file, char* into, qint64 size)
     return true;
 }
 
-QByteArray readBytes(QIODevice& file, qint64 size, bool& ok)
+std::string readBytes(const ByteSource& file, std::int64_t size, bool& ok)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
+    std::string bytes(std::size_t(size), '\0');
     ok = readExactly(file, bytes.data(), size);
     return bytes;
 }
 
-bool skip(QIODevice& file, qint64 size)
+bool skip(const ByteSource& file, std::int64_t size)
 {
-    if (!file.isSequential())
-        return file.seek(file.pos() + size);
+    if (file.seek)
+        return file.seek(size);
     char buffer[65536];
-    for (qint64 left = size; left > 0;) {
-        const qint64 got = file.read(buffer, std::min<qint64>(left, sizeof buffer));
+    for (std::int64_t left = size; left > 0;) {
+        const std::int64_t got = file.read(buffer, std::min<std::int64_t>(left, sizeof buffer));
         if (got <= 0)
             return false;
         left -= got;
@@ -56,7 +56,7 @@ std::uint32_t bigEndian(const char* bytes, int count)
 }
 
 // A zlib stream inflated, if it is whole and no longer than `longest`.
-bool inflated(QByteArrayView packed, QByteArray& text)
+bool inflated(std::string_view packed, std::string& text)
 {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
@@ -70,27 +70,44 @@ bool inflated(QByteArrayView packed, QByteArray& text)
         stream.next_out = reinterpret_cast<Bytef*>(buffer);
         stream.avail_out = sizeof buffer;
         status = inflate(&stream, Z_NO_FLUSH);
-        text.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-        if (text.size() > longest)
+        text.append(buffer, sizeof buffer - stream.avail_out);
+        if (std::int64_t(text.size()) > longest)
             break;
     }
     inflateEnd(&stream);
-    return status == Z_STREAM_END && stream.avail_in == 0 && text.size() <= longest;
+    return status == Z_STREAM_END && stream.avail_in == 0 && std::int64_t(text.size()) <= longest;
+}
+
+// Latin-1 as UTF-8.
+std::string fromLatin1(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto u = std::uint8_t(c);
+        if (u < 0x80) {
+            text += c;
+        } else {
+            text += char(0xc0 | u >> 6);
+            text += char(0x80 | (u & 0x3f));
+        }
+    }
+    return text;
 }
 
 // The text of a PNG text chunk of type `type` whose keyword is read
 // already; `rest` is what follows the keyword's zero.
-bool chunkText(QByteArrayView type, QByteArrayView rest, QString& text)
+bool chunkText(std::string_view type, std::string_view rest, std::string& text)
 {
-    QByteArray bytes;
+    std::string bytes;
     if (type == "tEXt") {
-        text = QString::fromLatin1(rest);
+        text = fromLatin1(rest);
         return true;
     }
     if (type == "zTXt") {
-        if (rest.isEmpty() || rest[0] != 0 || !inflated(rest.sliced(1), bytes))
+        if (rest.empty() || rest[0] != 0 || !inflated(rest.substr(1), bytes))
             return false;
-        text = QString::fromLatin1(bytes);
+        text = fromLatin1(bytes);
         return true;
     }
     // iTXt: compressed or not, its method, a language and a translated
@@ -100,18 +117,18 @@ bool chunkText(QByteArrayView type, QByteArrayView rest, QString& text)
     const bool compressed = rest[0] != 0;
     if (rest[1] != 0)
         return false;
-    const qsizetype language = rest.indexOf('\0', 2);
-    const qsizetype translated = language < 0 ? -1 : rest.indexOf('\0', language + 1);
-    if (translated < 0)
+    const std::size_t language = rest.find('\0', 2);
+    const std::size_t translated = language == std::string_view::npos ? language : rest.find('\0', language + 1);
+    if (translated == std::string_view::npos)
         return false;
-    const QByteArrayView value = rest.sliced(translated + 1);
+    const std::string_view value = rest.substr(translated + 1);
     if (compressed && !inflated(value, bytes))
         return false;
-    text = QString::fromUtf8(compressed ? QByteArrayView(bytes) : value);
+    text = compressed ? bytes : std::string(value);
     return true;
 }
 
-KeptText fromPng(QIODevice& file, const QByteArray& key)
+KeptText fromPng(const ByteSource& file, std::string_view key)
 {
     KeptText kept;
     for (;;) {
@@ -119,22 +136,22 @@ KeptText fromPng(QIODevice& file, const QByteArray& key)
         if (!readExactly(file, header, sizeof header))
             return {Found::Damaged, {}};
         const std::uint32_t length = bigEndian(header, 4);
-        const QByteArrayView type(header + 4, 4);
+        const std::string_view type(header + 4, 4);
         if (length > 0x7fffffffu)
             return {Found::Damaged, {}};
         if (type == "IDAT" || type == "IEND")
             return kept;
         if (type != "tEXt" && type != "zTXt" && type != "iTXt") {
-            if (!skip(file, qint64(length) + 4))
+            if (!skip(file, std::int64_t(length) + 4))
                 return {Found::Damaged, {}};
             continue;
         }
         bool ok = false;
-        const QByteArray data = readBytes(file, std::min<qint64>(length, longest), ok);
-        const qsizetype zero = data.indexOf('\0');
-        const bool ours = ok && zero >= 0 && QByteArrayView(data).first(zero) == key;
+        const std::string data = readBytes(file, std::min<std::int64_t>(length, longest), ok);
+        const std::size_t zero = data.find('\0');
+        const bool ours = ok && zero != std::string::npos && std::string_view(data).substr(0, zero) == key;
         if (length > longest) {
-            if (!ok || ours || !skip(file, qint64(length) - longest + 4))
+            if (!ok || ours || !skip(file, std::int64_t(length) - longest + 4))
                 return {Found::Damaged, {}};
             continue;
         }
@@ -142,23 +159,23 @@ KeptText fromPng(QIODevice& file, const QByteArray& key)
         if (!ok || !readExactly(file, crc, sizeof crc))
             return {Found::Damaged, {}};
         uLong sum = crc32(0, reinterpret_cast<const Bytef*>(header + 4), 4);
-        sum = crc32(sum, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
         if (sum != bigEndian(crc, 4))
             return {Found::Damaged, {}};
         if (!ours)
             continue;
         if (kept.found == Found::Text)
             return {Found::Twice, {}};
-        if (!chunkText(type, QByteArrayView(data).sliced(zero + 1), kept.text))
+        if (!chunkText(type, std::string_view(data).substr(zero + 1), kept.text))
             return {Found::Damaged, {}};
         kept.found = Found::Text;
     }
 }
 
-KeptText fromJpeg(QIODevice& file, const QByteArray& key)
+KeptText fromJpeg(const ByteSource& file, std::string_view key)
 {
     KeptText kept;
-    const QByteArray prefix = key + ": ";
+    const std::string prefix = std::string(key) + ": ";
     for (;;) {
         char marker[2];
         if (!readExactly(file, marker, 1) || std::uint8_t(marker[0]) != 0xff)
@@ -176,27 +193,27 @@ KeptText fromJpeg(QIODevice& file, const QByteArray& key)
         char size[2];
         if (!readExactly(file, size, sizeof size) || bigEndian(size, 2) < 2)
             return {Found::Damaged, {}};
-        const qint64 length = bigEndian(size, 2) - 2;
+        const std::int64_t length = bigEndian(size, 2) - 2;
         if (type != 0xfe) {
             if (!skip(file, length))
                 return {Found::Damaged, {}};
             continue;
         }
         bool ok = false;
-        const QByteArray comment = readBytes(file, length, ok);
+        const std::string comment = readBytes(file, length, ok);
         if (!ok)
             return {Found::Damaged, {}};
-        if (!comment.startsWith(prefix))
+        if (!comment.starts_with(prefix))
             continue;
         if (kept.found == Found::Text)
             return {Found::Twice, {}};
-        kept = {Found::Text, QString::fromUtf8(QByteArrayView(comment).sliced(prefix.size()))};
+        kept = {Found::Text, comment.substr(prefix.size())};
     }
 }
 
 } // namespace
 
-KeptText keptText(QIODevice& file, const QByteArray& key)
+KeptText keptText(const ByteSource& file, std::string_view key)
 {
     static constexpr char png[] = "\x89PNG\r\n\x1a\n";
     char start[8];

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QImage>
-#include <QRgb>
+#include "picture/image.h"
+#include "picture/rgb.h"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +10,7 @@
 namespace imagefile {
 
 // RGB32 leaves a pixel's top byte undefined; it is read as opaque.
-constexpr QRgb opaque = 0xff000000u;
+constexpr picture::Rgb opaque = 0xff000000u;
 
 // The colours of a picture in the order they first appear, at most 256,
 // and where each stands among them: found by a hash of the colour, not by
@@ -19,13 +19,13 @@ constexpr QRgb opaque = 0xff000000u;
 class ColourList {
 public:
     ColourList() = default;
-    explicit ColourList(QRgb first) { add(first); }
+    explicit ColourList(picture::Rgb first) { add(first); }
 
-    const std::vector<QRgb>& colours() const { return m_list; }
+    const std::vector<picture::Rgb>& colours() const { return m_list; }
     std::size_t size() const { return m_list.size(); }
 
     // The place of `colour` in the list, or -1 if it is not there.
-    int indexOf(QRgb colour) const
+    int indexOf(picture::Rgb colour) const
     {
         for (unsigned slot = slotOf(colour);; slot = (slot + 1) % tableSize) {
             if (m_keys[slot] == colour)
@@ -35,7 +35,7 @@ public:
         }
     }
     // Adds `colour`, which is not in the list; false if it is full.
-    bool add(QRgb colour)
+    bool add(picture::Rgb colour)
     {
         if (m_list.size() == 256)
             return false;
@@ -52,11 +52,11 @@ private:
     // Four places in the table for every colour it may hold, so that a
     // probe is short. Every colour is opaque, so none is `empty`.
     static constexpr unsigned tableSize = 1024;
-    static constexpr QRgb empty = 0;
-    static unsigned slotOf(QRgb colour) { return (colour * 2654435761u) >> 22; }
+    static constexpr picture::Rgb empty = 0;
+    static unsigned slotOf(picture::Rgb colour) { return (colour * 2654435761u) >> 22; }
 
-    std::vector<QRgb> m_list;
-    std::array<QRgb, tableSize> m_keys{};
+    std::vector<picture::Rgb> m_list;
+    std::array<picture::Rgb, tableSize> m_keys{};
     std::array<std::uint16_t, tableSize> m_places{};
 };
 
@@ -64,11 +64,11 @@ private:
 // order they first appear, row by row; false when they come to more than
 // 256. Only a line with a colour not yet found is gone through pixel by
 // pixel.
-bool gatherColours(const QImage& image, ColourList& found);
+bool gatherColours(const picture::Image& image, ColourList& found);
 
 // The place in `found` of every pixel of the line, which holds none but
 // its colours, into `index`.
-void indicesOf(const QRgb* line, int width, const ColourList& found, std::uint32_t* index);
+void indicesOf(const picture::Rgb* line, int width, const ColourList& found, std::uint32_t* index);
 
 // The bits a pixel's index takes in a palette of `colours`: 1, 2, 4 or 8.
 int bitsFor(std::size_t colours);

@@ -2,6 +2,8 @@
 
 #include "files/failure.h"
 
+#include "errors/errors.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -37,30 +39,29 @@ struct Inflater {
 };
 
 // Deflates `bytes` into the end of `out`, finishing the stream where `last`.
-void deflateInto(Deflater& d, const std::uint8_t* bytes, std::size_t length, bool last, QByteArray& out)
+void deflateInto(Deflater& d, const std::uint8_t* bytes, std::size_t length, bool last, std::string& out)
 {
     d.stream.next_in = const_cast<Bytef*>(bytes);
     d.stream.avail_in = uInt(length);
+    std::array<Bytef, 65536> made;
     int result;
     do {
-        if (out.capacity() - out.size() < 65536)
-            out.reserve(out.size() + std::max<qsizetype>(out.size() / 2, 1 << 20));
-        const qsizetype before = out.size();
-        const uInt room = uInt(out.capacity() - before);
-        out.resize(out.capacity());
-        d.stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-        d.stream.avail_out = room;
+        d.stream.next_out = made.data();
+        d.stream.avail_out = uInt(made.size());
         result = deflate(&d.stream, last ? Z_FINISH : Z_NO_FLUSH);
-        out.resize(before + qsizetype(room - d.stream.avail_out));
+        out.append(reinterpret_cast<const char*>(made.data()), made.size() - d.stream.avail_out);
     } while (d.stream.avail_out == 0 || (last && result != Z_STREAM_END));
 }
 
 // The strip indexed by its own colours; none where it has more than 256.
-std::optional<PaletteStrips::KeptStrip> keep(const QImage& strip)
+std::optional<PaletteStrips::KeptStrip> keep(const picture::Image& strip)
 {
-    const QImage rgb = strip.format() == QImage::Format_RGB32 ? strip : strip.convertToFormat(QImage::Format_RGB32);
-    if (rgb.isNull())
+    picture::Image rgb;
+    try {
+        rgb = strip.format() == picture::Format::RGB32 ? strip : strip.convertToFormat(picture::Format::RGB32);
+    } catch (const orbitplot::OutOfMemory&) {
         throw std::bad_alloc();
+    }
     PaletteStrips::KeptStrip kept;
     kept.rows = rgb.height();
     if (!gatherColours(rgb, kept.colours))
@@ -69,17 +70,17 @@ std::optional<PaletteStrips::KeptStrip> keep(const QImage& strip)
     std::vector<std::uint8_t> narrow(std::size_t(rgb.width()));
     Deflater d;
     for (int y = 0; y < rgb.height(); ++y) {
-        indicesOf(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), rgb.width(), kept.colours, index.data());
+        indicesOf(reinterpret_cast<const picture::Rgb*>(rgb.constScanLine(y)), rgb.width(), kept.colours, index.data());
         std::copy(index.begin(), index.end(), narrow.begin());
         deflateInto(d, narrow.data(), narrow.size(), y + 1 == rgb.height(), kept.deflated);
     }
-    kept.deflated.squeeze();
+    kept.deflated.shrink_to_fit();
     return kept;
 }
 
 } // namespace
 
-PaletteStrips::PaletteStrips(QSize pictureSize, int threadCount)
+PaletteStrips::PaletteStrips(picture::Size pictureSize, int threadCount)
     : m_size(pictureSize), m_threads(std::max(1, threadCount))
 {
 }
@@ -101,13 +102,14 @@ void PaletteStrips::collect()
         m_strips.push_back(std::move(*kept));
 }
 
-bool PaletteStrips::add(const QImage& strip)
+bool PaletteStrips::add(const picture::Image& strip, std::shared_ptr<const void> owner)
 {
     if (m_tooMany)
         return false;
     // A copy of the strip shares its pixels, and keeps them while they
     // are indexed.
-    m_inHand.push_back(std::async(std::launch::async | std::launch::deferred, [strip] { return keep(strip); }));
+    m_inHand.push_back(std::async(std::launch::async | std::launch::deferred,
+                                  [strip, owner = std::move(owner)] { return keep(strip); }));
     while (int(m_inHand.size()) > m_threads)
         collect();
     return !m_tooMany;
@@ -123,7 +125,7 @@ bool PaletteStrips::write(const TextChunks& text, const ByteSink& sink)
     ColourList colours;
     std::vector<std::array<std::uint32_t, 256>> placeOf(m_strips.size());
     for (std::size_t s = 0; s < m_strips.size(); ++s) {
-        const std::vector<QRgb>& own = m_strips[s].colours.colours();
+        const std::vector<picture::Rgb>& own = m_strips[s].colours.colours();
         for (std::size_t i = 0; i < own.size(); ++i) {
             int place = colours.indexOf(own[i]);
             if (place < 0) {

@@ -3,13 +3,13 @@
 #include "palettecolours.h"
 #include "palettewriter.h"
 
-#include <QByteArray>
-#include <QImage>
-#include <QSize>
+#include "picture/image.h"
 
 #include <deque>
 #include <future>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace imagefile {
@@ -27,15 +27,17 @@ namespace imagefile {
 // appears, and the indices are mapped to it as the file is written.
 class PaletteStrips {
 public:
-    PaletteStrips(QSize m_size, int m_threads);
+    PaletteStrips(picture::Size size, int threads);
     ~PaletteStrips();
     PaletteStrips(const PaletteStrips&) = delete;
     PaletteStrips& operator=(const PaletteStrips&) = delete;
 
     // The next strip, as wide as the picture and opaque; false once the
     // strips' colours are known to come to more than 256 (and then
-    // nothing more is kept). Throws std::bad_alloc.
-    bool add(const QImage& strip);
+    // nothing more is kept). Where the strip's pixels are not its own
+    // (picture::Image::over), `owner` holds them, and is kept until they
+    // are indexed. Throws std::bad_alloc.
+    bool add(const picture::Image& strip, std::shared_ptr<const void> owner = {});
 
     // The PNG, once every row is in; false, writing nothing, where the
     // picture has more than 256 colours. Throws files::WriteError.
@@ -44,14 +46,14 @@ public:
     struct KeptStrip {
         int rows = 0;
         ColourList colours;  // the strip's own
-        QByteArray deflated; // one byte an index into them, row after row
+        std::string deflated; // one byte an index into them, row after row
     };
 
 private:
     // Waits for the oldest strip in hand.
     void collect();
 
-    QSize m_size;
+    picture::Size m_size;
     int m_threads;
     bool m_tooMany = false;
     std::vector<KeptStrip> m_strips;

@@ -2,8 +2,6 @@
 
 #include "files/failure.h"
 
-#include <QString>
-
 #include <png.h>
 
 #include <csetjmp>
@@ -14,7 +12,7 @@ namespace imagefile {
 namespace {
 
 // Bytes beyond this are handed to the sink between rows.
-constexpr qsizetype handSize = qsizetype(256) << 10;
+constexpr std::size_t handSize = std::size_t(256) << 10;
 
 // The indices of a line, `bits` each, packed the first into the high bits
 // of the first byte. `index` runs on with zeros to a whole byte's worth.
@@ -34,23 +32,24 @@ void pack(const std::uint32_t* index, int width, int bits, png_byte* row)
 // destroying: everything lives here, outside it. No exception may cross
 // libpng's frames either: its callbacks note a failure and jump.
 struct PaletteWriter {
-    QSize size;
+    picture::Size size;
     const ColourList& colours;
     int bits;
     std::vector<png_color> palette;
     std::vector<png_byte> row;        // a line, packed
-    QByteArray bytes;                 // made by libpng, not yet handed on
-    QString failure;                  // libpng's word for what went wrong
-    std::vector<QByteArray> keys, values; // the text chunks, kept for libpng
+    std::string bytes;                // made by libpng, not yet handed on
+    std::string failure;              // libpng's word for what went wrong
+    std::vector<std::string> keys, values; // the text chunks, kept for libpng
     png_structp png = nullptr;
     png_infop info = nullptr;
 
-    PaletteWriter(QSize pictureSize, const ColourList& pictureColours, const TextChunks& text)
+    PaletteWriter(picture::Size pictureSize, const ColourList& pictureColours, const TextChunks& text)
         : size(pictureSize), colours(pictureColours), bits(bitsFor(pictureColours.size())),
           row((std::size_t(pictureSize.width()) * std::size_t(bits) + 7) / 8)
     {
-        for (const QRgb colour : pictureColours.colours())
-            palette.push_back({png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
+        for (const picture::Rgb colour : pictureColours.colours())
+            palette.push_back(
+                {png_byte(picture::red(colour)), png_byte(picture::green(colour)), png_byte(picture::blue(colour))});
         for (const auto& [key, value] : text) {
             keys.push_back(key);
             values.push_back(value);
@@ -67,7 +66,7 @@ struct PaletteWriter {
         auto* self = static_cast<PaletteWriter*>(png_get_io_ptr(png));
         bool appended = false;
         try {
-            self->bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
+            self->bytes.append(reinterpret_cast<const char*>(data), length);
             appended = true;
         } catch (const std::bad_alloc&) {
         }
@@ -78,8 +77,8 @@ struct PaletteWriter {
     static void keepMessage(png_structp png, png_const_charp message)
     {
         auto* self = static_cast<PaletteWriter*>(png_get_error_ptr(png));
-        if (self->failure.isEmpty())
-            self->failure = QString::fromUtf8(message);
+        if (self->failure.empty())
+            self->failure = message;
         png_longjmp(png, 1);
     }
     static void noWarning(png_structp, png_const_charp) {}
@@ -99,7 +98,7 @@ struct PaletteWriter {
 
     void handOn(const ByteSink& sink)
     {
-        if (bytes.isEmpty())
+        if (bytes.empty())
             return;
         sink(bytes);
         bytes.clear();
@@ -133,8 +132,8 @@ struct PaletteWriter {
 
 } // namespace
 
-void writePackedPalettePng(QSize size, const ColourList& colours, const TextChunks& text, const PackedRows& rows,
-                           const ByteSink& sink)
+void writePackedPalettePng(picture::Size size, const ColourList& colours, const TextChunks& text,
+                           const PackedRows& rows, const ByteSink& sink)
 {
     PaletteWriter writer(size, colours, text);
     bool written = false;
@@ -144,12 +143,11 @@ void writePackedPalettePng(QSize size, const ColourList& colours, const TextChun
         // Where the bytes made had no room to go.
     }
     if (!written)
-        throw files::WriteError(QStringLiteral("the PNG image could not be encoded (%1)")
-                          .arg(writer.failure.isEmpty() ? QStringLiteral("out of memory") : writer.failure)
-                          .toStdString());
+        throw files::WriteError("the PNG image could not be encoded (" +
+                                (writer.failure.empty() ? std::string("out of memory") : writer.failure) + ")");
 }
 
-void writePalettePng(QSize size, const ColourList& colours, const TextChunks& text, const IndexRows& rows,
+void writePalettePng(picture::Size size, const ColourList& colours, const TextChunks& text, const IndexRows& rows,
                      const ByteSink& sink)
 {
     const int bits = bitsFor(colours.size());

@@ -2,21 +2,22 @@
 
 #include "palettecolours.h"
 
-#include <QByteArray>
-#include <QSize>
+#include "picture/geometry.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace imagefile {
 
-using TextChunks = std::vector<std::pair<QByteArray, QByteArray>>;
+// Each chunk's key and text, the bytes the PNG holds (Latin-1).
+using TextChunks = std::vector<std::pair<std::string, std::string>>;
 
 // Told the PNG's bytes as they are made, some hundred KiB at a time. What
 // it throws ends the writing and comes out of writePalettePng.
-using ByteSink = std::function<void(const QByteArray& bytes)>;
+using ByteSink = std::function<void(const std::string& bytes)>;
 
 // Told to put the palette index of every pixel of row `y` into `index`
 // (as wide as the picture, and some); asked for the rows in order.
@@ -27,7 +28,7 @@ using IndexRows = std::function<void(int y, std::uint32_t* index)>;
 // chunks. Every palette PNG of the program is written by this, so that a
 // picture written whole and one written strip by strip are the same
 // bytes. Throws files::WriteError when the encoder fails.
-void writePalettePng(QSize size, const ColourList& colours, const TextChunks& text, const IndexRows& rows,
+void writePalettePng(picture::Size size, const ColourList& colours, const TextChunks& text, const IndexRows& rows,
                      const ByteSink& sink);
 
 // Told to put row `y` into `row`, packed as the PNG holds it: each pixel's
@@ -37,7 +38,7 @@ using PackedRows = std::function<void(int y, std::uint8_t* row)>;
 
 // The same PNG from rows packed already: the same bytes for the same
 // indices.
-void writePackedPalettePng(QSize size, const ColourList& colours, const TextChunks& text, const PackedRows& rows,
-                           const ByteSink& sink);
+void writePackedPalettePng(picture::Size size, const ColourList& colours, const TextChunks& text,
+                           const PackedRows& rows, const ByteSink& sink);
 
 } // namespace imagefile

@@ -2,8 +2,11 @@
 
 #include "files/failure.h"
 
+#include "errors/errors.h"
+
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <new>
 
@@ -14,45 +17,45 @@ namespace imagefile {
 struct PngStream::State {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    QByteArray bytes; // made by libpng, not yet in the file
-    QString failure;
-    QImage::Format format;
+    std::string bytes; // made by libpng, not yet in the file
+    std::string failure;
+    picture::Format format = picture::Format::Invalid;
     int width = 0;
     int rowsLeft = 0;
-    std::vector<QByteArray> keys, values;
+    std::vector<std::string> keys, values;
     std::vector<png_text> text;
     std::vector<png_byte> row; // one row as libpng takes it
-    QByteArray path;
+    std::string path;
 };
 
 namespace {
 
-constexpr qsizetype flushSize = qsizetype(1) << 20;
+constexpr std::size_t flushSize = std::size_t(1) << 20;
 
 // Names the file where there is one yet; a picture encoded in memory is
 // named by whoever writes it.
-[[noreturn]] void cannotEncode(const QByteArray& path, const QString& why)
+[[noreturn]] void cannotEncode(const std::string& path, const std::string& why)
 {
-    const QString said = QStringLiteral("the PNG image could not be encoded (%1)").arg(why);
-    if (path.isEmpty())
-        throw files::WriteError(said.toStdString());
-    throw files::WriteError(path.toStdString(), said.toStdString());
+    const std::string said = "the PNG image could not be encoded (" + why + ")";
+    if (path.empty())
+        throw files::WriteError(said);
+    throw files::WriteError(path, said);
 }
 
 // Row `y` of `rows` as libpng takes it, 8 bits a channel, with alpha or
 // without, into `row`: one row at a time, so that no copy of a whole strip
 // is made (and no pool of Qt's threads is asked to make one).
-void narrowRow(const QImage& rows, int y, bool alpha, std::vector<png_byte>& row)
+void narrowRow(const picture::Image& rows, int y, bool alpha, std::vector<png_byte>& row)
 {
-    const QRgb* line = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
+    const picture::Rgb* line = reinterpret_cast<const picture::Rgb*>(rows.constScanLine(y));
     png_byte* out = row.data();
     for (int x = 0; x < rows.width(); ++x) {
-        const QRgb p = line[x];
-        *out++ = png_byte(qRed(p));
-        *out++ = png_byte(qGreen(p));
-        *out++ = png_byte(qBlue(p));
+        const picture::Rgb p = line[x];
+        *out++ = png_byte(picture::red(p));
+        *out++ = png_byte(picture::green(p));
+        *out++ = png_byte(picture::blue(p));
         if (alpha)
-            *out++ = png_byte(qAlpha(p));
+            *out++ = png_byte(picture::alpha(p));
     }
 }
 
@@ -60,9 +63,9 @@ void append(png_structp png, png_bytep data, png_size_t length)
 {
     auto* s = static_cast<PngStream::State*>(png_get_io_ptr(png));
     try {
-        s->bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
+        s->bytes.append(reinterpret_cast<const char*>(data), length);
     } catch (const std::bad_alloc&) {
-        s->failure = QStringLiteral("out of memory");
+        s->failure = "out of memory";
         png_error(png, "out of memory");
     }
 }
@@ -72,8 +75,8 @@ void noFlush(png_structp) {}
 void keepMessage(png_structp png, png_const_charp message)
 {
     auto* s = static_cast<PngStream::State*>(png_get_error_ptr(png));
-    if (s->failure.isEmpty())
-        s->failure = QString::fromUtf8(message);
+    if (s->failure.empty())
+        s->failure = message;
     png_longjmp(png, 1);
 }
 
@@ -81,7 +84,7 @@ void noWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-PngStream::PngStream(ByteSink output, const QByteArray& path, QSize size, bool alpha, bool sixteen,
+PngStream::PngStream(ByteSink output, const std::string& path, picture::Size size, bool alpha, bool sixteen,
                      const TextChunks& text)
     : m_sink(std::move(output)), m_png(std::make_unique<State>())
 {
@@ -90,8 +93,8 @@ PngStream::PngStream(ByteSink output, const QByteArray& path, QSize size, bool a
     s.row.resize(std::size_t(size.width()) * (alpha ? 4 : 3));
     s.width = size.width();
     s.rowsLeft = size.height();
-    s.format = sixteen ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
-                       : (alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    s.format = sixteen ? (alpha ? picture::Format::RGBA64 : picture::Format::RGBX64)
+                       : (alpha ? picture::Format::RGBA8888 : picture::Format::RGB888);
     for (const auto& [key, value] : text) {
         s.keys.push_back(key);
         s.values.push_back(value);
@@ -99,7 +102,7 @@ PngStream::PngStream(ByteSink output, const QByteArray& path, QSize size, bool a
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, keepMessage, noWarning);
     s.info = s.png ? png_create_info_struct(s.png) : nullptr;
     if (!s.info)
-        cannotEncode(s.path, QStringLiteral("out of memory"));
+        cannotEncode(s.path, "out of memory");
     if (setjmp(png_jmpbuf(s.png)))
         cannotEncode(s.path, s.failure);
     png_set_write_fn(s.png, &s, append, noFlush);
@@ -119,10 +122,10 @@ PngStream::PngStream(ByteSink output, const QByteArray& path, QSize size, bool a
     png_set_compression_level(s.png, 2);
     png_write_info(s.png, s.info);
     // RGBX64 holds its unused channel in each pixel: libpng leaves it out.
-    if (s.format == QImage::Format_RGBX64)
+    if (s.format == picture::Format::RGBX64)
         png_set_filler(s.png, 0, PNG_FILLER_AFTER);
     // libpng takes 16-bit samples big-endian.
-    if (sixteen && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+    if (sixteen && std::endian::native == std::endian::little)
         png_set_swap(s.png);
     flush();
 }
@@ -135,24 +138,27 @@ PngStream::~PngStream()
 
 void PngStream::flush()
 {
-    if (m_png->bytes.size() == 0)
+    if (m_png->bytes.empty())
         return;
     m_sink(m_png->bytes);
     m_png->bytes.clear();
 }
 
-void PngStream::writeRows(const QImage& rows)
+void PngStream::writeRows(const picture::Image& rows)
 {
     State& s = *m_png;
     // Rows of 16 bits a channel are taken as they stand; of 8, one by one
     // into the row buffer.
-    const bool wide = s.format == QImage::Format_RGBX64 || s.format == QImage::Format_RGBA64;
-    const bool alpha = s.format == QImage::Format_RGBA8888;
+    const bool wide = s.format == picture::Format::RGBX64 || s.format == picture::Format::RGBA64;
+    const bool alpha = s.format == picture::Format::RGBA8888;
     const bool asThey = wide ? rows.format() == s.format
-                             : rows.format() == QImage::Format_RGB32 || rows.format() == QImage::Format_ARGB32;
-    const QImage converted = asThey ? rows : rows.convertToFormat(wide ? s.format : QImage::Format_ARGB32);
-    if (converted.isNull())
-        cannotEncode(s.path, QStringLiteral("out of memory"));
+                             : rows.format() == picture::Format::RGB32 || rows.format() == picture::Format::ARGB32;
+    picture::Image converted;
+    try {
+        converted = asThey ? rows : rows.convertToFormat(wide ? s.format : picture::Format::ARGB32);
+    } catch (const orbitplot::OutOfMemory&) {
+        cannotEncode(s.path, "out of memory");
+    }
     if (setjmp(png_jmpbuf(s.png)))
         cannotEncode(s.path, s.failure);
     for (int y = 0; y < converted.height() && s.rowsLeft > 0; ++y, --s.rowsLeft) {
@@ -178,14 +184,14 @@ void PngStream::finish()
     flush();
 }
 
-QByteArray fullColourPng(const QImage& image)
+std::string fullColourPng(const picture::Image& image)
 {
     TextChunks text;
-    for (const QString& key : image.textKeys())
-        text.emplace_back(key.toLatin1(), image.text(key).toLatin1());
-    QByteArray bytes;
+    for (const std::string& key : image.textKeys())
+        text.emplace_back(key, image.text(key));
+    std::string bytes;
     try {
-        PngStream png([&](const QByteArray& made) { bytes.append(made); }, QByteArray(), image.size(),
+        PngStream png([&](const std::string& made) { bytes.append(made); }, std::string(), image.size(),
                       image.hasAlphaChannel(), image.depth() > 32, text);
         png.writeRows(image);
         png.finish();

@@ -2,11 +2,10 @@
 
 #include "palettewriter.h"
 
-#include <QByteArray>
-#include <QImage>
-#include <QSize>
+#include "picture/image.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,13 +20,14 @@ namespace imagefile {
 class PngStream {
 public:
     // `path` names the file in messages.
-    PngStream(ByteSink sink, const QByteArray& path, QSize size, bool alpha, bool sixteen, const TextChunks& text);
+    PngStream(ByteSink sink, const std::string& path, picture::Size size, bool alpha, bool sixteen,
+              const TextChunks& text);
     ~PngStream();
     PngStream(const PngStream&) = delete;
     PngStream& operator=(const PngStream&) = delete;
 
     // The next rows of the picture, as wide as it.
-    void writeRows(const QImage& rows);
+    void writeRows(const picture::Image& rows);
     // After the last row.
     void finish();
 
@@ -43,6 +43,6 @@ private:
 // `image` as a full-colour PNG, with alpha where it has an alpha channel,
 // 16 bits a channel where it has more than 8, and its text as tEXt chunks.
 // Throws files::WriteError.
-QByteArray fullColourPng(const QImage& image);
+std::string fullColourPng(const picture::Image& image);
 
 } // namespace imagefile

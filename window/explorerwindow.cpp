@@ -401,11 +401,12 @@ QString ExplorerWindow::saveTo(const QString& path, const files::WarningSink& wa
     const QImage& picture = m_view->frame();
     if (picture.isNull())
         return QStringLiteral("there is no picture yet");
-    const QByteArray format = imagefile::formatForPath(path);
+    const QByteArray format =
+        QByteArray::fromStdString(imagefile::formatForPath(QFile::encodeName(path).toStdString()));
     if (format.isEmpty())
         return QStringLiteral("cannot tell an image format by the name '%1'; name the file with one of the "
                               "suffixes %2")
-            .arg(path, imagefile::writableFormats().join(QStringLiteral(", ")));
+            .arg(path, QString::fromStdString(imagefile::writableFormatList()));
     if (format != "png" && (picture.hasAlphaChannel() || picture.depth() > 32))
         return QStringLiteral("this picture's transparency or 16 bits a channel need PNG, not %1")
             .arg(QString::fromLatin1(format));
@@ -422,7 +423,8 @@ QString ExplorerWindow::saveTo(const QString& path, const files::WarningSink& wa
         // As a render does: which also clears the folder of what killed
         // writers left there.
         files::checkWritable(QFile::encodeName(path).toStdString());
-        imagefile::writeImage(kept, QFile::encodeName(path), format, {}, warn);
+        imagefile::writeImage(pictureOf(kept), QFile::encodeName(path).toStdString(), format.toStdString(), {},
+                              warn);
     } catch (const files::WriteError& why) {
         return QString::fromUtf8(why.what());
     }

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QList>
 
+#include <cstring>
+
 namespace window {
 
 inline QImage::Format qImageFormat(picture::Format format)
@@ -74,6 +76,35 @@ inline QImage pictureCanvasView(picture::Image& image)
         return {};
     return QImage(image.bits(), image.width(), image.height(), qsizetype(image.bytesPerLine()),
                   qImageFormat(image.format()));
+}
+
+// The QImage as a picture over its own pixels, without a copy, with its
+// texts (Latin-1): the QImage must outlive the picture, and nothing writes
+// to it. A format the pictures do not hold is converted, and then the
+// picture has pixels of its own.
+inline picture::Image pictureOf(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    picture::Image made;
+    picture::Format format = picture::Format::Invalid;
+    for (const picture::Format each : {picture::Format::RGB32, picture::Format::ARGB32, picture::Format::RGBX64,
+                                       picture::Format::RGBA64})
+        if (qImageFormat(each) == image.format())
+            format = each;
+    const picture::Size size(image.width(), image.height());
+    if (format != picture::Format::Invalid) {
+        made = picture::Image::over(const_cast<std::uint8_t*>(image.constBits()), size, image.bytesPerLine(), format);
+    } else {
+        format = image.hasAlphaChannel() ? picture::Format::ARGB32 : picture::Format::RGB32;
+        const QImage converted = image.convertToFormat(qImageFormat(format));
+        made = picture::Image(size, format);
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(made.scanLine(y), converted.constScanLine(y), std::size_t(made.bytesPerLine()));
+    }
+    for (const QString& key : image.textKeys())
+        made.setText(key.toLatin1().toStdString(), image.text(key).toLatin1().toStdString());
+    return made;
 }
 
 } // namespace window

@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "cannot write in-3/f.png: No such file or directory"},
         latecase{"frames_beyond_the_memory",
                  QStringLiteral("ulimit -v 150000; exec \"$B\" --render in-1/f-%d.png --frames 30 --steps 300000 "
-                                "--size 2000x1500 --turn theta:90"),
+                                "--size 3000x2250 --turn theta:90"),
                  "not enough memory"},
         latecase{"strips_beyond_the_memory",
                  QStringLiteral("ulimit -v 150000; exec \"$B\" --render in-1/x.png --size 40000x30000 --density "

@@ -24,6 +24,9 @@ done
 # The window's module, where the installed program looks for it.
 windowmodule=$(find "$usr/lib" -path '*/orbitplot/orbitplot-window.so')
 [ -n "$windowmodule" ] || { echo "not installed: the window's module"; exit 1; }
+# Qt's image writers' module, beside it.
+imagemodule=$(find "$usr/lib" -path '*/orbitplot/orbitplot-images.so')
+[ "$(dirname "$imagemodule")" = "$(dirname "$windowmodule")" ] || { echo "not installed: the image module"; exit 1; }
 desktop-file-validate "$usr/share/applications/$appid.desktop"
 appstreamcli validate --no-net "$usr/share/metainfo/$appid.metainfo.xml"
 grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$appid.metainfo.xml"
@@ -60,6 +63,12 @@ head -c 8 "$scratch/installed.png" | od -c | grep -q 'P   N   G' || { echo "the 
 grep -q 'calling init: .*libQt6Core' "$scratch/render-libraries.txt" || { echo "no account of the render's libraries"; exit 1; }
 ! grep -q 'libQt6Widgets\|calling init: /proc/self/fd/' "$scratch/render-libraries.txt" ||
     { echo "a render loads Qt's widgets or a module"; exit 1; }
+# A format of Qt's writers, through the image module the installed program
+# finds beside it.
+env -u DISPLAY -u QT_QPA_PLATFORM LD_DEBUG=libs "$usr/bin/orbitplot" --render "$scratch/installed.bmp" \
+    2>"$scratch/bmp-libraries.txt"
+head -c 2 "$scratch/installed.bmp" | grep -q '^BM' && grep -q 'calling init: /proc/self/fd/' "$scratch/bmp-libraries.txt" ||
+    { echo "the installed program wrote no BMP through its image module"; exit 1; }
 status=0
 env -u DISPLAY QT_QPA_PLATFORM=offscreen LD_DEBUG=libs "$usr/bin/orbitplot" 2>"$scratch/window-libraries.txt" || status=$?
 [ "$status" = 1 ] && grep -q 'calling init: /proc/self/fd/' "$scratch/window-libraries.txt" &&
@@ -89,7 +98,8 @@ for file in ./usr/bin/orbitplot ./usr/share/applications/$appid.desktop ./usr/sh
             ./usr/share/icons/hicolor/scalable/apps/$appid.svg ./usr/share/man/man1/orbitplot.1.gz \
             ./usr/share/doc/orbitplot/copyright ./usr/share/doc/orbitplot/changelog.gz \
             ./usr/share/icons/hicolor/16x16/apps/$appid.png ./usr/share/icons/hicolor/48x48/apps/$appid.png \
-            ".${windowmodule#"$scratch/root"}" ./usr/share/doc/orbitplot/screenshots/explorer.png; do
+            ".${windowmodule#"$scratch/root"}" ".${imagemodule#"$scratch/root"}" \
+            ./usr/share/doc/orbitplot/screenshots/explorer.png; do
     grep -q " $file\$" "$scratch/contents.txt" || { echo "not in the package: $file"; exit 1; }
 done
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt"; exit 1; }

@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # Each folder of the program includes only what lies beside it and in the
 # folders below it: errors nothing of ours and no Qt; every other folder
 # errors, and besides: orbit, parallel and glyphs nothing else and no Qt,
-# canvas glyphs and orbit, files nothing else, imagefile files, shading
+# canvas glyphs and orbit, files nothing else, imagefile picture, files and
+# modules, imagewriters imagefile's module entries and picture, shading
 # canvas, parallel and orbit, render shading and what it stands on, explore
 # and animate render and what it stands on, video files and picture, window explore,
 # analysis, datafile, render, shading, imagefile, files, canvas and orbit, analysis canvas,
@@ -12,7 +13,7 @@ cmake_minimum_required(VERSION 3.25)
 # window and explore, windowapp app, window, cli and what they stand on.
 # picture, like orbit and parallel, nothing else and no Qt; canvas and
 # every folder above it may include it too. canvas, shading, render,
-# animate, files, analysis, datafile and video are pure C++ as well: no Qt. modules errors only,
+# animate, files, analysis, datafile, imagefile and video are pure C++ as well: no Qt. modules errors only,
 # and no Qt. scan parallel and orbit, and analysis's spectrum, and no
 # Qt; cli and app may include it.
 # Qt's widgets only in window and windowapp. What app/ shares with the
@@ -25,7 +26,8 @@ set(below_glyphs errors)
 set(below_scan analysis parallel orbit errors)
 set(below_canvas picture glyphs orbit errors)
 set(below_files errors)
-set(below_imagefile files errors)
+set(below_imagefile picture files modules errors)
+set(below_imagewriters imagefile picture errors)
 set(below_shading picture canvas glyphs parallel orbit errors)
 set(below_render shading picture canvas glyphs parallel orbit errors)
 set(below_explore render shading picture canvas glyphs parallel orbit errors)
@@ -41,7 +43,7 @@ set(below_windowapp app errors picture orbit parallel scan glyphs canvas files i
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli app windowapp)
+foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile imagewriters shading render explore animate modules video window analysis datafile cli app windowapp)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
@@ -58,6 +60,8 @@ foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile 
         endif()
       elseif(folder MATCHES "^(errors|picture|orbit|parallel|scan|glyphs|canvas|shading|render|animate|files|analysis|datafile|modules|video)$"
              AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
+        list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
+      elseif(folder STREQUAL "imagefile" AND line MATCHES "<(Q[A-Za-z/]*)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(NOT folder MATCHES "^(window|windowapp)$" AND line MATCHES "${widgets}")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: only window and windowapp use Qt Widgets")

@@ -1,6 +1,7 @@
 #include "files/failure.h"
 #include "files/safewrite.h"
 #include "imagefile/imagefile.h"
+#include "qimagepicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +96,8 @@ TEST(WriteImage, AnUnwritablePathFailsAndLeavesNothingBehind)
 
     for (const char* unwritable : {"no/such/folder/orbit.png", "plain/orbit.png", "folder"}) {
         try {
-            imagefile::writeImage(smallpicture(), QFile::encodeName(dir.filePath(unwritable)), "png");
+            imagefile::writeImage(testpicture::pictureOf(smallpicture()),
+                                  QFile::encodeName(dir.filePath(unwritable)).toStdString(), "png");
             ADD_FAILURE() << unwritable << " was written";
         } catch (const files::WriteError& failure) {
             EXPECT_TRUE(QString::fromUtf8(failure.what()).startsWith("cannot write " + dir.filePath(unwritable) + ": "))
@@ -116,7 +118,7 @@ TEST(WriteImage, CalledOffBeforeTheCommitLeavesTheOldFileAsItWas)
     writefile(path, "kept");
     struct calledoff {};
     bool asked = false;
-    EXPECT_THROW(imagefile::writeImage(smallpicture(), QFile::encodeName(path), "png",
+    EXPECT_THROW(imagefile::writeImage(testpicture::pictureOf(smallpicture()), QFile::encodeName(path).toStdString(), "png",
                                        [&] {
                                            asked = true;
                                            EXPECT_EQ(readfile(path), "kept");
@@ -127,7 +129,7 @@ TEST(WriteImage, CalledOffBeforeTheCommitLeavesTheOldFileAsItWas)
     EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
     EXPECT_EQ(readfile(path), "kept");
 
-    imagefile::writeImage(smallpicture(), QFile::encodeName(path), "png", [] {});
+    imagefile::writeImage(testpicture::pictureOf(smallpicture()), QFile::encodeName(path).toStdString(), "png", [] {});
     EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), smallpicture());
     EXPECT_EQ(entries(dir.path()), QStringList{"orbit.png"});
 }

@@ -1,4 +1,5 @@
 #include "imagefile/palettepng.h"
+#include "qimagepicture.h"
 
 #include <QImage>
 
@@ -25,11 +26,12 @@ TEST(PalettePng, HoldsThePixelsInTheFewestBits)
                 picture.setPixel(x, y, qRgb(i, 255 - i, (i * 37) % 256));
             }
 
-        const std::optional<QByteArray> png = imagefile::palettePng(picture);
+        const std::optional<std::string> png = imagefile::palettePng(testpicture::pictureOf(picture));
         ASSERT_TRUE(png) << c.colours << " colours";
-        ASSERT_GT(png->size(), 24);
+        ASSERT_GT(png->size(), 24u);
         EXPECT_EQ(int((*png)[24]), c.bits) << c.colours << " colours"; // the header's bit depth
-        const QImage decoded = QImage::fromData(*png, "png").convertToFormat(QImage::Format_RGB32);
+        const QImage decoded =
+            QImage::fromData(QByteArray::fromStdString(*png), "png").convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(decoded, picture) << c.colours << " colours";
     }
 }
@@ -41,9 +43,9 @@ TEST(PalettePng, DeclinesAPictureOfMoreThan256Colours)
     picture.fill(Qt::black);
     for (int x = 0; x < picture.width(); ++x)
         picture.setPixel(x, 1, qRgb(x % 256, x / 256, 0));
-    EXPECT_FALSE(imagefile::palettePng(picture));
+    EXPECT_FALSE(imagefile::palettePng(testpicture::pictureOf(picture)));
     picture.setPixel(256, 1, qRgb(0, 0, 0));
-    EXPECT_TRUE(imagefile::palettePng(picture));
+    EXPECT_TRUE(imagefile::palettePng(testpicture::pictureOf(picture)));
 }
 
 } // namespace

@@ -1,21 +1,27 @@
 #include "imagefile/palettepng.h"
 #include "imagefile/palettestrips.h"
+#include "qimagepicture.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // The bytes of `picture` gathered in strips of `rows` rows each.
-std::optional<QByteArray> instrips(const QImage& picture, int rows, int threads)
+std::optional<std::string> instrips(const QImage& picture, int rows, int threads)
 {
-    imagefile::PaletteStrips gathered(picture.size(), threads);
-    for (int top = 0; top < picture.height(); top += rows)
-        if (!gathered.add(picture.copy(0, top, picture.width(), std::min(rows, picture.height() - top))))
+    imagefile::PaletteStrips gathered(testpicture::pictureSize(picture.size()), threads);
+    for (int top = 0; top < picture.height(); top += rows) {
+        const auto strip =
+            std::make_shared<QImage>(picture.copy(0, top, picture.width(), std::min(rows, picture.height() - top)));
+        if (!gathered.add(testpicture::pictureOf(*strip), strip))
             return std::nullopt;
-    QByteArray bytes;
-    if (!gathered.write({{"Software", "test"}}, [&](const QByteArray& made) { bytes.append(made); }))
+    }
+    std::string bytes;
+    if (!gathered.write({{"Software", "test"}}, [&](const std::string& made) { bytes.append(made); }))
         return std::nullopt;
     return bytes;
 }
@@ -34,11 +40,11 @@ TEST(PaletteStrips, WriteThePictureWrittenWhole)
                 picture.setPixel(x, y, qRgb(i, (255 - i) ^ y % 2, (i * 37) % 256));
             }
         picture.setText(QStringLiteral("Software"), QStringLiteral("test"));
-        const std::optional<QByteArray> whole = imagefile::palettePng(picture);
+        const std::optional<std::string> whole = imagefile::palettePng(testpicture::pictureOf(picture));
         ASSERT_TRUE(whole);
         for (const int rows : {1, 7, 45})
             for (const int threads : {1, 4}) {
-                const std::optional<QByteArray> gathered = instrips(picture, rows, threads);
+                const std::optional<std::string> gathered = instrips(picture, rows, threads);
                 ASSERT_TRUE(gathered) << colours << " colours, strips of " << rows;
                 EXPECT_EQ(*gathered, *whole) << colours << " colours, strips of " << rows << ", " << threads;
             }

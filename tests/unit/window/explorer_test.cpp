@@ -9,6 +9,7 @@
 #include "render/navigation.h"
 
 #include "imagefile/formats.h"
+#include "qimagepicture.h"
 #include "render/recipe.h"
 #include "render/renderorbit.h"
 
@@ -196,7 +197,8 @@ TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
     rendered.setText(QString::fromLatin1(render::recipeKey), QString::fromStdString(render::recipeOf(request)));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), imagefile::encode(rendered, "png"));
+    EXPECT_EQ(saved.readAll(),
+              QByteArray::fromStdString(imagefile::encode(testpicture::pictureOf(rendered), "png")));
     EXPECT_NE(shown.explorer.saveTo(dir.filePath(QStringLiteral("saved.nothing"))), QString());
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace imagefile {
+namespace imagewriters {
 
 QByteArray cursorFromIcon(QByteArray icon)
 {
@@ -21,4 +21,4 @@ QByteArray cursorFromIcon(QByteArray icon)
     return icon;
 }
 
-} // namespace imagefile
+} // namespace imagewriters
