@@ -1,6 +1,7 @@
 #include "scanjob.h"
 
 #include "cli/arguments.h"
+#include "cli/scanrecipe.h"
 #include "endsignals.h"
 #include "failure.h"
 #include "printout.h"
@@ -13,6 +14,7 @@
 #include "imagefile/palettewriter.h"
 #include "parallel/threadcount.h"
 #include "parallel/workcrew.h"
+#include "render/recipe.h"
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
 #include "scan/scantiles.h"
@@ -39,10 +41,13 @@ namespace app {
 
 namespace {
 
-void writePicture(const ScanPicture& picture, const std::string& path)
+// The picture with its recipe, where it has one (scanrecipe.h).
+void writePicture(const ScanPicture& picture, const std::string& recipe, const std::string& path)
 {
     QByteArray bytes;
-    const imagefile::TextChunks text{{"Software", "orbitplot " ORBITPLOT_VERSION}};
+    imagefile::TextChunks text{{"Software", "orbitplot " ORBITPLOT_VERSION}};
+    if (!recipe.empty())
+        text.push_back({render::recipeKey, QByteArray::fromStdString(recipe)});
     const int width = picture.size.width();
     imagefile::writePalettePng(
         picture.size, picture.colours, text,
@@ -65,8 +70,9 @@ struct PieceRefused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The pieces named, read and checked, or the refusal that ends the job.
-std::vector<scan::ScanPiece> readPieces(const QStringList& names)
+// The pieces named, read and checked, or the refusal that ends the job;
+// `recipe` the whole scan's that every one of them keeps (or none keeps).
+std::vector<scan::ScanPiece> readPieces(const QStringList& names, std::string& recipe)
 {
     std::vector<scan::ScanPiece> pieces;
     for (const QString& name : names) {
@@ -80,6 +86,12 @@ std::vector<scan::ScanPiece> readPieces(const QStringList& names)
             datafile::readNpyArray(std::string_view(bytes.constData(), std::size_t(bytes.size())), why);
         if (!array)
             throw PieceRefused("the piece " + name.toStdString() + " is " + why);
+        const std::string pieceRecipe = array->piece ? array->piece->recipe : std::string();
+        if (pieces.empty())
+            recipe = pieceRecipe;
+        else if (pieceRecipe != recipe)
+            throw PieceRefused("the piece " + name.toStdString() + " is of another scan than " +
+                               pieces.front().name + ": their recipes differ");
         scan::ScanPiece piece;
         piece.name = name.toStdString();
         piece.firstRow = array->piece ? array->piece->firstRow : 0;
@@ -164,8 +176,9 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
     try {
         if (line.kind == cli::ScanLine::Kind::Assemble) {
             std::vector<scan::ScanPiece> pieces;
+            std::string walk;
             try {
-                pieces = readPieces(line.pieces);
+                pieces = readPieces(line.pieces, walk);
             } catch (const PieceRefused& refusal) {
                 return fail(std::string(refusal.what()), usageFailure);
             }
@@ -179,7 +192,8 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             if (!line.exportPath.isEmpty())
                 writeArray(datafile::npyArray(whole, rows, columns), path);
             else
-                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background), path);
+                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background),
+                             walk.empty() ? std::string() : cli::scanRecipe(walk, line), path);
             return EXIT_SUCCESS;
         }
         if (line.kind == cli::ScanLine::Kind::Search) {
@@ -202,6 +216,8 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             return text.empty() ? EXIT_SUCCESS : print(QString::fromStdString(text), closed);
         }
         files::checkWritable(path);
+        const std::string walk = cli::scanWalkOptions(line);
+        const std::string recipe = cli::scanRecipe(walk, line);
         if (line.kind == cli::ScanLine::Kind::Section) {
             // One orbit, one walk: nothing to share out.
             const scan::SectionRequest& request = line.section;
@@ -214,7 +230,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             }
             writePicture(diagramPicture(scan::sectionCounts(crossings, request.width, request.height), request.width,
                                         request.height, line.style, line.background),
-                         path);
+                         recipe, path);
             return EXIT_SUCCESS;
         }
         parallel::WorkCrew crew(line.threads ? line.threads : parallel::idealThreadCount());
@@ -228,7 +244,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                               endSignals::throwIfCaught});
             }
             writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, line.background),
-                         path);
+                         recipe, path);
             return EXIT_SUCCESS;
         }
         const scan::LyapunovMapRequest& request = line.lyapunov;
@@ -243,12 +259,12 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             const int lastRow = request.lastRow < 0 ? request.height - 1 : request.lastRow;
             const std::int64_t rows = lastRow - request.firstRow + 1;
             const auto piece = line.tiled ? std::optional<datafile::ArrayPiece>(
-                                                datafile::ArrayPiece{request.firstRow, request.height})
+                                                datafile::ArrayPiece{request.firstRow, request.height, walk})
                                           : std::nullopt;
             writeArray(datafile::npyArray(exponents, rows, request.width, piece), path);
         } else {
             writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, line.background),
-                         path);
+                         recipe, path);
         }
     } catch (...) {
         return failedWork(std::current_exception(), "interrupted; no file written", "for the scan");

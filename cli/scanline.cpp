@@ -84,7 +84,7 @@ constexpr QLatin1String taken[] = {named::render,  named::exportData, named::ste
                                    named::view,    named::coordinate, named::valueRange, named::legend,
                                    named::tileRange, named::orbitDiagram, named::lyapunovMap, named::assemble,
                                    named::section, named::sectionDirection, named::search, named::spread,
-                                   named::seed};
+                                   named::seed,    named::recipe};
 
 // --colours, --shade and --gamma, into `style`.
 orbitplot::Checked<QString> styleAsked(const GivenWords& parser, shading::DensityStyle& style)

@@ -15,6 +15,7 @@ namespace datafile {
 struct ArrayPiece {
     std::int64_t firstRow = 0;
     std::int64_t allRows = 0; // of the whole scan
+    std::string recipe;       // of the whole scan's picture, after the rows; empty: none
 };
 
 // The header of such a file of `rows` x `columns`, padded with spaces to a

@@ -118,6 +118,20 @@ TEST(ScanRun, APieceworkScanAssembledIsTheSingleRunByteForByte)
     EXPECT_EQ(whole.size(), 128 + 24 * 30 * 8);
     EXPECT_EQ(contents(folder.filePath("joined.npy")), whole);
     EXPECT_EQ(contents(folder.filePath("joined.png")), contents(folder.filePath("whole.png")));
+    // The pieces keep the whole map's recipe, which the joined picture keeps.
+    ASSERT_EQ(run({"--recipe", "joined.png", "--render", "again.png", "--threads", "2"}, folder.path()).status, 0);
+    EXPECT_EQ(contents(folder.filePath("again.png")), contents(folder.filePath("whole.png")));
+    // A piece of another scan is not joined.
+    ASSERT_EQ(run(scan + QStringList{"--export", "other.npy", "--tile-range", "7:19", "--set", "zshift=0.0625"},
+                  folder.path())
+                  .status,
+              0);
+    const auto other =
+        run({"--assemble", "piece-20.npy", "piece-0:.npy", "other.npy", "--export", "other-joined.npy"}, folder.path());
+    EXPECT_EQ(other.status, 2);
+    EXPECT_TRUE(other.err.contains(QLatin1String("the piece other.npy is of another scan than piece-20.npy")))
+        << other.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath("other-joined.npy")));
 
     // Without a piece, or with one twice, nothing is joined.
     const auto gap = run({"--assemble", "piece-20.npy", "piece-0:.npy", "--export", "gap.npy"}, folder.path());
@@ -170,6 +184,46 @@ TEST(ScanRun, ASearchDrawsAThumbnailOfEachMemberWithItsRecipe)
     ASSERT_EQ(run({"--render", "again.png", "--recipe", first}, folder.path()).status, 0);
     EXPECT_EQ(contents(folder.filePath("again.png")), contents(folder.filePath(first)));
 }
+
+// A scan's picture keeps its recipe, which names no file, and the recipe
+// with a --render of its own draws the same bytes again.
+struct RecipeCase {
+    const char* name;
+    QStringList scan;
+    friend void PrintTo(const RecipeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScanRecipes : public ::testing::TestWithParam<RecipeCase> {};
+
+TEST_P(ScanRecipes, DrawTheirPictureAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto made = run(GetParam().scan + QStringList{"--render", "scan.png"}, folder.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const QByteArray png = contents(folder.filePath("scan.png"));
+    const qsizetype at = png.indexOf(QByteArray("orbitplot-recipe\0v1 ", 20));
+    ASSERT_GE(at, 0) << "no recipe";
+    EXPECT_FALSE(png.mid(at).contains("scan.png")) << "the recipe names the file it was written to";
+    const auto again = run({"--recipe", "scan.png", "--render", "again.png"}, folder.path());
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(contents(folder.filePath("again.png")), png);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, ScanRecipes,
+    ::testing::Values(
+        RecipeCase{"orbit_diagram",
+                   {"--orbit-diagram", "gain:0.6:1.0", "--size", "48x32", "--steps", "3000", "--colours", "magma",
+                    "--coordinate", "screen", "--view", "0,0,90", "--value-range", "-2:1.25", "--shade", "sqrt",
+                    "--gamma", "1.5", "--set", "mix=0.25"}},
+        RecipeCase{"lyapunov_map",
+                   {"--lyapunov-map", "gain:0.6:1.1,w11:0.995:1.002", "--size", "40x24", "--steps", "1500",
+                    "--skip", "300", "--legend", "--background", "#102030"}},
+        RecipeCase{"section",
+                   {"--section", "y=0.0625", "--size", "40x30", "--steps", "200000", "--section-direction", "up",
+                    "--colours", "ice", "--set", "x0=0.125"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ScanRun, AnOrbitDiagramIsAPaletteImageOfItsSize)
 {

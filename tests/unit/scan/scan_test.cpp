@@ -181,7 +181,7 @@ TEST(Scan, APiecewiseScanJoinedIsTheWholeByteForByte)
         part.firstRow = first;
         part.lastRow = last;
         const std::string bytes =
-            datafile::npyArray(scan::lyapunovMap(part, crew), last - first + 1, 16, datafile::ArrayPiece{first, 18});
+            datafile::npyArray(scan::lyapunovMap(part, crew), last - first + 1, 16, datafile::ArrayPiece{first, 18, {}});
         std::string why;
         const auto read = datafile::readNpyArray(bytes, why);
         ASSERT_TRUE(read) << why;
