@@ -10,6 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace {
 
 using programrun::run;
@@ -223,6 +232,103 @@ INSTANTIATE_TEST_SUITE_P(
         RecipeCase{"section",
                    {"--section", "y=0.0625", "--size", "40x30", "--steps", "200000", "--section-direction", "up",
                     "--colours", "ice", "--set", "x0=0.125"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A long scan on a terminal of the test's own shows how many of its
+// columns, pixels or walks are done and the time left; ended from outside
+// then, as by Ctrl+C or kill, it says so with the status that tells the
+// signal and leaves no file, whole, partial or temporary.
+struct SignalCase {
+    const char* name;
+    int signal;
+    QStringList arguments;
+    const char* counts; // what its progress line counts
+    friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScanSignalled : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(ScanSignalled, ShowsItsProgressAndLeavesNoFile)
+{
+    const SignalCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("thumbs")));
+    std::vector<std::string> words{ORBITPLOT_BINARY};
+    for (const QString& argument : c.arguments + QStringList{"--threads", "2"})
+        words.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string where = folder.path().toStdString();
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Standard output away from the terminal; stderr stays on it.
+        if (!freopen("/dev/null", "w", stdout) || chdir(where.c_str()) != 0)
+            _exit(126);
+        unsetenv("DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        execv(ORBITPLOT_BINARY, argv.data());
+        _exit(127);
+    }
+    QByteArray shown;
+    char buffer[512];
+    while (!(shown.contains(c.counts) && shown.contains(" left"))) {
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        shown.append(buffer, n);
+    }
+    EXPECT_TRUE(shown.contains(c.counts) && shown.contains(" left")) << shown.toStdString();
+    kill(child, c.signal);
+    for (;;) {
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        shown.append(buffer, n);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(terminal);
+    EXPECT_TRUE(WIFEXITED(status)) << "it died of the signal, without its clean-up";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    EXPECT_TRUE(shown.contains("orbitplot: interrupted; no file written")) << shown.toStdString();
+    EXPECT_EQ(programrun::entries(folder.path()), QStringList{"thumbs"});
+    EXPECT_TRUE(programrun::entries(folder.filePath("thumbs")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, ScanSignalled,
+    ::testing::Values(
+        SignalCase{"orbit_diagram_render_INT",
+                   SIGINT,
+                   {"--orbit-diagram", "gain:0.6:1.0", "--render", "d.png", "--size", "40000x64", "--steps",
+                    "10000000"},
+                   " columns, "},
+        SignalCase{"lyapunov_map_render_TERM",
+                   SIGTERM,
+                   {lyapunov, ranges, "--render", "l.png", "--size", "64x8000", "--steps", "200000", "--legend"},
+                   " pixels, "},
+        SignalCase{"lyapunov_map_export_INT",
+                   SIGINT,
+                   {lyapunov, ranges, "--export", "l.npy", "--size", "64x8000", "--steps", "200000"},
+                   " pixels, "},
+        SignalCase{"lyapunov_map_piece_export_TERM",
+                   SIGTERM,
+                   {lyapunov, ranges, "--export", "p.npy", "--size", "64x8000", "--steps", "200000",
+                    "--tile-range", "100:7999"},
+                   " pixels, "},
+        SignalCase{"section_render_TERM",
+                   SIGTERM,
+                   {"--section", "y=0", "--render", "s.png", "--steps", "1000000000000"},
+                   "% done"},
+        SignalCase{"search_render_INT",
+                   SIGINT,
+                   {"--search", "10000000", "--steps", "1000000", "--render", "thumbs/"},
+                   " members, "}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ScanRun, AnOrbitDiagramIsAPaletteImageOfItsSize)
