@@ -1,6 +1,5 @@
 #include "nearbydialog.h"
 
-#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +51,7 @@ NearbyDialog::NearbyDialog(QWidget* parent, int threads)
     layout->addWidget(m_progress);
     layout->addWidget(m_members, 1);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    connect(buttons, &QDialogButtonBox::rejected, this, &NearbyDialog::reject);
     connect(m_callOff, &QPushButton::clicked, this, &NearbyDialog::callOff);
     connect(m_members, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int k = m_members->row(item);
@@ -67,10 +66,10 @@ NearbyDialog::~NearbyDialog()
     m_search.reset();
 }
 
-void NearbyDialog::closeEvent(QCloseEvent* event)
+void NearbyDialog::reject()
 {
     callOff();
-    QDialog::closeEvent(event);
+    QDialog::reject();
 }
 
 void NearbyDialog::searchAround(const orbit::MapParameters& map)

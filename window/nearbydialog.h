@@ -31,17 +31,14 @@ public:
     void searchAround(const orbit::MapParameters& map);
     // Calls off the search running, if one is.
     void callOff();
-    bool searching() const { return m_search != nullptr; }
-    // The members of the last search that ended, in the order shown.
-    const std::vector<NearbySearch::Found>& found() const { return m_found; }
+    // Closed, by its button, Escape or the window manager: the search
+    // is called off with it.
+    void reject() override;
 
 signals:
     void memberChosen(const orbit::MapParameters& map);
     // A search ended: found, failed or called off.
     void searchEnded();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showProgress(int generation, std::int64_t done, std::int64_t all);
