@@ -137,9 +137,11 @@ std::string setOf(const orbit::MapParameters& map)
 
 // A thumbnail of the member, its recipe in it, over the steps the search
 // walked it, drawn by this program as --render draws one: run again, so
-// that the picture is a render's in every byte.
-void drawThumbnail(const scan::ChaoticMember& member, const scan::SearchRequest& search, const QByteArray& folder)
+// that the picture is a render's in every byte. Its path, once written.
+std::string drawThumbnail(const scan::ChaoticMember& member, const scan::SearchRequest& search,
+                          const QByteArray& folder)
 {
+    endSignals::throwIfCaught();
     const std::string path = folder.toStdString() + "member-" + std::to_string(member.index) + ".png";
     std::vector<std::string> words{"orbitplot", "--render", path, "--size", "256x192", "--fit", "--plain",
                                    "--density", "--colours", "magma", "--steps", std::to_string(search.steps),
@@ -156,10 +158,21 @@ void drawThumbnail(const scan::ChaoticMember& member, const scan::SearchRequest&
     if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
         throw files::WriteError(path, "cannot start the render");
     int status = 0;
+    // A signal to the search alone ends its render too, which then
+    // leaves no file; the search waits for it to.
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+        if (const int signal = endSignals::caught())
+            ::kill(child, signal);
+    const bool written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (endSignals::caught()) {
+        // Caught as the render ended: its thumbnail goes with the others.
+        if (written)
+            ::unlink(path.c_str());
         endSignals::throwIfCaught();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    }
+    if (!written)
         throw files::WriteError(path, "its render failed");
+    return path;
 }
 
 } // namespace
@@ -208,10 +221,18 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                               endSignals::throwIfCaught});
             }
             std::string text;
-            for (const scan::ChaoticMember& member : found) {
-                if (!line.renderPath.isEmpty())
-                    drawThumbnail(member, line.search, cli::toArgument(line.renderPath));
-                text += foundLine(member);
+            std::vector<std::string> drawn;
+            try {
+                for (const scan::ChaoticMember& member : found) {
+                    if (!line.renderPath.isEmpty())
+                        drawn.push_back(drawThumbnail(member, line.search, cli::toArgument(line.renderPath)));
+                    text += foundLine(member);
+                }
+            } catch (const orbitplot::Interrupted&) {
+                // Interrupted, the search leaves none of its thumbnails.
+                for (const std::string& thumbnail : drawn)
+                    ::unlink(thumbnail.c_str());
+                throw;
             }
             return text.empty() ? EXIT_SUCCESS : print(QString::fromStdString(text), closed);
         }

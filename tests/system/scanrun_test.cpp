@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ struct SignalCase {
     const char* name;
     int signal;
     QStringList arguments;
-    const char* counts; // what its progress line counts
+    const char* counts; // what its progress line counts; empty: a search's thumbnails, once one is being drawn
     friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -276,13 +277,28 @@ TEST_P(ScanSignalled, ShowsItsProgressAndLeavesNoFile)
     }
     QByteArray shown;
     char buffer[512];
-    while (!(shown.contains(c.counts) && shown.contains(" left"))) {
-        const ssize_t n = read(terminal, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        shown.append(buffer, n);
+    if (*c.counts) {
+        while (!(shown.contains(c.counts) && shown.contains(" left"))) {
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            shown.append(buffer, n);
+        }
+        EXPECT_TRUE(shown.contains(c.counts) && shown.contains(" left")) << shown.toStdString();
+    } else {
+        // Thumbnails written and the render of another running, a process
+        // of the search's own: the signal goes to the search alone, as
+        // kill sends it.
+        const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(child);
+        QByteArray running;
+        while ((running.trimmed().isEmpty() || programrun::entries(folder.filePath("thumbs")).size() < 2) &&
+               QFile::exists(children)) {
+            QFile file(children);
+            running = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            QThread::msleep(5);
+        }
+        ASSERT_FALSE(running.trimmed().isEmpty()) << "no thumbnail drawn";
     }
-    EXPECT_TRUE(shown.contains(c.counts) && shown.contains(" left")) << shown.toStdString();
     kill(child, c.signal);
     for (;;) {
         const ssize_t n = read(terminal, buffer, sizeof buffer);
@@ -328,7 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"search_render_INT",
                    SIGINT,
                    {"--search", "10000000", "--steps", "1000000", "--render", "thumbs/"},
-                   " members, "}),
+                   " members, "},
+        SignalCase{"search_thumbnails_TERM",
+                   SIGTERM,
+                   {"--search", "20000", "--steps", "6000", "--render", "thumbs/"},
+                   ""}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ScanRun, AnOrbitDiagramIsAPaletteImageOfItsSize)
