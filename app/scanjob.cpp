@@ -1,6 +1,7 @@
 #include "scanjob.h"
 
 #include "cli/arguments.h"
+#include "cli/scanrecipe.h"
 #include "endsignals.h"
 #include "failure.h"
 #include "printout.h"
@@ -13,6 +14,7 @@
 #include "imagefile/palettewriter.h"
 #include "parallel/threadcount.h"
 #include "parallel/workcrew.h"
+#include "render/recipe.h"
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
 #include "scan/scantiles.h"
@@ -39,10 +41,13 @@ namespace app {
 
 namespace {
 
-void writePicture(const ScanPicture& picture, const std::string& path)
+// The picture with its recipe, where it has one (scanrecipe.h).
+void writePicture(const ScanPicture& picture, const std::string& recipe, const std::string& path)
 {
-    QByteArray bytes;
-    const imagefile::TextChunks text{{"Software", "orbitplot " ORBITPLOT_VERSION}};
+    std::string bytes;
+    imagefile::TextChunks text{{"Software", "orbitplot " ORBITPLOT_VERSION}};
+    if (!recipe.empty())
+        text.push_back({render::recipeKey, recipe});
     const int width = picture.size.width();
     imagefile::writePalettePng(
         picture.size, picture.colours, text,
@@ -50,9 +55,8 @@ void writePicture(const ScanPicture& picture, const std::string& path)
             const std::uint8_t* row = picture.indices.data() + std::size_t(y) * std::size_t(width);
             std::copy(row, row + width, index);
         },
-        [&](const std::string& more) { bytes.append(more.data(), qsizetype(more.size())); });
-    files::writeBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())), path, endSignals::throwIfCaught,
-                      warnWritten);
+        [&](const std::string& more) { bytes += more; });
+    files::writeBytes(bytes, path, endSignals::throwIfCaught, warnWritten);
 }
 
 void writeArray(const std::string& bytes, const std::string& path)
@@ -94,8 +98,10 @@ bool readWhole(const std::string& path, std::string& bytes, std::string& why)
 }
 
 // The pieces named, read and checked, or the refusal that ends the job.
-// `names` as the user gave them; `shown` as messages name them.
-std::vector<scan::ScanPiece> readPieces(const std::vector<std::string>& names, const std::vector<std::string>& shown)
+// `names` as the user gave them; `shown` as messages name them; `recipe`
+// the whole scan's that every one of them keeps (or none keeps).
+std::vector<scan::ScanPiece> readPieces(const std::vector<std::string>& names, const std::vector<std::string>& shown,
+                                        std::string& recipe)
 {
     std::vector<scan::ScanPiece> pieces;
     for (std::size_t k = 0; k < names.size(); ++k) {
@@ -107,6 +113,12 @@ std::vector<scan::ScanPiece> readPieces(const std::vector<std::string>& names, c
         const auto array = datafile::readNpyArray(bytes, why);
         if (!array)
             throw PieceRefused("the piece " + name + " is " + why);
+        const std::string pieceRecipe = array->piece ? array->piece->recipe : std::string();
+        if (pieces.empty())
+            recipe = pieceRecipe;
+        else if (pieceRecipe != recipe)
+            throw PieceRefused("the piece " + name + " is of another scan than " +
+                               pieces.front().name + ": their recipes differ");
         scan::ScanPiece piece;
         piece.name = name;
         piece.firstRow = array->piece ? array->piece->firstRow : 0;
@@ -152,10 +164,12 @@ std::string setOf(const orbit::MapParameters& map)
 
 // A thumbnail of the member, its recipe in it, over the steps the search
 // walked it, drawn by this program as --render draws one: run again, so
-// that the picture is a render's in every byte.
-void drawThumbnail(const scan::ChaoticMember& member, const scan::SearchRequest& search, const QByteArray& folder)
+// that the picture is a render's in every byte. Its path, once written.
+std::string drawThumbnail(const scan::ChaoticMember& member, const scan::SearchRequest& search,
+                          const std::string& folder)
 {
-    const std::string path = folder.toStdString() + "member-" + std::to_string(member.index) + ".png";
+    endSignals::throwIfCaught();
+    const std::string path = folder + "member-" + std::to_string(member.index) + ".png";
     std::vector<std::string> words{"orbitplot", "--render", path, "--size", "256x192", "--fit", "--plain",
                                    "--density", "--colours", "magma", "--steps", std::to_string(search.steps),
                                    "--skip", std::to_string(search.skip)};
@@ -171,10 +185,21 @@ void drawThumbnail(const scan::ChaoticMember& member, const scan::SearchRequest&
     if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
         throw files::WriteError(path, "cannot start the render");
     int status = 0;
+    // A signal to the search alone ends its render too, which then
+    // leaves no file; the search waits for it to.
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+        if (const int signal = endSignals::caught())
+            ::kill(child, signal);
+    const bool written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (endSignals::caught()) {
+        // Caught as the render ended: its thumbnail goes with the others.
+        if (written)
+            ::unlink(path.c_str());
         endSignals::throwIfCaught();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    }
+    if (!written)
         throw files::WriteError(path, "its render failed");
+    return path;
 }
 
 } // namespace
@@ -191,8 +216,9 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
     try {
         if (line.kind == cli::ScanLine::Kind::Assemble) {
             std::vector<scan::ScanPiece> pieces;
+            std::string walk;
             try {
-                pieces = readPieces(line.pieces, line.pieces);
+                pieces = readPieces(line.pieces, line.pieces, walk);
             } catch (const PieceRefused& refusal) {
                 return fail(std::string(refusal.what()), usageFailure);
             }
@@ -206,7 +232,8 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             if (!line.exportPath.empty())
                 writeArray(datafile::npyArray(whole, rows, columns), path);
             else
-                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background), path);
+                writePicture(lyapunovPicture(whole, int(columns), int(rows), line.legend, line.background),
+                             walk.empty() ? std::string() : cli::scanRecipe(walk, line), path);
             return EXIT_SUCCESS;
         }
         if (line.kind == cli::ScanLine::Kind::Search) {
@@ -221,14 +248,24 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                               endSignals::throwIfCaught});
             }
             std::string text;
-            for (const scan::ChaoticMember& member : found) {
-                if (!line.renderPath.empty())
-                    drawThumbnail(member, line.search, QByteArray::fromStdString(line.renderPath));
-                text += foundLine(member);
+            std::vector<std::string> drawn;
+            try {
+                for (const scan::ChaoticMember& member : found) {
+                    if (!line.renderPath.empty())
+                        drawn.push_back(drawThumbnail(member, line.search, line.renderPath));
+                    text += foundLine(member);
+                }
+            } catch (const orbitplot::Interrupted&) {
+                // Interrupted, the search leaves none of its thumbnails.
+                for (const std::string& thumbnail : drawn)
+                    ::unlink(thumbnail.c_str());
+                throw;
             }
             return text.empty() ? EXIT_SUCCESS : print(text, closed);
         }
         files::checkWritable(path);
+        const std::string walk = cli::scanWalkOptions(line);
+        const std::string recipe = cli::scanRecipe(walk, line);
         if (line.kind == cli::ScanLine::Kind::Section) {
             // One orbit, one walk: nothing to share out.
             const scan::SectionRequest& request = line.section;
@@ -241,7 +278,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             }
             writePicture(diagramPicture(scan::sectionCounts(crossings, request.width, request.height), request.width,
                                         request.height, line.style, line.background),
-                         path);
+                         recipe, path);
             return EXIT_SUCCESS;
         }
         parallel::WorkCrew crew(line.threads ? line.threads : parallel::idealThreadCount());
@@ -255,7 +292,7 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
                                               endSignals::throwIfCaught});
             }
             writePicture(diagramPicture(diagram.counts, request.width, request.height, line.style, line.background),
-                         path);
+                         recipe, path);
             return EXIT_SUCCESS;
         }
         const scan::LyapunovMapRequest& request = line.lyapunov;
@@ -270,12 +307,12 @@ int runScanJob(const cli::CommandLine& commandLine, ClosedAtStart closed)
             const int lastRow = request.lastRow < 0 ? request.height - 1 : request.lastRow;
             const std::int64_t rows = lastRow - request.firstRow + 1;
             const auto piece = line.tiled ? std::optional<datafile::ArrayPiece>(
-                                                datafile::ArrayPiece{request.firstRow, request.height})
+                                                datafile::ArrayPiece{request.firstRow, request.height, walk})
                                           : std::nullopt;
             writeArray(datafile::npyArray(exponents, rows, request.width, piece), path);
         } else {
             writePicture(lyapunovPicture(exponents, request.width, request.height, line.legend, line.background),
-                         path);
+                         recipe, path);
         }
     } catch (...) {
         return failedWork(std::current_exception(), "interrupted; no file written", "for the scan");

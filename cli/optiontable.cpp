@@ -14,9 +14,9 @@ constexpr unsigned anyMode = Render | Explore | Analyse | Export;
 constexpr unsigned picture = Render | Explore;
 
 // A recipe gives only what the picture is: never a file to write, a
-// format, a mode or another file to read. The explorer writes what it
-// shows as --render would, by the name the user picks in it, so it takes
-// no format, strips or frames.
+// format, a mode but a scan (which says what its picture is) or another
+// file to read. The explorer writes what it shows as --render would, by
+// the name the user picks in it, so it takes no format, strips or frames.
 constexpr Option table[] = {
     {.name = optionNames::help, .shortName = 'h', .help = "Show this help."},
     {.name = optionNames::version, .shortName = 'v', .help = "Show the version."},
@@ -194,22 +194,27 @@ constexpr Option table[] = {
      .help = "With --render: an orbit diagram, <range> NAME:FROM:TO, its columns the parameter NAME "
              "from FROM to TO, "
              "each the orbit of --steps (10000) after --skip (1000) of that member, its --coordinate "
-             "counted in the rows where it lies."},
+             "counted in the rows where it lies.",
+     .inRecipe = true},
     {.name = optionNames::lyapunovMap,
      .valueName = "ranges",
      .help = "With --render or --export: <ranges> NAME1:FROM:TO,NAME2:FROM:TO, each pixel the largest "
              "Lyapunov exponent of the member at that pair of values, NAME1 across, NAME2 upwards, "
-             "over --steps (10000) after --skip (1000)."},
+             "over --steps (10000) after --skip (1000).",
+     .inRecipe = true},
     {.name = optionNames::coordinate,
      .valueName = "which",
      .help = "With --orbit-diagram: what a column plots, x, y, z, or screen, the view's upward "
-             "coordinate (x)."},
+             "coordinate (x).",
+     .inRecipe = true},
     {.name = optionNames::valueRange,
      .valueName = "low:high",
-     .help = "With --orbit-diagram: the values the rows span, bottom to top (-1.5:1.5)."},
+     .help = "With --orbit-diagram: the values the rows span, bottom to top (-1.5:1.5).",
+     .inRecipe = true},
     {.name = optionNames::legend,
      .help = "With --lyapunov-map and --render: a colour bar below the picture, naming the colour of "
-             "orbits that diverge."},
+             "orbits that diverge.",
+     .inRecipe = true},
     {.name = optionNames::tileRange,
      .valueName = "a:b",
      .help = "With --lyapunov-map and --export: only rows <a> to <b> of the scan, from the top, to "
@@ -218,10 +223,12 @@ constexpr Option table[] = {
      .valueName = "axis=value",
      .help = "With --render: a Poincare section, the points where the orbit of --steps (10000000) "
              "after --skip (1000) crosses the plane <axis> (x, y or z) = <value>, in the plane's other "
-             "two coordinates, each between the two states on either side."},
+             "two coordinates, each between the two states on either side.",
+     .inRecipe = true},
     {.name = optionNames::sectionDirection,
      .valueName = "which",
-     .help = "With --section: the crossings drawn, up, down or both (both)."},
+     .help = "With --section: the crossings drawn, up, down or both (both).",
+     .inRecipe = true},
     {.name = optionNames::search,
      .valueName = "n",
      .help = "Walk <n> random members near the map, 1 to 10000000, over --steps (10000) after --skip "

@@ -86,7 +86,7 @@ constexpr std::string_view taken[] = {named::render,  named::exportData, named::
                                    named::view,    named::coordinate, named::valueRange, named::legend,
                                    named::tileRange, named::orbitDiagram, named::lyapunovMap, named::assemble,
                                    named::section, named::sectionDirection, named::search, named::spread,
-                                   named::seed};
+                                   named::seed,    named::recipe};
 
 // --colours, --shade and --gamma, into `style`.
 orbitplot::Checked<std::string> styleAsked(const GivenWords& parser, shading::DensityStyle& style)

@@ -39,10 +39,11 @@
 #   video      videos, through a module of its own that links FFmpeg, or where
 #              built without it their refusal; pure C++, no Qt (files,
 #              picture, modules)
-#   window     Form1, the explorer's window and their widgets, and the
-#              canvas's text in the platform's font (explore, analysis's
-#              tangent step, datafile, render, imagefile, files, canvas,
-#              picture, orbit, Qt Widgets)
+#   window     Form1, the explorer's window and their widgets, its search
+#              nearby, and the canvas's text in the platform's font
+#              (explore, analysis's tangent step, datafile, render,
+#              imagefile, scan, files, canvas, picture, parallel, orbit,
+#              Qt Widgets)
 #   analysis   the orbit in numbers; pure C++, no Qt (canvas's frame and
 #              pixels, the relay of parallel, orbit)
 #   datafile   the orbit's points as data; pure C++, no Qt (files, orbit)
@@ -80,7 +81,8 @@ set(orbitplot_layout_explore render canvas picture parallel orbit errors Qt6::Co
 set(orbitplot_layout_animate render picture parallel errors)
 set(orbitplot_layout_modules errors dl)
 set(orbitplot_layout_video files picture modules errors dl)
-set(orbitplot_layout_window explore analysis datafile render imagefile files canvas picture orbit errors Qt6::Widgets)
+set(orbitplot_layout_window explore analysis datafile render imagefile scan files canvas picture parallel orbit errors
+  Qt6::Widgets)
 set(orbitplot_layout_analysis canvas parallel orbit errors)
 set(orbitplot_layout_datafile files orbit errors)
 set(orbitplot_layout_cli animate video datafile render imagefile scan errors Qt6::Gui)

@@ -14,7 +14,8 @@ std::string description(std::int64_t rows, std::int64_t columns, std::optional<A
                        std::to_string(columns) + "), }";
     if (piece)
         text += " # orbitplot rows " + std::to_string(piece->firstRow) + " to " +
-                std::to_string(piece->firstRow + rows - 1) + " of " + std::to_string(piece->allRows);
+                std::to_string(piece->firstRow + rows - 1) + " of " + std::to_string(piece->allRows) +
+                (piece->recipe.empty() ? std::string() : " recipe " + piece->recipe);
     return text;
 }
 
@@ -97,7 +98,15 @@ std::optional<ReadArray> readNpyArray(std::string_view bytes, std::string& why)
             all = number(text);
         if (!all || *last - *first + 1 != *rows || *last >= *all)
             return std::nullopt;
-        read.piece = ArrayPiece{*first, *all};
+        read.piece = ArrayPiece{*first, *all, {}};
+        if (skipped(text, " recipe ")) {
+            // To the padding: a recipe ends in no space.
+            const std::size_t end = text.find_last_not_of(" \n");
+            if (end == std::string_view::npos || text.substr(0, end + 1).find('\n') != std::string_view::npos)
+                return std::nullopt;
+            read.piece->recipe = std::string(text.substr(0, end + 1));
+            text.remove_prefix(end + 1);
+        }
     }
     while (skipped(text, " ")) {
     }

@@ -11,10 +11,12 @@ namespace datafile {
 // A scan's values as NumPy's format 1.0 holds them: a little-endian
 // float64 array of rows x columns, rows from the top. A piece of a scan
 // split by rows says after the description, as a comment NumPy reads past,
-// which rows of how many it holds; the whole scan says nothing there.
+// which rows of how many it holds, and the recipe of the whole scan's
+// picture where it has one; the whole scan says nothing there.
 struct ArrayPiece {
     std::int64_t firstRow = 0;
     std::int64_t allRows = 0; // of the whole scan
+    std::string recipe;       // of the whole scan's picture, after the rows; empty: none
 };
 
 // The header of such a file of `rows` x `columns`, padded with spaces to a

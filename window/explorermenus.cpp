@@ -99,6 +99,7 @@ void addExplorerMenus(QMainWindow& window, const ExplorerActions& actions)
     parameters->setText(QStringLiteral("The &parameter panel"));
     parameters->setShortcut(QKeySequence(Qt::Key_F2));
     map->addAction(parameters);
+    entry(map, QStringLiteral("&Search nearby"), QKeySequence(Qt::CTRL | Qt::Key_F), actions.searchNearby);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     entry(help, QStringLiteral("The &controls"), QKeySequence(Qt::Key_F1), actions.controls);

@@ -19,6 +19,7 @@ struct ExplorerActions {
     std::function<void()> undo, redo;
     std::function<void()> density, fit, reset;
     std::function<void(const Change&)> change; // a picture option
+    std::function<void()> searchNearby; // members near the map, found on another thread
     std::function<void()> controls, about;
     QDockWidget* parameters = nullptr;
     QDockWidget* view = nullptr;

@@ -1,6 +1,7 @@
 #include "explorerwindow.h"
 #include "explorermenus.h"
 #include "lyapunovestimate.h"
+#include "nearbydialog.h"
 #include "parameterpanel.h"
 #include "shellquote.h"
 #include "viewpanel.h"
@@ -74,7 +75,8 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
     : QMainWindow(parent), m_start(startRequest), m_startFitted(fitted), m_shown(startRequest), m_view(new ExplorerView(this)),
       m_status(new QLabel(this)), m_readRecipe(std::move(readRecipe)), m_walkedMap(startRequest.map),
       m_walkedSteps(startRequest.steps), m_parameters(new ParameterPanel(startRequest.map, this)),
-      m_viewPanel(new ViewPanel(this)), m_progress(new QProgressBar(this)), m_lyapunovLabel(new QLabel(this))
+      m_viewPanel(new ViewPanel(this)), m_progress(new QProgressBar(this)), m_lyapunovLabel(new QLabel(this)),
+      m_nearby(new NearbyDialog(this, threads))
 {
     setWindowTitle(QStringLiteral("orbitplot explorer"));
     setCentralWidget(m_view);
@@ -118,6 +120,10 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
         walk(m_walkedMap, steps);
     });
     connect(m_viewPanel, &ViewPanel::refused, m_status, &QLabel::setText);
+    connect(m_nearby, &NearbyDialog::memberChosen, this, [this](const orbit::MapParameters& map) {
+        m_history.note(kept(), ExplorerHistory::otherKind);
+        walk(map, m_walkedSteps);
+    });
     setAcceptDrops(true);
 
     ExplorerActions actions;
@@ -142,6 +148,7 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
     actions.change = [this](const ExplorerActions::Change& change) {
         ask([change](const render::RenderRequest& now) { return change(now); });
     };
+    actions.searchNearby = [this] { m_nearby->searchAround(m_walkedMap); };
     actions.controls = [this] { showHelp(); };
     actions.about = [this] {
         QMessageBox::about(this, QStringLiteral("About orbitplot"),
@@ -198,6 +205,7 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
 {
     m_worker->stop();
     m_lyapunov->stop();
+    m_nearby->callOff();
     QSettings kept = settings();
     kept.setValue(QStringLiteral("explorer/parametersShown"), !m_parameters->isHidden());
     kept.setValue(QStringLiteral("explorer/viewShown"), !m_viewPanel->isHidden());
@@ -218,6 +226,7 @@ QString ExplorerWindow::controls()
         "F2: the parameter panel: a slider and an exact field for each of the map's parameters\n"
         "F3: the view panel: the view's exact angles, zoom, pan and steps, and the picture's options\n"
         "Ctrl+Z and Ctrl+Shift+Z: undo and redo a change of the view or of the map\n"
+        "Ctrl+F: search nearby: chaotic members near the map, a thumbnail each; click one to explore it\n"
         "Ctrl+O, or a picture dropped on the window: open a picture's recipe\n"
         "Ctrl+S: save the picture (its format by the name's suffix)\n"
         "Ctrl+E: export the orbit's points, of the view and steps shown (csv, npy or bin by the suffix)\n"

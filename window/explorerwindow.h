@@ -22,6 +22,7 @@ class QProgressBar;
 namespace window {
 
 class LyapunovEstimate;
+class NearbyDialog;
 class ParameterPanel;
 class ViewPanel;
 
@@ -124,6 +125,7 @@ private:
     ViewPanel* m_viewPanel;
     QProgressBar* m_progress;
     QLabel* m_lyapunovLabel;
+    NearbyDialog* m_nearby;
     std::atomic<bool> m_lyapunovShown{true};
     std::unique_ptr<LyapunovEstimate> m_lyapunov;
     std::atomic<bool> m_exportStopping{false};

@@ -15,7 +15,8 @@ cmake_minimum_required(VERSION 3.25)
 # every folder above it may include it too. canvas, shading, render,
 # animate, files, analysis, datafile, imagefile and video are pure C++ as well: no Qt. modules errors only,
 # and no Qt. scan parallel and orbit, and analysis's spectrum, and no
-# Qt; cli and app may include it.
+# Qt; cli, app and window (with parallel, for its search nearby) may
+# include it.
 # Qt's widgets only in window and windowapp. What app/ shares with the
 # window module (appcommon) is pure C++ too.
 set(below_errors "")
@@ -34,7 +35,7 @@ set(below_explore render shading picture canvas glyphs parallel orbit errors)
 set(below_animate render shading picture canvas glyphs parallel orbit errors)
 set(below_modules errors)
 set(below_video files picture modules errors)
-set(below_window explore analysis datafile render shading imagefile files canvas glyphs picture orbit errors)
+set(below_window explore analysis datafile render shading imagefile scan files canvas glyphs picture parallel orbit errors)
 set(below_analysis picture canvas glyphs parallel orbit errors)
 set(below_datafile files orbit errors)
 set(below_cli animate video datafile render shading imagefile scan files picture canvas glyphs parallel orbit errors)

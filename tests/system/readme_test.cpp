@@ -73,8 +73,8 @@ QImage sideBySide(const QList<QImage>& frames)
 
 struct picturecase {
     const char* name;  // in docs/
-    // 0: the command writes the picture itself; -1: so too, a scan, whose
-    // picture carries no recipe; else the picture is its frames side by side.
+    // 0: the command writes the picture itself; -1: so too, a picture that
+    // carries no recipe; else the picture is its frames side by side.
     int frames;
     friend void PrintTo(const picturecase& c, std::ostream* os) { *os << c.name; }
 };
@@ -125,8 +125,8 @@ TEST_P(ReadmePicture, IsWhatItsCommandMakes)
 constexpr picturecase pictures[] = {
     {"orbit.png", 0},   {"family.png", 0}, {"family-zshift.png", 0}, {"family-steepness.png", 0},
     {"density.png", 0}, {"fitted.png", 0}, {"colours.png", 0},       {"depth.png", 0},
-    {"transparent.png", 0}, {"turntable.png", 6}, {"orbitdiagram.png", -1}, {"lyapunov.png", -1},
-    {"section.png", -1},
+    {"transparent.png", 0}, {"turntable.png", 6}, {"orbitdiagram.png", 0}, {"lyapunov.png", 0},
+    {"section.png", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmePicture, testing::ValuesIn(pictures),

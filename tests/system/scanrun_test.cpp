@@ -7,8 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +129,20 @@ TEST(ScanRun, APieceworkScanAssembledIsTheSingleRunByteForByte)
     EXPECT_EQ(whole.size(), 128 + 24 * 30 * 8);
     EXPECT_EQ(contents(folder.filePath("joined.npy")), whole);
     EXPECT_EQ(contents(folder.filePath("joined.png")), contents(folder.filePath("whole.png")));
+    // The pieces keep the whole map's recipe, which the joined picture keeps.
+    ASSERT_EQ(run({"--recipe", "joined.png", "--render", "again.png", "--threads", "2"}, folder.path()).status, 0);
+    EXPECT_EQ(contents(folder.filePath("again.png")), contents(folder.filePath("whole.png")));
+    // A piece of another scan is not joined.
+    ASSERT_EQ(run(scan + QStringList{"--export", "other.npy", "--tile-range", "7:19", "--set", "zshift=0.0625"},
+                  folder.path())
+                  .status,
+              0);
+    const auto other =
+        run({"--assemble", "piece-20.npy", "piece-0:.npy", "other.npy", "--export", "other-joined.npy"}, folder.path());
+    EXPECT_EQ(other.status, 2);
+    EXPECT_TRUE(other.err.contains(QLatin1String("the piece other.npy is of another scan than piece-20.npy")))
+        << other.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath("other-joined.npy")));
 
     // Without a piece, or with one twice, nothing is joined.
     const auto gap = run({"--assemble", "piece-20.npy", "piece-0:.npy", "--export", "gap.npy"}, folder.path());
@@ -171,6 +195,162 @@ TEST(ScanRun, ASearchDrawsAThumbnailOfEachMemberWithItsRecipe)
     ASSERT_EQ(run({"--render", "again.png", "--recipe", first}, folder.path()).status, 0);
     EXPECT_EQ(contents(folder.filePath("again.png")), contents(folder.filePath(first)));
 }
+
+// A scan's picture keeps its recipe, which names no file, and the recipe
+// with a --render of its own draws the same bytes again.
+struct RecipeCase {
+    const char* name;
+    QStringList scan;
+    friend void PrintTo(const RecipeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScanRecipes : public ::testing::TestWithParam<RecipeCase> {};
+
+TEST_P(ScanRecipes, DrawTheirPictureAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto made = run(GetParam().scan + QStringList{"--render", "scan.png"}, folder.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const QByteArray png = contents(folder.filePath("scan.png"));
+    const qsizetype at = png.indexOf(QByteArray("orbitplot-recipe\0v1 ", 20));
+    ASSERT_GE(at, 0) << "no recipe";
+    EXPECT_FALSE(png.mid(at).contains("scan.png")) << "the recipe names the file it was written to";
+    const auto again = run({"--recipe", "scan.png", "--render", "again.png"}, folder.path());
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(contents(folder.filePath("again.png")), png);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, ScanRecipes,
+    ::testing::Values(
+        RecipeCase{"orbit_diagram",
+                   {"--orbit-diagram", "gain:0.6:1.0", "--size", "48x32", "--steps", "3000", "--colours", "magma",
+                    "--coordinate", "screen", "--view", "0,0,90", "--value-range", "-2:1.25", "--shade", "sqrt",
+                    "--gamma", "1.5", "--set", "mix=0.25"}},
+        RecipeCase{"lyapunov_map",
+                   {"--lyapunov-map", "gain:0.6:1.1,w11:0.995:1.002", "--size", "40x24", "--steps", "1500",
+                    "--skip", "300", "--legend", "--background", "#102030"}},
+        RecipeCase{"section",
+                   {"--section", "y=0.0625", "--size", "40x30", "--steps", "200000", "--section-direction", "up",
+                    "--colours", "ice", "--set", "x0=0.125"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A long scan on a terminal of the test's own shows how many of its
+// columns, pixels or walks are done and the time left; ended from outside
+// then, as by Ctrl+C or kill, it says so with the status that tells the
+// signal and leaves no file, whole, partial or temporary.
+struct SignalCase {
+    const char* name;
+    int signal;
+    QStringList arguments;
+    const char* counts; // what its progress line counts; empty: a search's thumbnails, once one is being drawn
+    friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScanSignalled : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(ScanSignalled, ShowsItsProgressAndLeavesNoFile)
+{
+    const SignalCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("thumbs")));
+    std::vector<std::string> words{ORBITPLOT_BINARY};
+    for (const QString& argument : c.arguments + QStringList{"--threads", "2"})
+        words.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string where = folder.path().toStdString();
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Standard output away from the terminal; stderr stays on it.
+        if (!freopen("/dev/null", "w", stdout) || chdir(where.c_str()) != 0)
+            _exit(126);
+        unsetenv("DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        execv(ORBITPLOT_BINARY, argv.data());
+        _exit(127);
+    }
+    QByteArray shown;
+    char buffer[512];
+    if (*c.counts) {
+        while (!(shown.contains(c.counts) && shown.contains(" left"))) {
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            shown.append(buffer, n);
+        }
+        EXPECT_TRUE(shown.contains(c.counts) && shown.contains(" left")) << shown.toStdString();
+    } else {
+        // Thumbnails written and the render of another running, a process
+        // of the search's own: the signal goes to the search alone, as
+        // kill sends it.
+        const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(child);
+        QByteArray running;
+        while ((running.trimmed().isEmpty() || programrun::entries(folder.filePath("thumbs")).size() < 2) &&
+               QFile::exists(children)) {
+            QFile file(children);
+            running = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            QThread::msleep(5);
+        }
+        ASSERT_FALSE(running.trimmed().isEmpty()) << "no thumbnail drawn";
+    }
+    kill(child, c.signal);
+    for (;;) {
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        shown.append(buffer, n);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(terminal);
+    EXPECT_TRUE(WIFEXITED(status)) << "it died of the signal, without its clean-up";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    EXPECT_TRUE(shown.contains("orbitplot: interrupted; no file written")) << shown.toStdString();
+    EXPECT_EQ(programrun::entries(folder.path()), QStringList{"thumbs"});
+    EXPECT_TRUE(programrun::entries(folder.filePath("thumbs")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, ScanSignalled,
+    ::testing::Values(
+        SignalCase{"orbit_diagram_render_INT",
+                   SIGINT,
+                   {"--orbit-diagram", "gain:0.6:1.0", "--render", "d.png", "--size", "40000x64", "--steps",
+                    "10000000"},
+                   " columns, "},
+        SignalCase{"lyapunov_map_render_TERM",
+                   SIGTERM,
+                   {lyapunov, ranges, "--render", "l.png", "--size", "64x8000", "--steps", "200000", "--legend"},
+                   " pixels, "},
+        SignalCase{"lyapunov_map_export_INT",
+                   SIGINT,
+                   {lyapunov, ranges, "--export", "l.npy", "--size", "64x8000", "--steps", "200000"},
+                   " pixels, "},
+        SignalCase{"lyapunov_map_piece_export_TERM",
+                   SIGTERM,
+                   {lyapunov, ranges, "--export", "p.npy", "--size", "64x8000", "--steps", "200000",
+                    "--tile-range", "100:7999"},
+                   " pixels, "},
+        SignalCase{"section_render_TERM",
+                   SIGTERM,
+                   {"--section", "y=0", "--render", "s.png", "--steps", "1000000000000"},
+                   "% done"},
+        SignalCase{"search_render_INT",
+                   SIGINT,
+                   {"--search", "10000000", "--steps", "1000000", "--render", "thumbs/"},
+                   " members, "},
+        SignalCase{"search_thumbnails_TERM",
+                   SIGTERM,
+                   {"--search", "20000", "--steps", "6000", "--render", "thumbs/"},
+                   ""}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ScanRun, AnOrbitDiagramIsAPaletteImageOfItsSize)
 {

@@ -6,10 +6,12 @@
 #include "xsession.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRasterWindow>
 #include <QTemporaryDir>
 #include <QThread>
@@ -674,16 +676,16 @@ TEST_F(MemoryStarved, WithRoomForItsImageTheWindowDrawsAndAnswersStop)
     }
 }
 
-// Whether `picture` is in `shot`, pixel for pixel, wherever the window
+// Where `picture` is in `shot`, pixel for pixel, wherever the window
 // puts it: the explorer's picture lies below its menu bar and beside its
-// panels. Candidates are found by one row of the picture, then compared
-// whole.
-bool shows(QImage shot, QImage picture)
+// panels; (-1, -1) where it is not. Candidates are found by one row of the
+// picture, then compared whole.
+QPoint placeOf(QImage shot, QImage picture)
 {
     shot = shot.convertToFormat(QImage::Format_RGB32);
     picture = picture.convertToFormat(QImage::Format_RGB32);
     if (picture.isNull() || shot.width() < picture.width() || shot.height() < picture.height())
-        return false;
+        return {-1, -1};
     // The row of the most pixels unlike its first: the picture's own.
     int key = 0;
     int most = -1;
@@ -707,9 +709,14 @@ bool shows(QImage shot, QImage picture)
             for (int row = 0; row < picture.height() && same; ++row)
                 same = std::memcmp(at(row), picture.constScanLine(row), bytes) == 0;
             if (same)
-                return true;
+                return {x, y};
         }
-    return false;
+    return {-1, -1};
+}
+
+bool shows(const QImage& shot, const QImage& picture)
+{
+    return placeOf(shot, picture).x() >= 0;
 }
 
 // An explorer of its own settings, ended by the test that starts it.
@@ -844,6 +851,47 @@ TEST_F(ExplorerProgram, OpeningARecipeShowsItsPicture)
     EXPECT_TRUE(command.contains(QStringLiteral("--set gain=0.9,x0=0.25"))) << command.toStdString();
     EXPECT_TRUE(command.contains(QStringLiteral("--view 30,20,10"))) << command.toStdString();
     EXPECT_TRUE(shows(grabwindow(window), recipe)) << command.toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running);
+}
+
+// Search nearby from the Map menu's key: a dialog of the members that
+// --search finds around the map, each thumbnail the one --search --render
+// DIR/ draws; a click on the first explores it, its --set in the copied
+// command.
+TEST_F(ExplorerProgram, SearchNearbyShowsTheSearchesThumbnailsAndAClickExploresOne)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("thumbs")));
+    QProcess search;
+    search.setWorkingDirectory(dir.path());
+    search.start(QStringLiteral(ORBITPLOT_BINARY),
+                 {QStringLiteral("--search"), QStringLiteral("400"), QStringLiteral("--spread"), QStringLiteral("0.05"),
+                  QStringLiteral("--steps"), QStringLiteral("6000"), QStringLiteral("--skip"), QStringLiteral("1000"),
+                  QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--render"), QStringLiteral("thumbs/")});
+    ASSERT_TRUE(search.waitForFinished(60000));
+    ASSERT_EQ(search.exitCode(), 0);
+    const QString first = QString::fromUtf8(search.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    static const QRegularExpression member(QStringLiteral("^member ([0-9]+): .* --set (\\S+)$"));
+    const auto found = member.match(first);
+    ASSERT_TRUE(found.hasMatch()) << first.toStdString();
+    const QImage thumbnail(dir.filePath(QStringLiteral("thumbs/member-%1.png").arg(found.captured(1))));
+    ASSERT_FALSE(thumbnail.isNull());
+
+    keys({QStringLiteral("ctrl+f")});
+    const qulonglong dialog = x().waitforwindow(QStringLiteral("orbitplot: search nearby"), 20000);
+    ASSERT_NE(dialog, 0u) << "no search nearby";
+    QPoint at(-1, -1);
+    QElapsedTimer clock;
+    for (clock.start(); at.x() < 0 && clock.elapsed() < 60000; QThread::msleep(200))
+        at = placeOf(grabwindow(dialog), thumbnail);
+    ASSERT_GE(at.x(), 0) << "the first member's thumbnail is not shown";
+    x().click(dialog, at.x() + thumbnail.width() / 2, at.y() + thumbnail.height() / 2);
+    QThread::msleep(1000);
+    // Closed, so that it covers no part of the picture.
+    x().xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog),
+                 QStringLiteral("key"), QStringLiteral("Escape")});
+    const QString command = copied();
+    EXPECT_TRUE(command.contains(QStringLiteral(" --set ") + found.captured(2))) << command.toStdString();
+    EXPECT_TRUE(shows(grabwindow(window), rendered(command, QStringLiteral("member.png")))) << command.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running);
 }
 

@@ -181,7 +181,7 @@ TEST(Scan, APiecewiseScanJoinedIsTheWholeByteForByte)
         part.firstRow = first;
         part.lastRow = last;
         const std::string bytes =
-            datafile::npyArray(scan::lyapunovMap(part, crew), last - first + 1, 16, datafile::ArrayPiece{first, 18});
+            datafile::npyArray(scan::lyapunovMap(part, crew), last - first + 1, 16, datafile::ArrayPiece{first, 18, {}});
         std::string why;
         const auto read = datafile::readNpyArray(bytes, why);
         ASSERT_TRUE(read) << why;
@@ -345,6 +345,16 @@ TEST(Scan, AnArrayFileReadsBackAsWritten)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(read->values[k]), std::bit_cast<std::uint64_t>(values[k]));
     EXPECT_FALSE(datafile::readNpyArray(bytes.substr(0, bytes.size() - 1), why));
     EXPECT_FALSE(datafile::readNpyArray("not an array", why));
+
+    // A piece keeps the whole scan's recipe after its rows.
+    const std::string recipe = "--lyapunov-map gain:0.6:1.1,mix:0:1 --size 5x9 --steps 100 --skip 10";
+    const auto piece = datafile::readNpyArray(datafile::npyArray(values, 1, 5, datafile::ArrayPiece{3, 9, recipe}), why);
+    ASSERT_TRUE(piece) << why;
+    ASSERT_TRUE(piece->piece);
+    EXPECT_EQ(piece->piece->firstRow, 3);
+    EXPECT_EQ(piece->piece->allRows, 9);
+    EXPECT_EQ(piece->piece->recipe, recipe);
+    EXPECT_EQ(piece->values.size(), values.size());
 }
 
 } // namespace
