@@ -62,7 +62,11 @@ QStringList optionsOf(const RenderRequest& request)
         options << dashed(option::gamma) << exactly(request.style.gamma);
         if (request.depth != 8)
             options << dashed(option::depth) << QString::number(request.depth);
+        if (request.smooth > 0)
+            options << dashed(option::smooth) << QString::number(request.smooth);
     }
+    if (request.supersample > 1)
+        options << dashed(option::supersample) << QString::number(request.supersample);
     QStringList parameters;
     for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i)
         if (orbit::differsFromDefault(request.map, i))
