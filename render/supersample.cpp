@@ -302,7 +302,7 @@ std::size_t finerBytesPerPixel(const RenderRequest& request)
     if (!request.density)
         return 1 + (n * n + 7) / 8;
     // The counts with their rows either side, and the bands' sums.
-    return request.smooth > 0 ? sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t) : 0;
+    return request.smooth > 0 ? 3 * sizeof(std::uint32_t) : 0;
 }
 
 QImage renderFinely(const RenderRequest& request, const RenderProgress& progress, int threads)

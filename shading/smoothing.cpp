@@ -63,12 +63,15 @@ void smoothCounts(const CountedRows& counted, int radius, int top, int rows, std
     const auto bandTop = [&](int band) { return first + int(std::int64_t(sourceRows) * band / bands); };
 
     // Each band's sums, over the rows it reaches, in a sum of its own:
-    // whole numbers, so that adding the bands together in any order gives
-    // the same cells.
+    // whole numbers stopping at UINT32_MAX, so that adding the bands
+    // together in any order gives the same cells, min(sum, UINT32_MAX).
     struct Sums {
         int top = 0;
         int rows = 0;
-        std::vector<std::uint64_t> cells;
+        std::vector<std::uint32_t> cells;
+    };
+    const auto plus = [](std::uint32_t cell, std::uint64_t units) {
+        return std::uint32_t(std::min<std::uint64_t>(cell + units, UINT32_MAX));
     };
     std::vector<Sums> sums(static_cast<std::size_t>(bands));
     crew.run(bands, [&](int band) {
@@ -79,8 +82,10 @@ void smoothCounts(const CountedRows& counted, int radius, int top, int rows, std
         own.rows = std::max(0, std::min(top + rows, to + radius) - own.top);
         own.cells.assign(std::size_t(own.rows) * std::size_t(width), 0);
         const auto add = [&](int x, int y, std::uint64_t units) {
-            if (y >= own.top && y < own.top + own.rows)
-                own.cells[std::size_t(y - own.top) * std::size_t(width) + std::size_t(x)] += units;
+            if (y >= own.top && y < own.top + own.rows) {
+                std::uint32_t& cell = own.cells[std::size_t(y - own.top) * std::size_t(width) + std::size_t(x)];
+                cell = plus(cell, units);
+            }
         };
         for (int y = from; y < to; ++y) {
             const std::uint32_t* line = counted.counts.data() + std::size_t(y - counted.countedTop) * std::size_t(width);
@@ -124,11 +129,11 @@ void smoothCounts(const CountedRows& counted, int radius, int top, int rows, std
         for (int y = from; y < to; ++y) {
             std::uint32_t* line = out.data() + std::size_t(y - top) * std::size_t(width);
             for (int x = 0; x < width; ++x) {
-                std::uint64_t total = 0;
+                std::uint32_t total = 0;
                 for (const Sums& each : sums)
                     if (y >= each.top && y < each.top + each.rows)
-                        total += each.cells[std::size_t(y - each.top) * std::size_t(width) + std::size_t(x)];
-                line[x] = std::uint32_t(std::min<std::uint64_t>(total, UINT32_MAX));
+                        total = plus(total, each.cells[std::size_t(y - each.top) * std::size_t(width) + std::size_t(x)]);
+                line[x] = total;
             }
         }
     });
