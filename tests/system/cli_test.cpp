@@ -960,6 +960,30 @@ TEST(Animation, FramesAreTheRendersOfTheirViewsAndSteps)
     EXPECT_EQ(streamed.out, frames);
 }
 
+// Supersampled or smoothed, the frames are still the renders of their
+// views and steps.
+TEST(Animation, FinerFramesAreTheRendersOfTheirViewsAndSteps)
+{
+    QTemporaryDir dir;
+    const QStringList turned{"--frames", "4", "--turn", "theta:40", "--steps", "30000", "--scale", "0.3",
+                             "--supersample", "3"};
+    ASSERT_EQ(run(QStringList{"--render", "turn-%d.png"} + turned, dir.path()).status, 0);
+    ASSERT_EQ(run({"--render", "view.png", "--steps", "30000", "--scale", "0.3", "--supersample", "3", "--view", "20,0,0"},
+                  dir.path())
+                  .status,
+              0);
+    EXPECT_EQ(bytesof(dir.filePath("turn-2.png")), bytesof(dir.filePath("view.png")));
+    const QStringList grow{"--frames", "3", "--grow", "--steps", "60000", "--density", "--smooth", "6",
+                           "--supersample", "2", "--scale", "0.3"};
+    ASSERT_EQ(run(QStringList{"--render", "grow-%d.png"} + grow, dir.path()).status, 0);
+    ASSERT_EQ(run({"--render", "grown.png", "--steps", "40000", "--density", "--smooth", "6", "--supersample", "2",
+                   "--scale", "0.3"},
+                  dir.path())
+                  .status,
+              0);
+    EXPECT_EQ(bytesof(dir.filePath("grow-2.png")), bytesof(dir.filePath("grown.png")));
+}
+
 // An orbit too long to keep is walked once for a crew of frames, each chunk
 // of its states projected into each frame: the frames are still the
 // renders of their views and steps.
