@@ -130,9 +130,26 @@ picture::Rgb blended(picture::Rgb under, picture::Rgb over, int part, int whole)
                         channel(picture::blue(under), picture::blue(over)));
 }
 
+// The threads that smooth, had only once a picture is smoothed.
+class SmoothingCrew {
+public:
+    explicit SmoothingCrew(int threads) : m_threads(threads > 0 ? threads : std::max(1, parallel::idealThreadCount())) {}
+
+    parallel::WorkCrew& crew()
+    {
+        if (!m_crew)
+            m_crew.emplace(m_threads);
+        return *m_crew;
+    }
+
+private:
+    int m_threads;
+    std::optional<parallel::WorkCrew> m_crew;
+};
+
 // The visits of rows [top, top + rows) of the picture, each its fine
 // block's, smoothed where asked, into `visits`.
-void countRows(const Layout& layout, int top, int rows, shading::DensityMap& visits, parallel::WorkCrew& crew,
+void countRows(const Layout& layout, int top, int rows, shading::DensityMap& visits, SmoothingCrew& crew,
                const RenderProgress& progress)
 {
     const int n = layout.n;
@@ -163,7 +180,7 @@ void countRows(const Layout& layout, int top, int rows, shading::DensityMap& vis
                            .height = height,
                            .countedTop = countedTop,
                            .countedRows = countedRows},
-                          layout.radius, top, rows, into, crew);
+                          layout.radius, top, rows, into, crew.crew());
 }
 
 // The whole picture's tally, from its strips'.
@@ -184,7 +201,7 @@ public:
     }
 
     // Its visits, counted.
-    shading::DensityMap& counted(parallel::WorkCrew& crew, const RenderProgress& progress)
+    shading::DensityMap& counted(SmoothingCrew& crew, const RenderProgress& progress)
     {
         shading::DensityMap& visits =
             m_visits.emplace(picture::Size(m_layout.plan.size.width(), m_rows), m_grid, false);
@@ -192,7 +209,7 @@ public:
         return visits;
     }
 
-    QImage finished(parallel::WorkCrew& crew, const RenderProgress& progress, const shading::VisitTally* whole)
+    QImage finished(SmoothingCrew& crew, const RenderProgress& progress, const shading::VisitTally* whole)
     {
         const RenderRequest& request = m_layout.plan.request;
         std::vector<std::uint8_t> covered;
@@ -262,7 +279,7 @@ void drawStrips(const RenderRequest& request, int strips, const StripTaker& take
     const int parts = (request.fit ? 1 : 0) + strips * (tallied ? 2 : 1);
     int part = 0;
     const Layout layout = layoutOf(request, request.fit ? partOf(progress, part++, parts) : RenderProgress{});
-    parallel::WorkCrew crew(threads > 0 ? threads : std::max(1, parallel::idealThreadCount()));
+    SmoothingCrew crew(threads);
     const auto stripTop = [&](int strip) { return int(std::int64_t(height) * strip / strips); };
     std::optional<shading::VisitTally> whole;
     if (tallied) {
