@@ -23,7 +23,6 @@
 #include "parallel/workcrew.h"
 
 #include <algorithm>
-#include <bit>
 #include <optional>
 #include <vector>
 
@@ -87,37 +86,42 @@ void walkRows(const Layout& layout, int top, int rows, Take&& take, const Render
     points.takeAll();
 }
 
+// floor(x / n) for a fine pixel's x or y, x < 2^20, and n from 1 to 8, as
+// a multiplication: m = ceil(2^32 / n) is above 2^32 / n by less than 1,
+// so x m / 2^32 is above x / n by less than 2^20 / 2^32, which never
+// reaches the next multiple of 1 / n.
+class Divider {
+public:
+    explicit Divider(int n) : m_m(((std::uint64_t(1) << 32) + std::uint64_t(n) - 1) / std::uint64_t(n)) {}
+    std::size_t operator()(int x) const { return std::size_t((std::uint64_t(unsigned(x)) * m_m) >> 32); }
+
+private:
+    std::uint64_t m_m;
+};
+
 // The share of each pixel of rows [top, top + rows) that the orbit covers
-// on the fine picture: how many of its N x N fine pixels it falls on.
+// on the fine picture: how many of its N x N fine pixels it falls on,
+// counted as each fine pixel is first marked.
 std::vector<std::uint8_t> coverageOf(const Layout& layout, int top, int rows, const RenderProgress& progress)
 {
     const int n = layout.n;
-    const int width = layout.plan.size.width();
-    const std::size_t wordsPerLine = (std::size_t(width) * std::size_t(n) + 63) / 64;
-    const std::size_t fineRows = std::size_t(rows) * std::size_t(n);
-    shading::ZeroCells<std::uint64_t> words(wordsPerLine * fineRows);
+    const Divider block(n);
+    const std::size_t width = std::size_t(layout.plan.size.width());
+    const std::size_t wordsPerLine = (width * std::size_t(n) + 63) / 64;
+    shading::ZeroCells<std::uint64_t> words(wordsPerLine * std::size_t(rows) * std::size_t(n));
+    std::vector<std::uint8_t> covered(width * std::size_t(rows), 0);
     const int fineTop = top * n;
     walkRows(
         layout, top, rows,
         [&](int fx, int fy) {
-            words[std::size_t(fy - fineTop) * wordsPerLine + std::size_t(fx) / 64] |= std::uint64_t(1) << (fx % 64);
+            std::uint64_t& word = words[std::size_t(fy - fineTop) * wordsPerLine + std::size_t(fx) / 64];
+            const std::uint64_t bit = std::uint64_t(1) << (fx % 64);
+            if (word & bit)
+                return;
+            word |= bit;
+            ++covered[block(fy - fineTop) * width + block(fx)];
         },
         progress);
-    std::vector<std::uint8_t> covered(std::size_t(width) * std::size_t(rows), 0);
-    const std::uint64_t mask = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
-    for (std::size_t fy = 0; fy < fineRows; ++fy) {
-        const std::uint64_t* line = words.data() + fy * wordsPerLine;
-        std::uint8_t* into = covered.data() + (fy / std::size_t(n)) * std::size_t(width);
-        for (int x = 0; x < width; ++x) {
-            const std::size_t bit = std::size_t(x) * std::size_t(n);
-            const std::size_t word = bit / 64;
-            const unsigned shift = unsigned(bit % 64);
-            std::uint64_t block = line[word] >> shift;
-            if (shift + unsigned(n) > 64 && word + 1 < wordsPerLine)
-                block |= line[word + 1] << (64 - shift);
-            into[x] = std::uint8_t(into[x] + std::popcount(block & mask));
-        }
-    }
     return covered;
 }
 
@@ -156,12 +160,13 @@ void countRows(const Layout& layout, int top, int rows, shading::DensityMap& vis
     const int width = layout.plan.size.width();
     const int height = layout.plan.size.height();
     const std::span<std::uint32_t> into = visits.cells();
+    const Divider block(n);
     const auto countInto = [&](std::uint32_t* cells, int countedTop, int countedRows) {
+        const int fineTop = countedTop * n;
         walkRows(
             layout, countedTop, countedRows,
             [&](int fx, int fy) {
-                std::uint32_t& count =
-                    cells[std::size_t(fy / n - countedTop) * std::size_t(width) + std::size_t(fx / n)];
+                std::uint32_t& count = cells[block(fy - fineTop) * std::size_t(width) + block(fx)];
                 count = shading::oneMoreVisit(count);
             },
             progress);
