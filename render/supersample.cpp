@@ -59,6 +59,19 @@ Layout layoutOf(const RenderRequest& request, const RenderProgress& progress)
             request.density ? std::clamp(request.smooth, 0, shading::largestSmoothing) : 0};
 }
 
+// The walk's points handed to `points`: a function of its own, so that the
+// walk's chain of steps is compiled on its own, as drawWalk's is, not
+// folded into the code around it, which slowed each step.
+[[gnu::noinline]] void walkInto(shading::PointRelay& points, const RenderRequest& request, const orbit::ViewFields& view,
+                                const RenderProgress& progress)
+{
+    orbit::walkOrbitAfter(request.skip, request.steps, view, request.map, [&](orbit::TwipsPoint at) { points.add(at); },
+                          [&](std::int64_t done) {
+                              if (progress)
+                                  progress(done, request.steps);
+                          });
+}
+
 // The walk's points on rows [top, top + rows) of the picture, each handed
 // to take(fx, fy) as its fine pixel, on a thread of the relay's own.
 template <class Take>
@@ -77,12 +90,7 @@ void walkRows(const Layout& layout, int top, int rows, Take&& take, const Render
                 take(fx, fy);
         }
     });
-    orbit::walkOrbitAfter(request.skip, request.steps, layout.plan.view, request.map,
-                          [&](orbit::TwipsPoint at) { points.add(at); },
-                          [&](std::int64_t done) {
-                              if (progress)
-                                  progress(done, request.steps);
-                          });
+    walkInto(points, request, layout.plan.view, progress);
     points.takeAll();
 }
 
