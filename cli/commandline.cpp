@@ -17,6 +17,7 @@
 #include "orbit/mapparameters.h"
 #include "render/plan.h"
 #include "shading/colourmaps.h"
+#include "shading/smoothing.h"
 #include "video/videobuild.h"
 #include "video/videoformat.h"
 
@@ -576,6 +577,31 @@ orbitplot::Checked<std::string, CommandLine> pictureAsked(const GivenWords& word
         if (!finite(text, request.style.gamma) || !(request.style.gamma >= 0.1) || !(request.style.gamma <= 10))
             return refused(Message("--gamma takes a number from 0.1 to 10, not '%1'").arg(text));
     }
+    if (words.isSet(named::supersample)) {
+        const std::string text = words.value(named::supersample);
+        std::int64_t n = 0;
+        if (!wholeNumber(text, n) || n < 1 || n > render::RenderRequest::largestSupersample)
+            return refused(Message("--supersample takes a whole number from 1 to %1, not '%2'")
+                               .arg(render::RenderRequest::largestSupersample)
+                               .arg(text));
+        request.supersample = int(n);
+    }
+    if (words.isSet(named::smooth)) {
+        const std::string text = words.value(named::smooth);
+        std::int64_t radius = 0;
+        if (!wholeNumber(text, radius) || radius < 0 || radius > shading::largestSmoothing)
+            return refused(Message("--smooth takes a whole number of pixels from 0 to %1, not '%2'")
+                               .arg(shading::largestSmoothing)
+                               .arg(text));
+        request.smooth = int(radius);
+    }
+    if (const Option* option = firstRefused(
+            words, [](const Option& given) { return given.name == named::supersample || given.name == named::smooth; });
+        option && request.style.by != shading::Colouring::Visits)
+        return refused(Message("--%1 acts on counts of visits; --colour-by %2 colours by their mean")
+                           .arg(option->name, words.value(named::colourBy)));
+    if (request.supersample > 1 && !request.density && request.background.alpha() < 255)
+        return refused("--supersample blends the orbit over an opaque background, not transparent");
     line.formatAsked = words.value(named::format);
     line.formatGiven = words.isSet(named::format);
     if (const Option* option = needing(words, Frames); option && !words.isSet(named::frames))

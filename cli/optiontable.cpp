@@ -145,6 +145,21 @@ constexpr Option table[] = {
      .inRecipe = true,
      .modes = picture,
      .needs = Density},
+    {.name = optionNames::supersample,
+     .valueName = "n",
+     .help = "With --render: each pixel made of the n x n pixels of the picture at n times the scale, "
+             "n from 1 to 8 (1): the orbit's share of them blended over what lies beneath, or with "
+             "--density their visits summed. The axes and \"end\" are drawn at the picture's own "
+             "size.",
+     .inRecipe = true,
+     .modes = Render},
+    {.name = optionNames::smooth,
+     .valueName = "radius",
+     .help = "With --density: spread each pixel's visits over up to <radius> pixels where they are "
+             "few, less where they are many, radius from 0 to 32 (0).",
+     .inRecipe = true,
+     .modes = Render,
+     .needs = Density},
     {.name = optionNames::background,
      .valueName = "colour",
      .help = "With --render: what is not drawn on, #rrggbb, a colour's name, or transparent (for PNG) "

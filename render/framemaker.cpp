@@ -3,6 +3,7 @@
 #include "plan.h"
 #include "projection.h"
 #include "strips.h"
+#include "supersample.h"
 
 #include "parallel/threadcount.h"
 
@@ -55,6 +56,10 @@ void FrameMaker::project(const Plan& plan, const KeptStates& kept, const std::op
 picture::Image FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
                                  const std::function<void()>& check)
 {
+    if (drawnFinely(request))
+        return renderFinely(
+            request, check ? RenderProgress([&check](std::int64_t, std::int64_t) { check(); }) : RenderProgress{},
+            m_crew.size());
     const Plan plan(request);
     // One thread: the states projected as the picture takes them.
     if (m_crew.size() == 1) {

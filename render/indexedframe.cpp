@@ -1,4 +1,5 @@
 #include "indexedframe.h"
+#include "supersample.h"
 
 #include "finishing.h"
 #include "projection.h"
@@ -171,7 +172,8 @@ IndexedFrame::~IndexedFrame() = default;
 
 bool IndexedFrame::suits(const RenderRequest& request)
 {
-    return !request.fit && request.depth == 8 && !byMeans(request) && request.background.alpha() == 255;
+    return !request.fit && request.depth == 8 && !byMeans(request) && request.background.alpha() == 255 &&
+           !drawnFinely(request);
 }
 
 void IndexedFrame::markPoints(const Plan& plan, const Placement& place, const KeptStates& kept,

@@ -72,7 +72,11 @@ std::vector<std::string> optionsOf(const RenderRequest& request)
         add({dashed(option::gamma), exactly(request.style.gamma)});
         if (request.depth != 8)
             add({dashed(option::depth), std::to_string(request.depth)});
+        if (request.smooth > 0)
+            add({dashed(option::smooth), std::to_string(request.smooth)});
     }
+    if (request.supersample > 1)
+        add({dashed(option::supersample), std::to_string(request.supersample)});
     std::vector<std::string> parameters;
     for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i)
         if (orbit::differsFromDefault(request.map, i))

@@ -33,6 +33,8 @@ inline constexpr std::string_view shade("shade");
 inline constexpr std::string_view colourBy("colour-by");
 inline constexpr std::string_view gamma("gamma");
 inline constexpr std::string_view depth("depth");
+inline constexpr std::string_view supersample("supersample");
+inline constexpr std::string_view smooth("smooth");
 inline constexpr std::string_view set("set");
 } // namespace optionNames
 

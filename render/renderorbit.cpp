@@ -7,6 +7,7 @@
 #include "placement.h"
 #include "plan.h"
 #include "projection.h"
+#include "supersample.h"
 
 #include "canvas/canvasimage.h"
 #include "canvas/colours.h"
@@ -87,6 +88,8 @@ picture::Image drawWhole(const Plan& plan, const Placement& place, const RenderP
 
 picture::Image renderOrbit(const RenderRequest& request, const RenderProgress& progress)
 {
+    if (drawnFinely(request))
+        return renderFinely(request, progress);
     const Plan plan(request);
     if (!plan.request.fit)
         return drawWhole(plan, centred(plan), progress);

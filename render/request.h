@@ -80,6 +80,13 @@ struct RenderRequest {
     // their very places in the map.
     int depth = 8;
     orbit::MapParameters map{}; // whose orbit; the window's map from the origin
+    // Each pixel the N x N pixels of the picture at N times the scale: its
+    // coverage, or its counts summed (supersample.h). 1: none.
+    int supersample = 1;
+    static constexpr int largestSupersample = 8;
+    // A density picture's counts spread up to this many pixels where they
+    // are few (shading/smoothing.h). 0: none.
+    int smooth = 0;
 };
 
 // The steps a request skips: never more than it walks.

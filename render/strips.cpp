@@ -8,6 +8,7 @@
 #include "plan.h"
 #include "pointmaps.h"
 #include "projection.h"
+#include "supersample.h"
 
 #include "canvas/canvasimage.h"
 #include "canvas/carriedletters.h"
@@ -62,6 +63,7 @@ std::size_t bytesPerPixel(const RenderRequest& request, bool drawing)
         bytes += sizeof(std::uint32_t);
     if (drawing && request.depth == 16)
         bytes += sizeof(picture::Rgba64);
+    bytes += finerBytesPerPixel(request);
     return std::max<std::size_t>(bytes, 1);
 }
 
@@ -468,6 +470,8 @@ std::size_t leastBytes(const Plan& plan, int strips, const StripBudget& budget, 
 void renderInStrips(const RenderRequest& request, int strips, const StripTaker& take, const RenderProgress& progress,
                     const StripBudget& budget)
 {
+    if (drawnFinely(request))
+        return renderFinelyInStrips(request, strips, take, progress, budget);
     const Plan plan(request);
     const bool keepable = std::size_t(plan.drawn) <= budget.keptBytes / OrbitPoints::bytesPerPoint(plan.carried);
     // Told at once, not after the walks: under a limit, the least this

@@ -63,6 +63,14 @@ public:
         std::fill(m_counts.begin(), m_counts.end(), 0);
     }
 
+    // The counts themselves, a row of the map after another, for counts
+    // found elsewhere to be put in.
+    std::span<std::uint32_t> cells()
+    {
+        m_points.takeAll();
+        return {m_counts.data(), m_counts.size()};
+    }
+
     // What the shades take from this map's counts, once all are counted.
     VisitTally tally(const DensityStyle& style);
 

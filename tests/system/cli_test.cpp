@@ -275,6 +275,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "--gamma takes a number"},
         commandcase{"gamma_without_density", {"--render", "a.png", "--gamma", "2"}, nullptr, 2,
                     "--gamma goes with --density"},
+        commandcase{"supersample_too_large", {"--render", "a.png", "--supersample", "9"}, nullptr, 2,
+                    "--supersample takes a whole number from 1 to 8, not '9'"},
+        commandcase{"supersample_of_none", {"--render", "a.png", "--supersample", "0"}, nullptr, 2,
+                    "--supersample takes a whole number from 1 to 8, not '0'"},
+        commandcase{"supersample_without_render", {"--explore", "--supersample", "2"}, nullptr, 2,
+                    "--supersample goes with --render"},
+        commandcase{"supersample_of_means", {"--render", "a.png", "--density", "--colour-by", "time", "--supersample", "2"},
+                    nullptr, 2, "--supersample acts on counts of visits; --colour-by time colours by their mean"},
+        commandcase{"supersample_transparent", {"--render", "a.png", "--background", "transparent", "--supersample", "2"},
+                    nullptr, 2, "--supersample blends the orbit over an opaque background, not transparent"},
+        commandcase{"smooth_without_density", {"--render", "a.png", "--smooth", "4"}, nullptr, 2,
+                    "--smooth goes with --density"},
+        commandcase{"smooth_too_wide", {"--render", "a.png", "--density", "--smooth", "33"}, nullptr, 2,
+                    "--smooth takes a whole number of pixels from 0 to 32, not '33'"},
+        commandcase{"smooth_of_means", {"--render", "a.png", "--density", "--colour-by", "depth", "--smooth", "2"},
+                    nullptr, 2, "--smooth acts on counts of visits; --colour-by depth colours by their mean"},
         commandcase{"size_with_export", {"--export", "a.csv", "--size", "100x100"}, nullptr, 2,
                     "--size goes with --render"},
         commandcase{"format_of_a_missing_plugin", {"--render", "a.tif"}, nullptr, 2,
@@ -942,6 +958,30 @@ TEST(Animation, FramesAreTheRendersOfTheirViewsAndSteps)
         frames += one.out;
     }
     EXPECT_EQ(streamed.out, frames);
+}
+
+// Supersampled or smoothed, the frames are still the renders of their
+// views and steps.
+TEST(Animation, FinerFramesAreTheRendersOfTheirViewsAndSteps)
+{
+    QTemporaryDir dir;
+    const QStringList turned{"--frames", "4", "--turn", "theta:40", "--steps", "30000", "--scale", "0.3",
+                             "--supersample", "3"};
+    ASSERT_EQ(run(QStringList{"--render", "turn-%d.png"} + turned, dir.path()).status, 0);
+    ASSERT_EQ(run({"--render", "view.png", "--steps", "30000", "--scale", "0.3", "--supersample", "3", "--view", "20,0,0"},
+                  dir.path())
+                  .status,
+              0);
+    EXPECT_EQ(bytesof(dir.filePath("turn-2.png")), bytesof(dir.filePath("view.png")));
+    const QStringList grow{"--frames", "3", "--grow", "--steps", "60000", "--density", "--smooth", "6",
+                           "--supersample", "2", "--scale", "0.3"};
+    ASSERT_EQ(run(QStringList{"--render", "grow-%d.png"} + grow, dir.path()).status, 0);
+    ASSERT_EQ(run({"--render", "grown.png", "--steps", "40000", "--density", "--smooth", "6", "--supersample", "2",
+                   "--scale", "0.3"},
+                  dir.path())
+                  .status,
+              0);
+    EXPECT_EQ(bytesof(dir.filePath("grow-2.png")), bytesof(dir.filePath("grown.png")));
 }
 
 // An orbit too long to keep is walked once for a crew of frames, each chunk

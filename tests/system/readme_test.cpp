@@ -125,8 +125,8 @@ TEST_P(ReadmePicture, IsWhatItsCommandMakes)
 constexpr picturecase pictures[] = {
     {"orbit.png", 0},   {"family.png", 0}, {"family-zshift.png", 0}, {"family-steepness.png", 0},
     {"density.png", 0}, {"fitted.png", 0}, {"colours.png", 0},       {"depth.png", 0},
-    {"transparent.png", 0}, {"turntable.png", 6}, {"orbitdiagram.png", 0}, {"lyapunov.png", 0},
-    {"section.png", 0},
+    {"transparent.png", 0}, {"supersampled.png", 0}, {"smoothed.png", 0}, {"turntable.png", 6},
+    {"orbitdiagram.png", 0}, {"lyapunov.png", 0}, {"section.png", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmePicture, testing::ValuesIn(pictures),

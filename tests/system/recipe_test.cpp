@@ -133,6 +133,21 @@ TEST(Recipe, APicturesRecipeMakesItAgainHoweverItIsNamed)
         EXPECT_EQ(bytesof(dir.filePath("again.png")), bytesof(dir.filePath("first.png")));
     }
 
+    // A supersampled picture and a smoothed one keep theirs too.
+    for (const QStringList& given :
+         {QStringList{"--steps", "20000", "--supersample", "3", "--size", "120x90", "--background", "#102030"},
+          QStringList{"--steps", "20000", "--density", "--smooth", "5", "--supersample", "2", "--size", "120x90"}}) {
+        SCOPED_TRACE(given.join(' ').toStdString());
+        ASSERT_EQ(run(QStringList{"--render", "finer.png"} + given, dir.path()).status, 0);
+        const outcome again = run({"--render", "finer-again.png", "--recipe", "finer.png"}, dir.path());
+        ASSERT_EQ(again.status, 0) << again.err.toStdString();
+        EXPECT_EQ(bytesof(dir.filePath("finer-again.png")), bytesof(dir.filePath("finer.png")));
+        ASSERT_EQ(run(QStringList{"--render", "coarse.png"} + given.mid(0, 2) + given.mid(given.size() - 2), dir.path())
+                      .status,
+                  0);
+        EXPECT_NE(bytesof(dir.filePath("finer.png")), bytesof(dir.filePath("coarse.png")));
+    }
+
     plant(dir.filePath("written.png"), "v1 --steps=5000 --skip=0 --view=10,0,0 --scale=0.25 --plain");
     ASSERT_EQ(run({"--render", "fromrecipe.png", "--recipe=written.png"}, dir.path()).status, 0);
     ASSERT_EQ(run({"--render", "direct.png", "--steps", "5000", "--view", "10,0,0", "--scale", "0.25", "--plain"},
