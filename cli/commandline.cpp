@@ -1,4 +1,6 @@
 #include "commandline.h"
+
+#include "colouroption.h"
 #include "givenwords.h"
 
 #include "arguments.h"
@@ -47,11 +49,6 @@ std::string colourMapList()
     for (const shading::ColourMap& map : shading::colourMaps())
         names += (names.empty() ? "" : ", ") + std::string(map.name);
     return names;
-}
-
-QString colourMapNames()
-{
-    return QString::fromStdString(colourMapList());
 }
 
 constexpr std::string_view description = "Draws the orbit of a three-variable map as 2,000,000 red points.";
@@ -342,6 +339,18 @@ orbitplot::Checked<QString, CommandLine> numbersAsked(const GivenWords& words, C
                                    .arg(fromWord(line.exportPath), names));
             line.exportFormat = *format;
         }
+        if (line.exportFormat == datafile::DataFormat::Vtk && steps - line.skip > datafile::mostVtkPoints)
+            return refused(QStringLiteral("--export to .vtk holds at most %1 points, not the %2 after --skip")
+                               .arg(datafile::mostVtkPoints)
+                               .arg(steps - line.skip));
+        const auto given = [&words](QLatin1String name) {
+            return words.isSet(name) ? std::optional<std::string>(words.bytes(name)) : std::nullopt;
+        };
+        const std::string colours =
+            exportColoursAsked(given(optionNames::colourBy), given(optionNames::colours),
+                               line.exportFormat == datafile::DataFormat::Ply, colourMapList(), line.exportColours);
+        if (!colours.empty())
+            return refused(fromWord(colours));
     }
     return line;
 }
@@ -543,14 +552,20 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, C
                                .arg(request.steps)
                                .arg(text));
     }
-    request.density = words.isSet(named::density);
+    // --colours alone asks for a density picture.
+    request.density = words.isSet(named::density) || words.isSet(named::colours);
     if (const Option* option = needing(words, Density); option && !request.density)
         return refused(QStringLiteral("--%1 goes with --density").arg(option->name));
     if (words.isSet(named::colours)) {
-        const QString text = words.value(named::colours);
-        request.style.colours = shading::colourMapNamed(text.toStdString());
-        if (!request.style.colours || text != text.trimmed())
-            return refused(QStringLiteral("--colours takes one of %1, not '%2'").arg(colourMapNames(), text));
+        const ColoursRead colours = coloursAsked(words.bytes(named::colours), colourMapList());
+        request.style.colours = colours.map;
+        if (!colours.refusal.empty())
+            return refused(fromWord(colours.refusal));
+    } else if (request.density) {
+        const QColor& ground = request.background;
+        if (const shading::ColourMap* map =
+                mapForBackground(ground.red(), ground.green(), ground.blue(), ground.alpha()))
+            request.style.colours = map;
     }
     if (words.isSet(named::shade)) {
         const QString text = words.value(named::shade);

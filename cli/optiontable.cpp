@@ -112,9 +112,13 @@ constexpr Option table[] = {
      .needs = Frames | Video},
     {.name = optionNames::colours,
      .valueName = QLatin1String("name"),
-     .help = QLatin1String("With --density: the colour map, one of %1 (ember)."),
+     .help = QLatin1String("With --render: the colour map of --density, which it implies: one of %1, or one with _r "
+                           "after it, reversed (ember; viridis_r on a light --background); or, named with a slash or "
+                           "a dot (./name), a palette file of 2 to 256 colours, GIMP's .gpl or a colour a line, "
+                           "r,g,b or #rrggbb; or its colours, #rrggbb,#rrggbb,..., as a recipe keeps them. With "
+                           "--export and --colour-by: the points' colours."),
      .inRecipe = true,
-     .modes = picture,
+     .modes = picture | Export,
      .needs = Density},
     {.name = optionNames::shade,
      .valueName = QLatin1String("how"),
@@ -131,9 +135,10 @@ constexpr Option table[] = {
     {.name = optionNames::colourBy,
      .valueName = QLatin1String("what"),
      .help = QLatin1String("With --density: colour each visited pixel by the mean depth or the mean step of its "
-                           "visits, depth or time, instead of by their count."),
+                           "visits, depth or time, instead of by their count. With --export FILE.ply: each point by "
+                           "its depth or its step, from the least to the greatest of those written."),
      .inRecipe = true,
-     .modes = picture,
+     .modes = picture | Export,
      .needs = Density},
     {.name = optionNames::depth,
      .valueName = QLatin1String("bits"),

@@ -1,5 +1,7 @@
 #include "recipe.h"
 
+#include "colouroption.h"
+
 #include "arguments.h"
 #include "commandline.h"
 #include "optionparser.h"
@@ -127,6 +129,11 @@ orbitplot::Checked<QString, std::vector<GivenOption>> recipeOptions(const std::s
                    : std::vector<GivenOption>();
     if (!given)
         return orbitplot::refused(fromWord(given.why()));
+    // A recipe keeps a palette's colours; a file it named might be anything.
+    for (const GivenOption& option : *given)
+        if (option.option->name == optionNames::colours && namesPaletteFile(option.value))
+            return orbitplot::refused(QStringLiteral("%1 holds '%2': a recipe names no file")
+                                          .arg(source, fromWord(option.written)));
 
     // The values, checked together as the command line checks a picture's.
     std::vector<std::string> alone{program, "--" + std::string(nameOf(optionNames::render)), "-"};

@@ -263,8 +263,6 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"fit_and_scale", {"--render", "a.png", "--fit", "--scale", "2"}, nullptr, 2,
                     "--fit chooses the scale itself; give --fit or --scale, not both"},
         commandcase{"plain_without_render", {"--plain"}, nullptr, 2, "--plain goes with --render"},
-        commandcase{"colours_without_density", {"--render", "a.png", "--colours", "fire"}, nullptr, 2,
-                    "--colours goes with --density"},
         commandcase{"colours_unknown", {"--render", "a.png", "--density", "--colours", "pink"}, nullptr, 2,
                     "--colours takes one of ember, fire, ice, grey, viridis, magma, inferno, twilight, not 'pink'"},
         commandcase{"shade_unknown", {"--render", "a.png", "--density", "--shade", "cubic"}, nullptr, 2,
