@@ -324,11 +324,15 @@ orbitplot::Checked<QString, CommandLine> numbersAsked(const GivenWords& words, C
                                .arg(fromWord(line.exportPath)));
         const QString names = QString::fromLatin1(datafile::dataFormatNames.data(),
                                                   qsizetype(datafile::dataFormatNames.size()));
+        const QString clouds = QStringLiteral(" (%1 for a point cloud)")
+                                   .arg(QString::fromLatin1(datafile::pointCloudNames.data(),
+                                                            qsizetype(datafile::pointCloudNames.size())));
         if (words.isSet(optionNames::format)) {
             const QString asked = words.value(optionNames::format);
             const auto format = datafile::dataFormatNamed(asked.toStdString());
             if (!format)
-                return refused(QStringLiteral("--format with --export takes one of %1, not '%2'").arg(names, asked));
+                return refused(QStringLiteral("--format with --export takes one of %1, not '%2'").arg(names, asked) +
+                               clouds);
             line.exportFormat = *format;
         } else {
             const QString suffix = line.exportPath == "-" ? QString() : QFileInfo(fromWord(line.exportPath)).suffix();
@@ -336,7 +340,8 @@ orbitplot::Checked<QString, CommandLine> numbersAsked(const GivenWords& words, C
             if (!format)
                 return refused(QStringLiteral("cannot tell a data format by the name '%1'; name the file with one "
                                               "of the suffixes %2, or give --format")
-                                   .arg(fromWord(line.exportPath), names));
+                                   .arg(fromWord(line.exportPath), names) +
+                               clouds);
             line.exportFormat = *format;
         }
         if (line.exportFormat == datafile::DataFormat::Vtk && steps - line.skip > datafile::mostVtkPoints)

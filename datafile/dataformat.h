@@ -23,7 +23,8 @@ enum class DataFormat { Csv, Npy, Bin, Ply, Vtk };
 // case), if any.
 std::optional<DataFormat> dataFormatNamed(std::string_view name);
 
-inline constexpr std::string_view dataFormatNames = "csv, npy, bin, ply, vtk";
+inline constexpr std::string_view dataFormatNames = "csv, npy, bin";
+inline constexpr std::string_view pointCloudNames = "ply or vtk";
 
 inline constexpr std::string_view csvHeader = "step,x,y,z,twips_x,twips_y\n";
 
