@@ -1,4 +1,5 @@
 #include "scanline.h"
+#include "colouroption.h"
 #include "givenwords.h"
 
 #include "optiontable.h"
@@ -90,7 +91,16 @@ constexpr QLatin1String taken[] = {named::render,  named::exportData, named::ste
 orbitplot::Checked<QString> styleAsked(const GivenWords& parser, shading::DensityStyle& style)
 {
     if (parser.isSet(named::colours)) {
-        style.colours = shading::colourMapNamed(parser.value(named::colours).toStdString());
+        // A palette as a picture takes it; a map's name as the scans say it.
+        const std::string text = parser.bytes(named::colours);
+        if (namesPaletteFile(text) || text.starts_with('#')) {
+            const ColoursRead read = coloursAsked(text, {});
+            if (!read.map)
+                return orbitplot::refused(fromWord(read.refusal));
+            style.colours = read.map;
+        } else {
+            style.colours = shading::colourMapNamed(text);
+        }
         if (!style.colours)
             return orbitplot::refused(QStringLiteral("--colours takes the name of a colour map that --help lists, not '%1'")
                                .arg(parser.value(named::colours)));
