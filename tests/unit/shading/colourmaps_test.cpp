@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,33 @@ TEST(ColourMaps, EachReversedIsItsShadesReversed)
     EXPECT_EQ(colourof("ember_r", 1), qRgb(250, 0, 0));
     EXPECT_EQ(shading::colourMapNamed("magma_r_r"), nullptr);
     EXPECT_EQ(shading::colourMapNamed("_r"), nullptr);
+}
+
+namespace published {
+#include "shading/colourtables.inc"
+}
+
+// The tables' maps reversed, shade by shade, from the published tables
+// themselves: shade i of NAME_r is the entry nearest to shade 249 - i's
+// place, magma and inferno read from 15% of the way up.
+TEST(ColourMaps, EachTablesReversedIsThePublishedTableBackwards)
+{
+    constexpr int last = shading::DensityShades::shades - 1;
+    const auto check = [](const char* name, const auto& table, double from) {
+        const shading::ColourMap* reversed = shading::colourMapNamed(std::string(name) + "_r");
+        ASSERT_NE(reversed, nullptr) << name;
+        for (int i = 0; i <= last; ++i) {
+            const double place = (from + (1 - from) * (double(last - i) / last)) * double(table.size() - 1);
+            const auto& entry = table[std::size_t(std::lround(place))];
+            const QRgb expected = qRgb(int(std::lround(entry[0] * 255.0)), int(std::lround(entry[1] * 255.0)),
+                                       int(std::lround(entry[2] * 255.0)));
+            ASSERT_EQ(reversed->colourAt(double(i) / last), expected) << name << "_r, shade " << i;
+        }
+    };
+    check("viridis", published::viridistable, 0);
+    check("magma", published::magmatable, 0.15);
+    check("inferno", published::infernotable, 0.15);
+    check("twilight", published::twilighttable, 0);
 }
 
 // A palette's map runs evenly through its colours: with colours in a line
