@@ -10,15 +10,17 @@
 namespace shading {
 
 // A colour map of a density picture: where a pixel's shade lies, t from 0
-// (the fewest visits) to 1 (the most), to its colour. Never black at 0, so
-// that a pixel visited once is seen on the black background.
-// A reversed map runs its map from 1 to 0; a palette's map runs evenly
-// through the palette's colours, first to last.
+// (the fewest visits) to 1 (the most), to its colour. The program's own
+// maps are never black at 0, so that a pixel visited once is seen on the
+// black background; a palette's colours are what its file says.
 struct ColourMap {
     std::string_view name;
+    // A map of the program's own: its colour at t, at 8 and 16 bits.
     picture::Rgb (*eightAt)(double t) = nullptr;
     picture::Rgba64 (*sixteenAt)(double t) = nullptr;
+    // A reversed map: the map it runs from 1 to 0.
     const ColourMap* reverses = nullptr;
+    // A palette's map: its colours, run through evenly, first to last.
     std::span<const picture::Rgb> entries;
 
     picture::Rgb colourAt(double t) const;
