@@ -39,7 +39,11 @@ int runNumbersJob(const cli::CommandLine& line, ClosedAtStart closed)
             files::checkWritable(path);
             ProgressLine progress(stderr);
             datafile::exportOrbit(
-                {.steps = line.picture.steps, .skip = line.skip, .view = view, .map = line.picture.map},
+                {.steps = line.picture.steps,
+                 .skip = line.skip,
+                 .view = view,
+                 .map = line.picture.map,
+                 .colours = line.exportColours},
                 line.exportFormat, path, progressAndSignals(progress), endSignals::throwIfCaught,
                 warnWritten);
         }

@@ -1,13 +1,15 @@
 // Prints how long orbitplot --analyse and --export take against the least
 // work each must do: the analysis against a plain loop of the map carrying
 // its tangent vectors, the export against the disk's own speed and its
-// CSV formatting in megabytes a second; and a 2.4 GB .npy export as a whole
-// process against dd writing and syncing as many bytes.
+// CSV formatting in megabytes a second; and a 2.4 GB .npy export and a
+// 1.2 GB .ply export as whole processes against dd writing and syncing as
+// many bytes ("ply" as the only argument: that row alone).
 
 #include "childprocess.h"
 
 #include "analysis/analyseorbit.h"
 #include "datafile/dataformat.h"
+#include "datafile/pointcloud.h"
 
 #include "orbit/point3.h"
 #include "orbit/view.h"
@@ -174,10 +176,54 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// An export to FILE.`suffix` of `steps` steps, `size` bytes, against dd
+// with conv=fsync of its size, each in turn in a round, both into a folder
+// of their own on the one filesystem; each file is removed before the next
+// run, so that no run pays for freeing the last one's blocks.
+void pairedExport(const std::string& suffix, double size, long steps, const char* goal)
+{
+    std::string folder = (std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    folder += "/orbitplot-bench-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    const std::string file = folder + "/orbit." + suffix, copy = folder + "/dd.bin";
+    const std::string filebytes = std::to_string(long(size));
+    const std::string stepstext = std::to_string(steps);
+    bench::PairedRow row;
+    for (int round = 1; round <= 5; ++round) {
+        const bench::ChildRun e =
+            bench::runChild({ORBITPLOT_BINARY, "--export", file, "--steps", stepstext, "--skip", "0"});
+        struct stat written {};
+        const bool complete = stat(file.c_str(), &written) == 0 && std::to_string(written.st_size) == filebytes;
+        unlink(file.c_str());
+        const bench::ChildRun d = bench::runChild({"dd", "if=/dev/zero", "of=" + copy, "bs=1M", "count=" + filebytes,
+                                                   "iflag=count_bytes", "conv=fsync", "status=none"});
+        unlink(copy.c_str());
+        if (!complete)
+            std::fprintf(stderr, "the .%s export is not of %s bytes\n", suffix.c_str(), filebytes.c_str());
+        else
+            row.add(e, d);
+    }
+    rmdir(folder.c_str());
+    std::printf("orbitplot --export FILE.%s: %ld steps (%s bytes), 5 rounds in turn: median [range] of wall time,\n"
+                "peak memory and the ratio within a round\n",
+                suffix.c_str(), steps, filebytes.c_str());
+    const std::string name = "--export FILE." + suffix + ", whole process";
+    row.print(name.c_str(), "dd conv=fsync of as many bytes", goal);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // "ply" alone: the point cloud's row, and nothing else.
+    if (argc == 2 && std::string(argv[1]) == "ply") {
+        pairedExport("ply", 50'000'000.0 * 24 + double(datafile::plyHeader(50'000'000, false).size()), 50'000'000,
+                     "1.2x");
+        return 0;
+    }
     constexpr long steps = 20'000'000;
     constexpr int rounds = 7;
     std::vector<double> baseline, inprocess, whole, ratioin, ratiowhole;
@@ -228,38 +274,9 @@ int main()
                 bytes / median(nulls) / 1e6);
     std::printf("  %-52s %7.0f MB/s\n", "CSV rows formatted", median(csvrates) / 1e6);
 
-    // The .npy export against dd with conv=fsync of its size, each in turn
-    // in a round, both into a folder of their own on the one filesystem;
-    // each file is removed before the next run, so that no run pays for
-    // freeing the last one's blocks.
-    std::string folder = (std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-    folder += "/orbitplot-bench-XXXXXX";
-    if (!mkdtemp(folder.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string npy = folder + "/orbit.npy", copy = folder + "/dd.bin";
-    // 128 bytes of header, then the rows.
-    const std::string npybytes = std::to_string(long(bytes) + 128);
-    bench::PairedRow npyrow;
-    for (int round = 1; round <= 5; ++round) {
-        const bench::ChildRun e =
-            bench::runChild({ORBITPLOT_BINARY, "--export", npy, "--steps", "50000000", "--skip", "0"});
-        struct stat written {};
-        const bool complete = stat(npy.c_str(), &written) == 0 && std::to_string(written.st_size) == npybytes;
-        unlink(npy.c_str());
-        const bench::ChildRun d = bench::runChild({"dd", "if=/dev/zero", "of=" + copy, "bs=1M", "count=" + npybytes,
-                                                   "iflag=count_bytes", "conv=fsync", "status=none"});
-        unlink(copy.c_str());
-        if (!complete)
-            std::fprintf(stderr, "the .npy export is not of %s bytes\n", npybytes.c_str());
-        else
-            npyrow.add(e, d);
-    }
-    rmdir(folder.c_str());
-    std::printf("orbitplot --export FILE.npy: %ld steps (%s bytes), 5 rounds in turn: median [range] of wall time,\n"
-                "peak memory and the ratio within a round\n",
-                exportsteps, npybytes.c_str());
-    npyrow.print("--export FILE.npy, whole process", "dd conv=fsync of as many bytes", "1.1x");
+    pairedExport("npy", bytes + 128, exportsteps, "1.1x");
+    // The point cloud: 24 bytes a step, and a header.
+    pairedExport("ply", double(exportsteps) * 24 + double(datafile::plyHeader(exportsteps, false).size()), exportsteps,
+                 "1.2x");
     return 0;
 }

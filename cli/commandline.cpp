@@ -1,4 +1,6 @@
 #include "commandline.h"
+
+#include "colouroption.h"
 #include "givenwords.h"
 #include "message.h"
 #include "wordtext.h"
@@ -47,11 +49,6 @@ std::string colourMapList()
     for (const shading::ColourMap& map : shading::colourMaps())
         names += (names.empty() ? "" : ", ") + std::string(map.name);
     return names;
-}
-
-std::string colourMapNames()
-{
-    return colourMapList();
 }
 
 constexpr std::string_view description = "Draws the orbit of a three-variable map as 2,000,000 red points.";
@@ -323,11 +320,14 @@ orbitplot::Checked<std::string, CommandLine> numbersAsked(const GivenWords& word
                                           "another file for --export")
                                .arg(line.exportPath));
         const std::string names(datafile::dataFormatNames);
+        const std::string clouds =
+            Message(" (%1 for a point cloud)").arg(std::string(datafile::pointCloudNames)).text();
         if (words.isSet(optionNames::format)) {
             const std::string asked = words.value(optionNames::format);
             const auto format = datafile::dataFormatNamed(asked);
             if (!format)
-                return refused(Message("--format with --export takes one of %1, not '%2'").arg(names, asked));
+                return refused(Message("--format with --export takes one of %1, not '%2'").arg(names, asked).text() +
+                               clouds);
             line.exportFormat = *format;
         } else {
             const std::string suffix = line.exportPath == "-" ? std::string() : suffixOf(line.exportPath);
@@ -335,9 +335,23 @@ orbitplot::Checked<std::string, CommandLine> numbersAsked(const GivenWords& word
             if (!format)
                 return refused(Message("cannot tell a data format by the name '%1'; name the file with one "
                                               "of the suffixes %2, or give --format")
-                                   .arg(line.exportPath, names));
+                                   .arg(line.exportPath, names)
+                                   .text() +
+                               clouds);
             line.exportFormat = *format;
         }
+        if (line.exportFormat == datafile::DataFormat::Vtk && steps - line.skip > datafile::mostVtkPoints)
+            return refused(Message("--export to .vtk holds at most %1 points, not the %2 after --skip")
+                               .arg(datafile::mostVtkPoints)
+                               .arg(steps - line.skip));
+        const auto given = [&words](std::string_view name) {
+            return words.isSet(name) ? std::optional<std::string>(words.value(name)) : std::nullopt;
+        };
+        const std::string colours =
+            exportColoursAsked(given(optionNames::colourBy), given(optionNames::colours),
+                               line.exportFormat == datafile::DataFormat::Ply, colourMapList(), line.exportColours);
+        if (!colours.empty())
+            return refused(colours);
     }
     return line;
 }
@@ -540,14 +554,20 @@ orbitplot::Checked<std::string, CommandLine> pictureAsked(const GivenWords& word
                                .arg(request.steps)
                                .arg(text));
     }
-    request.density = words.isSet(named::density);
+    // --colours alone asks for a density picture.
+    request.density = words.isSet(named::density) || words.isSet(named::colours);
     if (const Option* option = needing(words, Density); option && !request.density)
         return refused(Message("--%1 goes with --density").arg(option->name));
     if (words.isSet(named::colours)) {
-        const std::string text = words.value(named::colours);
-        request.style.colours = shading::colourMapNamed(text);
-        if (!request.style.colours || spaceAround(text))
-            return refused(Message("--colours takes one of %1, not '%2'").arg(colourMapNames(), text));
+        const ColoursRead colours = coloursAsked(words.value(named::colours), colourMapList());
+        request.style.colours = colours.map;
+        if (!colours.refusal.empty())
+            return refused(colours.refusal);
+    } else if (request.density) {
+        const picture::Rgb ground = request.background.rgba();
+        if (const shading::ColourMap* map = mapForBackground(picture::red(ground), picture::green(ground),
+                                                             picture::blue(ground), request.background.alpha()))
+            request.style.colours = map;
     }
     if (words.isSet(named::shade)) {
         const std::string text = words.value(named::shade);

@@ -4,6 +4,7 @@
 #include "errors/checked.h"
 #include "scanline.h"
 #include "datafile/dataformat.h"
+#include "datafile/pointcloud.h"
 #include "video/videoformat.h"
 #include "render/renderorbit.h"
 
@@ -44,6 +45,7 @@ struct CommandLine {
     bool json = false;
     std::string exportPath; // as the bytes of its name; empty: no export; "-": standard output
     datafile::DataFormat exportFormat = datafile::DataFormat::Csv;
+    datafile::PointColours exportColours; // of a .ply
 
     // What the line asks for, or why it is refused: its words as bytes, the
     // program's name first, as argumentsOf() gives them. The format is

@@ -115,9 +115,13 @@ constexpr Option table[] = {
      .needs = Frames | Video},
     {.name = optionNames::colours,
      .valueName = "name",
-     .help = "With --density: the colour map, one of %1 (ember).",
+     .help = "With --render: the colour map of --density, which it implies: one of %1, or one with _r "
+             "after it, reversed (ember; viridis_r on a light --background); or, named with a slash or "
+             "a dot (./name), a palette file of 2 to 256 colours, GIMP's .gpl or a colour a line, "
+             "r,g,b or #rrggbb; or its colours, #rrggbb,#rrggbb,..., as a recipe keeps them. With "
+             "--export and --colour-by: the points' colours.",
      .inRecipe = true,
-     .modes = picture,
+     .modes = picture | Export,
      .needs = Density},
     {.name = optionNames::shade,
      .valueName = "how",
@@ -134,9 +138,10 @@ constexpr Option table[] = {
     {.name = optionNames::colourBy,
      .valueName = "what",
      .help = "With --density: colour each visited pixel by the mean depth or the mean step of its "
-             "visits, depth or time, instead of by their count.",
+             "visits, depth or time, instead of by their count. With --export FILE.ply: each point by "
+             "its depth or its step, from the least to the greatest of those written.",
      .inRecipe = true,
-     .modes = picture,
+     .modes = picture | Export,
      .needs = Density},
     {.name = optionNames::depth,
      .valueName = "bits",

@@ -1,5 +1,7 @@
 #include "recipe.h"
 
+#include "colouroption.h"
+
 #include "arguments.h"
 #include "commandline.h"
 #include "message.h"
@@ -160,6 +162,10 @@ orbitplot::Checked<std::string, std::vector<GivenOption>> recipeOptions(const st
                                    : std::vector<GivenOption>();
     if (!given)
         return orbitplot::refused(given.why());
+    // A recipe keeps a palette's colours; a file it named might be anything.
+    for (const GivenOption& option : *given)
+        if (option.option->name == optionNames::colours && namesPaletteFile(option.value))
+            return orbitplot::refused(Message("%1 holds '%2': a recipe names no file").arg(source, option.written).text());
 
     // The values, checked together as the command line checks a picture's.
     std::vector<std::string> alone{program, "--" + std::string(optionNames::render), "-"};

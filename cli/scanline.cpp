@@ -1,4 +1,5 @@
 #include "scanline.h"
+#include "colouroption.h"
 #include "givenwords.h"
 
 #include "arguments.h"
@@ -92,7 +93,16 @@ constexpr std::string_view taken[] = {named::render,  named::exportData, named::
 orbitplot::Checked<std::string> styleAsked(const GivenWords& parser, shading::DensityStyle& style)
 {
     if (parser.isSet(named::colours)) {
-        style.colours = shading::colourMapNamed(parser.value(named::colours));
+        // A palette as a picture takes it; a map's name as the scans say it.
+        const std::string text = parser.value(named::colours);
+        if (namesPaletteFile(text) || text.starts_with('#')) {
+            const ColoursRead read = coloursAsked(text, {});
+            if (!read.map)
+                return orbitplot::refused(read.refusal);
+            style.colours = read.map;
+        } else {
+            style.colours = shading::colourMapNamed(text);
+        }
         if (!style.colours)
             return refused(Message("--colours takes the name of a colour map that --help lists, not '%1'")
                                .arg(parser.value(named::colours)));

@@ -41,6 +41,10 @@ std::optional<DataFormat> dataFormatNamed(std::string_view name)
         return DataFormat::Npy;
     if (lower == "bin")
         return DataFormat::Bin;
+    if (lower == "ply")
+        return DataFormat::Ply;
+    if (lower == "vtk")
+        return DataFormat::Vtk;
     return std::nullopt;
 }
 

@@ -16,12 +16,15 @@ namespace datafile {
 //        reads back as the same double
 //   npy  NumPy's format 1.0: a little-endian float64 array of rows x 6
 //   bin  the same rows as npy without a header
-enum class DataFormat { Csv, Npy, Bin };
+// Or the states alone as a point cloud, ply or vtk (pointcloud.h).
+enum class DataFormat { Csv, Npy, Bin, Ply, Vtk };
 
-// The format of that name ("csv", "npy" or "bin", in any case), if any.
+// The format of that name ("csv", "npy", "bin", "ply" or "vtk", in any
+// case), if any.
 std::optional<DataFormat> dataFormatNamed(std::string_view name);
 
 inline constexpr std::string_view dataFormatNames = "csv, npy, bin";
+inline constexpr std::string_view pointCloudNames = "ply or vtk";
 
 inline constexpr std::string_view csvHeader = "step,x,y,z,twips_x,twips_y\n";
 

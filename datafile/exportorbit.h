@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataformat.h"
+#include "pointcloud.h"
 
 #include "files/warningsink.h"
 #include "orbit/mapparameters.h"
@@ -22,6 +23,7 @@ struct ExportRequest {
     std::int64_t skip = 10'000;
     orbit::ViewFields view = orbit::standardView;
     orbit::MapParameters map{};
+    PointColours colours{}; // of a .ply's points
 };
 
 // Told every million steps or so; what it throws calls the export off, and

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 
 namespace shading {
 
@@ -82,14 +85,14 @@ template <const auto& ramp>
 constexpr ColourMap rampMap(std::string_view name)
 {
     return {name, [](double t) { return eightBits(rampChannels(ramp, t)); },
-            [](double t) { return sixteenBits(rampChannels(ramp, t)); }};
+            [](double t) { return sixteenBits(rampChannels(ramp, t)); }, nullptr, {}};
 }
 
 template <const auto& table, const double& from>
 constexpr ColourMap tableMap(std::string_view name)
 {
     return {name, [](double t) { return eightBits(tableChannels(table, from, t, true)); },
-            [](double t) { return sixteenBits(tableChannels(table, from, t, false)); }};
+            [](double t) { return sixteenBits(tableChannels(table, from, t, false)); }, nullptr, {}};
 }
 
 constexpr double whole = 0;
@@ -105,7 +108,64 @@ constexpr std::array<ColourMap, 8> maps{{
     tableMap<twilighttable, whole>("twilight"),
 }};
 
+constexpr std::array<ColourMap, maps.size()> reversedMaps{{
+    {"ember_r", nullptr, nullptr, &maps[0], {}},
+    {"fire_r", nullptr, nullptr, &maps[1], {}},
+    {"ice_r", nullptr, nullptr, &maps[2], {}},
+    {"grey_r", nullptr, nullptr, &maps[3], {}},
+    {"viridis_r", nullptr, nullptr, &maps[4], {}},
+    {"magma_r", nullptr, nullptr, &maps[5], {}},
+    {"inferno_r", nullptr, nullptr, &maps[6], {}},
+    {"twilight_r", nullptr, nullptr, &maps[7], {}},
+}};
+
+// The shades of a density picture lie at i / 249: their mirror is taken
+// at (249 - i) / 249, which 1 - t need not be to the last bit, so that a
+// reversed map's shades are its map's, reversed, exactly.
+double mirrored(double t)
+{
+    constexpr double last = 249;
+    const double i = std::round(t * last);
+    return i / last == t ? (last - i) / last : 1 - t;
+}
+
+Channels paletteChannels(std::span<const picture::Rgb> entries, double t)
+{
+    const double along = std::clamp(t, 0.0, 1.0) * double(entries.size() - 1);
+    const std::size_t below = std::min(std::size_t(along), entries.size() - 2);
+    const double u = along - double(below);
+    const picture::Rgb a = entries[below];
+    const picture::Rgb b = entries[below + 1];
+    const auto mix = [u](int from, int to) { return double(from) + (double(to) - double(from)) * u; };
+    return {mix(picture::red(a), picture::red(b)), mix(picture::green(a), picture::green(b)),
+            mix(picture::blue(a), picture::blue(b))};
+}
+
+struct StoredPalette {
+    std::string name;
+    std::vector<picture::Rgb> entries;
+    ColourMap map;
+};
+
 } // namespace
+
+picture::Rgb ColourMap::colourAt(double t) const
+{
+    if (reverses)
+        return reverses->colourAt(mirrored(t));
+    if (!entries.empty())
+        return eightBits(paletteChannels(entries, t));
+    return eightAt(t);
+}
+
+picture::Rgba64 ColourMap::fineColourAt(double t) const
+{
+    if (reverses)
+        return reverses->fineColourAt(mirrored(t));
+    if (!entries.empty())
+        return sixteenBits(paletteChannels(entries, t));
+    return sixteenAt(t);
+}
 
 std::span<const ColourMap> colourMaps()
 {
@@ -117,7 +177,46 @@ const ColourMap* colourMapNamed(std::string_view name)
     for (const ColourMap& map : maps)
         if (map.name == name)
             return &map;
+    for (const ColourMap& map : reversedMaps)
+        if (map.name == name)
+            return &map;
     return nullptr;
+}
+
+std::string paletteName(const std::vector<picture::Rgb>& colours)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string name;
+    for (const picture::Rgb c : colours) {
+        if (!name.empty())
+            name += ',';
+        name += '#';
+        for (const int channel : {picture::red(c), picture::green(c), picture::blue(c)}) {
+            name += digits[channel >> 4];
+            name += digits[channel & 15];
+        }
+    }
+    return name;
+}
+
+const ColourMap* paletteMap(const std::vector<picture::Rgb>& colours)
+{
+    if (colours.size() < 2)
+        return nullptr;
+    static std::mutex guard;
+    static std::deque<std::unique_ptr<StoredPalette>> stored;
+    const std::lock_guard<std::mutex> lock(guard);
+    const std::string name = paletteName(colours);
+    for (const auto& palette : stored)
+        if (palette->name == name)
+            return &palette->map;
+    auto palette = std::make_unique<StoredPalette>();
+    palette->name = name;
+    for (const picture::Rgb c : colours)
+        palette->entries.push_back(picture::rgb(picture::red(c), picture::green(c), picture::blue(c)));
+    palette->map = ColourMap{palette->name, nullptr, nullptr, nullptr, palette->entries};
+    stored.push_back(std::move(palette));
+    return &stored.back()->map;
 }
 
 } // namespace shading

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace window {
@@ -222,7 +223,9 @@ void ViewPanel::setShown(const render::RenderRequest& shown)
     const QSignalBlocker a(m_plain), b(m_density), c(m_colours), d(m_shade), e(m_colourBy);
     m_plain->setChecked(shown.plain);
     m_density->setChecked(shown.density);
-    m_colours->setCurrentIndex(int(shown.style.colours - shading::colourMaps().data()));
+    const auto maps = shading::colourMaps();
+    const auto listed = std::find_if(maps.begin(), maps.end(), [&](const auto& map) { return &map == shown.style.colours; });
+    m_colours->setCurrentIndex(listed == maps.end() ? -1 : int(listed - maps.begin())); // none for a palette or _r
     m_shade->setCurrentIndex(int(shown.style.shade));
     m_colourBy->setCurrentIndex(int(shown.style.by));
     m_shade->setEnabled(shown.style.by == shading::Colouring::Visits);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,3 +91,88 @@ TEST(Shading, HistogramEqualisationSharesTheShadesOut)
 }
 
 } // namespace
+
+// A map with _r after its name is the map run backwards: its shades are
+// the map's, last first, at 8 bits and at 16, and its ends the published
+// tables' other ends.
+TEST(ColourMaps, EachReversedIsItsShadesReversed)
+{
+    constexpr int last = shading::DensityShades::shades - 1;
+    for (const shading::ColourMap& map : shading::colourMaps()) {
+        const std::string name = std::string(map.name) + "_r";
+        const shading::ColourMap* reversed = shading::colourMapNamed(name);
+        ASSERT_NE(reversed, nullptr) << name;
+        EXPECT_EQ(reversed->name, name);
+        std::vector<QRgb> shades, backwards;
+        std::vector<picture::Rgba64> fine, fineBackwards;
+        for (int i = 0; i <= last; ++i) {
+            shades.push_back(map.colourAt(double(i) / last));
+            backwards.push_back(reversed->colourAt(double(i) / last));
+            fine.push_back(map.fineColourAt(double(i) / last));
+            fineBackwards.push_back(reversed->fineColourAt(double(i) / last));
+        }
+        std::reverse(shades.begin(), shades.end());
+        std::reverse(fine.begin(), fine.end());
+        EXPECT_EQ(backwards, shades) << name;
+        EXPECT_TRUE(fineBackwards == fine) << name;
+    }
+    EXPECT_EQ(colourof("magma_r", 0), qRgb(252, 253, 191));
+    EXPECT_EQ(colourof("viridis_r", 1), qRgb(68, 1, 84));
+    EXPECT_EQ(colourof("ember_r", 1), qRgb(250, 0, 0));
+    EXPECT_EQ(shading::colourMapNamed("magma_r_r"), nullptr);
+    EXPECT_EQ(shading::colourMapNamed("_r"), nullptr);
+}
+
+namespace published {
+#include "shading/colourtables.inc"
+}
+
+// The tables' maps reversed, shade by shade, from the published tables
+// themselves: shade i of NAME_r is the entry nearest to shade 249 - i's
+// place, magma and inferno read from 15% of the way up.
+TEST(ColourMaps, EachTablesReversedIsThePublishedTableBackwards)
+{
+    constexpr int last = shading::DensityShades::shades - 1;
+    const auto check = [](const char* name, const auto& table, double from) {
+        const shading::ColourMap* reversed = shading::colourMapNamed(std::string(name) + "_r");
+        ASSERT_NE(reversed, nullptr) << name;
+        for (int i = 0; i <= last; ++i) {
+            const double place = (from + (1 - from) * (double(last - i) / last)) * double(table.size() - 1);
+            const auto& entry = table[std::size_t(std::lround(place))];
+            const QRgb expected = qRgb(int(std::lround(entry[0] * 255.0)), int(std::lround(entry[1] * 255.0)),
+                                       int(std::lround(entry[2] * 255.0)));
+            ASSERT_EQ(reversed->colourAt(double(i) / last), expected) << name << "_r, shade " << i;
+        }
+    };
+    check("viridis", published::viridistable, 0);
+    check("magma", published::magmatable, 0.15);
+    check("inferno", published::infernotable, 0.15);
+    check("twilight", published::twilighttable, 0);
+}
+
+// A palette's map runs evenly through its colours: with colours in a line
+// 83 apart, shade i is i itself in each channel that climbs, 249 - i in one
+// that falls; the ends are the first and last colours, whatever lies
+// between.
+TEST(ColourMaps, APalettesMapRunsThroughItsColours)
+{
+    constexpr int last = shading::DensityShades::shades - 1;
+    const shading::ColourMap* map = shading::paletteMap(
+        {picture::rgb(0, 249, 7), picture::rgb(83, 166, 7), picture::rgb(166, 83, 7), picture::rgb(249, 0, 7)});
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->name, "#00f907,#53a607,#a65307,#f90007");
+    for (int i = 0; i <= last; ++i) {
+        EXPECT_EQ(map->colourAt(double(i) / last), qRgb(i, last - i, 7)) << i;
+        const picture::Rgba64 fine = map->fineColourAt(double(i) / last);
+        EXPECT_EQ(fine.red(), i * 257) << i;
+        EXPECT_EQ(fine.green(), (last - i) * 257) << i;
+        EXPECT_EQ(fine.blue(), 7 * 257) << i;
+    }
+    const shading::ColourMap* twoEnds = shading::paletteMap({picture::rgb(10, 20, 30), picture::rgb(200, 100, 0)});
+    EXPECT_EQ(twoEnds->colourAt(0), qRgb(10, 20, 30));
+    EXPECT_EQ(twoEnds->colourAt(1), qRgb(200, 100, 0));
+    EXPECT_EQ(twoEnds->colourAt(0.5), qRgb(105, 60, 15));
+    // The same colours, the same map; fewer than two, none.
+    EXPECT_EQ(shading::paletteMap({picture::rgb(10, 20, 30), picture::rgb(200, 100, 0)}), twoEnds);
+    EXPECT_EQ(shading::paletteMap({picture::rgb(10, 20, 30)}), nullptr);
+}
