@@ -9,18 +9,9 @@
 #include "renderrun.h"
 #include "toolkitarguments.h"
 
-#include "imagefile/imagefile.h"
-#include "imagefile/palettestrips.h"
-#include "imagefile/pngstream.h"
-#include "files/safewrite.h"
-#include "parallel/threadcount.h"
-#include "render/plan.h"
-#include "render/recipe.h"
-#include "render/renderorbit.h"
-#include "render/strips.h"
+#include "renderfile/writepicture.h"
 
 #include <QGuiApplication>
-#include <QImage>
 
 #include <exception>
 #include <optional>
@@ -29,64 +20,16 @@ namespace app {
 
 namespace {
 
-// A picture too large to hold whole, drawn in strips and written into its
-// PNG: row by row as they come, or for a picture of few colours, kept as
-// the indices of its palette until the palette is known. Either way the
-// bytes of the picture written whole.
-void writeStrips(const cli::CommandLine& line, const QByteArray& path, int strips, const render::StripBudget& budget,
-                 const imagefile::TextChunks& text, ProgressLine& progress)
-{
-    files::StreamedFile file(path.toStdString(), files::StreamedFile::InPlace::Refused, warnWritten);
-    const auto toFile = [&](const QByteArray& bytes) {
-        file.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    };
-    const QSize size = render::Plan(line.picture).size;
-    bool written = false;
-    if (line.picture.depth == 8 && line.picture.background.alpha() == 255) {
-        imagefile::PaletteStrips gathered(size, budget.threads > 0 ? budget.threads : parallel::idealThreadCount());
-        bool fits = true;
-        render::renderInStrips(
-            line.picture, strips, [&](const QImage& strip) { fits = fits && gathered.add(strip); },
-            progressAndSignals(progress), budget);
-        written = fits && gathered.write(text, toFile);
-    }
-    // Transparency, 16 bits a channel, or more colours than a palette
-    // holds: in full colour.
-    if (!written) {
-        std::optional<imagefile::PngStream> png;
-        render::renderInStrips(
-            line.picture, strips,
-            [&](const QImage& strip) {
-                if (!png)
-                    png.emplace(toFile, path, size, strip.hasAlphaChannel(), strip.depth() > 32, text);
-                png->writeRows(strip);
-            },
-            progressAndSignals(progress), budget);
-        png->finish();
-    }
-    file.commit(endSignals::throwIfCaught);
-}
-
 // Draws the picture into `path`, in strips where it is too large to hold
 // whole (or the command line asks for strips), else whole.
 void writePicture(const cli::CommandLine& line, const QByteArray& path)
 {
-    files::checkWritable(path.toStdString());
     ProgressLine progress(stderr);
-    // How it was made, in the picture: a PNG keeps both as text.
-    const QString software = render::software();
-    const QString recipe = render::recipeOf(line.picture);
-    const render::StripBudget budget = render::stripBudgetWithin(memoryLeft());
-    const int strips = line.strips ? line.strips : line.format == "png" ? render::stripsFor(line.picture, budget) : 1;
-    if (line.strips || strips > 1) {
-        writeStrips(line, path, strips, budget,
-                    {{"Software", software.toLatin1()}, {render::recipeKey, recipe.toLatin1()}}, progress);
-    } else {
-        QImage picture = render::renderOrbit(line.picture, progressAndSignals(progress));
-        picture.setText(QStringLiteral("Software"), software);
-        picture.setText(QString::fromLatin1(render::recipeKey), recipe);
-        imagefile::writeImage(picture, path, line.format, endSignals::throwIfCaught, warnWritten);
-    }
+    renderfile::writePicture(line.picture, line.strips, line.format, path,
+                             {.progress = progressAndSignals(progress),
+                              .beforeCommit = endSignals::throwIfCaught,
+                              .warn = warnWritten,
+                              .memoryLeft = memoryLeft()});
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 #   render     pictures made without a window, from a walk or from kept
 #              states, and how a view is turned, zoomed and panned (canvas,
 #              shading, parallel, orbit)
+#   renderfile a picture drawn and written to its file, whole or in strips,
+#              as --render writes it (imagefile, files, render, parallel)
 #   explore    the explorer's pictures on a worker thread that owns the view
 #              (render, canvas, parallel, orbit)
 #   animate    turntables and growing orbits (render, parallel)
@@ -67,6 +69,7 @@ set(orbitplot_layout_files errors Threads::Threads)
 set(orbitplot_layout_imagefile files errors Qt6::Gui PNG::PNG ZLIB::ZLIB)
 set(orbitplot_layout_shading picture canvas parallel orbit errors)
 set(orbitplot_layout_render shading canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_renderfile imagefile files render parallel errors Qt6::Gui)
 set(orbitplot_layout_explore render canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_animate render parallel errors Qt6::Gui)
 set(orbitplot_layout_modules errors dl)
@@ -76,13 +79,14 @@ set(orbitplot_layout_analysis canvas parallel orbit errors)
 set(orbitplot_layout_datafile files orbit errors)
 set(orbitplot_layout_cli animate video datafile render imagefile scan errors Qt6::Gui)
 set(orbitplot_layout_appcommon cli errors Qt6::Core)
-set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile render imagefile scan files canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile renderfile render imagefile scan files canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_orbitplot-window appcommon window explore render imagefile files canvas orbit errors cli Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target errors picture orbit parallel scan glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-window)
+  set(targets errors picture orbit parallel scan glyphs canvas files imagefile shading render renderfile explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-window)
+  foreach(target IN LISTS targets)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")
