@@ -54,6 +54,10 @@
 #              failing in one line, the command line Qt is given (cli,
 #              Qt Core)
 #   orbitplot  the program in app/, over all of them but window
+#   orbitplot-python  the Python module in python/, built with
+#              -DORBITPLOT_PYTHON=ON: walks, pictures, analyses and scans
+#              as NumPy arrays (cli, renderfile, analysis, datafile, render,
+#              scan, parallel, orbit, appcommon's memory limit, pybind11)
 #   orbitplot-window  the window module in windowapp/: Form1 and the
 #              explorer run to their end (appcommon, window, cli, Qt
 #              Widgets)
@@ -80,12 +84,17 @@ set(orbitplot_layout_datafile files orbit errors)
 set(orbitplot_layout_cli animate video datafile render imagefile scan errors Qt6::Gui)
 set(orbitplot_layout_appcommon cli errors Qt6::Core)
 set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile renderfile render imagefile scan files canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_orbitplot-python appcommon cli renderfile analysis datafile render imagefile scan parallel orbit
+    errors Qt6::Gui Python::NumPy Python::Module pybind11::headers pybind11::module)
 set(orbitplot_layout_orbitplot-window appcommon window explore render imagefile files canvas orbit errors cli Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
   set(targets errors picture orbit parallel scan glyphs canvas files imagefile shading render renderfile explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-window)
+  if(TARGET orbitplot-python)
+    list(APPEND targets orbitplot-python)
+  endif()
   foreach(target IN LISTS targets)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
