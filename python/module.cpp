@@ -11,11 +11,15 @@
 #include "orbit/resumablewalk.h"
 #include "parallel/threadcount.h"
 #include "parallel/workcrew.h"
+#include "render/drawwalk.h"
+#include "render/placement.h"
 #include "render/plan.h"
+#include "render/qtpicture.h"
 #include "render/renderorbit.h"
 #include "renderfile/writepicture.h"
 #include "scan/lyapunovmap.h"
 #include "scan/orbitdiagram.h"
+#include "shading/densitymap.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -188,11 +192,44 @@ py::array pictureArray(const QImage& picture)
     return pixelsOf<std::uint8_t>(picture.convertToFormat(QImage::Format_RGB888), 3);
 }
 
-py::array renderPicture(const py::kwargs& options)
+// The visits a density picture counts in each of its pixels, rows from
+// the top, before they are shaded: placed and walked as the render places
+// and walks them.
+py::array_t<std::uint32_t> visitCounts(const render::RenderRequest& request)
 {
+    const render::Plan plan(request);
+    const picture::Size size = render::pictureSize(plan.size);
+    std::optional<shading::DensityMap> visits;
+    runInterruptible([&](const CallOff& callOff) {
+        const auto check = [&](std::int64_t, std::int64_t) { callOff.check(); };
+        const render::Placement place =
+            request.fit ? render::fittedTo(render::boundsWalk(request.steps, request.skip, plan.view, request.map, check),
+                                           plan)
+                        : render::centred(plan);
+        visits.emplace(size, canvas::PixelGrid(render::picturePoint(place.origin), place.scale));
+        render::countWalk(*visits, request.steps, request.skip, plan.view, request.map, check);
+        visits->counts();
+    });
+    const std::span<const std::uint32_t> counted = visits->counts();
+    py::array_t<std::uint32_t> counts({py::ssize_t(size.height()), py::ssize_t(size.width())});
+    std::copy(counted.begin(), counted.end(), counts.mutable_data());
+    return counts;
+}
+
+py::array renderPicture(py::kwargs options)
+{
+    // counts=True: the density picture's visits, not its colours.
+    const bool counts = options.contains("counts") && PyObject_IsTrue(options["counts"].ptr()) == 1;
+    if (options.contains("counts"))
+        PyDict_DelItemString(options.ptr(), "counts");
     const cli::CommandLine line = parsedLine(renderWords("picture.png", options), true);
     if (line.animation)
         throw py::value_error("orbitplot.render makes one picture: --frames is for the program");
+    if (counts) {
+        if (!line.picture.density)
+            throw py::value_error("counts=True goes with density=True");
+        return visitCounts(line.picture);
+    }
     QImage picture;
     runInterruptible([&](const CallOff& callOff) {
         picture = render::renderOrbit(line.picture, [&](std::int64_t, std::int64_t) { callOff.check(); });

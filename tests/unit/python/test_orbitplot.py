@@ -90,6 +90,30 @@ def test_render_is_the_pictures_pixels(tmp_path, options):
     assert same_bits(drawn, pixels(written))
 
 
+def test_counts_are_the_visits_of_the_exported_points(tmp_path):
+    exported = tmp_path / "orbit.npy"
+    result = run("--export", str(exported), "--steps", "300000", "--skip", "0")
+    assert result.returncode == 0, result.stderr
+    twips = np.load(exported)[:, 4:6]
+    # Twips (x, y) fall on pixel (floor(x / 15), floor(y / 15)) of the
+    # window's frame, from the pixel its origin is placed on.
+    columns = np.floor(twips[:, 0] / 15).astype(np.int64)
+    rows = np.floor(twips[:, 1] / 15).astype(np.int64)
+    counts = orbitplot.render(steps=300000, density=True, plain=True, counts=True)
+    assert counts.dtype == np.uint32 and counts.sum() == 300000
+    visited_rows, visited_columns = np.nonzero(counts)
+    rows += visited_rows.min() - rows.min()
+    columns += visited_columns.min() - columns.min()
+    expected = np.zeros_like(counts)
+    np.add.at(expected, (rows, columns), 1)
+    assert same_bits(counts, expected)
+    # Its pixels are those the density picture colours.
+    shaded = orbitplot.render(steps=300000, density=True, plain=True)
+    assert ((counts > 0) == (shaded != 0).any(axis=2)).all()
+    with pytest.raises(ValueError):
+        orbitplot.render(steps=1000, counts=True)
+
+
 @pytest.mark.parametrize("options", PICTURES + [dict(steps=200000, size=(96, 64), strips=3)])
 def test_save_writes_the_renders_bytes(tmp_path, options):
     written = tmp_path / "render.png"
