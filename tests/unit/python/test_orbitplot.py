@@ -172,8 +172,17 @@ def test_walk_refuses_as_the_export_does():
 
 
 def test_a_walk_too_large_for_memory_is_a_memory_error():
-    with pytest.raises(MemoryError):
-        orbitplot.walk(10**12)
+    # Under a limit on address space, so that no kernel's overcommitting
+    # hands the walk its 24 GB.
+    child = subprocess.run(
+        [sys.executable, "-c", "import resource, orbitplot\n"
+         "resource.setrlimit(resource.RLIMIT_AS, (4 << 30, 4 << 30))\n"
+         "try:\n"
+         "    orbitplot.walk(10**9)\n"
+         "except MemoryError:\n"
+         "    print('out of memory')\n"],
+        capture_output=True, text=True, timeout=600)
+    assert child.stdout == "out of memory\n", child.stderr
 
 
 def test_sigint_calls_a_long_walk_off():
