@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 top=$PWD
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libpng-dev libavcodec-dev libavformat-dev libswscale-dev libfreetype-dev fonts-dejavu-core)
-testpackages=(libgtest-dev xvfb xdotool openbox wmctrl weston qt6-wayland valgrind desktop-file-utils appstream dpkg-dev man-db lintian python3-numpy python3-fonttools)
+testpackages=(libgtest-dev xvfb xdotool openbox wmctrl weston qt6-wayland valgrind desktop-file-utils appstream dpkg-dev man-db lintian python3-numpy python3-fonttools python3-dev pybind11-dev python3-pytest)
 
 install_missing() {
     local missing=()
@@ -45,14 +45,14 @@ run)
     ;;
 test)
     install_missing "${packages[@]}" "${testpackages[@]}"
-    build build
+    build build -DORBITPLOT_PYTHON=ON
     ctest --test-dir build --output-on-failure -j "$(nproc)"
-    build build-sanitize -DORBITPLOT_SANITIZE=ON -DORBITPLOT_BENCH=OFF
+    build build-sanitize -DORBITPLOT_SANITIZE=ON -DORBITPLOT_BENCH=OFF -DORBITPLOT_PYTHON=ON
     ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
     ;;
 bench)
     install_missing "${packages[@]}" "${testpackages[@]}"
-    build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DORBITPLOT_BENCH=ON
+    build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DORBITPLOT_BENCH=ON -DORBITPLOT_PYTHON=ON
     xvfb-run -a -s "-screen 0 1920x1200x24" build-release/bench/orbitplot_bench
     build-release/bench/orbitdata_bench
     build-release/bench/strips_bench
@@ -60,6 +60,7 @@ bench)
     build-release/bench/animation_bench
     build-release/bench/scan_bench
     build-release/bench/finer_bench
+    PYTHONPATH=build-release/python /usr/bin/python3 bench/python_bench.py
     ;;
 *)
     echo "usage: $0 run [ARGS...] | test | bench" >&2

@@ -29,6 +29,9 @@
 #   render     pictures made without a window, from a walk or from kept
 #              states, and how a view is turned, zoomed and panned; pure
 #              C++, no Qt (canvas, shading, picture, parallel, orbit)
+#   renderfile a picture drawn and written to its file, whole or in strips,
+#              as --render writes it (imagefile, files, render, picture,
+#              parallel)
 #   explore    the explorer's pictures on a worker thread that owns the view
 #              (render, canvas, picture, parallel, orbit, Qt Core)
 #   animate    turntables and growing orbits; pure C++, no Qt (render,
@@ -61,6 +64,10 @@
 #   orbitplot-images  the image module in imagewriters/: Qt's image
 #              writers for the formats the program does not write itself
 #              (picture's formats, Qt Gui)
+#   orbitplot-python  the Python module in python/, built with
+#              -DORBITPLOT_PYTHON=ON: walks, pictures, analyses and scans
+#              as NumPy arrays (cli, renderfile, analysis, datafile, render,
+#              scan, parallel, orbit, appcommon's memory limit, pybind11)
 #   orbitplot-window  the window module in windowapp/: Form1 and the
 #              explorer run to their end, the application object, the
 #              command line and environment Qt is given and Qt's messages
@@ -77,6 +84,7 @@ set(orbitplot_layout_files errors Threads::Threads)
 set(orbitplot_layout_imagefile picture files modules errors PNG::PNG ZLIB::ZLIB dl)
 set(orbitplot_layout_shading picture canvas parallel orbit errors)
 set(orbitplot_layout_render shading canvas picture parallel orbit errors)
+set(orbitplot_layout_renderfile imagefile files render picture parallel errors)
 set(orbitplot_layout_explore render canvas picture parallel orbit errors Qt6::Core)
 set(orbitplot_layout_animate render picture parallel errors)
 set(orbitplot_layout_modules errors dl)
@@ -87,14 +95,20 @@ set(orbitplot_layout_analysis canvas parallel orbit errors)
 set(orbitplot_layout_datafile files orbit errors)
 set(orbitplot_layout_cli animate video datafile render imagefile scan errors Qt6::Gui)
 set(orbitplot_layout_appcommon errors)
-set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile render imagefile scan files canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile renderfile render imagefile scan files canvas parallel orbit errors Qt6::Gui)
 set(orbitplot_layout_orbitplot-images picture Qt6::Gui)
+set(orbitplot_layout_orbitplot-python appcommon cli renderfile analysis datafile render imagefile scan parallel orbit
+    errors Qt6::Gui Python::NumPy Python::Module pybind11::headers pybind11::module)
 set(orbitplot_layout_orbitplot-window appcommon window explore render imagefile files canvas orbit errors cli Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  foreach(target errors picture orbit parallel scan glyphs canvas files imagefile shading render explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-images orbitplot-window)
+  set(targets errors picture orbit parallel scan glyphs canvas files imagefile shading render renderfile explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-images orbitplot-window)
+  if(TARGET orbitplot-python)
+    list(APPEND targets orbitplot-python)
+  endif()
+  foreach(target IN LISTS targets)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")

@@ -74,6 +74,14 @@ public:
     // What the shades take from this map's counts, once all are counted.
     VisitTally tally(const DensityStyle& style);
 
+    // Every pixel's count of visits, a row at a time from the top, once
+    // all are counted.
+    std::span<const std::uint32_t> counts()
+    {
+        m_points.takeAll();
+        return {m_counts.begin(), m_counts.end()};
+    }
+
     // `fine`, the picture `painted` at 16 bits a channel, its visited
     // pixels that still show their colour (that "end" has not covered)
     // at 16 bits of the map too.

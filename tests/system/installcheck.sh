@@ -27,6 +27,18 @@ windowmodule=$(find "$usr/lib" -path '*/orbitplot/orbitplot-window.so')
 # Qt's image writers' module, beside it.
 imagemodule=$(find "$usr/lib" -path '*/orbitplot/orbitplot-images.so')
 [ "$(dirname "$imagemodule")" = "$(dirname "$windowmodule")" ] || { echo "not installed: the image module"; exit 1; }
+# The Python module, where built: in a folder the system's python3 reads,
+# and imported from there.
+pythonmodule=$(find "$usr/lib" -name 'orbitplot.cpython-*.so')
+if [ -n "$pythonmodule" ]; then
+    pythonfolder=$(dirname "${pythonmodule#"$scratch/root"}")
+    python3=/usr/bin/python3
+    "$python3" -c 'import sys; sys.exit(sys.argv[1] not in sys.path)' "$pythonfolder" ||
+        { echo "the Python module is installed where python3 does not look: $pythonfolder"; exit 1; }
+    (cd "$scratch" && PYTHONPATH=$(dirname "$pythonmodule") QT_QPA_PLATFORM=offscreen "$python3" -c \
+        'import orbitplot; assert orbitplot.walk(10).shape == (10, 3)') ||
+        { echo "the installed Python module does not import"; exit 1; }
+fi
 desktop-file-validate "$usr/share/applications/$appid.desktop"
 appstreamcli validate --no-net "$usr/share/metainfo/$appid.metainfo.xml"
 grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$appid.metainfo.xml"
@@ -102,6 +114,9 @@ for file in ./usr/bin/orbitplot ./usr/share/applications/$appid.desktop ./usr/sh
             ./usr/share/doc/orbitplot/screenshots/explorer.png; do
     grep -q " $file\$" "$scratch/contents.txt" || { echo "not in the package: $file"; exit 1; }
 done
+if [ -n "$pythonmodule" ]; then
+    grep -q " .${pythonmodule#"$scratch/root"}\$" "$scratch/contents.txt" || { echo "not in the package: the Python module"; exit 1; }
+fi
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt"; exit 1; }
 dpkg-deb --field "$deb" Depends | grep -q libfreetype6 || { echo "the package does not depend on FreeType"; exit 1; }
 dpkg-deb --field "$deb" Description | grep -q 'explored in a window' || { echo "the package's description tells only the window"; exit 1; }

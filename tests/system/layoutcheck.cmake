@@ -16,7 +16,9 @@ cmake_minimum_required(VERSION 3.25)
 # animate, files, analysis, datafile, imagefile and video are pure C++ as well: no Qt. modules errors only,
 # and no Qt. scan parallel and orbit, and analysis's spectrum, and no
 # Qt; cli, app and window (with parallel, for its search nearby) may
-# include it.
+# include it. renderfile render, imagefile and what they stand on; app and
+# the Python module (python) renderfile too, and the module app and cli and
+# all they stand on but window and explore.
 # Qt's widgets only in window and windowapp. What app/ shares with the
 # window module (appcommon) is pure C++ too.
 set(below_errors "")
@@ -31,6 +33,7 @@ set(below_imagefile picture files modules errors)
 set(below_imagewriters imagefile picture errors)
 set(below_shading picture canvas glyphs parallel orbit errors)
 set(below_render shading picture canvas glyphs parallel orbit errors)
+set(below_renderfile imagefile files render shading picture canvas glyphs parallel orbit errors)
 set(below_explore render shading picture canvas glyphs parallel orbit errors)
 set(below_animate render shading picture canvas glyphs parallel orbit errors)
 set(below_modules errors)
@@ -39,12 +42,13 @@ set(below_window explore analysis datafile render shading imagefile scan files c
 set(below_analysis picture canvas glyphs parallel orbit errors)
 set(below_datafile files orbit errors)
 set(below_cli animate video datafile render shading imagefile scan files picture canvas glyphs parallel orbit errors)
-set(below_app errors picture orbit parallel scan glyphs canvas files imagefile render shading animate modules video analysis datafile cli)
+set(below_app errors picture orbit parallel scan glyphs canvas files imagefile render renderfile shading animate modules video analysis datafile cli)
+set(below_python app errors picture orbit parallel scan glyphs canvas files imagefile render renderfile shading animate modules video analysis datafile cli)
 set(below_windowapp app errors picture orbit parallel scan glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile imagewriters shading render explore animate modules video window analysis datafile cli app windowapp)
+foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile imagewriters shading render renderfile explore animate modules video window analysis datafile cli app windowapp python)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
