@@ -1,6 +1,5 @@
 #include "optiontable.h"
 
-#include <QStringList>
 
 #include <algorithm>
 #include <utility>

@@ -11,7 +11,6 @@
 
 #include "imagefile/keptext.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -60,19 +59,26 @@ orbitplot::Checked<std::string, std::string> recipeText(const std::string& path)
         return orbitplot::refused(cannotRead(path, "it is a folder"));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // The picture's reader takes a device of Qt's.
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return orbitplot::refused(cannotRead(path, toWord(file.errorString())));
-    }
+    // Read through the descriptor; skipped over where the file can seek.
+    int failure = 0;
+    const auto read = [&](char* into, std::int64_t size) -> std::int64_t {
+        for (;;) {
+            const ssize_t got = ::read(fd, into, std::size_t(size));
+            if (got >= 0)
+                return got;
+            if (errno != EINTR) {
+                failure = errno;
+                return -1;
+            }
+        }
+    };
+    const auto skip = [&](std::int64_t size) { return ::lseek(fd, off_t(size), SEEK_CUR) >= 0; };
     const imagefile::KeptText kept = imagefile::keptText(
-        {[&](char* into, std::int64_t size) { return std::int64_t(file.read(into, size)); },
-         file.isSequential() ? std::function<bool(std::int64_t)>()
-                             : [&](std::int64_t size) { return file.seek(file.pos() + size); }},
+        {read, S_ISREG(status.st_mode) ? std::function<bool(std::int64_t)>(skip) : std::function<bool(std::int64_t)>()},
         render::recipeKey);
-    if (file.error() != QFileDevice::NoError)
-        return orbitplot::refused(cannotRead(path, toWord(file.errorString())));
+    ::close(fd);
+    if (failure != 0)
+        return orbitplot::refused(cannotRead(path, std::strerror(failure)));
     if (kept.found == imagefile::KeptText::Found::Damaged)
         return orbitplot::refused(cannotRead(path, "the picture is damaged"));
     if (kept.found == imagefile::KeptText::Found::Twice)

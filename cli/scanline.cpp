@@ -242,7 +242,7 @@ orbitplot::Checked<std::string> outputAsked(const GivenWords& parser, const Mode
         line.renderPath = parser.value(named::render);
         if (line.renderPath.empty() || (line.renderPath.starts_with('-') && line.renderPath != "-"))
             return refused("--render needs a file name, or - for standard output");
-        const std::string suffix = lowerCase(suffixOf(line.renderPath));
+        const std::string suffix = lowered(suffixOf(line.renderPath));
         if (line.renderPath != "-" && !suffix.empty() && suffix != "png")
             return refused(Message("a scan is written as PNG, not %1").arg(suffix));
     }

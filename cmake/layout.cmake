@@ -52,26 +52,28 @@
 #   datafile   the orbit's points as data; pure C++, no Qt (files, orbit)
 #   cli        the command line: the option table, the options read from it
 #              and from a picture's recipe as bytes, and its parser, help,
-#              numbers and colours without Qt (animate, video, datafile,
-#              render, imagefile, scan; Qt Gui for the types of theirs it
-#              fills)
+#              numbers and colours; pure C++, no Qt (animate, video,
+#              datafile, render, imagefile, scan)
+#   qtwords    the command line's bytes as Qt's text and back, for the
+#              window's side and the tests held to Qt's readers (cli, Qt
+#              Core)
 #   appcommon  what the program and its window module share from app/: the
 #              memory limit's notes, the signals that end the program and
 #              failing in one line; pure C++, no Qt (errors)
-#   orbitplot  the program in app/, over all of them but window; its own
-#              code takes Qt only where the rooms it calls still speak it
-#              (render's and animate's pictures, imagefile, cli)
+#   orbitplot  the program in app/, over all of them but window, explore
+#              and qtwords; no Qt: a render maps none of its libraries
 #   orbitplot-images  the image module in imagewriters/: Qt's image
 #              writers for the formats the program does not write itself
 #              (picture's formats, Qt Gui)
 #   orbitplot-python  the Python module in python/, built with
 #              -DORBITPLOT_PYTHON=ON: walks, pictures, analyses and scans
 #              as NumPy arrays (cli, renderfile, analysis, datafile, render,
-#              scan, parallel, orbit, appcommon's memory limit, pybind11)
+#              scan, parallel, orbit, appcommon's memory limit, pybind11;
+#              no Qt)
 #   orbitplot-window  the window module in windowapp/: Form1 and the
 #              explorer run to their end, the application object, the
 #              command line and environment Qt is given and Qt's messages
-#              (appcommon, window, cli, Qt Widgets)
+#              (appcommon, window, cli, qtwords, Qt Widgets)
 # Only window and the window module use Qt Widgets.
 set(orbitplot_layout_errors "")
 set(orbitplot_layout_orbit errors)
@@ -93,18 +95,20 @@ set(orbitplot_layout_window explore analysis datafile render imagefile scan file
   Qt6::Widgets)
 set(orbitplot_layout_analysis canvas parallel orbit errors)
 set(orbitplot_layout_datafile files orbit errors)
-set(orbitplot_layout_cli animate video datafile render imagefile scan errors Qt6::Gui)
+set(orbitplot_layout_cli animate video datafile render imagefile scan errors)
+set(orbitplot_layout_qtwords cli Qt6::Core)
 set(orbitplot_layout_appcommon errors)
-set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile renderfile render imagefile scan files canvas parallel orbit errors Qt6::Gui)
+set(orbitplot_layout_orbitplot appcommon modules cli animate video analysis datafile renderfile render imagefile scan files canvas parallel orbit errors)
 set(orbitplot_layout_orbitplot-images picture Qt6::Gui)
 set(orbitplot_layout_orbitplot-python appcommon cli renderfile analysis datafile render imagefile scan parallel orbit
-    errors Qt6::Gui Python::NumPy Python::Module pybind11::headers pybind11::module)
-set(orbitplot_layout_orbitplot-window appcommon window explore render imagefile files canvas orbit errors cli Qt6::Widgets)
+    errors Python::NumPy Python::Module pybind11::headers pybind11::module)
+set(orbitplot_layout_orbitplot-window appcommon window explore render imagefile files canvas orbit errors cli qtwords
+  Qt6::Widgets)
 
 # Stops the configuration when a target links anything the layout does
 # not allow it.
 function(orbitplot_check_layout)
-  set(targets errors picture orbit parallel scan glyphs canvas files imagefile shading render renderfile explore animate modules video window analysis datafile cli appcommon orbitplot orbitplot-images orbitplot-window)
+  set(targets errors picture orbit parallel scan glyphs canvas files imagefile shading render renderfile explore animate modules video window analysis datafile cli qtwords appcommon orbitplot orbitplot-images orbitplot-window)
   if(TARGET orbitplot-python)
     list(APPEND targets orbitplot-python)
   endif()

@@ -4,7 +4,7 @@
 
 #include "app/failure.h"
 
-#include "cli/arguments.h"
+#include "qtwords/qtwords.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ namespace app {
 // were given, and returns `status`.
 inline int fail(const QString& message, int status)
 {
-    return fail(cli::toArgument(message).toStdString(), status);
+    return fail(qtwords::toArgument(message).toStdString(), status);
 }
 
 } // namespace app

@@ -13,6 +13,7 @@
 #include "toolkitarguments.h"
 
 #include "cli/arguments.h"
+#include "qtwords/qtwords.h"
 #include "cli/commandline.h"
 #include "cli/recipe.h"
 #include "window/fontcheck.h"
@@ -102,10 +103,10 @@ int runExplorer(EndSignalNotifier& outside, const cli::CommandLine& explore, int
             const orbitplot::Checked<std::string, std::vector<std::string>> words =
                 cli::withRecipe({"orbitplot", "--explore", "--recipe", QFile::encodeName(path).toStdString()});
             if (!words)
-                return orbitplot::refused(cli::fromWord(words.why()));
+                return orbitplot::refused(qtwords::fromWord(words.why()));
             const orbitplot::Checked<std::string, cli::CommandLine> line = cli::CommandLine::parse(*words);
             if (!line)
-                return orbitplot::refused(cli::fromWord(line.why()));
+                return orbitplot::refused(qtwords::fromWord(line.why()));
             return line->picture;
         });
     QObject::connect(&outside, &EndSignalNotifier::caught, &explorer,

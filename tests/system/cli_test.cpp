@@ -1237,7 +1237,7 @@ INSTANTIATE_TEST_SUITE_P(
         // one of the two messages, or succeeds, and one of them is the
         // encoder's.
         shellcase{"png_beyond_the_memory",
-                  "found=1; for v in $(seq 150000 1000 260000); do "
+                  "found=1; for v in $(seq 80000 1000 190000); do "
                   "out=$( (ulimit -v $v; exec \"$B\" --render x.png --scale 3.7) 2>&1 ); s=$?; rm -f x.png; "
                   "case \"$s:$out\" in "
                   "'1:orbitplot: cannot write x.png: the PNG image could not be encoded (out of memory)'|"

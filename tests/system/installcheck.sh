@@ -71,10 +71,12 @@ fi
 env -u DISPLAY -u QT_QPA_PLATFORM LD_DEBUG=libs "$usr/bin/orbitplot" --render "$scratch/installed.png" \
     2>"$scratch/render-libraries.txt"
 head -c 8 "$scratch/installed.png" | od -c | grep -q 'P   N   G' || { echo "the installed program wrote no PNG"; exit 1; }
-# A render loads none of Qt's widgets; the window loads them from its module.
-grep -q 'calling init: .*libQt6Core' "$scratch/render-libraries.txt" || { echo "no account of the render's libraries"; exit 1; }
-! grep -q 'libQt6Widgets\|calling init: /proc/self/fd/' "$scratch/render-libraries.txt" ||
-    { echo "a render loads Qt's widgets or a module"; exit 1; }
+# A render loads none of Qt's libraries, nor links them; the window loads
+# them from its module.
+grep -q 'calling init: .*libc\.so' "$scratch/render-libraries.txt" || { echo "no account of the render's libraries"; exit 1; }
+! grep -q 'libQt6\|calling init: /proc/self/fd/' "$scratch/render-libraries.txt" ||
+    { echo "a render loads Qt or a module"; exit 1; }
+! readelf -W -d "$usr/bin/orbitplot" | grep -q 'NEEDED.*libQt6' || { echo "the program links Qt"; exit 1; }
 # A format of Qt's writers, through the image module the installed program
 # finds beside it.
 env -u DISPLAY -u QT_QPA_PLATFORM LD_DEBUG=libs "$usr/bin/orbitplot" --render "$scratch/installed.bmp" \

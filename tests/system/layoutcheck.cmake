@@ -10,10 +10,12 @@ cmake_minimum_required(VERSION 3.25)
 # analysis, datafile, render, shading, imagefile, files, canvas and orbit, analysis canvas,
 # parallel and orbit, datafile files and orbit, cli animate, video,
 # datafile, render, shading, imagefile and what they stand on, app all but
-# window and explore, windowapp app, window, cli and what they stand on.
+# window and explore, qtwords cli and what it stands on, windowapp app,
+# window, cli, qtwords and what they stand on.
 # picture, like orbit and parallel, nothing else and no Qt; canvas and
 # every folder above it may include it too. canvas, shading, render,
-# animate, files, analysis, datafile, imagefile and video are pure C++ as well: no Qt. modules errors only,
+# renderfile, animate, files, analysis, datafile, imagefile, video, cli,
+# app and python are pure C++ as well: no Qt. modules errors only,
 # and no Qt. scan parallel and orbit, and analysis's spectrum, and no
 # Qt; cli, app and window (with parallel, for its search nearby) may
 # include it. renderfile render, imagefile and what they stand on; app and
@@ -44,11 +46,12 @@ set(below_datafile files orbit errors)
 set(below_cli animate video datafile render shading imagefile scan files picture canvas glyphs parallel orbit errors)
 set(below_app errors picture orbit parallel scan glyphs canvas files imagefile render renderfile shading animate modules video analysis datafile cli)
 set(below_python app errors picture orbit parallel scan glyphs canvas files imagefile render renderfile shading animate modules video analysis datafile cli)
-set(below_windowapp app errors picture orbit parallel scan glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
+set(below_qtwords cli animate video datafile render shading imagefile scan files picture canvas glyphs parallel orbit errors)
+set(below_windowapp app qtwords errors picture orbit parallel scan glyphs canvas files imagefile render shading explore animate video window analysis datafile cli)
 set(widgets "<(QtWidgets/|Q(Widget|Application|PushButton|AbstractButton|MessageBox|[A-Za-z]*Dialog|MainWindow|Label|[A-Za-z]*Layout)>)")
 
 set(faults "")
-foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile imagewriters shading render renderfile explore animate modules video window analysis datafile cli app windowapp python)
+foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile imagewriters shading render renderfile explore animate modules video window analysis datafile cli qtwords app windowapp python)
   file(GLOB sources ${TOP}/${folder}/*.h ${TOP}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
@@ -63,7 +66,7 @@ foreach(folder errors picture orbit parallel scan glyphs canvas files imagefile 
         elseif(NOT EXISTS ${TOP}/${folder}/${included})
           list(APPEND faults "${folder}/${name} includes ${included}, which is not beside it")
         endif()
-      elseif(folder MATCHES "^(errors|picture|orbit|parallel|scan|glyphs|canvas|shading|render|animate|files|analysis|datafile|modules|video)$"
+      elseif(folder MATCHES "^(errors|picture|orbit|parallel|scan|glyphs|canvas|shading|render|renderfile|animate|files|analysis|datafile|modules|video|cli|app|python)$"
              AND line MATCHES "<(Q[A-Za-z/]*|png\\.h)>")
         list(APPEND faults "${folder}/${name} includes ${CMAKE_MATCH_0}: ${folder} is pure C++")
       elseif(folder STREQUAL "imagefile" AND line MATCHES "<(Q[A-Za-z/]*)>")

@@ -57,14 +57,15 @@ struct modecase {
 
 class RenderPath : public ::testing::TestWithParam<modecase> {};
 
-// Every mode without a window runs without Qt's widgets in the process.
-TEST_P(RenderPath, LoadsNoQtWidgets)
+// Every mode without a window runs without any of Qt's libraries in the
+// process: none linked, none opened later.
+TEST_P(RenderPath, LoadsNoQt)
 {
     QTemporaryDir dir;
     const outcome made = runLoading(QStringLiteral(ORBITPLOT_BINARY), GetParam().arguments, dir.path());
     ASSERT_EQ(made.status, 0) << made.err.right(2000).toStdString();
-    EXPECT_TRUE(loads(made, "libQt6Core")) << "the loader's account is missing";
-    EXPECT_FALSE(made.err.contains(QLatin1String("libQt6Widgets")));
+    EXPECT_TRUE(loads(made, "libc.so")) << "the loader's account is missing";
+    EXPECT_FALSE(made.err.contains(QLatin1String("libQt6")));
     EXPECT_FALSE(loads(made, "calling init: /proc/self/fd/")) << "a module is loaded";
 }
 
@@ -73,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(modecase{"render", {"--render", "o.png", "--steps", "20000"}},
                       modecase{"frames", {"--render", "f%d.png", "--frames", "2", "--steps", "2000", "--size", "64x48"}},
                       modecase{"export", {"--export", "-", "--steps", "20000"}},
-                      modecase{"analyse", {"--analyse", "--steps", "20000"}}),
+                      modecase{"analyse", {"--analyse", "--steps", "20000"}},
+                      modecase{"scan", {"--orbit-diagram", "gain:1:2", "--render", "d.png", "--size", "64x48",
+                                        "--steps", "2000"}}),
     [](const ::testing::TestParamInfo<modecase>& mode) { return std::string(mode.param.name); });
 
 // The window, and only it, brings them in, from its module: the check

@@ -1,6 +1,6 @@
 // The command line's own parser against QCommandLineParser, over the same
 // words: what each reads, and how each refuses.
-#include "cli/arguments.h"
+#include "qtwords/qtwords.h"
 #include "cli/optionparser.h"
 #include "cli/optiontable.h"
 
@@ -19,13 +19,13 @@ std::vector<std::string> bytesOf(const QStringList& list)
 {
     std::vector<std::string> bytes;
     for (const QString& text : list)
-        bytes.push_back(cli::toArgument(text).toStdString());
+        bytes.push_back(qtwords::toArgument(text).toStdString());
     return bytes;
 }
 
 QString textOf(const std::string& bytes)
 {
-    return cli::fromArgument(QByteArray::fromStdString(bytes));
+    return qtwords::fromArgument(QByteArray::fromStdString(bytes));
 }
 
 // `option` as the program gave it to Qt's parser, with `help` its text in
@@ -56,14 +56,14 @@ cli::ParsedLine compared(const Words& words, const std::vector<cli::ParserOption
 
     cli::ParsedLine ours = cli::parseOptions(words, options);
     EXPECT_EQ(ours.ok(), qtRead);
-    EXPECT_EQ(ours.errorText(), cli::toArgument(qt.errorText()).toStdString());
+    EXPECT_EQ(ours.errorText(), qtwords::toArgument(qt.errorText()).toStdString());
     EXPECT_EQ(ours.unknownOptionNames(), bytesOf(qt.unknownOptionNames()));
     EXPECT_EQ(ours.optionNames(), bytesOf(qt.optionNames()));
     EXPECT_EQ(ours.positionalArguments(), bytesOf(qt.positionalArguments()));
     for (const cli::ParserOption& option : options) {
         EXPECT_EQ(ours.isSet(option.name), qt.isSet(textOf(option.name))) << option.name;
         EXPECT_EQ(ours.values(option.name), bytesOf(qt.values(textOf(option.name)))) << option.name;
-        EXPECT_EQ(ours.value(option.name), cli::toArgument(qt.value(textOf(option.name))).toStdString())
+        EXPECT_EQ(ours.value(option.name), qtwords::toArgument(qt.value(textOf(option.name))).toStdString())
             << option.name;
         if (option.shortName) {
             const std::string letter(1, option.shortName);
