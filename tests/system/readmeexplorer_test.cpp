@@ -16,16 +16,25 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
-// Runs the event loop until no frame has come for a while.
-// Until the whole orbit of `steps` is shown and no frame has come for a
-// while: on a busy machine a walk's frames come slowly.
-void settle(const window::ExplorerWindow& explorer, std::int64_t steps)
+// Runs the event loop until the whole orbit of `steps` is shown, at the
+// view `theta`, `phi` where they are given, and no frame has come for a
+// while: on a busy machine a walk's frames come slowly, and a drag's
+// first frame may come after a quiet spell.
+void settle(const window::ExplorerWindow& explorer, std::int64_t steps, std::optional<double> theta = {},
+            std::optional<double> phi = {})
 {
+    const auto shown = [&] {
+        const render::RenderRequest& request = explorer.shownRequest();
+        return explorer.framesShown() > 0 && request.steps == steps && (!theta || request.theta == *theta) &&
+               (!phi || request.phi == *phi);
+    };
     QElapsedTimer waited;
     waited.start();
-    while ((explorer.framesShown() == 0 || explorer.shownRequest().steps != steps) && waited.elapsed() < 120000)
+    while (!shown() && waited.elapsed() < 120000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     int seen = -1;
     while (seen != explorer.framesShown()) {
@@ -72,7 +81,7 @@ TEST(ReadmeExplorer, IsTheExplorerItsCaptionTells)
     QMouseEvent release(QEvent::MouseButtonRelease, from + by, view->mapToGlobal(QPointF(from + by)),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view, &release);
-    settle(explorer, start.steps);
+    settle(explorer, start.steps, 35, 40);
     EXPECT_EQ(explorer.shownRequest().theta, 35);
     EXPECT_EQ(explorer.shownRequest().phi, 40);
     ASSERT_TRUE(explorer.frame() == testpicture::qImage(render::renderOrbit(explorer.shownRequest())));
