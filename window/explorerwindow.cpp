@@ -229,7 +229,8 @@ QString ExplorerWindow::controls()
         "Ctrl+F: search nearby: chaotic members near the map, a thumbnail each; click one to explore it\n"
         "Ctrl+O, or a picture dropped on the window: open a picture's recipe\n"
         "Ctrl+S: save the picture (its format by the name's suffix)\n"
-        "Ctrl+E: export the orbit's points, of the view and steps shown (csv, npy or bin by the suffix, ply or vtk for a point cloud)\n"
+        "Ctrl+E: export the orbit's points, of the view and steps shown (csv, npy or bin by the suffix, ply or "
+        "vtk for a point cloud)\n"
         "Ctrl+Shift+C: copy the orbitplot --render command of this picture\n"
         "F1 or ?: these controls\n"
         "Ctrl+Q: quit");
