@@ -2,6 +2,7 @@
 
 #include "plan.h"
 #include "projection.h"
+#include "stereo.h"
 #include "strips.h"
 
 #include "parallel/threadcount.h"
@@ -55,6 +56,10 @@ void FrameMaker::project(const Plan& plan, const KeptStates& kept, const std::op
 QImage FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
                         const std::function<void()>& check)
 {
+    if (isStereo(request)) {
+        const QImage left = frame(eyeOf(request, Eye::Left), kept, check);
+        return stereoPicture(left, frame(eyeOf(request, Eye::Right), kept, check), request.stereo.layout);
+    }
     const Plan plan(request);
     // One thread: the states projected as the picture takes them.
     if (m_crew.size() == 1) {
@@ -74,6 +79,10 @@ QImage FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
 
 TwipsBounds FrameMaker::bounds(const RenderRequest& request, const KeptStates& kept)
 {
+    if (isStereo(request)) {
+        const TwipsBounds left = bounds(eyeOf(request, Eye::Left), kept);
+        return unionOf(left, bounds(eyeOf(request, Eye::Right), kept));
+    }
     if (m_crew.size() == 1)
         return boundsOfStates(prefix(request, kept), viewOf(request));
     RenderRequest plain = request;

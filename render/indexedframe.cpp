@@ -176,7 +176,7 @@ IndexedFrame::~IndexedFrame() = default;
 
 bool IndexedFrame::suits(const RenderRequest& request)
 {
-    return !request.fit && request.depth == 8 && !byMeans(request) && request.background.alpha() == 255;
+    return !request.fit && request.stereo.layout == StereoLayout::None && request.depth == 8 && !byMeans(request) && request.background.alpha() == 255;
 }
 
 void IndexedFrame::markPoints(const Plan& plan, const Placement& place, const KeptStates& kept,

@@ -1,5 +1,7 @@
 #include "recipe.h"
 
+#include "stereo.h"
+
 #include "orbit/mapparameters.h"
 
 #include <charconv>
@@ -62,6 +64,11 @@ QStringList optionsOf(const RenderRequest& request)
         options << dashed(option::gamma) << exactly(request.style.gamma);
         if (request.depth != 8)
             options << dashed(option::depth) << QString::number(request.depth);
+    }
+    if (isStereo(request)) {
+        const std::string_view layout = stereoName(request.stereo.layout);
+        options << dashed(option::stereo) << QString::fromLatin1(layout.data(), qsizetype(layout.size()))
+                << dashed(option::eyeAngle) << exactly(request.stereo.eyeAngle);
     }
     QStringList parameters;
     for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i)

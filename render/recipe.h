@@ -33,6 +33,8 @@ inline constexpr QLatin1String shade("shade");
 inline constexpr QLatin1String colourBy("colour-by");
 inline constexpr QLatin1String gamma("gamma");
 inline constexpr QLatin1String depth("depth");
+inline constexpr QLatin1String stereo("stereo");
+inline constexpr QLatin1String eyeAngle("eye-angle");
 inline constexpr QLatin1String set("set");
 } // namespace optionNames
 

@@ -8,6 +8,7 @@
 #include "placement.h"
 #include "plan.h"
 #include "projection.h"
+#include "stereo.h"
 
 #include "canvas/canvasimage.h"
 #include "canvas/colours.h"
@@ -88,6 +89,8 @@ QImage drawWhole(const Plan& plan, const Placement& place, const RenderProgress&
 
 QImage renderOrbit(const RenderRequest& request, const RenderProgress& progress)
 {
+    if (isStereo(request))
+        return renderStereo(request, progress);
     const Plan plan(request);
     if (!plan.request.fit)
         return drawWhole(plan, centred(plan), progress);

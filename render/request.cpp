@@ -37,7 +37,8 @@ QSize frameSize(double scale)
 
 QSize pictureSize(const RenderRequest& request)
 {
-    return request.size.isEmpty() ? frameSize(request.scale) : request.size;
+    const QSize one = request.size.isEmpty() ? frameSize(request.scale) : request.size;
+    return sideBySide(request.stereo.layout) ? QSize(2 * one.width(), one.height()) : one;
 }
 
 } // namespace render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shading/densitystyle.h"
+#include "stereolayout.h"
 
 #include "orbit/mapparameters.h"
 #include "orbit/view.h"
@@ -51,6 +52,7 @@ struct RenderRequest {
     // their very places in the map.
     int depth = 8;
     orbit::MapParameters map{}; // whose orbit; the window's map from the origin
+    Stereo stereo{};            // two views in one picture, or one
 };
 
 // The steps a request skips: never more than it walks.
@@ -71,7 +73,8 @@ orbit::ViewFields viewOf(const RenderRequest& request);
 // The size of the window's frame at `scale`: 1520 x 1080 pixels at 1.
 QSize frameSize(double scale);
 
-// The size of the picture that `request` asks for.
+// The size of the picture that `request` asks for: of both eyes' views
+// side by side, twice as wide.
 QSize pictureSize(const RenderRequest& request);
 
 // Told every million steps or so how far the render has come. Whatever it

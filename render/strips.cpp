@@ -244,7 +244,8 @@ int stripsFor(const RenderRequest& request, const StripBudget& budget)
 {
     const QSize size = pictureSize(request);
     const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels <= wholePixels)
+    // A stereo picture is made whole, from its two eyes' pictures.
+    if (pixels <= wholePixels || request.stereo.layout != StereoLayout::None)
         return 1;
     // Bands small enough that a crew's worth are drawn at once within the
     // budget.
