@@ -148,6 +148,21 @@ constexpr Option table[] = {
                            "(black)."),
      .inRecipe = true,
      .modes = picture},
+    {.name = optionNames::stereo,
+     .valueName = QLatin1String("layout"),
+     .help = QLatin1String("With --render: two views in one picture, each eye's the view turned about the picture's "
+                           "vertical axis (theta's), the left eye's by -<degrees>/2 of --eye-angle and the right "
+                           "eye's by +<degrees>/2: anaglyph (red from the left eye, green and blue from the right, "
+                           "for red-cyan glasses), side-by-side (left eye left) or cross (right eye left, for "
+                           "crossed eyes), the last two twice as wide."),
+     .inRecipe = true,
+     .modes = Render},
+    {.name = optionNames::eyeAngle,
+     .valueName = QLatin1String("degrees"),
+     .help = QLatin1String("With --stereo: the angle between the two eyes' views, above 0 and at most 45 (4)."),
+     .inRecipe = true,
+     .modes = Render,
+     .needs = StereoPair},
     {.name = optionNames::strips,
      .valueName = QLatin1String("n"),
      .help = QLatin1String("With --render: draw the PNG in <n> horizontal strips, written as they come; chosen by "

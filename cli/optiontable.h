@@ -62,6 +62,7 @@ enum Need : unsigned {
     Density = 1u << 0, // --density
     Frames = 1u << 1,  // --frames
     Video = 1u << 2,   // --frames written to a video
+    StereoPair = 1u << 3, // --stereo
 };
 
 // One of the program's options, as the command line, its --help and the

@@ -263,6 +263,22 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"fit_and_scale", {"--render", "a.png", "--fit", "--scale", "2"}, nullptr, 2,
                     "--fit chooses the scale itself; give --fit or --scale, not both"},
         commandcase{"plain_without_render", {"--plain"}, nullptr, 2, "--plain goes with --render"},
+        commandcase{"stereo_unknown", {"--render", "a.png", "--stereo", "red-green"}, nullptr, 2,
+                    "--stereo takes anaglyph, side-by-side or cross, not 'red-green'"},
+        commandcase{"stereo_in_the_explorer", {"--explore", "--stereo", "anaglyph"}, nullptr, 2,
+                    "--stereo goes with --render"},
+        commandcase{"eye_angle_alone", {"--render", "a.png", "--eye-angle", "3"}, nullptr, 2,
+                    "--eye-angle goes with --stereo"},
+        commandcase{"eye_angle_zero", {"--render", "a.png", "--stereo", "cross", "--eye-angle", "0"}, nullptr, 2,
+                    "--eye-angle takes a number of degrees above 0 and at most 45, not '0'"},
+        commandcase{"eye_angle_too_wide", {"--render", "a.png", "--stereo", "cross", "--eye-angle", "46"}, nullptr, 2,
+                    "not '46'"},
+        commandcase{"stereo_in_strips", {"--render", "a.png", "--stereo", "anaglyph", "--strips", "2"}, nullptr, 2,
+                    "--strips does not go with --stereo, whose picture is made whole"},
+        commandcase{"anaglyph_transparent", {"--render", "a.png", "--stereo", "anaglyph", "--background",
+                    "transparent"}, nullptr, 2, "--background transparent does not go with --stereo anaglyph"},
+        commandcase{"stereo_too_wide", {"--render", "a.png", "--stereo", "side-by-side", "--size", "40000x100"},
+                    nullptr, 2, "--stereo side-by-side makes a picture 80000 pixels wide, and 65535 is the most"},
         commandcase{"colours_without_density", {"--render", "a.png", "--colours", "fire"}, nullptr, 2,
                     "--colours goes with --density"},
         commandcase{"colours_unknown", {"--render", "a.png", "--density", "--colours", "pink"}, nullptr, 2,
@@ -714,7 +730,10 @@ TEST(RenderCommand, TheRecipeInsideMakesThePictureAgain)
           QStringList{"--steps", "5000", "--background", "navy"},
           QStringList{"--steps", "5000", "--density", "--colour-by", "depth", "--view", "10,20,30"},
           QStringList{"--steps", "5000", "--density", "--depth", "16", "--shade", "eqhist"},
-          QStringList{"--steps", "5000", "--size", "400x300", "--scale", "20.25", "--pan", "-2200,-900"}}) {
+          QStringList{"--steps", "5000", "--size", "400x300", "--scale", "20.25", "--pan", "-2200,-900"},
+          QStringList{"--steps", "5000", "--scale", "0.25", "--stereo", "anaglyph"},
+          QStringList{"--steps", "5000", "--density", "--size", "200x100", "--fit", "--stereo", "cross", "--eye-angle",
+                      "0.1"}}) {
         QTemporaryDir dir;
         const outcome first = run(QStringList{"--render", "first.png"} + options, dir.path());
         ASSERT_EQ(first.status, 0) << first.err.toStdString();
@@ -942,6 +961,46 @@ TEST(Animation, FramesAreTheRendersOfTheirViewsAndSteps)
         frames += one.out;
     }
     EXPECT_EQ(streamed.out, frames);
+}
+
+// A stereo animation's frame k is --render --stereo of that frame's view,
+// fitted or not, as numbered files and as a stream.
+TEST(Animation, StereoFramesAreTheStereoRendersOfTheirViews)
+{
+    QTemporaryDir dir;
+    for (const QStringList& stereo : {QStringList{"--stereo", "anaglyph"},
+                                      QStringList{"--stereo", "side-by-side", "--eye-angle", "7.5", "--density"}}) {
+        SCOPED_TRACE(stereo.join(' ').toStdString());
+        const QStringList frames = QStringList{"--frames", "4", "--turn", "theta:90", "--steps", "20000", "--view",
+                                               "10,20,30", "--scale", "0.25"} + stereo;
+        const outcome made = run(QStringList{"--render", "eyes-%d.png"} + frames, dir.path());
+        ASSERT_EQ(made.status, 0) << made.err.toStdString();
+        for (const auto& [k, view] : {std::pair{1, "32.5,20,30"}, std::pair{4, "100,20,30"}}) {
+            ASSERT_EQ(run(QStringList{"--render", "view.png", "--steps", "20000", "--view", view, "--scale", "0.25"} +
+                              stereo,
+                          dir.path())
+                          .status,
+                      0);
+            EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("eyes-%1.png").arg(k))), bytesof(dir.filePath("view.png")))
+                << "frame " << k;
+        }
+    }
+    // Fitted: every frame of the animation at one scale and place, which
+    // its recipe keeps.
+    const QStringList fitted{"--frames", "3", "--turn", "phi:60", "--steps", "20000", "--fit", "--size", "160x100",
+                             "--stereo", "cross"};
+    ASSERT_EQ(run(QStringList{"--render", "fit-%d.png"} + fitted, dir.path()).status, 0);
+    const outcome streamed = run(QStringList{"--render", "-", "--format", "png"} + fitted, dir.path());
+    ASSERT_EQ(streamed.status, 0) << streamed.err.toStdString();
+    QByteArray files;
+    for (int k = 1; k <= 3; ++k) {
+        const QImage frame(dir.filePath(QStringLiteral("fit-%1.png").arg(k)));
+        EXPECT_EQ(frame.size(), QSize(320, 100));
+        files += bytesof(dir.filePath(QStringLiteral("fit-%1.png").arg(k)));
+        ASSERT_EQ(run({"--render", "again.png", "--recipe", QStringLiteral("fit-%1.png").arg(k)}, dir.path()).status, 0);
+        EXPECT_EQ(bytesof(dir.filePath("again.png")), bytesof(dir.filePath(QStringLiteral("fit-%1.png").arg(k))));
+    }
+    EXPECT_EQ(streamed.out, files);
 }
 
 // An orbit too long to keep is walked once for a crew of frames, each chunk
