@@ -59,6 +59,7 @@ bench)
     xvfb-run -a -s "-screen 0 1920x1200x24" build-release/bench/explorer_bench
     build-release/bench/animation_bench
     build-release/bench/scan_bench
+    build-release/bench/stereo_bench
     ;;
 *)
     echo "usage: $0 run [ARGS...] | test | bench" >&2
