@@ -126,7 +126,7 @@ constexpr picturecase pictures[] = {
     {"orbit.png", 0},   {"family.png", 0}, {"family-zshift.png", 0}, {"family-steepness.png", 0},
     {"density.png", 0}, {"fitted.png", 0}, {"colours.png", 0},       {"depth.png", 0},
     {"transparent.png", 0}, {"turntable.png", 6}, {"orbitdiagram.png", -1}, {"lyapunov.png", -1},
-    {"section.png", -1},
+    {"section.png", -1}, {"anaglyph.png", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmePicture, testing::ValuesIn(pictures),
