@@ -9,6 +9,7 @@
 #include "render/strips.h"
 #include "render/plan.h"
 #include "render/progressivepicture.h"
+#include "render/renderorbit.h"
 
 #include "parallel/framecrew.h"
 #include "parallel/threadcount.h"
@@ -58,6 +59,11 @@ std::int64_t stepsAt(const AnimationRequest& animation, int k)
 
 render::RenderRequest frameOf(const AnimationRequest& animation, int k)
 {
+    if (animation.path) {
+        render::RenderRequest frame = pathFrame(*animation.path, animation.start, double(k));
+        frame.skip = render::Plan(frame).skipped;
+        return frame;
+    }
     render::RenderRequest frame = animation.start;
     const double share = shareAt(animation, k);
     frame.theta = animation.start.theta + animation.theta * share;
@@ -224,7 +230,9 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
     // their scale is known; a fitted one's, once it is found.
     render::readyText(start);
     std::optional<render::KeptStates> kept;
-    if (keepable(plan)) {
+    // A path through the map's family walks each frame's own orbit.
+    const bool eachWalked = animation.path && animation.path->movesMap;
+    if (keepable(plan) && !eachWalked) {
         kept.emplace(start.steps, start.skip, start.map);
         kept->walkTo(start.steps, [&](std::int64_t) {
             if (check)
@@ -277,7 +285,16 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
         return frame;
     };
     const int frames = animation.last - animation.first + 1;
-    if (!kept) {
+    // Each frame's picture, from the kept states or its own walk.
+    const auto pictureOf = [&](FrameThread& thread, const render::RenderRequest& request) {
+        if (kept)
+            return thread.maker.frame(request, *kept, check);
+        return render::renderOrbit(request, [&](std::int64_t, std::int64_t) {
+            if (check)
+                check();
+        });
+    };
+    if (!kept && !eachWalked) {
         const FrameTaker written = [&](int k, const render::RenderRequest& request, QImage picture) {
             MadeFrame made;
             made.picture = std::move(picture);
@@ -291,7 +308,7 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
     if (output.take) {
         crew.run<QImage>(
             animation.first, animation.last,
-            [&](FrameThread& thread, int k) { return thread.maker.frame(requestOf(k), *kept, check); },
+            [&](FrameThread& thread, int k) { return pictureOf(thread, requestOf(k)); },
             [&](int k, QImage picture) {
                 (*output.take)(k, requestOf(k), std::move(picture));
                 if (progress)
@@ -325,11 +342,11 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
                     const render::RenderRequest request = requestOf(k);
                     MadeFrame made;
                     made.othersFailed = othersFailed;
-                    if (output.indexed && render::IndexedFrame::suits(request) &&
+                    if (kept && output.indexed && render::IndexedFrame::suits(request) &&
                         thread.indexed.make(request, *kept, check))
                         made.indexed = &thread.indexed;
                     else
-                        made.picture = thread.maker.frame(request, *kept, check);
+                        made.picture = pictureOf(thread, request);
                     (*output.write)(k, request, made);
                 } catch (...) {
                     fail();

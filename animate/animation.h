@@ -1,5 +1,7 @@
 #pragma once
 
+#include "camerapath.h"
+
 #include "render/indexedframe.h"
 #include "render/request.h"
 
@@ -8,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace animate {
 
@@ -23,6 +26,8 @@ struct AnimationRequest {
     double phi = 0;
     double rho = 0;
     bool grow = false;
+    // Where given, frame k is the path's at k, not a turn of the start.
+    std::shared_ptr<const CameraPath> path;
     // The frames made, first to last: all of them, or a share of a split.
     int first = 1;
     int last = 2;
