@@ -7,6 +7,7 @@
 #include "optionhelp.h"
 #include "optionparser.h"
 #include "optiontable.h"
+#include "pathoptions.h"
 #include "scanline.h"
 #include "standardoutput.h"
 #include "stereooptions.h"
@@ -388,6 +389,8 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
                                .arg(animation.frames));
     }
     animation.grow = words.isSet(optionNames::grow);
+    if (const std::string why = pathAsked(words, animation); !why.empty())
+        return refused(fromWord(why));
     if (words.isSet(optionNames::frameRange)) {
         const QString text = words.value(optionNames::frameRange);
         const QStringList ends = text.split(QLatin1Char(':'));

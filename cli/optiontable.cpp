@@ -84,6 +84,16 @@ constexpr Option table[] = {
      .help = QLatin1String("With --frames: frame k shows the orbit's first k/n of the steps."),
      .modes = Render,
      .needs = Frames},
+    {.name = optionNames::path,
+     .valueName = QLatin1String("file"),
+     .help = QLatin1String("With --frames: each frame's view, pan, zoom and map from the key frames in <file>, one a "
+                           "line: a frame number, then any of theta=, phi=, rho= (degrees), pan=X,Y, zoom=Z (times "
+                           "--scale), a map parameter NAME=VALUE and ease=linear or ease=smooth (toward the next key "
+                           "frame); what a key frame leaves out is the one's before it, # begins a comment. Between "
+                           "key frames a and b, frame k takes a + (b - a) s, s = t or 3t^2 - 2t^3 (smooth), t = (k - "
+                           "a's frame) / (b's frame - a's frame)."),
+     .modes = Render,
+     .needs = Frames},
     {.name = optionNames::frameRange,
      .valueName = QLatin1String("a:b"),
      .help = QLatin1String("With --frames: make only frames <a> to <b> of them, to split an animation over machines."),

@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string_view>
@@ -711,6 +712,13 @@ TEST(RenderCommand, FitFillsThePictureWithTheOrbit)
     }
 }
 
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 QByteArray bytesof(const QString& path)
 {
     QFile file(path);
@@ -1001,6 +1009,116 @@ TEST(Animation, StereoFramesAreTheStereoRendersOfTheirViews)
         EXPECT_EQ(bytesof(dir.filePath("again.png")), bytesof(dir.filePath(QStringLiteral("fit-%1.png").arg(k))));
     }
     EXPECT_EQ(streamed.out, files);
+}
+
+// The value a path gives between two key frames: a + (b - a) s, s the
+// share t of the way, or smooth, 3t^2 - 2t^3.
+double eased(double a, double b, double t, bool smooth)
+{
+    return a == b ? a : a + (b - a) * (smooth ? t * t * (3 - 2 * t) : t);
+}
+
+QString exact(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+// A path's frame k is --render of the view, place, scale and map the path
+// gives it, computed here from its key frames, at the start's size.
+TEST(Animation, APathsFramesAreTheRendersOfItsEasedValues)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("flight.path"), "# key frames of a short flight\n"
+                                     "1 theta=0 phi=0 ease=smooth\n"
+                                     "\n"
+                                     "5 theta=90 zoom=2 pan=100,-50   # then at an even pace\n"
+                                     "8 phi=30 gain=0.9 rho=-15\n");
+    const outcome made = run({"--render", "path-%d.png", "--frames", "9", "--path", "flight.path", "--steps", "20000",
+                              "--scale", "0.25", "--view", "0,0,5"},
+                             dir.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    struct framecase {
+        int k;
+        double theta, phi, rho, zoom, panx, pany, gain;
+    };
+    const double third = 1.0 / 4, half = 2.0 / 4;
+    for (const framecase c : {
+             framecase{1, 0, 0, 5, 1, 0, 0, 0.85},
+             framecase{2, eased(0, 90, third, true), 0, 5, eased(1, 2, third, true), eased(0, 100, third, true),
+                       eased(0, -50, third, true), 0.85},
+             framecase{3, eased(0, 90, half, true), 0, 5, eased(1, 2, half, true), eased(0, 100, half, true),
+                       eased(0, -50, half, true), 0.85},
+             framecase{5, 90, 0, 5, 2, 100, -50, 0.85},
+             framecase{6, 90, eased(0, 30, 1.0 / 3, false), eased(5, -15, 1.0 / 3, false), 2, 100, -50,
+                       eased(0.85, 0.9, 1.0 / 3, false)},
+             framecase{9, 90, 30, -15, 2, 100, -50, 0.9},
+         }) {
+        QStringList line{"--render", "one.png", "--steps", "20000", "--size", "380x270", "--view",
+                         exact(c.theta) + "," + exact(c.phi) + "," + exact(c.rho), "--scale", exact(0.25 * c.zoom),
+                         "--pan", QStringLiteral("%1,%2").arg(std::lround(c.panx)).arg(std::lround(c.pany))};
+        if (c.gain != 0.85)
+            line << "--set" << "gain=" + exact(c.gain);
+        const outcome one = run(line, dir.path());
+        ASSERT_EQ(one.status, 0) << one.err.toStdString();
+        ASSERT_FALSE(bytesof(dir.filePath("one.png")).isEmpty());
+        EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("path-%1.png").arg(c.k))), bytesof(dir.filePath("one.png")))
+            << "frame " << c.k << ": " << line.join(' ').toStdString();
+    }
+}
+
+// A path file is data, read strictly: a line it cannot take is refused
+// naming the file and the line, before any frame is made.
+TEST(Animation, APathRefusesWhatItCannotTake)
+{
+    using namespace std::literals;
+    struct badcase {
+        std::string_view text;
+        const char* says;
+    };
+    for (const badcase c : {
+             badcase{"1 theta=0\n2 theta=ten\n", "the path bad.path line 2: theta takes a finite number of degrees, "
+                                                  "not 'ten'"},
+             badcase{"0 theta=1\n", "the path bad.path line 1: a key frame begins with its frame number, from 1 to 4, "
+                                    "not '0'"},
+             badcase{"5 theta=1\n", "line 1: a key frame begins with its frame number, from 1 to 4, not '5'"},
+             badcase{"3\n2\n", "line 2: frame 2 comes after frame 3; key frames go in the order of their frames"},
+             badcase{"# nothing\n\n", "the path bad.path holds no key frame"},
+             badcase{"1 render=x.png\n", "line 1: knows theta, phi, rho, pan, zoom, ease and the map's parameters, not "
+                                         "'render'"},
+             badcase{"1 theta\n", "line 1: takes NAME=VALUE after the frame number, not 'theta'"},
+             badcase{"1 theta=1 theta=2\n", "line 1: theta is given more than once"},
+             badcase{"1 zoom=0\n", "line 1: zoom takes a number above 0"},
+             badcase{"1 zoom=2000\n", "line 1: zoom takes a number above 0"},
+             badcase{"1 pan=1\n", "line 1: pan takes two whole numbers of pixels"},
+             badcase{"1 ease=bouncy\n", "line 1: ease takes linear or smooth, not 'bouncy'"},
+             badcase{"1\n2 steepness=1e300\n", "the path bad.path line 2: "},
+             badcase{"1 theta=1\0\n"sv, "the path bad.path is not text"},
+         }) {
+        SCOPED_TRACE(std::string(c.text));
+        QTemporaryDir dir;
+        put(dir.filePath("bad.path"), QByteArray(c.text.data(), qsizetype(c.text.size())));
+        const outcome o = run({"--render", "f-%d.png", "--frames", "4", "--path", "bad.path", "--steps", "1000"},
+                              dir.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.err.contains(QString::fromLatin1(c.says))) << o.err.toStdString();
+        EXPECT_EQ(entries(dir.path()), QStringList{"bad.path"});
+    }
+    QTemporaryDir dir;
+    put(dir.filePath("large.path"), QByteArray(300 * 1024, '#'));
+    put(dir.filePath("good.path"), "1 theta=1\n");
+    for (const auto& [line, says] : {
+             std::pair{QStringList{"--path", "large.path"}, "the path large.path is larger than 262144 bytes, which no path is"},
+             std::pair{QStringList{"--path", "good.path", "--turn", "theta:90"}, "--path does not go with --turn"},
+             std::pair{QStringList{"--path", "good.path", "--fit"}, "--path does not go with --fit"},
+             std::pair{QStringList{"--path", "missing.path"}, "cannot read the path missing.path: No such file"},
+         }) {
+        const outcome o = run(QStringList{"--render", "f-%d.png", "--frames", "4"} + line, dir.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.err.contains(QString::fromLatin1(says))) << o.err.toStdString();
+    }
+    const outcome alone = run({"--render", "f.png", "--path", "good.path"}, dir.path());
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_TRUE(alone.err.contains("--path goes with --frames")) << alone.err.toStdString();
 }
 
 // An orbit too long to keep is walked once for a crew of frames, each chunk
