@@ -90,6 +90,10 @@ TEST_P(ReadmePicture, IsWhatItsCommandMakes)
     SCOPED_TRACE(command.join(' ').toStdString());
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("docs")));
+    // The files a command reads, as README shows them beside it.
+    for (const QString& word : command)
+        if (word.startsWith(QLatin1String("docs/")) && !word.endsWith(QLatin1String(".png")))
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ORBITPLOT_SOURCE_DIR "/") + word, dir.filePath(word))) << word.toStdString();
     const outcome made = run(command, dir.path());
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     const QString shown = QStringLiteral(ORBITPLOT_SOURCE_DIR "/docs/") + name;
@@ -126,7 +130,7 @@ constexpr picturecase pictures[] = {
     {"orbit.png", 0},   {"family.png", 0}, {"family-zshift.png", 0}, {"family-steepness.png", 0},
     {"density.png", 0}, {"fitted.png", 0}, {"colours.png", 0},       {"depth.png", 0},
     {"transparent.png", 0}, {"turntable.png", 6}, {"orbitdiagram.png", -1}, {"lyapunov.png", -1},
-    {"section.png", -1}, {"anaglyph.png", 0},
+    {"section.png", -1}, {"anaglyph.png", 0}, {"flight.png", 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmePicture, testing::ValuesIn(pictures),
