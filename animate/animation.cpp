@@ -11,6 +11,8 @@
 #include "render/progressivepicture.h"
 #include "render/renderorbit.h"
 
+#include "motionblur.h"
+
 #include "parallel/framecrew.h"
 #include "parallel/threadcount.h"
 #include "parallel/workcrew.h"
@@ -57,13 +59,26 @@ std::int64_t stepsAt(const AnimationRequest& animation, int k)
 
 } // namespace
 
-render::RenderRequest frameOf(const AnimationRequest& animation, int k)
+render::RenderRequest frameAt(const AnimationRequest& animation, double position)
 {
     if (animation.path) {
-        render::RenderRequest frame = pathFrame(*animation.path, animation.start, double(k));
+        render::RenderRequest frame = pathFrame(*animation.path, animation.start, position);
         frame.skip = render::Plan(frame).skipped;
         return frame;
     }
+    render::RenderRequest frame = animation.start;
+    const double share = position / double(animation.frames);
+    frame.theta = animation.start.theta + animation.theta * share;
+    frame.phi = animation.start.phi + animation.phi * share;
+    frame.rho = animation.start.rho + animation.rho * share;
+    frame.skip = render::Plan(frame).skipped;
+    return frame;
+}
+
+render::RenderRequest frameOf(const AnimationRequest& animation, int k)
+{
+    if (animation.path)
+        return frameAt(animation, double(k));
     render::RenderRequest frame = animation.start;
     const double share = shareAt(animation, k);
     frame.theta = animation.start.theta + animation.theta * share;
@@ -274,8 +289,7 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
         fitted = render::fittedTo(place, all);
         render::readyText(*fitted);
     }
-    const auto requestOf = [&](int k) {
-        render::RenderRequest frame = frameOf(animation, k);
+    const auto placed = [&](render::RenderRequest frame) {
         if (fitted) {
             frame.fit = false;
             frame.scale = fitted->scale;
@@ -284,9 +298,10 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
         }
         return frame;
     };
+    const auto requestOf = [&](int k) { return placed(frameOf(animation, k)); };
     const int frames = animation.last - animation.first + 1;
     // Each frame's picture, from the kept states or its own walk.
-    const auto pictureOf = [&](FrameThread& thread, const render::RenderRequest& request) {
+    const auto oneOf = [&](FrameThread& thread, const render::RenderRequest& request) {
         if (kept)
             return thread.maker.frame(request, *kept, check);
         return render::renderOrbit(request, [&](std::int64_t, std::int64_t) {
@@ -294,7 +309,16 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
                 check();
         });
     };
-    if (!kept && !eachWalked) {
+    // A blurred frame's sub-frames, each as a frame is made, then covered.
+    const auto pictureOf = [&](FrameThread& thread, int k, const render::RenderRequest& request) {
+        QImage made = oneOf(thread, request);
+        for (int j = 1; j < animation.blur; ++j) {
+            const double position = double(k) + double(j) / double(animation.blur);
+            coverWith(made, oneOf(thread, placed(frameAt(animation, position))), request);
+        }
+        return made;
+    };
+    if (!kept && !eachWalked && animation.blur == 1) {
         const FrameTaker written = [&](int k, const render::RenderRequest& request, QImage picture) {
             MadeFrame made;
             made.picture = std::move(picture);
@@ -308,7 +332,7 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
     if (output.take) {
         crew.run<QImage>(
             animation.first, animation.last,
-            [&](FrameThread& thread, int k) { return pictureOf(thread, requestOf(k)); },
+            [&](FrameThread& thread, int k) { return pictureOf(thread, k, requestOf(k)); },
             [&](int k, QImage picture) {
                 (*output.take)(k, requestOf(k), std::move(picture));
                 if (progress)
@@ -342,11 +366,11 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
                     const render::RenderRequest request = requestOf(k);
                     MadeFrame made;
                     made.othersFailed = othersFailed;
-                    if (kept && output.indexed && render::IndexedFrame::suits(request) &&
+                    if (kept && animation.blur == 1 && output.indexed && render::IndexedFrame::suits(request) &&
                         thread.indexed.make(request, *kept, check))
                         made.indexed = &thread.indexed;
                     else
-                        made.picture = pictureOf(thread, request);
+                        made.picture = pictureOf(thread, k, request);
                     (*output.write)(k, request, made);
                 } catch (...) {
                     fail();

@@ -107,7 +107,9 @@ void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest&
             endSignals::throwIfCaught();
             // How it was made, in each frame: what --render of it writes.
             picture.setText(QStringLiteral("Software"), render::software());
-            picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+            // A blurred frame is no one picture's: it keeps no recipe.
+            if (animation.blur == 1)
+                picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
             const QByteArray bytes = imagefile::encode(picture, line.format);
             stream.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         },
@@ -153,7 +155,10 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
                     } else {
                         QImage picture = std::move(frame.picture);
                         picture.setText(QStringLiteral("Software"), render::software());
-                        picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
+                        // A blurred frame is no one picture's: it keeps no
+                        // recipe.
+                        if (animation.blur == 1)
+                            picture.setText(QString::fromLatin1(render::recipeKey), render::recipeOf(request));
                         bytes = imagefile::encode(picture, line.format);
                     }
                 } catch (const files::WriteError& why) {
