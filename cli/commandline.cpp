@@ -391,6 +391,8 @@ orbitplot::Checked<QString, CommandLine> animationAsked(const GivenWords& words,
     animation.grow = words.isSet(optionNames::grow);
     if (const std::string why = pathAsked(words, animation); !why.empty())
         return refused(fromWord(why));
+    if (const std::string why = blurAsked(words, animation); !why.empty())
+        return refused(fromWord(why));
     if (words.isSet(optionNames::frameRange)) {
         const QString text = words.value(optionNames::frameRange);
         const QStringList ends = text.split(QLatin1Char(':'));

@@ -94,6 +94,13 @@ constexpr Option table[] = {
                            "a's frame) / (b's frame - a's frame)."),
      .modes = Render,
      .needs = Frames},
+    {.name = optionNames::motionBlur,
+     .valueName = QLatin1String("k"),
+     .help = QLatin1String("With --frames: each frame the coverage of <k> sub-frames, 1 to 64, from it towards the next "
+                           "(sub-frame j of frame f at f + j/k of the turn or the path): every pixel any of them draws "
+                           "on, in the colour of the first that does (1). Not with --density nor --grow."),
+     .modes = Render,
+     .needs = Frames},
     {.name = optionNames::frameRange,
      .valueName = QLatin1String("a:b"),
      .help = QLatin1String("With --frames: make only frames <a> to <b> of them, to split an animation over machines."),

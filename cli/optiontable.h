@@ -24,6 +24,7 @@ inline constexpr QLatin1String frames("frames");
 inline constexpr QLatin1String turn("turn");
 inline constexpr QLatin1String grow("grow");
 inline constexpr QLatin1String path("path");
+inline constexpr QLatin1String motionBlur("motion-blur");
 inline constexpr QLatin1String frameRange("frame-range");
 inline constexpr QLatin1String threads("threads");
 inline constexpr QLatin1String fps("fps");

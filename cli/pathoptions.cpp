@@ -1,5 +1,7 @@
 #include "pathoptions.h"
 
+#include "numbertext.h"
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -73,6 +75,23 @@ std::string pathAsked(const GivenWords& words, animate::AnimationRequest& animat
         !why.empty())
         return why;
     animation.path = std::move(path);
+    return {};
+}
+
+std::string blurAsked(const GivenWords& words, animate::AnimationRequest& animation)
+{
+    namespace named = optionNames;
+    if (!words.isSet(named::motionBlur))
+        return {};
+    const std::string text = words.bytes(named::motionBlur);
+    const std::optional<std::int64_t> blur = wholeNumber(text);
+    if (!blur || *blur < 1 || *blur > 64)
+        return "--motion-blur takes a whole number of sub-frames from 1 to 64, not '" + text + "'";
+    if (animation.start.density)
+        return "--motion-blur covers the sub-frames' points, and does not go with --density";
+    if (animation.grow)
+        return "--motion-blur does not go with --grow";
+    animation.blur = int(*blur);
     return {};
 }
 

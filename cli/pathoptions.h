@@ -12,4 +12,7 @@ namespace cli {
 // animation's start and frames: empty, or why it is refused.
 std::string pathAsked(const GivenWords& words, animate::AnimationRequest& animation);
 
+// --motion-blur into `animation`: empty, or why it is refused.
+std::string blurAsked(const GivenWords& words, animate::AnimationRequest& animation);
+
 } // namespace cli

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
@@ -1064,6 +1065,88 @@ TEST(Animation, APathsFramesAreTheRendersOfItsEasedValues)
         EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("path-%1.png").arg(c.k))), bytesof(dir.filePath("one.png")))
             << "frame " << c.k << ": " << line.join(' ').toStdString();
     }
+}
+
+// The coverage of `subs`, as motion blur makes a frame of them: each pixel
+// the first's, in order, that is not the background's.
+QImage covered(const QList<QImage>& subs, QRgb background)
+{
+    QImage made = subs.front().convertToFormat(QImage::Format_RGB32);
+    for (const QImage& each : subs.mid(1)) {
+        const QImage sub = each.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < made.height(); ++y)
+            for (int x = 0; x < made.width(); ++x)
+                if (made.pixel(x, y) == background)
+                    made.setPixel(x, y, sub.pixel(x, y));
+    }
+    return made;
+}
+
+// A blurred frame k is the coverage of its sub-frames at k + j / K, each
+// rendered here on its own from the view the test works out; one sub-frame
+// is no blur at all.
+TEST(Animation, MotionBlurCoversTheSubFramesRenderedApart)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("turn.path"), "1 theta=10 phi=5\n4 theta=70 phi=-25 ease=smooth\n");
+    struct blurcase {
+        const char* name;
+        QStringList animation;
+        // The view of the sub-frame at `position`.
+        std::function<QString(double)> view;
+        QStringList picture;
+    };
+    const blurcase cases[] = {
+        {"turntable", {"--turn", "theta:90", "--view", "0,20,0"},
+         [](double position) { return exact(0 + 90 * (position / 4)) + ",20,0"; }, {}},
+        {"path", {"--path", "turn.path"},
+         [](double position) {
+             const double t = std::min(1.0, (position - 1) / 3);
+             return exact(10 + (70 - 10) * t) + "," + exact(5 + (-25 - 5) * t) + ",0";
+         },
+         {"--size", "380x270"}},
+        {"background", {"--turn", "rho:-40", "--background", "navy", "--plain"},
+         [](double position) { return "0,0," + exact(0 + -40 * (position / 4)); }, {"--background", "navy", "--plain"}},
+    };
+    for (const blurcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList frames =
+            QStringList{"--frames", "4", "--steps", "20000", "--scale", "0.25"} + c.animation;
+        ASSERT_EQ(run(QStringList{"--render", "plain-%d.png"} + frames, dir.path()).status, 0);
+        ASSERT_EQ(run(QStringList{"--render", "one-%d.png", "--motion-blur", "1"} + frames, dir.path()).status, 0);
+        const outcome blurred = run(QStringList{"--render", "blur-%d.png", "--motion-blur", "3"} + frames, dir.path());
+        ASSERT_EQ(blurred.status, 0) << blurred.err.toStdString();
+        const QRgb background = QColor(c.picture.contains("navy") ? "navy" : "black").rgb();
+        for (const int k : {1, 3, 4}) {
+            EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("one-%1.png").arg(k))),
+                      bytesof(dir.filePath(QStringLiteral("plain-%1.png").arg(k))))
+                << "frame " << k;
+            QList<QImage> subs;
+            for (int j = 0; j < 3; ++j) {
+                const double position = double(k) + double(j) / double(3);
+                const outcome sub = run(QStringList{"--render", "sub.png", "--steps", "20000", "--scale", "0.25",
+                                                    "--view", c.view(position)} +
+                                            c.picture,
+                                        dir.path());
+                ASSERT_EQ(sub.status, 0) << sub.err.toStdString();
+                subs << QImage(dir.filePath("sub.png"));
+                ASSERT_FALSE(subs.back().isNull());
+            }
+            // Past the path's last key frame, every sub-frame is the last's.
+            if (k < 4 || c.animation.front() != "--path")
+                ASSERT_NE(subs[0], subs[2]) << "the sub-frames of frame " << k << " see alike";
+            const QImage made = QImage(dir.filePath(QStringLiteral("blur-%1.png").arg(k))).convertToFormat(QImage::Format_RGB32);
+            EXPECT_TRUE(made == covered(subs, background)) << "frame " << k;
+            EXPECT_EQ(QImageReader(dir.filePath(QStringLiteral("blur-%1.png").arg(k))).text("orbitplot-recipe"),
+                      QString());
+        }
+    }
+    const outcome dense = run({"--render", "d-%d.png", "--frames", "2", "--density", "--motion-blur", "2"}, dir.path());
+    EXPECT_EQ(dense.status, 2);
+    EXPECT_TRUE(dense.err.contains("--motion-blur covers the sub-frames' points, and does not go with --density"));
+    const outcome many = run({"--render", "d-%d.png", "--frames", "2", "--motion-blur", "65"}, dir.path());
+    EXPECT_EQ(many.status, 2);
+    EXPECT_TRUE(many.err.contains("--motion-blur takes a whole number of sub-frames from 1 to 64, not '65'"));
 }
 
 // A path file is data, read strictly: a line it cannot take is refused
