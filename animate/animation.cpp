@@ -10,6 +10,7 @@
 #include "render/plan.h"
 #include "render/progressivepicture.h"
 #include "render/renderorbit.h"
+#include "render/summeddensity.h"
 
 #include "motionblur.h"
 
@@ -311,6 +312,16 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
     };
     // A blurred frame's sub-frames, each as a frame is made, then covered.
     const auto pictureOf = [&](FrameThread& thread, int k, const render::RenderRequest& request) {
+        // A density frame's sub-frames counted into one map, summed.
+        if (animation.blur > 1 && request.density) {
+            std::vector<render::RenderRequest> views{request};
+            for (int j = 1; j < animation.blur; ++j)
+                views.push_back(placed(frameAt(animation, double(k) + double(j) / double(animation.blur))));
+            return render::renderSummedDensity(views, [&](std::int64_t, std::int64_t) {
+                if (check)
+                    check();
+            });
+        }
         QImage made = oneOf(thread, request);
         for (int j = 1; j < animation.blur; ++j) {
             const double position = double(k) + double(j) / double(animation.blur);

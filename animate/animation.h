@@ -29,7 +29,8 @@ struct AnimationRequest {
     // Where given, frame k is the path's at k, not a turn of the start.
     std::shared_ptr<const CameraPath> path;
     // Each frame the coverage of this many sub-frames, from it towards the
-    // next: sub-frame j of frame k at k + j / blur (motionblur.h).
+    // next: sub-frame j of frame k at k + j / blur (motionblur.h); a
+    // density frame's the sum of their counts, shaded once.
     int blur = 1;
     // The frames made, first to last: all of them, or a share of a split.
     int first = 1;
