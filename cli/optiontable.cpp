@@ -98,7 +98,8 @@ constexpr Option table[] = {
      .valueName = QLatin1String("k"),
      .help = QLatin1String("With --frames: each frame the coverage of <k> sub-frames, 1 to 64, from it towards the next "
                            "(sub-frame j of frame f at f + j/k of the turn or the path): every pixel any of them draws "
-                           "on, in the colour of the first that does (1). Not with --density nor --grow."),
+                           "on, in the colour of the first that does; with --density, their visits summed and shaded "
+                           "once (1). Not with --grow nor --colour-by."),
      .modes = Render,
      .needs = Frames},
     {.name = optionNames::frameRange,

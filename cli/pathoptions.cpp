@@ -2,6 +2,8 @@
 
 #include "numbertext.h"
 
+#include "render/projection.h"
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -87,8 +89,15 @@ std::string blurAsked(const GivenWords& words, animate::AnimationRequest& animat
     const std::optional<std::int64_t> blur = wholeNumber(text);
     if (!blur || *blur < 1 || *blur > 64)
         return "--motion-blur takes a whole number of sub-frames from 1 to 64, not '" + text + "'";
-    if (animation.start.density)
-        return "--motion-blur covers the sub-frames' points, and does not go with --density";
+    if (render::byMeans(animation.start))
+        return "--motion-blur sums the sub-frames' visits, and does not go with --colour-by";
+    // Counts are summed on one picture's pixels: its place stays put.
+    if (animation.start.density && animation.path)
+        for (const animate::KeyFrame& key : animation.path->keys)
+            if (key.zoom != animation.path->keys.front().zoom || key.panX != animation.path->keys.front().panX ||
+                key.panY != animation.path->keys.front().panY)
+                return "--motion-blur with --density sums counts on one scale and place; the path's zoom and pan "
+                       "change";
     if (animation.grow)
         return "--motion-blur does not go with --grow";
     animation.blur = int(*blur);

@@ -1141,9 +1141,24 @@ TEST(Animation, MotionBlurCoversTheSubFramesRenderedApart)
                       QString());
         }
     }
-    const outcome dense = run({"--render", "d-%d.png", "--frames", "2", "--density", "--motion-blur", "2"}, dir.path());
-    EXPECT_EQ(dense.status, 2);
-    EXPECT_TRUE(dense.err.contains("--motion-blur covers the sub-frames' points, and does not go with --density"));
+    const outcome means = run({"--render", "d-%d.png", "--frames", "2", "--density", "--colour-by", "depth",
+                               "--motion-blur", "2"},
+                              dir.path());
+    EXPECT_EQ(means.status, 2);
+    EXPECT_TRUE(means.err.contains("--motion-blur sums the sub-frames' visits, and does not go with --colour-by"));
+    put(dir.filePath("zoom.path"), "1\n2 zoom=2\n");
+    const outcome zoomed = run({"--render", "d-%d.png", "--frames", "2", "--density", "--path", "zoom.path",
+                                "--motion-blur", "2"},
+                               dir.path());
+    EXPECT_EQ(zoomed.status, 2);
+    EXPECT_TRUE(zoomed.err.contains("--motion-blur with --density sums counts on one scale and place"));
+    // A density frame of one sub-frame is the frame.
+    const QStringList dense{"--frames", "3", "--turn", "theta:60", "--density", "--steps", "20000", "--scale", "0.25"};
+    ASSERT_EQ(run(QStringList{"--render", "dense-%d.png"} + dense, dir.path()).status, 0);
+    ASSERT_EQ(run(QStringList{"--render", "dense1-%d.png", "--motion-blur", "1"} + dense, dir.path()).status, 0);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("dense1-%1.png").arg(k))),
+                  bytesof(dir.filePath(QStringLiteral("dense-%1.png").arg(k))));
     const outcome many = run({"--render", "d-%d.png", "--frames", "2", "--motion-blur", "65"}, dir.path());
     EXPECT_EQ(many.status, 2);
     EXPECT_TRUE(many.err.contains("--motion-blur takes a whole number of sub-frames from 1 to 64, not '65'"));
