@@ -588,7 +588,9 @@ orbitplot::Checked<QString, CommandLine> pictureAsked(const GivenWords& words, C
         if (!finite(text, request.style.gamma) || !(request.style.gamma >= 0.1) || !(request.style.gamma <= 10))
             return refused(QStringLiteral("--gamma takes a number from 0.1 to 10, not '%1'").arg(text));
     }
-    if (const std::string why = stereoAsked(words, request, line.strips, words.isSet(named::frames)); !why.empty())
+    if (const std::string why = stereoAsked(words, request, line.strips, words.isSet(named::frames),
+                                              line.what == CommandLine::Action::Explore);
+        !why.empty())
         return refused(fromWord(why));
     line.formatAsked = words.value(named::format);
     line.formatGiven = words.isSet(named::format);

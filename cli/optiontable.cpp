@@ -172,14 +172,14 @@ constexpr Option table[] = {
                            "vertical axis (theta's), the left eye's by -<degrees>/2 of --eye-angle and the right "
                            "eye's by +<degrees>/2: anaglyph (red from the left eye, green and blue from the right, "
                            "for red-cyan glasses), side-by-side (left eye left) or cross (right eye left, for "
-                           "crossed eyes), the last two twice as wide."),
+                           "crossed eyes), the last two twice as wide; the explorer shows the anaglyph (key A)."),
      .inRecipe = true,
-     .modes = Render},
+     .modes = picture},
     {.name = optionNames::eyeAngle,
      .valueName = QLatin1String("degrees"),
      .help = QLatin1String("With --stereo: the angle between the two eyes' views, above 0 and at most 45 (4)."),
      .inRecipe = true,
-     .modes = Render,
+     .modes = picture,
      .needs = StereoPair},
     {.name = optionNames::strips,
      .valueName = QLatin1String("n"),

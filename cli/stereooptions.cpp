@@ -10,7 +10,8 @@
 
 namespace cli {
 
-std::string stereoAsked(const GivenWords& words, render::RenderRequest& request, int strips, bool frames)
+std::string stereoAsked(const GivenWords& words, render::RenderRequest& request, int strips, bool frames,
+                        bool exploring)
 {
     namespace named = optionNames;
     const bool stereo = words.isSet(named::stereo);
@@ -23,6 +24,9 @@ std::string stereoAsked(const GivenWords& words, render::RenderRequest& request,
     const std::optional<render::StereoLayout> layout = render::stereoNamed(layoutText);
     if (!layout)
         return "--stereo takes anaglyph, side-by-side or cross, not '" + layoutText + "'";
+    // The explorer's picture keeps the window's size.
+    if (exploring && *layout != render::StereoLayout::Anaglyph)
+        return "the explorer shows --stereo anaglyph only, not " + layoutText;
     render::Stereo asked{.layout = *layout};
     if (words.isSet(named::eyeAngle)) {
         const std::string text = words.bytes(named::eyeAngle);
