@@ -43,6 +43,13 @@ void addExplorerMenus(QMainWindow& window, const ExplorerActions& actions)
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     entry(view, QStringLiteral("&Density"), QKeySequence(Qt::Key_D), actions.density);
+    entry(view, QStringLiteral("&Anaglyph (red-cyan)"), QKeySequence(Qt::Key_A), [actions] {
+        actions.change([](render::RenderRequest now) {
+            now.stereo.layout = now.stereo.layout == render::StereoLayout::Anaglyph ? render::StereoLayout::None
+                                                                                    : render::StereoLayout::Anaglyph;
+            return now;
+        });
+    });
     QMenu* colours = view->addMenu(QStringLiteral("&Colour map"));
     for (const shading::ColourMap& map : shading::colourMaps()) {
         const shading::ColourMap* chosen = &map;

@@ -222,6 +222,7 @@ QString ExplorerWindow::controls()
         "Arrows: turn by 5 degrees (with Shift: 1)\n"
         "+ and -: zoom\n"
         "D: density shading on or off\n"
+        "A: the red-cyan anaglyph on or off, two views 4 degrees apart (--stereo anaglyph)\n"
         "R: back to the starting view and map\n"
         "F2: the parameter panel: a slider and an exact field for each of the map's parameters\n"
         "F3: the view panel: the view's exact angles, zoom, pan and steps, and the picture's options\n"
