@@ -60,6 +60,7 @@ bench)
     build-release/bench/animation_bench
     build-release/bench/scan_bench
     build-release/bench/finer_bench
+    build-release/bench/stereo_bench
     PYTHONPATH=build-release/python /usr/bin/python3 bench/python_bench.py
     ;;
 *)

@@ -9,6 +9,10 @@
 #include "render/strips.h"
 #include "render/plan.h"
 #include "render/progressivepicture.h"
+#include "render/renderorbit.h"
+#include "render/summeddensity.h"
+
+#include "motionblur.h"
 
 #include "parallel/framecrew.h"
 #include "parallel/threadcount.h"
@@ -57,8 +61,26 @@ std::int64_t stepsAt(const AnimationRequest& animation, int k)
 
 } // namespace
 
+render::RenderRequest frameAt(const AnimationRequest& animation, double position)
+{
+    if (animation.path) {
+        render::RenderRequest frame = pathFrame(*animation.path, animation.start, position);
+        frame.skip = render::Plan(frame).skipped;
+        return frame;
+    }
+    render::RenderRequest frame = animation.start;
+    const double share = position / double(animation.frames);
+    frame.theta = animation.start.theta + animation.theta * share;
+    frame.phi = animation.start.phi + animation.phi * share;
+    frame.rho = animation.start.rho + animation.rho * share;
+    frame.skip = render::Plan(frame).skipped;
+    return frame;
+}
+
 render::RenderRequest frameOf(const AnimationRequest& animation, int k)
 {
+    if (animation.path)
+        return frameAt(animation, double(k));
     render::RenderRequest frame = animation.start;
     const double share = shareAt(animation, k);
     frame.theta = animation.start.theta + animation.theta * share;
@@ -223,7 +245,9 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
     // their scale is known; a fitted one's, once it is found.
     render::readyText(start);
     std::optional<render::KeptStates> kept;
-    if (keepable(plan)) {
+    // A path through the map's family walks each frame's own orbit.
+    const bool eachWalked = animation.path && animation.path->movesMap;
+    if (keepable(plan) && !eachWalked) {
         kept.emplace(start.steps, start.skip, start.map);
         kept->walkTo(start.steps, [&](std::int64_t) {
             if (check)
@@ -265,8 +289,7 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
         fitted = render::fittedTo(place, all);
         render::readyText(*fitted);
     }
-    const auto requestOf = [&](int k) {
-        render::RenderRequest frame = frameOf(animation, k);
+    const auto placed = [&](render::RenderRequest frame) {
         if (fitted) {
             frame.fit = false;
             frame.scale = fitted->scale;
@@ -275,8 +298,37 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
         }
         return frame;
     };
+    const auto requestOf = [&](int k) { return placed(frameOf(animation, k)); };
     const int frames = animation.last - animation.first + 1;
-    if (!kept) {
+    // Each frame's picture, from the kept states or its own walk.
+    const auto oneOf = [&](FrameThread& thread, const render::RenderRequest& request) {
+        if (kept)
+            return thread.maker.frame(request, *kept, check);
+        return render::renderOrbit(request, [&](std::int64_t, std::int64_t) {
+            if (check)
+                check();
+        });
+    };
+    // A blurred frame's sub-frames, each as a frame is made, then covered.
+    const auto pictureOf = [&](FrameThread& thread, int k, const render::RenderRequest& request) {
+        // A density frame's sub-frames counted into one map, summed.
+        if (animation.blur > 1 && request.density) {
+            std::vector<render::RenderRequest> views{request};
+            for (int j = 1; j < animation.blur; ++j)
+                views.push_back(placed(frameAt(animation, double(k) + double(j) / double(animation.blur))));
+            return render::renderSummedDensity(views, [&](std::int64_t, std::int64_t) {
+                if (check)
+                    check();
+            });
+        }
+        picture::Image made = oneOf(thread, request);
+        for (int j = 1; j < animation.blur; ++j) {
+            const double position = double(k) + double(j) / double(animation.blur);
+            coverWith(made, oneOf(thread, placed(frameAt(animation, position))), request);
+        }
+        return made;
+    };
+    if (!kept && !eachWalked && animation.blur == 1) {
         const FrameTaker written = [&](int k, const render::RenderRequest& request, picture::Image picture) {
             MadeFrame made;
             made.picture = std::move(picture);
@@ -290,7 +342,7 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
     if (output.take) {
         crew.run<picture::Image>(
             animation.first, animation.last,
-            [&](FrameThread& thread, int k) { return thread.maker.frame(requestOf(k), *kept, check); },
+            [&](FrameThread& thread, int k) { return pictureOf(thread, k, requestOf(k)); },
             [&](int k, picture::Image picture) {
                 (*output.take)(k, requestOf(k), std::move(picture));
                 if (progress)
@@ -324,11 +376,11 @@ void makeFrames(const AnimationRequest& animation, const FrameOutput& output, co
                     const render::RenderRequest request = requestOf(k);
                     MadeFrame made;
                     made.othersFailed = othersFailed;
-                    if (output.indexed && render::IndexedFrame::suits(request) &&
+                    if (kept && animation.blur == 1 && output.indexed && render::IndexedFrame::suits(request) &&
                         thread.indexed.make(request, *kept, check))
                         made.indexed = &thread.indexed;
                     else
-                        made.picture = thread.maker.frame(request, *kept, check);
+                        made.picture = pictureOf(thread, k, request);
                     (*output.write)(k, request, made);
                 } catch (...) {
                     fail();

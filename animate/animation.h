@@ -1,5 +1,7 @@
 #pragma once
 
+#include "camerapath.h"
+
 #include "render/indexedframe.h"
 #include "render/request.h"
 
@@ -8,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace animate {
 
@@ -23,6 +26,12 @@ struct AnimationRequest {
     double phi = 0;
     double rho = 0;
     bool grow = false;
+    // Where given, frame k is the path's at k, not a turn of the start.
+    std::shared_ptr<const CameraPath> path;
+    // Each frame the coverage of this many sub-frames, from it towards the
+    // next: sub-frame j of frame k at k + j / blur (motionblur.h); a
+    // density frame's the sum of their counts, shaded once.
+    int blur = 1;
     // The frames made, first to last: all of them, or a share of a split.
     int first = 1;
     int last = 2;
@@ -38,6 +47,10 @@ struct AnimationRequest {
 // Where the start fits, every frame has one scale and place, found by
 // fitanimation().
 render::RenderRequest frameOf(const AnimationRequest& animation, int k);
+// The same between frames, at `position` (k + j / blur for a sub-frame):
+// the share of the turn position / frames, or the path at `position`. At a
+// whole position, frameOf's request.
+render::RenderRequest frameAt(const AnimationRequest& animation, double position);
 
 // Told each frame, in order, as it is made; what it throws calls the
 // animation off and comes out of makeAnimation. It may hand the frame to

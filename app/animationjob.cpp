@@ -96,7 +96,9 @@ void streamFrames(const cli::CommandLine& line, const animate::AnimationRequest&
             endSignals::throwIfCaught();
             // How it was made, in each frame: what --render of it writes.
             made.setText("Software", render::software());
-            made.setText(std::string(render::recipeKey), render::recipeOf(request));
+            // A blurred frame is no one picture's: it keeps no recipe.
+            if (animation.blur == 1)
+                made.setText(std::string(render::recipeKey), render::recipeOf(request));
             stream.write(imagefile::encode(made, line.format));
         },
         progressAndSignals(progress), [] { endSignals::throwIfCaught(); });
@@ -141,7 +143,10 @@ void writeFrames(const cli::CommandLine& line, const animate::AnimationRequest& 
                     } else {
                         picture::Image picture = std::move(frame.picture);
                         picture.setText("Software", render::software());
-                        picture.setText(std::string(render::recipeKey), render::recipeOf(request));
+                        // A blurred frame is no one picture's: it keeps no
+                        // recipe.
+                        if (animation.blur == 1)
+                            picture.setText(std::string(render::recipeKey), render::recipeOf(request));
                         bytes = imagefile::encode(picture, line.format);
                     }
                 } catch (const files::WriteError& why) {

@@ -11,8 +11,10 @@
 #include "optionhelp.h"
 #include "optionparser.h"
 #include "optiontable.h"
+#include "pathoptions.h"
 #include "scanline.h"
 #include "standardoutput.h"
+#include "stereooptions.h"
 #include "utf8text.h"
 
 #include "imagefile/formats.h"
@@ -398,6 +400,10 @@ orbitplot::Checked<std::string, CommandLine> animationAsked(const GivenWords& wo
                                .arg(animation.frames));
     }
     animation.grow = words.isSet(optionNames::grow);
+    if (const std::string why = pathAsked(words, animation); !why.empty())
+        return refused(why);
+    if (const std::string why = blurAsked(words, animation); !why.empty())
+        return refused(why);
     if (words.isSet(optionNames::frameRange)) {
         const std::string text = words.value(optionNames::frameRange);
         const std::vector<std::string> ends = split(text, ':');
@@ -622,6 +628,10 @@ orbitplot::Checked<std::string, CommandLine> pictureAsked(const GivenWords& word
                            .arg(option->name, words.value(named::colourBy)));
     if (request.supersample > 1 && !request.density && request.background.alpha() < 255)
         return refused("--supersample blends the orbit over an opaque background, not transparent");
+    if (const std::string why = stereoAsked(words, request, line.strips, words.isSet(named::frames),
+                                              line.what == CommandLine::Action::Explore);
+        !why.empty())
+        return refused(why);
     line.formatAsked = words.value(named::format);
     line.formatGiven = words.isSet(named::format);
     if (const Option* option = needing(words, Frames); option && !words.isSet(named::frames))

@@ -86,6 +86,24 @@ constexpr Option table[] = {
      .help = "With --frames: frame k shows the orbit's first k/n of the steps.",
      .modes = Render,
      .needs = Frames},
+    {.name = optionNames::path,
+     .valueName = "file",
+     .help = "With --frames: each frame's view, pan, zoom and map from the key frames in <file>, one a "
+             "line: a frame number, then any of theta=, phi=, rho= (degrees), pan=X,Y, zoom=Z (times "
+             "--scale), a map parameter NAME=VALUE and ease=linear or ease=smooth (toward the next key "
+             "frame); what a key frame leaves out is the one's before it, # begins a comment. Between "
+             "key frames a and b, frame k takes a + (b - a) s, s = t or 3t^2 - 2t^3 (smooth), t = (k - "
+             "a's frame) / (b's frame - a's frame).",
+     .modes = Render,
+     .needs = Frames},
+    {.name = optionNames::motionBlur,
+     .valueName = "k",
+     .help = "With --frames: each frame the coverage of <k> sub-frames, 1 to 64, from it towards the next "
+             "(sub-frame j of frame f at f + j/k of the turn or the path): every pixel any of them draws "
+             "on, in the colour of the first that does; with --density, their visits summed and shaded "
+             "once (1). Not with --grow nor --colour-by, nor with --density and --supersample or --smooth.",
+     .modes = Render,
+     .needs = Frames},
     {.name = optionNames::frameRange,
      .valueName = "a:b",
      .help = "With --frames: make only frames <a> to <b> of them, to split an animation over machines.",
@@ -170,6 +188,21 @@ constexpr Option table[] = {
              "(black).",
      .inRecipe = true,
      .modes = picture},
+    {.name = optionNames::stereo,
+     .valueName = "layout",
+     .help = "With --render: two views in one picture, each eye's the view turned about the picture's "
+             "vertical axis (theta's), the left eye's by -<degrees>/2 of --eye-angle and the right "
+             "eye's by +<degrees>/2: anaglyph (red from the left eye, green and blue from the right, "
+             "for red-cyan glasses), side-by-side (left eye left) or cross (right eye left, for "
+             "crossed eyes), the last two twice as wide; the explorer shows the anaglyph (key A).",
+     .inRecipe = true,
+     .modes = picture},
+    {.name = optionNames::eyeAngle,
+     .valueName = "degrees",
+     .help = "With --stereo: the angle between the two eyes' views, above 0 and at most 45 (4).",
+     .inRecipe = true,
+     .modes = picture,
+     .needs = StereoPair},
     {.name = optionNames::strips,
      .valueName = "n",
      .help = "With --render: draw the PNG in <n> horizontal strips, written as they come; chosen by "

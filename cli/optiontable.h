@@ -36,6 +36,8 @@ inline constexpr std::string_view gamma = nameOf(render::optionNames::gamma);
 inline constexpr std::string_view depth = nameOf(render::optionNames::depth);
 inline constexpr std::string_view supersample = nameOf(render::optionNames::supersample);
 inline constexpr std::string_view smooth = nameOf(render::optionNames::smooth);
+inline constexpr std::string_view stereo = nameOf(render::optionNames::stereo);
+inline constexpr std::string_view eyeAngle = nameOf(render::optionNames::eyeAngle);
 inline constexpr std::string_view set = nameOf(render::optionNames::set);
 inline constexpr std::string_view help = "help";
 inline constexpr std::string_view version = "version";
@@ -45,6 +47,8 @@ inline constexpr std::string_view format = "format";
 inline constexpr std::string_view frames = "frames";
 inline constexpr std::string_view turn = "turn";
 inline constexpr std::string_view grow = "grow";
+inline constexpr std::string_view path = "path";
+inline constexpr std::string_view motionBlur = "motion-blur";
 inline constexpr std::string_view frameRange = "frame-range";
 inline constexpr std::string_view threads = "threads";
 inline constexpr std::string_view fps = "fps";
@@ -84,6 +88,7 @@ enum Need : unsigned {
     Density = 1u << 0, // --density
     Frames = 1u << 1,  // --frames
     Video = 1u << 2,   // --frames written to a video
+    StereoPair = 1u << 3, // --stereo
 };
 
 // One of the program's options, as the command line, its --help and the

@@ -2,6 +2,7 @@
 
 #include "plan.h"
 #include "projection.h"
+#include "stereo.h"
 #include "strips.h"
 #include "supersample.h"
 
@@ -56,6 +57,10 @@ void FrameMaker::project(const Plan& plan, const KeptStates& kept, const std::op
 picture::Image FrameMaker::frame(const RenderRequest& request, const KeptStates& kept,
                                  const std::function<void()>& check)
 {
+    if (isStereo(request)) {
+        const picture::Image left = frame(eyeOf(request, Eye::Left), kept, check);
+        return stereoPicture(left, frame(eyeOf(request, Eye::Right), kept, check), request.stereo.layout);
+    }
     if (drawnFinely(request))
         return renderFinely(
             request, check ? RenderProgress([&check](std::int64_t, std::int64_t) { check(); }) : RenderProgress{},
@@ -79,6 +84,10 @@ picture::Image FrameMaker::frame(const RenderRequest& request, const KeptStates&
 
 TwipsBounds FrameMaker::bounds(const RenderRequest& request, const KeptStates& kept)
 {
+    if (isStereo(request)) {
+        const TwipsBounds left = bounds(eyeOf(request, Eye::Left), kept);
+        return unionOf(left, bounds(eyeOf(request, Eye::Right), kept));
+    }
     if (m_crew.size() == 1)
         return boundsOfStates(prefix(request, kept), viewOf(request));
     RenderRequest plain = request;

@@ -172,8 +172,8 @@ IndexedFrame::~IndexedFrame() = default;
 
 bool IndexedFrame::suits(const RenderRequest& request)
 {
-    return !request.fit && request.depth == 8 && !byMeans(request) && request.background.alpha() == 255 &&
-           !drawnFinely(request);
+    return !request.fit && request.stereo.layout == StereoLayout::None && request.depth == 8 && !byMeans(request) &&
+           request.background.alpha() == 255 && !drawnFinely(request);
 }
 
 void IndexedFrame::markPoints(const Plan& plan, const Placement& place, const KeptStates& kept,

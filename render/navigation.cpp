@@ -1,4 +1,5 @@
 #include "navigation.h"
+#include "stereo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,8 @@ RenderRequest turned(RenderRequest request, double theta, double phi, double rho
 
 RenderRequest fittedTo(RenderRequest request, const TwipsBounds& bounds)
 {
+    if (isStereo(request))
+        return fittedStereo(request, bounds, bounds);
     // The picture keeps its size whatever the scale becomes.
     request.size = pictureSize(request);
     request.fit = false;

@@ -1,5 +1,7 @@
 #include "recipe.h"
 
+#include "stereo.h"
+
 #include "orbit/mapparameters.h"
 
 #include <charconv>
@@ -77,6 +79,9 @@ std::vector<std::string> optionsOf(const RenderRequest& request)
     }
     if (request.supersample > 1)
         add({dashed(option::supersample), std::to_string(request.supersample)});
+    if (isStereo(request))
+        add({dashed(option::stereo), std::string(stereoName(request.stereo.layout)), dashed(option::eyeAngle),
+             exactly(request.stereo.eyeAngle)});
     std::vector<std::string> parameters;
     for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i)
         if (orbit::differsFromDefault(request.map, i))

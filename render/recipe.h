@@ -35,6 +35,8 @@ inline constexpr std::string_view gamma("gamma");
 inline constexpr std::string_view depth("depth");
 inline constexpr std::string_view supersample("supersample");
 inline constexpr std::string_view smooth("smooth");
+inline constexpr std::string_view stereo("stereo");
+inline constexpr std::string_view eyeAngle("eye-angle");
 inline constexpr std::string_view set("set");
 } // namespace optionNames
 

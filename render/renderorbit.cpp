@@ -7,6 +7,7 @@
 #include "placement.h"
 #include "plan.h"
 #include "projection.h"
+#include "stereo.h"
 #include "supersample.h"
 
 #include "canvas/canvasimage.h"
@@ -88,6 +89,8 @@ picture::Image drawWhole(const Plan& plan, const Placement& place, const RenderP
 
 picture::Image renderOrbit(const RenderRequest& request, const RenderProgress& progress)
 {
+    if (isStereo(request))
+        return renderStereo(request, progress);
     if (drawnFinely(request))
         return renderFinely(request, progress);
     const Plan plan(request);

@@ -47,7 +47,8 @@ picture::Size frameSize(double scale)
 
 picture::Size pictureSize(const RenderRequest& request)
 {
-    return request.size.isEmpty() ? frameSize(request.scale) : request.size;
+    const picture::Size one = request.size.isEmpty() ? frameSize(request.scale) : request.size;
+    return sideBySide(request.stereo.layout) ? picture::Size(2 * one.width(), one.height()) : one;
 }
 
 } // namespace render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shading/densitystyle.h"
+#include "stereolayout.h"
 
 #include "orbit/mapparameters.h"
 #include "orbit/view.h"
@@ -87,6 +88,7 @@ struct RenderRequest {
     // A density picture's counts spread up to this many pixels where they
     // are few (shading/smoothing.h). 0: none.
     int smooth = 0;
+    Stereo stereo{};            // two views in one picture, or one
 };
 
 // The steps a request skips: never more than it walks.
@@ -107,7 +109,8 @@ orbit::ViewFields viewOf(const RenderRequest& request);
 // The size of the window's frame at `scale`: 1520 x 1080 pixels at 1.
 picture::Size frameSize(double scale);
 
-// The size of the picture that `request` asks for.
+// The size of the picture that `request` asks for: of both eyes' views
+// side by side, twice as wide.
 picture::Size pictureSize(const RenderRequest& request);
 
 // Told every million steps or so how far the render has come. Whatever it

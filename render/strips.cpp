@@ -252,7 +252,8 @@ int stripsFor(const RenderRequest& request, const StripBudget& budget)
 {
     const picture::Size size = pictureSize(request);
     const std::int64_t pixels = std::int64_t(size.width()) * size.height();
-    if (pixels <= wholePixels)
+    // A stereo picture is made whole, from its two eyes' pictures.
+    if (pixels <= wholePixels || request.stereo.layout != StereoLayout::None)
         return 1;
     // Bands small enough that a crew's worth are drawn at once within the
     // budget.

@@ -32,6 +32,8 @@ void addExplorerMenus(QMainWindow& window, const ExplorerActions& actions)
     entry(file, QStringLiteral("&Open a recipe picture..."), QKeySequence(Qt::CTRL | Qt::Key_O), actions.open);
     entry(file, QStringLiteral("&Save the picture..."), QKeySequence(Qt::CTRL | Qt::Key_S), actions.save);
     entry(file, QStringLiteral("&Export the orbit's points..."), QKeySequence(Qt::CTRL | Qt::Key_E), actions.exportData);
+    entry(file, QStringLiteral("Add the view as a &key frame"), QKeySequence(Qt::Key_K), actions.addKeyFrame);
+    entry(file, QStringLiteral("Save the camera &path..."), QKeySequence(Qt::CTRL | Qt::Key_K), actions.savePath);
     entry(file, QStringLiteral("&Copy the command"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
           actions.copyCommand);
     file->addSeparator();
@@ -43,6 +45,13 @@ void addExplorerMenus(QMainWindow& window, const ExplorerActions& actions)
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     entry(view, QStringLiteral("&Density"), QKeySequence(Qt::Key_D), actions.density);
+    entry(view, QStringLiteral("&Anaglyph (red-cyan)"), QKeySequence(Qt::Key_A), [actions] {
+        actions.change([](render::RenderRequest now) {
+            now.stereo.layout = now.stereo.layout == render::StereoLayout::Anaglyph ? render::StereoLayout::None
+                                                                                    : render::StereoLayout::Anaglyph;
+            return now;
+        });
+    });
     QMenu* colours = view->addMenu(QStringLiteral("&Colour map"));
     for (const shading::ColourMap& map : shading::colourMaps()) {
         const shading::ColourMap* chosen = &map;

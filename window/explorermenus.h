@@ -16,6 +16,7 @@ namespace window {
 struct ExplorerActions {
     using Change = std::function<render::RenderRequest(render::RenderRequest now)>;
     std::function<void()> open, save, exportData, copyCommand, quit;
+    std::function<void()> addKeyFrame, savePath; // a camera path of the views shown
     std::function<void()> undo, redo;
     std::function<void()> density, fit, reset;
     std::function<void(const Change&)> change; // a picture option

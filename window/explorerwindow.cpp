@@ -13,6 +13,7 @@
 
 #include "files/failure.h"
 #include "files/safewrite.h"
+#include "orbit/mapparameters.h"
 
 #include "datafile/exportorbit.h"
 #include "errors/errors.h"
@@ -131,6 +132,8 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
     actions.save = [this] { save(); };
     actions.copyCommand = [this] { copyCommand(); };
     actions.exportData = [this] { exportData(); };
+    actions.addKeyFrame = [this] { addKeyFrame(); };
+    actions.savePath = [this] { savePath(); };
     actions.quit = [this] { close(); };
     actions.undo = [this] { undo(); };
     actions.redo = [this] { redo(); };
@@ -222,6 +225,8 @@ QString ExplorerWindow::controls()
         "Arrows: turn by 5 degrees (with Shift: 1)\n"
         "+ and -: zoom\n"
         "D: density shading on or off\n"
+        "A: the red-cyan anaglyph on or off, two views 4 degrees apart (--stereo anaglyph)\n"
+        "K: the view as the camera path's next key frame (Ctrl+K saves the path for --path)\n"
         "R: back to the starting view and map\n"
         "F2: the parameter panel: a slider and an exact field for each of the map's parameters\n"
         "F3: the view panel: the view's exact angles, zoom, pan and steps, and the picture's options\n"
@@ -325,6 +330,10 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event)
         }
         return;
     }
+    case Qt::Key_K:
+        if (event->modifiers() & Qt::ControlModifier)
+            return QMainWindow::keyPressEvent(event);
+        return addKeyFrame();
     case Qt::Key_Question:
         return showHelp();
     default:
@@ -569,6 +578,69 @@ void ExplorerWindow::exportTo(const QString& path, std::function<void(const QStr
         m_exportDone = true;
         QMetaObject::invokeMethod(this, [tell, why] { tell(why); }, Qt::QueuedConnection);
     });
+}
+
+namespace {
+
+// The text of a path file that --path reads back as `views`, one key frame
+// each, `spacing` frames apart from frame 1: each view's angles, pan, zoom
+// (its scale over `start`'s) and map, every value exactly.
+std::string pathText(const std::vector<render::RenderRequest>& views, const render::RenderRequest& start,
+                     int spacing)
+{
+    std::string text = "# frame, view angles, pan, zoom (times --scale " + orbit::exactText(start.scale) +
+                       ") and map of each key frame\n";
+    for (std::size_t k = 0; k < views.size(); ++k) {
+        const render::RenderRequest& view = views[k];
+        text += std::to_string(1 + std::int64_t(k) * spacing) + " theta=" + orbit::exactText(view.theta) +
+                " phi=" + orbit::exactText(view.phi) + " rho=" + orbit::exactText(view.rho) +
+                " pan=" + std::to_string(view.pan.x()) + ',' + std::to_string(view.pan.y()) +
+                " zoom=" + orbit::exactText(view.scale / start.scale);
+        for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i)
+            text += ' ' + std::string(orbit::parameterNames[i]) + '=' +
+                    orbit::exactText(orbit::parameterAt(view.map, i));
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+void ExplorerWindow::addKeyFrame()
+{
+    m_keyFrames.push_back(m_shown);
+    m_status->setText(QStringLiteral("Key frame %1 of the camera path, at frame %2")
+                          .arg(m_keyFrames.size())
+                          .arg(1 + (int(m_keyFrames.size()) - 1) * keyFrameSpacing));
+}
+
+QString ExplorerWindow::savePathTo(const QString& path) const
+{
+    if (m_keyFrames.empty())
+        return QStringLiteral("there is no key frame yet; K adds the view shown");
+    try {
+        files::writeBytes(pathText(m_keyFrames, m_start, keyFrameSpacing), QFile::encodeName(path).toStdString(), {});
+    } catch (const files::WriteError& why) {
+        return QString::fromUtf8(why.what());
+    }
+    return {};
+}
+
+void ExplorerWindow::savePath()
+{
+    QSettings kept = settings();
+    const QString folder = kept.value(QStringLiteral("explorer/folder")).toString();
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save the camera path"),
+        folder.isEmpty() ? QStringLiteral("orbit.path") : QDir(folder).filePath(QStringLiteral("orbit.path")));
+    if (path.isEmpty())
+        return;
+    kept.setValue(QStringLiteral("explorer/folder"), QFileInfo(path).absolutePath());
+    if (const QString why = savePathTo(path); !why.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("orbitplot"), why);
+        return;
+    }
+    m_status->setText(QStringLiteral("Saved %1").arg(path));
 }
 
 void ExplorerWindow::exportData()

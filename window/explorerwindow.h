@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -67,6 +68,15 @@ public:
     // its own; `done` is told on this thread, with empty or why not.
     void exportTo(const QString& path, std::function<void(const QString& why)> done = {});
 
+    // The views kept as key frames (key K), and the camera path of them
+    // written to `path` through the safe writer, as --path reads it: empty,
+    // or why not.
+    const std::vector<render::RenderRequest>& keyFrames() const { return m_keyFrames; }
+    void addKeyFrame();
+    QString savePathTo(const QString& path) const;
+    // Frames of an animation between one key frame and the next.
+    static constexpr int keyFrameSpacing = 30;
+
     // Opens the recipe PNG at `path`: its view, map and options shown.
     // Empty, or why not.
     QString openRecipe(const QString& path);
@@ -104,6 +114,7 @@ private:
     void zoomAbout(double factor, QPointF at);
     void resized();
     void save();
+    void savePath();
     void copyCommand();
     void showHelp();
     void showStatus();
@@ -121,6 +132,7 @@ private:
     orbit::MapParameters m_walkedMap; // the orbit last asked for
     std::int64_t m_walkedSteps;
     ExplorerHistory m_history;
+    std::vector<render::RenderRequest> m_keyFrames;
     ParameterPanel* m_parameters;
     ViewPanel* m_viewPanel;
     QProgressBar* m_progress;

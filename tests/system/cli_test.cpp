@@ -28,6 +28,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
@@ -142,6 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "--frames takes a whole number from 2 to 100000, not '1'"},
         commandcase{"frames_too_many", {"--render", "f-%d.png", "--frames", "100001"}, nullptr, 2,
                     "--frames takes a whole number from 2"},
+        commandcase{"blurred_density_supersampled",
+                    {"--render", "f-%d.png", "--frames", "2", "--density", "--supersample", "2", "--motion-blur", "2"},
+                    nullptr, 2, "--motion-blur with --density sums the sub-frames' visits on the picture's own pixels"},
+        commandcase{"blurred_density_smoothed",
+                    {"--render", "f-%d.png", "--frames", "2", "--density", "--smooth", "3", "--motion-blur", "2"},
+                    nullptr, 2, "does not go with --supersample or --smooth"},
         commandcase{"turn_about_no_axis", {"--render", "f-%d.png", "--frames", "3", "--turn", "yaw:30"}, nullptr, 2,
                     "--turn takes AXIS:DEGREES, the axis theta, phi or rho and a finite number, not 'yaw:30'"},
         commandcase{"turn_twice", {"--render", "f-%d.png", "--frames", "3", "--turn", "phi:3", "--turn", "phi:4"},
@@ -263,6 +271,22 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"fit_and_scale", {"--render", "a.png", "--fit", "--scale", "2"}, nullptr, 2,
                     "--fit chooses the scale itself; give --fit or --scale, not both"},
         commandcase{"plain_without_render", {"--plain"}, nullptr, 2, "--plain goes with --render"},
+        commandcase{"stereo_unknown", {"--render", "a.png", "--stereo", "red-green"}, nullptr, 2,
+                    "--stereo takes anaglyph, side-by-side or cross, not 'red-green'"},
+        commandcase{"stereo_in_the_explorer", {"--explore", "--stereo", "cross"}, nullptr, 2,
+                    "the explorer shows --stereo anaglyph only, not cross"},
+        commandcase{"eye_angle_alone", {"--render", "a.png", "--eye-angle", "3"}, nullptr, 2,
+                    "--eye-angle goes with --stereo"},
+        commandcase{"eye_angle_zero", {"--render", "a.png", "--stereo", "cross", "--eye-angle", "0"}, nullptr, 2,
+                    "--eye-angle takes a number of degrees above 0 and at most 45, not '0'"},
+        commandcase{"eye_angle_too_wide", {"--render", "a.png", "--stereo", "cross", "--eye-angle", "46"}, nullptr, 2,
+                    "not '46'"},
+        commandcase{"stereo_in_strips", {"--render", "a.png", "--stereo", "anaglyph", "--strips", "2"}, nullptr, 2,
+                    "--strips does not go with --stereo, whose picture is made whole"},
+        commandcase{"anaglyph_transparent", {"--render", "a.png", "--stereo", "anaglyph", "--background",
+                    "transparent"}, nullptr, 2, "--background transparent does not go with --stereo anaglyph"},
+        commandcase{"stereo_too_wide", {"--render", "a.png", "--stereo", "side-by-side", "--size", "40000x100"},
+                    nullptr, 2, "--stereo side-by-side makes a picture 80000 pixels wide, and 65535 is the most"},
         commandcase{"colours_unknown", {"--render", "a.png", "--density", "--colours", "pink"}, nullptr, 2,
                     "--colours takes one of ember, fire, ice, grey, viridis, magma, inferno, twilight, not 'pink'"},
         commandcase{"shade_unknown", {"--render", "a.png", "--density", "--shade", "cubic"}, nullptr, 2,
@@ -722,6 +746,13 @@ TEST(RenderCommand, FitFillsThePictureWithTheOrbit)
     }
 }
 
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 QByteArray bytesof(const QString& path)
 {
     QFile file(path);
@@ -741,7 +772,10 @@ TEST(RenderCommand, TheRecipeInsideMakesThePictureAgain)
           QStringList{"--steps", "5000", "--background", "navy"},
           QStringList{"--steps", "5000", "--density", "--colour-by", "depth", "--view", "10,20,30"},
           QStringList{"--steps", "5000", "--density", "--depth", "16", "--shade", "eqhist"},
-          QStringList{"--steps", "5000", "--size", "400x300", "--scale", "20.25", "--pan", "-2200,-900"}}) {
+          QStringList{"--steps", "5000", "--size", "400x300", "--scale", "20.25", "--pan", "-2200,-900"},
+          QStringList{"--steps", "5000", "--scale", "0.25", "--stereo", "anaglyph"},
+          QStringList{"--steps", "5000", "--density", "--size", "200x100", "--fit", "--stereo", "cross", "--eye-angle",
+                      "0.1"}}) {
         QTemporaryDir dir;
         const outcome first = run(QStringList{"--render", "first.png"} + options, dir.path());
         ASSERT_EQ(first.status, 0) << first.err.toStdString();
@@ -993,6 +1027,254 @@ TEST(Animation, FinerFramesAreTheRendersOfTheirViewsAndSteps)
                   .status,
               0);
     EXPECT_EQ(bytesof(dir.filePath("grow-2.png")), bytesof(dir.filePath("grown.png")));
+}
+
+// A stereo animation's frame k is --render --stereo of that frame's view,
+// fitted or not, as numbered files and as a stream.
+TEST(Animation, StereoFramesAreTheStereoRendersOfTheirViews)
+{
+    QTemporaryDir dir;
+    for (const QStringList& stereo : {QStringList{"--stereo", "anaglyph"},
+                                      QStringList{"--stereo", "side-by-side", "--eye-angle", "7.5", "--density"}}) {
+        SCOPED_TRACE(stereo.join(' ').toStdString());
+        const QStringList frames = QStringList{"--frames", "4", "--turn", "theta:90", "--steps", "20000", "--view",
+                                               "10,20,30", "--scale", "0.25"} + stereo;
+        const outcome made = run(QStringList{"--render", "eyes-%d.png"} + frames, dir.path());
+        ASSERT_EQ(made.status, 0) << made.err.toStdString();
+        for (const auto& [k, view] : {std::pair{1, "32.5,20,30"}, std::pair{4, "100,20,30"}}) {
+            ASSERT_EQ(run(QStringList{"--render", "view.png", "--steps", "20000", "--view", view, "--scale", "0.25"} +
+                              stereo,
+                          dir.path())
+                          .status,
+                      0);
+            EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("eyes-%1.png").arg(k))), bytesof(dir.filePath("view.png")))
+                << "frame " << k;
+        }
+    }
+    // Fitted: every frame of the animation at one scale and place, which
+    // its recipe keeps.
+    const QStringList fitted{"--frames", "3", "--turn", "phi:60", "--steps", "20000", "--fit", "--size", "160x100",
+                             "--stereo", "cross"};
+    ASSERT_EQ(run(QStringList{"--render", "fit-%d.png"} + fitted, dir.path()).status, 0);
+    const outcome streamed = run(QStringList{"--render", "-", "--format", "png"} + fitted, dir.path());
+    ASSERT_EQ(streamed.status, 0) << streamed.err.toStdString();
+    QByteArray files;
+    for (int k = 1; k <= 3; ++k) {
+        const QImage frame(dir.filePath(QStringLiteral("fit-%1.png").arg(k)));
+        EXPECT_EQ(frame.size(), QSize(320, 100));
+        files += bytesof(dir.filePath(QStringLiteral("fit-%1.png").arg(k)));
+        ASSERT_EQ(run({"--render", "again.png", "--recipe", QStringLiteral("fit-%1.png").arg(k)}, dir.path()).status, 0);
+        EXPECT_EQ(bytesof(dir.filePath("again.png")), bytesof(dir.filePath(QStringLiteral("fit-%1.png").arg(k))));
+    }
+    EXPECT_EQ(streamed.out, files);
+}
+
+// The value a path gives between two key frames: a + (b - a) s, s the
+// share t of the way, or smooth, 3t^2 - 2t^3.
+double eased(double a, double b, double t, bool smooth)
+{
+    return a == b ? a : a + (b - a) * (smooth ? t * t * (3 - 2 * t) : t);
+}
+
+QString exact(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+// A path's frame k is --render of the view, place, scale and map the path
+// gives it, computed here from its key frames, at the start's size.
+TEST(Animation, APathsFramesAreTheRendersOfItsEasedValues)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("flight.path"), "# key frames of a short flight\n"
+                                     "1 theta=0 phi=0 ease=smooth\n"
+                                     "\n"
+                                     "5 theta=90 zoom=2 pan=100,-50   # then at an even pace\n"
+                                     "8 phi=30 gain=0.9 rho=-15\n");
+    const outcome made = run({"--render", "path-%d.png", "--frames", "9", "--path", "flight.path", "--steps", "20000",
+                              "--scale", "0.25", "--view", "0,0,5"},
+                             dir.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    struct framecase {
+        int k;
+        double theta, phi, rho, zoom, panx, pany, gain;
+    };
+    const double third = 1.0 / 4, half = 2.0 / 4;
+    for (const framecase c : {
+             framecase{1, 0, 0, 5, 1, 0, 0, 0.85},
+             framecase{2, eased(0, 90, third, true), 0, 5, eased(1, 2, third, true), eased(0, 100, third, true),
+                       eased(0, -50, third, true), 0.85},
+             framecase{3, eased(0, 90, half, true), 0, 5, eased(1, 2, half, true), eased(0, 100, half, true),
+                       eased(0, -50, half, true), 0.85},
+             framecase{5, 90, 0, 5, 2, 100, -50, 0.85},
+             framecase{6, 90, eased(0, 30, 1.0 / 3, false), eased(5, -15, 1.0 / 3, false), 2, 100, -50,
+                       eased(0.85, 0.9, 1.0 / 3, false)},
+             framecase{9, 90, 30, -15, 2, 100, -50, 0.9},
+         }) {
+        QStringList line{"--render", "one.png", "--steps", "20000", "--size", "380x270", "--view",
+                         exact(c.theta) + "," + exact(c.phi) + "," + exact(c.rho), "--scale", exact(0.25 * c.zoom),
+                         "--pan", QStringLiteral("%1,%2").arg(std::lround(c.panx)).arg(std::lround(c.pany))};
+        if (c.gain != 0.85)
+            line << "--set" << "gain=" + exact(c.gain);
+        const outcome one = run(line, dir.path());
+        ASSERT_EQ(one.status, 0) << one.err.toStdString();
+        ASSERT_FALSE(bytesof(dir.filePath("one.png")).isEmpty());
+        EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("path-%1.png").arg(c.k))), bytesof(dir.filePath("one.png")))
+            << "frame " << c.k << ": " << line.join(' ').toStdString();
+    }
+}
+
+// The coverage of `subs`, as motion blur makes a frame of them: each pixel
+// the first's, in order, that is not the background's.
+QImage covered(const QList<QImage>& subs, QRgb background)
+{
+    QImage made = subs.front().convertToFormat(QImage::Format_RGB32);
+    for (const QImage& each : subs.mid(1)) {
+        const QImage sub = each.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < made.height(); ++y)
+            for (int x = 0; x < made.width(); ++x)
+                if (made.pixel(x, y) == background)
+                    made.setPixel(x, y, sub.pixel(x, y));
+    }
+    return made;
+}
+
+// A blurred frame k is the coverage of its sub-frames at k + j / K, each
+// rendered here on its own from the view the test works out; one sub-frame
+// is no blur at all.
+TEST(Animation, MotionBlurCoversTheSubFramesRenderedApart)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("turn.path"), "1 theta=10 phi=5\n4 theta=70 phi=-25 ease=smooth\n");
+    struct blurcase {
+        const char* name;
+        QStringList animation;
+        // The view of the sub-frame at `position`.
+        std::function<QString(double)> view;
+        QStringList picture;
+    };
+    const blurcase cases[] = {
+        {"turntable", {"--turn", "theta:90", "--view", "0,20,0"},
+         [](double position) { return exact(0 + 90 * (position / 4)) + ",20,0"; }, {}},
+        {"path", {"--path", "turn.path"},
+         [](double position) {
+             const double t = std::min(1.0, (position - 1) / 3);
+             return exact(10 + (70 - 10) * t) + "," + exact(5 + (-25 - 5) * t) + ",0";
+         },
+         {"--size", "380x270"}},
+        {"background", {"--turn", "rho:-40", "--background", "navy", "--plain"},
+         [](double position) { return "0,0," + exact(0 + -40 * (position / 4)); }, {"--background", "navy", "--plain"}},
+    };
+    for (const blurcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList frames =
+            QStringList{"--frames", "4", "--steps", "20000", "--scale", "0.25"} + c.animation;
+        ASSERT_EQ(run(QStringList{"--render", "plain-%d.png"} + frames, dir.path()).status, 0);
+        ASSERT_EQ(run(QStringList{"--render", "one-%d.png", "--motion-blur", "1"} + frames, dir.path()).status, 0);
+        const outcome blurred = run(QStringList{"--render", "blur-%d.png", "--motion-blur", "3"} + frames, dir.path());
+        ASSERT_EQ(blurred.status, 0) << blurred.err.toStdString();
+        const QRgb background = QColor(c.picture.contains("navy") ? "navy" : "black").rgb();
+        for (const int k : {1, 3, 4}) {
+            EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("one-%1.png").arg(k))),
+                      bytesof(dir.filePath(QStringLiteral("plain-%1.png").arg(k))))
+                << "frame " << k;
+            QList<QImage> subs;
+            for (int j = 0; j < 3; ++j) {
+                const double position = double(k) + double(j) / double(3);
+                const outcome sub = run(QStringList{"--render", "sub.png", "--steps", "20000", "--scale", "0.25",
+                                                    "--view", c.view(position)} +
+                                            c.picture,
+                                        dir.path());
+                ASSERT_EQ(sub.status, 0) << sub.err.toStdString();
+                subs << QImage(dir.filePath("sub.png"));
+                ASSERT_FALSE(subs.back().isNull());
+            }
+            // Past the path's last key frame, every sub-frame is the last's.
+            if (k < 4 || c.animation.front() != "--path") {
+                ASSERT_NE(subs[0], subs[2]) << "the sub-frames of frame " << k << " see alike";
+            }
+            const QImage made = QImage(dir.filePath(QStringLiteral("blur-%1.png").arg(k))).convertToFormat(QImage::Format_RGB32);
+            EXPECT_TRUE(made == covered(subs, background)) << "frame " << k;
+            EXPECT_EQ(QImageReader(dir.filePath(QStringLiteral("blur-%1.png").arg(k))).text("orbitplot-recipe"),
+                      QString());
+        }
+    }
+    const outcome means = run({"--render", "d-%d.png", "--frames", "2", "--density", "--colour-by", "depth",
+                               "--motion-blur", "2"},
+                              dir.path());
+    EXPECT_EQ(means.status, 2);
+    EXPECT_TRUE(means.err.contains("--motion-blur sums the sub-frames' visits, and does not go with --colour-by"));
+    put(dir.filePath("zoom.path"), "1\n2 zoom=2\n");
+    const outcome zoomed = run({"--render", "d-%d.png", "--frames", "2", "--density", "--path", "zoom.path",
+                                "--motion-blur", "2"},
+                               dir.path());
+    EXPECT_EQ(zoomed.status, 2);
+    EXPECT_TRUE(zoomed.err.contains("--motion-blur with --density sums counts on one scale and place"));
+    // A density frame of one sub-frame is the frame.
+    const QStringList dense{"--frames", "3", "--turn", "theta:60", "--density", "--steps", "20000", "--scale", "0.25"};
+    ASSERT_EQ(run(QStringList{"--render", "dense-%d.png"} + dense, dir.path()).status, 0);
+    ASSERT_EQ(run(QStringList{"--render", "dense1-%d.png", "--motion-blur", "1"} + dense, dir.path()).status, 0);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(bytesof(dir.filePath(QStringLiteral("dense1-%1.png").arg(k))),
+                  bytesof(dir.filePath(QStringLiteral("dense-%1.png").arg(k))));
+    const outcome many = run({"--render", "d-%d.png", "--frames", "2", "--motion-blur", "65"}, dir.path());
+    EXPECT_EQ(many.status, 2);
+    EXPECT_TRUE(many.err.contains("--motion-blur takes a whole number of sub-frames from 1 to 64, not '65'"));
+}
+
+// A path file is data, read strictly: a line it cannot take is refused
+// naming the file and the line, before any frame is made.
+TEST(Animation, APathRefusesWhatItCannotTake)
+{
+    using namespace std::literals;
+    struct badcase {
+        std::string_view text;
+        const char* says;
+    };
+    for (const badcase c : {
+             badcase{"1 theta=0\n2 theta=ten\n", "the path bad.path line 2: theta takes a finite number of degrees, "
+                                                  "not 'ten'"},
+             badcase{"0 theta=1\n", "the path bad.path line 1: a key frame begins with its frame number, from 1 to 4, "
+                                    "not '0'"},
+             badcase{"5 theta=1\n", "line 1: a key frame begins with its frame number, from 1 to 4, not '5'"},
+             badcase{"3\n2\n", "line 2: frame 2 comes after frame 3; key frames go in the order of their frames"},
+             badcase{"# nothing\n\n", "the path bad.path holds no key frame"},
+             badcase{"1 render=x.png\n", "line 1: knows theta, phi, rho, pan, zoom, ease and the map's parameters, not "
+                                         "'render'"},
+             badcase{"1 theta\n", "line 1: takes NAME=VALUE after the frame number, not 'theta'"},
+             badcase{"1 theta=1 theta=2\n", "line 1: theta is given more than once"},
+             badcase{"1 zoom=0\n", "line 1: zoom takes a number above 0"},
+             badcase{"1 zoom=2000\n", "line 1: zoom takes a number above 0"},
+             badcase{"1 pan=1\n", "line 1: pan takes two whole numbers of pixels"},
+             badcase{"1 ease=bouncy\n", "line 1: ease takes linear or smooth, not 'bouncy'"},
+             badcase{"1\n2 steepness=1e300\n", "the path bad.path line 2: "},
+             badcase{"1 theta=1\0\n"sv, "the path bad.path is not text"},
+         }) {
+        SCOPED_TRACE(std::string(c.text));
+        QTemporaryDir dir;
+        put(dir.filePath("bad.path"), QByteArray(c.text.data(), qsizetype(c.text.size())));
+        const outcome o = run({"--render", "f-%d.png", "--frames", "4", "--path", "bad.path", "--steps", "1000"},
+                              dir.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.err.contains(QString::fromLatin1(c.says))) << o.err.toStdString();
+        EXPECT_EQ(entries(dir.path()), QStringList{"bad.path"});
+    }
+    QTemporaryDir dir;
+    put(dir.filePath("large.path"), QByteArray(300 * 1024, '#'));
+    put(dir.filePath("good.path"), "1 theta=1\n");
+    for (const auto& [line, says] : {
+             std::pair{QStringList{"--path", "large.path"}, "the path large.path is larger than 262144 bytes, which no path is"},
+             std::pair{QStringList{"--path", "good.path", "--turn", "theta:90"}, "--path does not go with --turn"},
+             std::pair{QStringList{"--path", "good.path", "--fit"}, "--path does not go with --fit"},
+             std::pair{QStringList{"--path", "missing.path"}, "cannot read the path missing.path: No such file"},
+         }) {
+        const outcome o = run(QStringList{"--render", "f-%d.png", "--frames", "4"} + line, dir.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.err.contains(QString::fromLatin1(says))) << o.err.toStdString();
+    }
+    const outcome alone = run({"--render", "f.png", "--path", "good.path"}, dir.path());
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_TRUE(alone.err.contains("--path goes with --frames")) << alone.err.toStdString();
 }
 
 // An orbit too long to keep is walked once for a crew of frames, each chunk

@@ -90,9 +90,9 @@ TEST_P(ReadmePicture, IsWhatItsCommandMakes)
     SCOPED_TRACE(command.join(' ').toStdString());
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("docs")));
-    // A palette the command reads, beside its picture in docs/.
+    // The files a command reads, as README shows them beside it.
     for (const QString& word : command)
-        if (word.startsWith(QLatin1String("docs/")) && word.endsWith(QLatin1String(".gpl"))) {
+        if (word.startsWith(QLatin1String("docs/")) && !word.endsWith(QLatin1String(".png"))) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(ORBITPLOT_SOURCE_DIR "/") + word, dir.filePath(word)))
                 << word.toStdString();
         }
@@ -133,6 +133,7 @@ constexpr picturecase pictures[] = {
     {"density.png", 0}, {"fitted.png", 0}, {"colours.png", 0},       {"depth.png", 0},
     {"transparent.png", 0}, {"supersampled.png", 0}, {"smoothed.png", 0}, {"turntable.png", 6},
     {"orbitdiagram.png", 0}, {"lyapunov.png", 0}, {"section.png", 0}, {"palette.png", 0},
+    {"anaglyph.png", 0}, {"flight.png", 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmePicture, testing::ValuesIn(pictures),

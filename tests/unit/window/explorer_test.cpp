@@ -3,6 +3,7 @@
 #include "window/parameterpanel.h"
 #include "window/viewpanel.h"
 
+#include "animate/camerapath.h"
 #include "analysis/analyseorbit.h"
 #include "datafile/exportorbit.h"
 
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <mutex>
 
 namespace {
@@ -200,6 +202,55 @@ TEST(Explorer, CopiesItsCommandAndSavesItsPicture)
     EXPECT_EQ(saved.readAll(),
               QByteArray::fromStdString(imagefile::encode(testpicture::pictureOf(rendered), "png")));
     EXPECT_NE(shown.explorer.saveTo(dir.filePath(QStringLiteral("saved.nothing"))), QString());
+}
+
+// The views kept as key frames are the path file's: read back as --path
+// reads it, each key frame is its view, every value exactly, and the
+// path's frame at a key frame is that view.
+TEST(Explorer, WritesItsKeyFramesAsACameraPath)
+{
+    const render::RenderRequest start{.steps = 20'000, .theta = 10, .scale = 0.5};
+    shownexplorer shown(start);
+    QTemporaryDir dir;
+    const QString none = dir.filePath(QStringLiteral("none.path"));
+    EXPECT_NE(shown.explorer.savePathTo(none), QString());
+    EXPECT_FALSE(QFile::exists(none));
+    shown.key(Qt::Key_K);
+    shown.key(Qt::Key_Left);
+    shown.key(Qt::Key_Up, Qt::ShiftModifier);
+    shown.key(Qt::Key_Plus);
+    shown.settle();
+    shown.key(Qt::Key_K);
+    const std::vector<render::RenderRequest> views = shown.explorer.keyFrames();
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_NE(views[0].theta, views[1].theta);
+    EXPECT_NE(views[0].scale, views[1].scale);
+    const QString path = dir.filePath(QStringLiteral("flight.path"));
+    ASSERT_EQ(shown.explorer.savePathTo(path), QString());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const std::string text = written.readAll().toStdString();
+    animate::CameraPath read;
+    const int frames = 1 + window::ExplorerWindow::keyFrameSpacing;
+    ASSERT_EQ(animate::readPath(text, "the path", start, frames, read), "") << text;
+    ASSERT_EQ(read.keys.size(), 2u);
+    for (std::size_t k = 0; k < views.size(); ++k) {
+        SCOPED_TRACE(k);
+        const animate::KeyFrame& key = read.keys[k];
+        EXPECT_EQ(key.frame, 1 + int(k) * window::ExplorerWindow::keyFrameSpacing);
+        EXPECT_EQ(key.theta, views[k].theta);
+        EXPECT_EQ(key.phi, views[k].phi);
+        EXPECT_EQ(key.rho, views[k].rho);
+        EXPECT_EQ(key.panX, views[k].pan.x());
+        EXPECT_EQ(key.panY, views[k].pan.y());
+        EXPECT_EQ(key.zoom, views[k].scale / start.scale);
+        for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i)
+            EXPECT_EQ(orbit::parameterAt(key.map, i), orbit::parameterAt(views[k].map, i));
+        const render::RenderRequest frame = animate::pathFrame(read, start, double(key.frame));
+        EXPECT_EQ(frame.theta, views[k].theta);
+        EXPECT_EQ(frame.phi, views[k].phi);
+        EXPECT_EQ(frame.pan, views[k].pan);
+    }
 }
 
 // Another member of the map's family is explored as it is drawn, and its
