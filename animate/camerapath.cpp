@@ -41,7 +41,10 @@ std::optional<long> wholeOf(std::string_view text)
 
 std::string quoted(std::string_view text)
 {
-    return "'" + std::string(text) + "'";
+    std::string written(1, '\'');
+    written.append(text);
+    written += '\'';
+    return written;
 }
 
 } // namespace
@@ -108,7 +111,7 @@ std::string readPath(std::string_view text, std::string_view source, const rende
             if (std::find(named.begin(), named.end(), name) != named.end())
                 return where + std::string(name) + " is given more than once";
             named.push_back(name);
-            const auto number = [&](double& into) {
+            const auto readNumber = [&](double& into) {
                 const std::optional<double> read = orbit::readExact(value);
                 if (read)
                     into = *read;
@@ -116,19 +119,19 @@ std::string readPath(std::string_view text, std::string_view source, const rende
             };
             if (name == "theta" || name == "phi" || name == "rho") {
                 double& angle = name == "theta" ? key.theta : name == "phi" ? key.phi : key.rho;
-                if (!number(angle))
+                if (!readNumber(angle))
                     return where + std::string(name) + " takes a finite number of degrees, not " + quoted(value);
             } else if (name == "zoom") {
                 // The frames keep the start's size, whatever their scale.
-                const double scale = number(key.zoom) ? start.scale * key.zoom : 0;
+                const double scale = readNumber(key.zoom) ? start.scale * key.zoom : 0;
                 if (!(key.zoom > 0) || !(scale > 0) || !(scale <= render::RenderRequest::largestSizedScale))
                     return where + "zoom takes a number above 0 that keeps the scale above 0 and at most 256, not " +
                            quoted(value);
             } else if (name == "pan") {
                 const std::size_t comma = value.find(',');
-                const auto part = [&](std::string_view text, double& into) {
-                    const bool negative = !text.empty() && text.front() == '-';
-                    const std::optional<long> whole = wholeOf(negative ? text.substr(1) : text);
+                const auto part = [&](std::string_view half, double& into) {
+                    const bool negative = !half.empty() && half.front() == '-';
+                    const std::optional<long> whole = wholeOf(negative ? half.substr(1) : half);
                     if (!whole || *whole > render::RenderRequest::farthestPan)
                         return false;
                     into = double(negative ? -*whole : *whole);
@@ -147,7 +150,7 @@ std::string readPath(std::string_view text, std::string_view source, const rende
                 else
                     return where + "ease takes linear or smooth, not " + quoted(value);
             } else if (const std::optional<std::size_t> index = orbit::parameterIndex(name)) {
-                if (!number(orbit::parameterAt(key.map, *index)))
+                if (!readNumber(orbit::parameterAt(key.map, *index)))
                     return where + std::string(name) + " takes a finite number, not " + quoted(value);
             } else {
                 return where + "knows theta, phi, rho, pan, zoom, ease and the map's parameters, not " +
