@@ -1,14 +1,19 @@
 // The least a whole process must do to make the window's picture, written
 // plainly, without Qt: the walk of bench/leastwork.h, each point's pixel
 // set in a buffer of palette indices, the axes, the end dot and "end" from
-// a bitmap of its pixels, the palette PNG written with libpng as orbitplot
-// writes it, then synced and renamed over FILE.
+// the bitmap of its pixels that orbitplot carries (canvas/endletters.h),
+// the palette PNG written with libpng as orbitplot writes it, then synced
+// and renamed over FILE.
 //
 //   plainrender FILE STEPS SOFTWARE RECIPE
 //
 // SOFTWARE and RECIPE are the PNG's two text chunks, as orbitplot writes
 // them for the same picture.
 #include "leastwork.h"
+
+// "end" as orbitplot draws it at 15 twips a pixel: the pixels of the
+// program's own font, carried as data (nothing of the program linked).
+#include "canvas/endletters.h"
 
 #include <png.h>
 
@@ -17,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,22 +36,6 @@ constexpr int originY = 40; // the window's frame, centred in the picture
 
 enum Index : unsigned char { Black, Red, Green, White };
 constexpr png_color colours[] = {{0, 0, 0}, {250, 0, 0}, {50, 210, 0}, {255, 255, 255}};
-
-// "end" as orbitplot draws it at 15 twips a pixel, its top left on the
-// pixel of the end dot.
-constexpr const char* endLetters[] = {
-    "......................", //
-    "......................", //
-    "....................##", //
-    "....................##", //
-    "..####..#####....#####", //
-    ".##..#..###.##..##.###", //
-    ".#....#.##...#..#...##", //
-    ".######.##...#..#...##", //
-    ".#......##...#..#...##", //
-    ".##...#.##...#..##..##", //
-    "..#####.##...#...#####", //
-};
 
 // The pixel that twips fall on: floor(twips / 15) from the origin. Where
 // they are not negative, int() is floor() already.
@@ -121,10 +109,11 @@ int main(int argc, char** argv)
     setNoted();
     const int endX = pixelOf(200, originX), endY = pixelOf(7000, originY);
     set(pixels, endX, endY, White);
-    for (int row = 0; row < int(std::size(endLetters)); ++row)
-        for (int column = 0; endLetters[row][column]; ++column)
-            if (endLetters[row][column] == '#')
-                set(pixels, endX + column, endY + row, White);
+    // The letters' mask placed from the dot's pixel, where the text starts.
+    for (int row = 0; row < canvas::endLettersHeight; ++row)
+        for (int column = 0; column < canvas::endLettersWidth; ++column)
+            if (canvas::endLettersRows[row][column] == '#')
+                set(pixels, endX + canvas::endLettersLeft + column, endY + canvas::endLettersTop + row, White);
 
     // The palette in the order its colours first appear, as orbitplot
     // gathers it.

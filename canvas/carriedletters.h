@@ -18,4 +18,7 @@ namespace canvas {
 // had. Safe from any thread.
 std::shared_ptr<const glyphs::TextMask> carriedText(std::string_view text, double scale);
 
+// The same, always rasterised afresh and not kept.
+std::shared_ptr<const glyphs::TextMask> carriedLetters(std::string_view text, double scale);
+
 } // namespace canvas

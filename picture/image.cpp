@@ -229,8 +229,12 @@ Image::Image(Size size, Format format, Contents contents)
         if (pixels->data) {
             pixels->bytes = rounded;
 #if defined(MADV_HUGEPAGE)
-            // Only a hint: where it is refused, the pages are small.
-            madvise(pixels->data, rounded, MADV_HUGEPAGE);
+            // Only a hint: where it is refused, the pages are small. Only
+            // the large pages the picture fills are asked for: its last
+            // part in small ones, so that the memory beyond its end, which
+            // nothing writes, is never taken.
+            if (const std::size_t whole = bytes / largePage * largePage)
+                madvise(pixels->data, whole, MADV_HUGEPAGE);
 #endif
         }
     } else

@@ -121,6 +121,21 @@ TEST(CanvasText, IsTheCarriedMaskAtThePosition)
     }
 }
 
+// "end" at the usual size, carried as its pixels, is what the carried font
+// makes of it.
+TEST(CanvasText, CarriedEndIsTheFontsMask)
+{
+    const std::shared_ptr<const glyphs::TextMask> carried = canvas::carriedText("end", 1.0);
+    const std::shared_ptr<const glyphs::TextMask> made = canvas::carriedLetters("end", 1.0);
+    ASSERT_EQ(carried->width, made->width);
+    ASSERT_EQ(carried->height, made->height);
+    EXPECT_EQ(carried->left, made->left);
+    EXPECT_EQ(carried->top, made->top);
+    for (int y = 0; y < made->height; ++y)
+        for (int x = 0; x < made->width; ++x)
+            EXPECT_EQ(carried->inked(x, y), made->inked(x, y)) << x << "," << y;
+}
+
 // Points are noted and written later: whatever draws after them, or reads
 // the picture, finds them written first, under what it draws.
 TEST_F(Canvas, EveryOperationFindsTheNotedPointsWritten)
