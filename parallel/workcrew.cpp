@@ -20,9 +20,9 @@ inline void pause()
 
 // How long an idle thread stays awake after a job: long enough to span
 // the gaps between the jobs of one picture, short enough to cost nothing.
-constexpr auto awakeAfterJob = std::chrono::microseconds(300);
+constexpr auto awakeAfterJob = std::chrono::microseconds(50);
 // How long an idle thread of a crew held awake sleeps between looks.
-constexpr auto heldNap = std::chrono::microseconds(20);
+constexpr auto heldNap = std::chrono::microseconds(50);
 
 } // namespace
 
