@@ -180,13 +180,16 @@ void OrbitPoints::findCells(std::span<const orbit::Point3> states, const orbit::
                             std::vector<std::size_t>& counted)
 {
     const int height = int(bandOfRow.size());
+    // Held in registers: the stores through `cells` could not change them.
+    const int* const bandOfY = bandOfRow.data();
+    std::size_t* const inBand = counted.data();
     for (std::size_t i = 0; i < states.size(); ++i) {
         const orbit::TwipsPoint point = orbit::projectPoint(states[i], view, turns);
         const int x = grid.pixelX(point.x);
         const int y = grid.pixelY(point.y);
         if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height)) {
             cells[i] = std::uint32_t(y) << shift | std::uint32_t(x);
-            ++counted[std::size_t(bandOfRow[std::size_t(y)])];
+            ++inBand[bandOfY[y]];
         } else {
             cells[i] = offPicture;
         }
@@ -293,11 +296,14 @@ BandedPoints OrbitPoints::sortCells(SortRoom::Found found, const std::vector<int
     sorted.first[std::size_t(bands)] = place;
     sorted.cells.resize(place);
     crew.run(slices, [&](int slice) {
-        std::vector<std::size_t>& next = inSlice[std::size_t(slice)];
+        std::size_t* const next = inSlice[std::size_t(slice)].data();
+        const int* const bandOfY = bandOfRow.data();
+        const std::uint32_t* const from = cells.data();
+        std::uint32_t* const to = sorted.cells.data();
         const int shift = found.cellShift;
         for (std::size_t i = sliceFirst(slice); i < sliceFirst(slice + 1); ++i)
-            if (const std::uint32_t cell = cells[i]; cell != offPicture)
-                sorted.cells[next[std::size_t(bandOfRow[cell >> shift])]++] = cell;
+            if (const std::uint32_t cell = from[i]; cell != offPicture)
+                to[next[bandOfY[cell >> shift]]++] = cell;
     });
     room.unsortedAt = std::move(m_at);
     room.unsortedValues = std::move(m_values);
