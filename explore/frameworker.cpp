@@ -47,6 +47,7 @@ FrameWorker::FrameWorker(const render::RenderRequest& first, bool fit, Delivery 
 
 FrameWorker::~FrameWorker()
 {
+    m_held.store(false);
     {
         const std::lock_guard lock(m_guard);
         m_stopping = true;
@@ -61,6 +62,7 @@ void FrameWorker::ask(Change changed)
     {
         const std::lock_guard lock(m_guard);
         m_pending.push_back({std::move(changed)});
+        m_asked.fetch_add(1, std::memory_order_release);
     }
     m_wake.notify_all();
     if (onCallersThread())
@@ -72,6 +74,7 @@ void FrameWorker::askFit()
     {
         const std::lock_guard lock(m_guard);
         m_pending.push_back({});
+        m_asked.fetch_add(1, std::memory_order_release);
     }
     m_wake.notify_all();
     if (onCallersThread())
@@ -85,14 +88,26 @@ void FrameWorker::askWalk(const orbit::MapParameters& map, std::int64_t steps, s
         m_walkAsked = Walk{map, steps, skip};
         // What wakes the worker, and calls off the picture being made.
         m_pending.push_back({[](const render::RenderRequest& now) { return now; }});
+        m_asked.fetch_add(1, std::memory_order_release);
     }
     m_wake.notify_all();
     if (onCallersThread())
         scheduleHere();
 }
 
+void FrameWorker::holdAwake(bool held)
+{
+    if (m_held.exchange(held) == held)
+        return;
+    if (held)
+        m_maker.holdAwake();
+    else
+        m_maker.letSleep();
+}
+
 void FrameWorker::stop()
 {
+    m_held.store(false);
     {
         const std::lock_guard lock(m_guard);
         m_stopping = true;
@@ -144,12 +159,25 @@ void FrameWorker::dispatchEvents()
 
 void FrameWorker::work()
 {
+    long seen = 0;
     for (;;) {
+        // Held, the next change is waited for awake, napping between
+        // looks so that the core is free for the window's thread.
+        for (int spun = 1; m_held.load(std::memory_order_relaxed) &&
+                           m_asked.load(std::memory_order_acquire) == seen;
+             ++spun) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+            if (spun % 256 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
         {
             std::unique_lock lock(m_guard);
             m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
             if (m_stopping)
                 return;
+            seen = m_asked.load(std::memory_order_relaxed);
         }
         try {
             m_deliver(make());

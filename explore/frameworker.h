@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -78,6 +80,9 @@ public:
     void askWalk(const orbit::MapParameters& map, std::int64_t steps, std::int64_t skip);
     // Calls off the picture being made, and makes no other.
     void stop();
+    // While held (a drag), the worker and its crew wait for the next
+    // change awake rather than asleep, so that its frame starts at once.
+    void holdAwake(bool held);
     // Whether the pictures are made on the caller's thread.
     bool onCallersThread() const { return !m_worker.joinable(); }
 
@@ -120,6 +125,8 @@ private:
     std::condition_variable m_wake;
     std::vector<Asked> m_pending; // guarded
     bool m_stopping = false;        // guarded
+    std::atomic<long> m_asked{0};   // changes asked so far, read unguarded
+    std::atomic<bool> m_held{false};
     struct Walk {
         orbit::MapParameters map;
         std::int64_t steps;

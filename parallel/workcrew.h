@@ -1,6 +1,6 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -30,21 +30,34 @@ public:
     // threw comes out here after the others have ended.
     void run(int count, const std::function<void(int)>& task);
 
+    // While held (a drag of the view, whose frames follow each other), the
+    // idle threads wait for the next job awake, not asleep: a job then
+    // starts without waking them. Holds nest; each is let go once.
+    void holdAwake();
+    void letSleep();
+
 private:
     void help();
     void work();
+    // Whether `ready` came true while waiting awake: for a short while
+    // after a job, or for as long as the crew is held awake.
+    template <class Ready>
+    bool awaitAwake(Ready&& ready) const;
 
     std::vector<std::thread> m_helpers;
-    std::mutex m_guard;
-    std::condition_variable m_changed;
-    // The job, guarded by `m_guard`.
+    // Waited on as they change, each thread woken by itself, not one by
+    // one through a lock.
+    // The job, written before `m_job` changes and read after.
     const std::function<void(int)>* m_task = nullptr;
     int m_count = 0;
-    int m_next = 0;
-    long m_job = 0;    // which job is on offer
-    int m_working = 0; // helpers still on the job
-    bool m_ending = false;
-    std::exception_ptr m_thrown;
+    std::atomic<int> m_next{0};
+    std::atomic<int> m_job{0};     // which job is on offer, or the end
+    std::atomic<int> m_working{0}; // helpers still on the job
+    std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_ending{false};
+    std::atomic<int> m_holds{0};
+    std::mutex m_guard;
+    std::exception_ptr m_thrown; // guarded by `m_guard`
 };
 
 } // namespace parallel

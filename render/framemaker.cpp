@@ -30,20 +30,31 @@ void FrameMaker::project(const Plan& plan, const KeptStates& kept, const std::op
 {
     const std::span<const orbit::Point3> states = prefix(plan.request, kept);
     const Carrying carried = plan.carried;
-    m_at.resize(states.size());
+    // A picture of the pixels alone (plain, or shaded by visits) takes
+    // each point's pixel, found here, and not the point.
+    const bool cells = bands && bands->cellShift >= 0 && bands->bands > 1 && carried == Carrying::Nothing;
+    m_at.resize(cells ? 0 : states.size());
     m_values.resize(carried != Carrying::Nothing ? states.size() : 0);
     const int slices = std::max(1, std::min(4 * m_crew.size(), int(states.size() >> 14)));
     SortRoom& room = m_scratch.sorting;
     room.found.reset();
+    room.unsortedCells.resize(cells ? states.size() : 0);
     if (bands) {
-        room.bandOf.resize(states.size());
+        room.bandOf.resize(cells ? 0 : states.size());
         room.found = SortRoom::Found{bands->origin, bands->scale, bands->width, bands->bands, slices,
                                      std::vector<std::vector<std::size_t>>(
-                                         std::size_t(slices), std::vector<std::size_t>(std::size_t(bands->bands), 0))};
+                                         std::size_t(slices), std::vector<std::size_t>(std::size_t(bands->bands), 0)),
+                                     cells ? bands->cellShift : -1};
     }
     m_crew.run(slices, [&](int slice) {
         const std::size_t first = states.size() * std::size_t(slice) / std::size_t(slices);
         const std::size_t end = states.size() * std::size_t(slice + 1) / std::size_t(slices);
+        if (cells) {
+            OrbitPoints::findCells(states.subspan(first, end - first), plan.view, plan.turns, bands->grid,
+                                   bands->width, bands->bandOfRow, bands->cellShift,
+                                   room.unsortedCells.data() + first, room.found->inSlice[std::size_t(slice)]);
+            return;
+        }
         projectStates(states.subspan(first, end - first), kept.skip() + 1 + std::int64_t(first), plan.view,
                       plan.turns, carried, m_at.data() + first, m_values.empty() ? nullptr : m_values.data() + first);
         // While the slice's points are in the nearest caches.

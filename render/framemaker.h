@@ -33,6 +33,10 @@ public:
     picture::Image frame(const RenderRequest& request, const KeptStates& kept,
                          const std::function<void()>& check = {});
 
+    // While held, the crew's idle threads wait awake for the next frame.
+    void holdAwake() { m_crew.holdAwake(); }
+    void letSleep() { m_crew.letSleep(); }
+
     // The bounds of the kept states' points from the view of `request`.
     TwipsBounds bounds(const RenderRequest& request, const KeptStates& kept);
 

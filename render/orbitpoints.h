@@ -28,8 +28,15 @@ struct BandedPoints {
     std::vector<orbit::TwipsPoint> at;
     std::vector<double> values;
     std::vector<std::size_t> first; // where each band's points begin, and one past the last
+    // Or, where their pixels were found as they were made, those alone
+    // (as CellChunk holds them), in place of the points.
+    std::vector<std::uint32_t> cells;
+    int cellShift = -1;
 
     shading::PointChunk band(int which) const;
+    // Band `which`'s cells, its first row `top` of the whole picture.
+    shading::CellChunk cellsOf(int which, int top) const;
+    bool ofCells() const { return cellShift >= 0; }
 };
 
 // Memory for a sort of points into bands, kept from one sort to the next,
@@ -40,6 +47,7 @@ struct SortRoom {
     std::vector<int> bandOf;
     std::vector<orbit::TwipsPoint> unsortedAt;
     std::vector<double> unsortedValues;
+    std::vector<std::uint32_t> unsortedCells;
 
     // The points' bands, found already as they were made, slice by slice
     // (`bandOf` holds each one's): what the sort would find first.
@@ -50,6 +58,10 @@ struct SortRoom {
         int bands = 0;
         int slices = 0; // of the points, in equal parts
         std::vector<std::vector<std::size_t>> inSlice; // each slice's points in each band
+        // At least 0 where each point's pixel was found instead, as a cell
+        // shifted so (in `unsortedCells`, `bandOf` unused), and the points
+        // themselves not kept: the picture takes only their pixels.
+        int cellShift = -1;
     };
     std::optional<Found> found;
 };
@@ -115,8 +127,21 @@ public:
     // fall in each band added to `counted`, as the sort finds them.
     static void findBands(std::span<const orbit::TwipsPoint> points, const canvas::PixelGrid& grid, int width,
                           const std::vector<int>& bandOfRow, int* bandOf, std::vector<std::size_t>& counted);
+    // Each of `states` projected as projectStates() projects it, and its
+    // pixel as a cell (its row shifted by `shift`, or'ed with its column)
+    // into `cells`, offPicture where it falls off the picture; how many
+    // fall in each band added to `counted`. A row and a column take fewer
+    // than 32 bits, so that no pixel's cell is offPicture.
+    static void findCells(std::span<const orbit::Point3> states, const orbit::ViewFields& view,
+                          const orbit::ViewTurns& turns, const canvas::PixelGrid& grid, int width,
+                          const std::vector<int>& bandOfRow, int shift, std::uint32_t* cells,
+                          std::vector<std::size_t>& counted);
+    static constexpr std::uint32_t offPicture = UINT32_MAX;
 
 private:
+    BandedPoints sortCells(SortRoom::Found found, const std::vector<int>& bandOfRow, int bands,
+                           parallel::WorkCrew& crew, SortRoom& room);
+
     std::int64_t m_steps;
     std::int64_t m_skip;
     orbit::ViewFields m_view;

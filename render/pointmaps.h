@@ -44,6 +44,16 @@ struct PointMaps {
             marks->addAll(chunk.at);
     }
 
+    // Each of a chunk's pixels, on this thread: a plain picture's or one
+    // shaded by visits.
+    void addCells(const shading::CellChunk& chunk)
+    {
+        if (visits)
+            visits->addCells(chunk);
+        else
+            marks->addCells(chunk);
+    }
+
     // The points painted onto `picture` as `request` shows them, a strip's
     // shades taken from the whole picture's where given.
     void paintOnto(canvas::CanvasImage& picture, const RenderRequest& request, const shading::VisitTally* wholeVisits = nullptr,

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -133,6 +134,7 @@ public:
     }
 
     void take(const shading::PointChunk& chunk) { m_maps->addAll(chunk); }
+    void take(const shading::CellChunk& chunk) { m_maps->addCells(chunk); }
 
     // What the whole picture's shades take from this band.
     WholePicture tally()
@@ -326,6 +328,13 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
         banded = points.sortIntoBands(canvas::PixelGrid(place.origin, place.scale), size.width(), bandOfRow,
                                       strips, crew, room);
     }
+    // A band's own points, or where only their pixels were kept, those.
+    const auto feed = [&](Band& band, int which) {
+        if (banded->ofCells())
+            band.take(banded->cellsOf(which, bandTop(which)));
+        else
+            band.take(banded->band(which));
+    };
     int bandsDone = 0;
     const int bandPasses = strips * (request.density ? 2 : 1);
     const auto bandProgress = [&](int bands) {
@@ -370,7 +379,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                 crew.run(count, [&](int i) {
                     std::optional<Band>& each = counted[std::size_t(first + i)];
                     if (!drawing) {
-                        makeBand(each, i).take(banded->band(first + i));
+                        feed(makeBand(each, i), first + i);
                         finish(i, *each);
                         return;
                     }
@@ -407,7 +416,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
                 // by one thread.
                 crew.run(count, [&](int i) {
                     std::optional<Band> one;
-                    makeBand(one, i).take(banded->band(first + i));
+                    feed(makeBand(one, i), first + i);
                     finish(i, *one);
                 });
             } else {
@@ -620,6 +629,9 @@ std::optional<FrameBands> frameBands(const Plan& plan, int crewSize)
     const auto bandTop = [&](int strip) { return int(std::int64_t(plan.size.height()) * strip / strips); };
     for (int strip = 0; strip < strips; ++strip)
         std::fill(found.bandOfRow.begin() + bandTop(strip), found.bandOfRow.begin() + bandTop(strip + 1), strip);
+    const int columnBits = std::bit_width(unsigned(plan.size.width() - 1));
+    if (columnBits + std::bit_width(unsigned(plan.size.height() - 1)) < 32)
+        found.cellShift = columnBits;
     return found;
 }
 
@@ -629,6 +641,11 @@ picture::Image renderFromPoints(const Plan& plan, std::vector<orbit::TwipsPoint>
     const RenderRequest& request = plan.request;
     // At 16 bits a channel each band is a picture of its own.
     picture::Image* into = request.depth == 16 ? nullptr : scratch.picture(plan.size);
+    // Only the points' pixels kept: they are drawn into a whole picture.
+    if (!into && scratch.sorting.found && scratch.sorting.found->cellShift >= 0)
+        throw orbitplot::OutOfMemory("for a picture of " + std::to_string(plan.size.width()) + " x " +
+                                         std::to_string(plan.size.height()) + " pixels",
+                                     std::size_t(plan.size.width()) * std::size_t(plan.size.height()) * 4);
     if (!into)
         return renderFromPoints(plan, std::move(at), std::move(values), crew, &scratch.sorting.unsortedAt);
     OrbitPoints points(request.steps, request.skip, plan.view, plan.carried, std::move(at), std::move(values));

@@ -94,6 +94,9 @@ struct FrameBands {
     int width;
     int bands;
     std::vector<int> bandOfRow;
+    // The shift of a pixel's row in its cell, where a cell holds its row
+    // and column in fewer than 32 bits; else -1.
+    int cellShift = -1;
 };
 std::optional<FrameBands> frameBands(const Plan& plan, int crewSize);
 

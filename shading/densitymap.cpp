@@ -8,6 +8,7 @@
 #include "orbit/runtimefault.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 namespace shading {
@@ -44,11 +45,24 @@ void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& sty
     m_points.takeAll();
     const std::uint32_t most = m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
     const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
+    // Each count's colour found once, for the counts of most pixels: the
+    // same colour, without its logarithm taken again for every pixel.
+    constexpr std::uint32_t remembered = 2048;
+    std::array<std::uint64_t, remembered> colourOf{};
+    constexpr std::uint64_t known = std::uint64_t(1) << 32;
+    const auto colour = [&](std::uint32_t n) {
+        if (n >= remembered)
+            return shades.colour(n);
+        std::uint64_t& kept = colourOf[n];
+        if (!kept)
+            kept = known | shades.colour(n);
+        return picture::Rgb(kept);
+    };
     picture.setPixels([&](auto&& set) {
         for (int y = 0; y < m_height; ++y)
             for (int x = 0; x < m_width; ++x)
                 if (const std::uint32_t n = m_counts[std::size_t(y) * std::size_t(m_width) + std::size_t(x)])
-                    set(x, y, shades.colour(n));
+                    set(x, y, colour(n));
     });
 }
 

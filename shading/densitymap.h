@@ -48,6 +48,16 @@ public:
         m_points.takeAll();
         count(chunk.at);
     }
+    // One more visit of each pixel of `chunk`, all of them on the map.
+    void addCells(const CellChunk& chunk)
+    {
+        m_points.takeAll();
+        for (const std::uint32_t cell : chunk.cells) {
+            std::uint32_t& visits =
+                m_counts[std::size_t(chunk.y(cell)) * std::size_t(m_width) + std::size_t(chunk.x(cell))];
+            visits = oneMoreVisit(visits);
+        }
+    }
 
     // Paints every visited pixel in the colour of its count, its shade
     // taken from the counts of the whole picture (`whole`, where this map

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pixelcells.h"
+#include "pointchunk.h"
 #include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
@@ -38,6 +39,16 @@ public:
     {
         m_points.takeAll();
         mark(noted);
+    }
+    // Each pixel of `chunk`, all of them on the map.
+    void addCells(const CellChunk& chunk)
+    {
+        m_points.takeAll();
+        for (const std::uint32_t cell : chunk.cells) {
+            const int px = chunk.x(cell);
+            m_words[std::size_t(chunk.y(cell)) * std::size_t(m_wordsPerLine) + std::size_t(px) / 64] |=
+                std::uint64_t(1) << (px % 64);
+        }
     }
 
     // Every pixel unvisited again, the points from now on placed by

@@ -56,6 +56,7 @@ void ExplorerView::mousePressEvent(QMouseEvent* event)
     m_dragging = event->button();
     m_last = event->position();
     m_panLeft = {};
+    emit dragHeld(true);
 }
 
 void ExplorerView::mouseMoveEvent(QMouseEvent* event)
@@ -79,8 +80,10 @@ void ExplorerView::mouseMoveEvent(QMouseEvent* event)
 
 void ExplorerView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == m_dragging)
-        m_dragging = Qt::NoButton;
+    if (event->button() != m_dragging)
+        return;
+    m_dragging = Qt::NoButton;
+    emit dragHeld(false);
 }
 
 void ExplorerView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -34,6 +34,8 @@ signals:
     void panAsked(QPoint by);
     void fitAsked();
     void resized();
+    // A drag begun (true) or ended: its frames follow one another.
+    void dragHeld(bool held);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -101,6 +101,10 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
             });
     connect(m_view, &ExplorerView::fitAsked, this, [this] { fit(); });
     connect(m_view, &ExplorerView::resized, this, &ExplorerWindow::resized);
+    connect(m_view, &ExplorerView::dragHeld, this, [this](bool held) {
+        if (m_worker)
+            m_worker->holdAwake(held);
+    });
 
     addDockWidget(Qt::LeftDockWidgetArea, m_parameters);
     addDockWidget(Qt::RightDockWidgetArea, m_viewPanel);
