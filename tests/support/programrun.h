@@ -26,11 +26,12 @@ inline QProcessEnvironment plainenvironment()
     return env;
 }
 
-// orbitplot started by `program`, set up as the caller wants it, and waited
-// for; killed if it outlasts `milliseconds`.
-inline outcome runBy(QProcess& program, const QStringList& arguments, int milliseconds = 180000)
+// `binary` started by `program`, set up as the caller wants it, and
+// waited for; killed if it outlasts `milliseconds`.
+inline outcome runOf(QProcess& program, const QString& binary, const QStringList& arguments,
+                     int milliseconds = 180000)
 {
-    program.start(QStringLiteral(ORBITPLOT_BINARY), arguments);
+    program.start(binary, arguments);
     outcome o;
     if (!program.waitForFinished(milliseconds) || program.exitStatus() != QProcess::NormalExit) {
         program.kill();
@@ -41,6 +42,25 @@ inline outcome runBy(QProcess& program, const QStringList& arguments, int millis
     o.out = program.readAllStandardOutput();
     o.err = QString::fromLocal8Bit(program.readAllStandardError());
     return o;
+}
+
+// orbitplot started by `program`, set up as the caller wants it, and waited
+// for; killed if it outlasts `milliseconds`.
+inline outcome runBy(QProcess& program, const QStringList& arguments, int milliseconds = 180000)
+{
+    return runOf(program, QStringLiteral(ORBITPLOT_BINARY), arguments, milliseconds);
+}
+
+// `binary` run with `arguments` in `folder`, the dynamic loader naming on
+// stderr every library it loads, those opened later too.
+inline outcome runLoading(const QString& binary, const QStringList& arguments, const QString& folder,
+                          QProcessEnvironment env = plainenvironment())
+{
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(folder);
+    return runOf(program, binary, arguments);
 }
 
 inline outcome run(const QStringList& arguments, const QString& folder = {},

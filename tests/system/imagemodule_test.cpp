@@ -15,31 +15,7 @@
 namespace {
 
 using programrun::outcome;
-using programrun::plainenvironment;
-
-// `program` run with `arguments` in `folder`, the dynamic loader naming on
-// stderr every library it loads, those opened later too.
-outcome runLoading(const QString& program, const QStringList& arguments, const QString& folder)
-{
-    QProcessEnvironment env = plainenvironment();
-    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.start();
-    outcome o;
-    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished(5000);
-        return o;
-    }
-    o.status = process.exitCode();
-    o.out = process.readAllStandardOutput();
-    o.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return o;
-}
+using programrun::runLoading;
 
 bool loadsAModule(const outcome& run)
 {

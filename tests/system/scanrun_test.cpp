@@ -164,10 +164,12 @@ TEST(ScanRun, ASearchPrintsTheSameForTheSameSeed)
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     EXPECT_FALSE(first.out.isEmpty());
     EXPECT_EQ(first.out, again.out);
-    for (const QByteArray& line : first.out.split('\n'))
-        if (!line.isEmpty())
+    for (const QByteArray& line : first.out.split('\n')) {
+        if (!line.isEmpty()) {
             EXPECT_TRUE(line.startsWith("member ") && line.contains(", Kaplan-Yorke ") && line.contains(" --set "))
                 << line.toStdString();
+        }
+    }
 }
 
 // With --render DIR/, a thumbnail of each member printed, whose recipe
