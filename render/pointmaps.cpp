@@ -11,7 +11,7 @@ PointMaps::PointMaps(const RenderRequest& request, picture::Size size, canvas::P
     if (byMeans(request))
         means.emplace(size, grid, relayed);
     else if (request.density)
-        visits.emplace(size, grid, relayed);
+        visits.emplace(size, grid);
     else
         marks.emplace(size, grid, relayed);
 }
@@ -29,7 +29,7 @@ void PointMaps::restart(const RenderRequest& request, picture::Size size, canvas
         if (byMeans(request))
             means.emplace(size, grid, false);
         else if (request.density)
-            visits.emplace(size, grid, false);
+            visits.emplace(size, grid);
         else
             marks.emplace(size, grid, false);
     } else if (means) {

@@ -216,7 +216,7 @@ public:
     shading::DensityMap& counted(SmoothingCrew& crew, const RenderProgress& progress)
     {
         shading::DensityMap& visits =
-            m_visits.emplace(picture::Size(m_layout.plan.size.width(), m_rows), m_grid, false);
+            m_visits.emplace(picture::Size(m_layout.plan.size.width(), m_rows), m_grid);
         countRows(m_layout, m_top, m_rows, visits, crew, progress);
         return visits;
     }

@@ -14,10 +14,10 @@
 namespace shading {
 
 
-DensityMap::DensityMap(picture::Size size, canvas::PixelGrid pixelGrid, bool relayed)
-    : m_width(size.width()), m_height(size.height()), m_grid(pixelGrid), m_counts(pixelCells<std::uint32_t>(size)),
-      m_points([this](std::span<const orbit::TwipsPoint> noted) { count(noted); }, relayed)
+DensityMap::DensityMap(picture::Size size, canvas::PixelGrid pixelGrid)
+    : m_width(size.width()), m_height(size.height()), m_grid(pixelGrid), m_counts(pixelCells<std::uint32_t>(size))
 {
+    m_due.fill(&m_offPicture);
 }
 
 void DensityMap::count(std::span<const orbit::TwipsPoint> noted)
@@ -34,7 +34,7 @@ void DensityMap::count(std::span<const orbit::TwipsPoint> noted)
 
 VisitTally DensityMap::tally(const DensityStyle& style)
 {
-    m_points.takeAll();
+    countDue();
     VisitTally counted;
     counted.gather(m_counts, style.shade == Shading::EqHist);
     return counted;
@@ -42,7 +42,7 @@ VisitTally DensityMap::tally(const DensityStyle& style)
 
 void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& style, const VisitTally* whole)
 {
-    m_points.takeAll();
+    countDue();
     const std::uint32_t most = m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
     const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
     // Each count's colour found once, for the counts of most pixels: the

@@ -4,7 +4,6 @@
 #include "densitystyle.h"
 #include "pixelcells.h"
 #include "pointchunk.h"
-#include "pointrelay.h"
 
 #include "canvas/pixelgrid.h"
 
@@ -14,6 +13,7 @@
 #include "picture/image.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -31,27 +31,42 @@ constexpr std::uint32_t oneMoreVisit(std::uint32_t visits)
 }
 
 // How often the orbit falls on each pixel of a picture, counted in one
-// array: a density picture shows where the orbit passes often. The walk of
-// the orbit only notes its points; a thread of the map's own finds each
-// one's pixel and counts it while the walk goes on.
+// array: a density picture shows where the orbit passes often.
+//
+// A walk's points are counted on the walking thread, each a few steps
+// after it is made: its pixel is found and its count fetched into the
+// cache at once, and counted once the fetch has long arrived. The walk's
+// step is a chain of dependent operations that leaves the processor room
+// for this work beside it, but not for a wait on the memory, which
+// counting each point as it comes would make it take.
 class DensityMap {
 public:
-    // Throws orbitplot::OutOfMemory when the counts cannot be had. Unrelayed,
-    // the map counts on the thread that adds.
-    DensityMap(picture::Size size, canvas::PixelGrid grid, bool relayed = true);
+    // Throws orbitplot::OutOfMemory when the counts cannot be had.
+    DensityMap(picture::Size size, canvas::PixelGrid grid);
+
+    // The counts still due point into the map itself.
+    DensityMap(const DensityMap&) = delete;
+    DensityMap& operator=(const DensityMap&) = delete;
 
     // One more visit of the pixel that `at` falls on, if it lies inside.
-    void add(orbit::TwipsPoint at) { m_points.add(at); }
-    // The same for each of a chunk's points, on this thread.
+    void add(orbit::TwipsPoint at)
+    {
+        std::uint32_t* const visits = countOf(at);
+        __builtin_prefetch(visits, 1);
+        std::uint32_t*& due = m_due[m_nextDue++ % lag];
+        *due = oneMoreVisit(*due);
+        due = visits;
+    }
+    // The same for each of a chunk's points.
     void addAll(const PointChunk& chunk)
     {
-        m_points.takeAll();
+        countDue();
         count(chunk.at);
     }
     // One more visit of each pixel of `chunk`, all of them on the map.
     void addCells(const CellChunk& chunk)
     {
-        m_points.takeAll();
+        countDue();
         for (const std::uint32_t cell : chunk.cells) {
             std::uint32_t& visits =
                 m_counts[std::size_t(chunk.y(cell)) * std::size_t(m_width) + std::size_t(chunk.x(cell))];
@@ -68,7 +83,7 @@ public:
     // `grid`: as made anew, its memory kept.
     void restart(canvas::PixelGrid grid)
     {
-        m_points.takeAll();
+        countDue();
         m_grid = grid;
         std::fill(m_counts.begin(), m_counts.end(), 0);
     }
@@ -77,7 +92,7 @@ public:
     // found elsewhere to be put in.
     std::span<std::uint32_t> cells()
     {
-        m_points.takeAll();
+        countDue();
         return {m_counts.data(), m_counts.size()};
     }
 
@@ -88,7 +103,7 @@ public:
     // all are counted.
     std::span<const std::uint32_t> counts()
     {
-        m_points.takeAll();
+        countDue();
         return {m_counts.begin(), m_counts.end()};
     }
 
@@ -99,13 +114,38 @@ public:
                 const VisitTally* whole = nullptr) const;
 
 private:
+    // Steps between a point and its count: enough for its fetch to
+    // arrive from the memory, a handful of cache lines in all.
+    static constexpr unsigned lag = 32;
+
+    // The count of the pixel that `at` falls on, or one of no pixel.
+    std::uint32_t* countOf(orbit::TwipsPoint at)
+    {
+        const int px = m_grid.pixelX(at.x);
+        const int py = m_grid.pixelY(at.y);
+        if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))
+            return &m_offPicture;
+        return &m_counts[std::size_t(py) * std::size_t(m_width) + std::size_t(px)];
+    }
+
+    // Every count still due, counted now.
+    void countDue()
+    {
+        for (std::uint32_t*& due : m_due) {
+            *due = oneMoreVisit(*due);
+            due = &m_offPicture;
+        }
+    }
+
     void count(std::span<const orbit::TwipsPoint> noted);
 
     int m_width;
     int m_height;
     canvas::PixelGrid m_grid;
     ZeroCells<std::uint32_t> m_counts;
-    PointRelay m_points; // last: it counts into all of the above
+    std::uint32_t m_offPicture = 0; // counts the points of no pixel, never read
+    std::array<std::uint32_t*, lag> m_due;
+    unsigned m_nextDue = 0;
 };
 
 } // namespace shading

@@ -46,8 +46,7 @@ std::vector<std::uint32_t> fineCounts(const render::RenderRequest& fine)
     if (fine.fit)
         place = render::fittedTo(render::boundsWalk(fine.steps, fine.skip, view, fine.map), fine, size);
     shading::DensityMap visits(picture::Size(size.width(), size.height()),
-                               canvas::PixelGrid(picture::Point(place.origin.x(), place.origin.y()), place.scale),
-                               false);
+                               canvas::PixelGrid(picture::Point(place.origin.x(), place.origin.y()), place.scale));
     render::countWalk(visits, fine.steps, fine.skip, view, fine.map);
     const std::span<std::uint32_t> cells = visits.cells();
     return {cells.begin(), cells.end()};
