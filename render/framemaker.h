@@ -48,12 +48,17 @@ private:
     // Where `bands` are given, each point's band found beside it, for the
     // sort into them.
     void project(const Plan& plan, const KeptStates& kept, const std::optional<FrameBands>& bands = std::nullopt);
+    // Where its pixels alone are drawn, each state's pixel put straight
+    // into its band, in runs that the last picture's pixels suggest.
+    void placeInBands(const Plan& plan, std::span<const orbit::Point3> states, const FrameBands& bands, int slices);
 
     parallel::WorkCrew m_crew;
     std::vector<orbit::TwipsPoint> m_at;
     std::vector<double> m_values;
     // The sort's memory and the pictures, from one frame to the next.
     FrameScratch m_scratch;
+    std::vector<std::size_t> m_placing;
+    std::vector<std::size_t> m_asideCount;
 };
 
 } // namespace render

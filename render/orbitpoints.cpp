@@ -57,12 +57,6 @@ shading::PointChunk BandedPoints::band(int which) const
             values.empty() ? std::span<const double>() : std::span(values).subspan(from, count)};
 }
 
-shading::CellChunk BandedPoints::cellsOf(int which, int top) const
-{
-    const std::size_t from = first[std::size_t(which)];
-    const std::size_t count = first[std::size_t(which) + 1] - from;
-    return {std::span(cells).subspan(from, count), cellShift, top};
-}
 
 std::size_t OrbitPoints::bytesPerPoint(Carrying carried)
 {
@@ -174,26 +168,32 @@ void OrbitPoints::findBands(std::span<const orbit::TwipsPoint> points, const can
     }
 }
 
-void OrbitPoints::findCells(std::span<const orbit::Point3> states, const orbit::ViewFields& view,
-                            const orbit::ViewTurns& turns, const canvas::PixelGrid& grid, int width,
-                            const std::vector<int>& bandOfRow, int shift, std::uint32_t* cells,
-                            std::vector<std::size_t>& counted)
+std::size_t OrbitPoints::placeCells(std::span<const orbit::Point3> states, const orbit::ViewFields& view,
+                                    const orbit::ViewTurns& turns, const canvas::PixelGrid& grid, int width,
+                                    const std::vector<int>& bandOfRow, int shift, std::uint32_t* cells,
+                                    std::size_t* next, const std::size_t* end, std::uint32_t* aside,
+                                    std::size_t* asideInBand)
 {
     const int height = int(bandOfRow.size());
     // Held in registers: the stores through `cells` could not change them.
     const int* const bandOfY = bandOfRow.data();
-    std::size_t* const inBand = counted.data();
+    std::size_t setAside = 0;
     for (std::size_t i = 0; i < states.size(); ++i) {
         const orbit::TwipsPoint point = orbit::projectPoint(states[i], view, turns);
         const int x = grid.pixelX(point.x);
         const int y = grid.pixelY(point.y);
         if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height)) {
-            cells[i] = std::uint32_t(y) << shift | std::uint32_t(x);
-            ++inBand[bandOfY[y]];
-        } else {
-            cells[i] = offPicture;
+            const std::uint32_t cell = std::uint32_t(y) << shift | std::uint32_t(x);
+            const int band = bandOfY[y];
+            if (next[band] != end[band]) [[likely]] {
+                cells[next[band]++] = cell;
+            } else {
+                aside[setAside++] = cell;
+                ++asideInBand[band];
+            }
         }
     }
+    return setAside;
 }
 
 BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width, const std::vector<int>& bandOfRow,
@@ -218,11 +218,18 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     // these bands.
     std::optional<SortRoom::Found> found = room ? std::exchange(room->found, std::nullopt) : std::nullopt;
     if (found && !(found->origin == grid.pixelAt(0, 0) && found->scale == grid.scale() && found->width == width &&
-                   found->bands == bands && std::size_t(found->slices) == found->inSlice.size()))
+                   found->bands == bands &&
+                   (found->placed || std::size_t(found->slices) == found->inSlice.size())))
         found.reset();
-    // Only their pixels, found as they were made: those are sorted.
-    if (found && found->cellShift >= 0)
-        return sortCells(std::move(*found), bandOfRow, bands, crew, *room);
+    // Only their pixels, put into their bands as they were found.
+    if (found && found->placed) {
+        BandedPoints placed = std::move(room->sorted);
+        room->unsortedAt = std::move(m_at);
+        room->unsortedValues = std::move(m_values);
+        m_at = {};
+        m_values = {};
+        return placed;
+    }
     const int slices = found ? found->slices : std::max(1, std::min(crew.size() * 4, int(m_at.size() >> 16)));
     const auto sliceFirst = [&](int slice) { return m_at.size() * std::size_t(slice) / std::size_t(slices); };
     // Every point's band is written below: memory kept from the last sort
@@ -243,6 +250,8 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     BandedPoints sorted = room ? std::move(room->sorted) : BandedPoints();
     sorted.cells.clear();
     sorted.cellShift = -1;
+    sorted.runs.clear();
+    sorted.runsPerBand = 0;
     sorted.first.assign(std::size_t(bands) + 1, 0);
     std::size_t place = 0;
     for (int band = 0; band < bands; ++band) {
@@ -275,41 +284,5 @@ BandedPoints OrbitPoints::sortIntoBands(const canvas::PixelGrid& grid, int width
     return sorted;
 }
 
-BandedPoints OrbitPoints::sortCells(SortRoom::Found found, const std::vector<int>& bandOfRow, int bands,
-                                    parallel::WorkCrew& crew, SortRoom& room)
-{
-    const std::vector<std::uint32_t>& cells = room.unsortedCells;
-    const int slices = found.slices;
-    const auto sliceFirst = [&](int slice) { return cells.size() * std::size_t(slice) / std::size_t(slices); };
-    std::vector<std::vector<std::size_t>>& inSlice = found.inSlice;
-    BandedPoints sorted = std::move(room.sorted);
-    sorted.at.clear();
-    sorted.values.clear();
-    sorted.cellShift = found.cellShift;
-    sorted.first.assign(std::size_t(bands) + 1, 0);
-    std::size_t place = 0;
-    for (int band = 0; band < bands; ++band) {
-        sorted.first[std::size_t(band)] = place;
-        for (std::vector<std::size_t>& counted : inSlice)
-            place += std::exchange(counted[std::size_t(band)], place);
-    }
-    sorted.first[std::size_t(bands)] = place;
-    sorted.cells.resize(place);
-    crew.run(slices, [&](int slice) {
-        std::size_t* const next = inSlice[std::size_t(slice)].data();
-        const int* const bandOfY = bandOfRow.data();
-        const std::uint32_t* const from = cells.data();
-        std::uint32_t* const to = sorted.cells.data();
-        const int shift = found.cellShift;
-        for (std::size_t i = sliceFirst(slice); i < sliceFirst(slice + 1); ++i)
-            if (const std::uint32_t cell = from[i]; cell != offPicture)
-                to[next[bandOfY[cell >> shift]]++] = cell;
-    });
-    room.unsortedAt = std::move(m_at);
-    room.unsortedValues = std::move(m_values);
-    m_at = {};
-    m_values = {};
-    return sorted;
-}
 
 } // namespace render

@@ -32,10 +32,30 @@ struct BandedPoints {
     // (as CellChunk holds them), in place of the points.
     std::vector<std::uint32_t> cells;
     int cellShift = -1;
+    // Where given, the cells were put straight into their bands as they
+    // were found, each slice of the points in a run of its own with room
+    // to spare: band b's of slice s are cells [runs[2 i], runs[2 i + 1])
+    // for i = b * runsPerBand + s, and `first` is not used.
+    std::vector<std::size_t> runs;
+    int runsPerBand = 0;
 
     shading::PointChunk band(int which) const;
-    // Band `which`'s cells, its first row `top` of the whole picture.
-    shading::CellChunk cellsOf(int which, int top) const;
+    // Band `which`'s cells, its first row `top` of the whole picture, to
+    // take(CellChunk), in one chunk or in several.
+    template <class Take>
+    void eachCellsOf(int which, int top, Take&& take) const
+    {
+        if (runs.empty()) {
+            const std::size_t from = first[std::size_t(which)];
+            take(shading::CellChunk{std::span(cells).subspan(from, first[std::size_t(which) + 1] - from), cellShift,
+                                    top});
+            return;
+        }
+        for (int slice = 0; slice < runsPerBand; ++slice) {
+            const std::size_t run = 2 * (std::size_t(which) * std::size_t(runsPerBand) + std::size_t(slice));
+            take(shading::CellChunk{std::span(cells).subspan(runs[run], runs[run + 1] - runs[run]), cellShift, top});
+        }
+    }
     bool ofCells() const { return cellShift >= 0; }
 };
 
@@ -47,7 +67,7 @@ struct SortRoom {
     std::vector<int> bandOf;
     std::vector<orbit::TwipsPoint> unsortedAt;
     std::vector<double> unsortedValues;
-    std::vector<std::uint32_t> unsortedCells;
+    std::vector<std::uint32_t> unsortedCells; // a picture's pixels set aside, to be sorted into its bands
 
     // The points' bands, found already as they were made, slice by slice
     // (`bandOf` holds each one's): what the sort would find first.
@@ -59,11 +79,16 @@ struct SortRoom {
         int slices = 0; // of the points, in equal parts
         std::vector<std::vector<std::size_t>> inSlice; // each slice's points in each band
         // At least 0 where each point's pixel was found instead, as a cell
-        // shifted so (in `unsortedCells`, `bandOf` unused), and the points
-        // themselves not kept: the picture takes only their pixels.
+        // shifted so, and put into its band already, in `sorted`'s runs
+        // (`bandOf` unused); the points themselves not kept: the picture
+        // takes only their pixels.
         int cellShift = -1;
+        bool placed = false;
     };
     std::optional<Found> found;
+    // How many of the last picture's cells fell in each band from each
+    // slice (a band's slices after one another), for the runs of the next.
+    std::vector<std::size_t> lastFound;
 };
 
 // The points of a picture's walk (and the values they carry), for a
@@ -127,20 +152,20 @@ public:
     // fall in each band added to `counted`, as the sort finds them.
     static void findBands(std::span<const orbit::TwipsPoint> points, const canvas::PixelGrid& grid, int width,
                           const std::vector<int>& bandOfRow, int* bandOf, std::vector<std::size_t>& counted);
-    // Each of `states` projected as projectStates() projects it, and its
-    // pixel as a cell (its row shifted by `shift`, or'ed with its column)
-    // into `cells`, offPicture where it falls off the picture; how many
-    // fall in each band added to `counted`. A row and a column take fewer
-    // than 32 bits, so that no pixel's cell is offPicture.
-    static void findCells(std::span<const orbit::Point3> states, const orbit::ViewFields& view,
-                          const orbit::ViewTurns& turns, const canvas::PixelGrid& grid, int width,
-                          const std::vector<int>& bandOfRow, int shift, std::uint32_t* cells,
-                          std::vector<std::size_t>& counted);
-    static constexpr std::uint32_t offPicture = UINT32_MAX;
+    // Each of `states` projected as projectStates() projects it, and the
+    // pixel it falls on, where it falls on the picture, as a cell (its row
+    // shifted by `shift`, or'ed with its column) written straight into its
+    // band's run of `cells`: band b's from next[b] on, next[b] left one past
+    // its last. Where that reaches end[b], the cell goes to `aside`
+    // instead, and asideInBand[b] counts it; how many went there is
+    // returned. A row and a column take fewer than 32 bits.
+    static std::size_t placeCells(std::span<const orbit::Point3> states, const orbit::ViewFields& view,
+                                  const orbit::ViewTurns& turns, const canvas::PixelGrid& grid, int width,
+                                  const std::vector<int>& bandOfRow, int shift, std::uint32_t* cells,
+                                  std::size_t* next, const std::size_t* end, std::uint32_t* aside,
+                                  std::size_t* asideInBand);
 
 private:
-    BandedPoints sortCells(SortRoom::Found found, const std::vector<int>& bandOfRow, int bands,
-                           parallel::WorkCrew& crew, SortRoom& room);
 
     std::int64_t m_steps;
     std::int64_t m_skip;

@@ -331,7 +331,7 @@ void drawBands(const Plan& plan, int strips, OrbitPoints& points, parallel::Work
     // A band's own points, or where only their pixels were kept, those.
     const auto feed = [&](Band& band, int which) {
         if (banded->ofCells())
-            band.take(banded->cellsOf(which, bandTop(which)));
+            banded->eachCellsOf(which, bandTop(which), [&](const shading::CellChunk& chunk) { band.take(chunk); });
         else
             band.take(banded->band(which));
     };

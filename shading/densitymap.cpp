@@ -36,6 +36,11 @@ VisitTally DensityMap::tally(const DensityStyle& style)
 {
     countDue();
     VisitTally counted;
+    // The most is known already where every count came from addCells().
+    if (style.shade != Shading::EqHist && m_nextDue == 0 && !m_countedElsewhere) {
+        counted.most = m_mostOfCells;
+        return counted;
+    }
     counted.gather(m_counts, style.shade == Shading::EqHist);
     return counted;
 }

@@ -61,17 +61,21 @@ public:
     void addAll(const PointChunk& chunk)
     {
         countDue();
+        m_countedElsewhere = true;
         count(chunk.at);
     }
     // One more visit of each pixel of `chunk`, all of them on the map.
     void addCells(const CellChunk& chunk)
     {
         countDue();
+        std::uint32_t most = m_mostOfCells;
         for (const std::uint32_t cell : chunk.cells) {
             std::uint32_t& visits =
                 m_counts[std::size_t(chunk.y(cell)) * std::size_t(m_width) + std::size_t(chunk.x(cell))];
             visits = oneMoreVisit(visits);
+            most = std::max(most, visits);
         }
+        m_mostOfCells = most;
     }
 
     // Paints every visited pixel in the colour of its count, its shade
@@ -86,6 +90,9 @@ public:
         countDue();
         m_grid = grid;
         std::fill(m_counts.begin(), m_counts.end(), 0);
+        m_nextDue = 0;
+        m_mostOfCells = 0;
+        m_countedElsewhere = false;
     }
 
     // The counts themselves, a row of the map after another, for counts
@@ -93,6 +100,7 @@ public:
     std::span<std::uint32_t> cells()
     {
         countDue();
+        m_countedElsewhere = true;
         return {m_counts.data(), m_counts.size()};
     }
 
@@ -145,7 +153,10 @@ private:
     ZeroCells<std::uint32_t> m_counts;
     std::uint32_t m_offPicture = 0; // counts the points of no pixel, never read
     std::array<std::uint32_t*, lag> m_due;
-    unsigned m_nextDue = 0;
+    std::uint64_t m_nextDue = 0; // 0 while add() has counted nothing
+    // The most visits of a pixel, where only addCells() has counted.
+    std::uint32_t m_mostOfCells = 0;
+    bool m_countedElsewhere = false;
 };
 
 } // namespace shading

@@ -129,6 +129,31 @@ TEST(FrameMaker, FramesAreTheRendersFrameAfterFrame)
         EXPECT_TRUE(held[i] == testpicture::qImage(render::renderOrbit(requests[i]))) << "held frame " << i;
 }
 
+// The frames of a drag, each a small turn from the last, whose pixels go
+// straight into the bands where the last frame's fell, are the renders of
+// their views; so is a frame whose view jumps far after them, whose
+// pixels no longer fit where the last ones fell.
+TEST(FrameMaker, FramesOfADragAreTheRenders)
+{
+    constexpr std::int64_t steps = 200'000;
+    render::KeptStates kept(steps, 0);
+    kept.walkTo(steps, [](std::int64_t) {});
+    for (const bool density : {false, true}) {
+        render::FrameMaker maker(4);
+        render::RenderRequest view{.steps = steps, .theta = 10, .phi = 5, .density = density};
+        for (int move = 0; move < 6; ++move) {
+            view.theta += 0.5;
+            view.pan = {move * 3, -move * 2};
+            if (move == 5) {
+                view.phi = 80;
+                view.scale = 2.5;
+            }
+            EXPECT_TRUE(testpicture::qImage(maker.frame(view, kept)) == testpicture::qImage(render::renderOrbit(view)))
+                << "move " << move << ", density " << density;
+        }
+    }
+}
+
 // A picture is drawn in strips only above 32 million pixels, and then in
 // strips of at most 32 million that a crew of threads draws at once within
 // the budget.
