@@ -178,21 +178,33 @@ std::size_t OrbitPoints::placeCells(std::span<const orbit::Point3> states, const
     // Held in registers: the stores through `cells` could not change them.
     const int* const bandOfY = bandOfRow.data();
     std::size_t setAside = 0;
+    // The band of the last point, and where its run goes on, in registers:
+    // one point after another mostly stays in its band, and its run's end
+    // kept in memory would make each store wait on the last.
+    int band = 0;
+    std::size_t at = next[0];
+    std::size_t upto = end[0];
     for (std::size_t i = 0; i < states.size(); ++i) {
         const orbit::TwipsPoint point = orbit::projectPoint(states[i], view, turns);
         const int x = grid.pixelX(point.x);
         const int y = grid.pixelY(point.y);
-        if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height)) {
-            const std::uint32_t cell = std::uint32_t(y) << shift | std::uint32_t(x);
-            const int band = bandOfY[y];
-            if (next[band] != end[band]) [[likely]] {
-                cells[next[band]++] = cell;
-            } else {
-                aside[setAside++] = cell;
-                ++asideInBand[band];
-            }
+        if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height))
+            continue;
+        const std::uint32_t cell = std::uint32_t(y) << shift | std::uint32_t(x);
+        if (const int now = bandOfY[y]; now != band) {
+            next[band] = at;
+            band = now;
+            at = next[band];
+            upto = end[band];
+        }
+        if (at != upto) [[likely]] {
+            cells[at++] = cell;
+        } else {
+            aside[setAside++] = cell;
+            ++asideInBand[band];
         }
     }
+    next[band] = at;
     return setAside;
 }
 

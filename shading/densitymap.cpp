@@ -48,8 +48,7 @@ VisitTally DensityMap::tally(const DensityStyle& style)
 void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& style, const VisitTally* whole)
 {
     countDue();
-    const std::uint32_t most = m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
-    const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
+    const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(mostVisits(), style, m_counts);
     // Each count's colour found once, for the counts of most pixels: the
     // same colour, without its logarithm taken again for every pixel.
     constexpr std::uint32_t remembered = 2048;
@@ -63,18 +62,29 @@ void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& sty
             kept = known | shades.colour(n);
         return picture::Rgb(kept);
     };
-    picture.setPixels([&](auto&& set) {
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x)
-                if (const std::uint32_t n = m_counts[std::size_t(y) * std::size_t(m_width) + std::size_t(x)])
-                    set(x, y, colour(n));
+    // Row by row, every pixel written: an unvisited one keeps what it
+    // shows, so that which pixels were visited, as random as the orbit, is
+    // no branch to guess.
+    const int width = std::min(m_width, picture.image().width());
+    const int height = std::min(m_height, picture.image().height());
+    picture.paintPicture([&](picture::Image& image) {
+        for (int y = 0; y < height; ++y) {
+            picture::Rgb* const line = reinterpret_cast<picture::Rgb*>(image.scanLine(y));
+            const std::uint32_t* const counted = m_counts.data() + std::size_t(y) * std::size_t(m_width);
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t n = counted[x];
+                const picture::Rgb shown = colour(n | (n == 0));
+                const picture::Rgb kept = picture::Rgb(0) - picture::Rgb(n == 0); // all ones where unvisited
+                line[x] = (shown & ~kept) | (line[x] & kept);
+            }
+        }
     });
+    picture.markChanged(picture::Rect(0, 0, width, height));
 }
 
 void DensityMap::refine(const picture::Image& painted, picture::Image& fine, const DensityStyle& style, const VisitTally* whole) const
 {
-    const std::uint32_t most = m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
-    const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
+    const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(mostVisits(), style, m_counts);
     for (int y = 0; y < m_height; ++y) {
         const picture::Rgb* coarse = reinterpret_cast<const picture::Rgb*>(painted.constScanLine(y));
         picture::Rgba64* line = reinterpret_cast<picture::Rgba64*>(fine.scanLine(y));

@@ -68,13 +68,29 @@ public:
     void addCells(const CellChunk& chunk)
     {
         countDue();
+        // The visits of one pixel gathered in a register while the points
+        // stay on it, as one after another often does: counted in memory
+        // at each point, each count would wait on the last.
         std::uint32_t most = m_mostOfCells;
+        std::uint32_t pixel = UINT32_MAX; // no cell's
+        std::uint64_t visits = 0;
+        const auto countThem = [&] {
+            if (!visits)
+                return;
+            std::uint32_t& counted =
+                m_counts[std::size_t(chunk.y(pixel)) * std::size_t(m_width) + std::size_t(chunk.x(pixel))];
+            counted = std::uint32_t(std::min<std::uint64_t>(counted + visits, UINT32_MAX));
+            most = std::max(most, counted);
+        };
         for (const std::uint32_t cell : chunk.cells) {
-            std::uint32_t& visits =
-                m_counts[std::size_t(chunk.y(cell)) * std::size_t(m_width) + std::size_t(chunk.x(cell))];
-            visits = oneMoreVisit(visits);
-            most = std::max(most, visits);
+            if (cell != pixel) {
+                countThem();
+                pixel = cell;
+                visits = 0;
+            }
+            ++visits;
         }
+        countThem();
         m_mostOfCells = most;
     }
 
@@ -134,6 +150,12 @@ private:
         if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))
             return &m_offPicture;
         return &m_counts[std::size_t(py) * std::size_t(m_width) + std::size_t(px)];
+    }
+
+    // The most visits of a pixel, once all are counted.
+    std::uint32_t mostVisits() const
+    {
+        return m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
     }
 
     // Every count still due, counted now.
