@@ -104,11 +104,11 @@ void FrameMaker::placeInBands(const Plan& plan, std::span<const orbit::Point3> s
     }
     const std::size_t runsEnd = place;
     // A slice's pixels set aside go in its own part of these.
-    room.unsortedCells.resize(states.size());
+    resizeDiscarding(room.unsortedCells, states.size());
     std::vector<std::size_t>& asideCount = m_asideCount;
     asideCount.assign(sliceCount, 0);
     const auto sliceFirst = [&](std::size_t slice) { return states.size() * slice / sliceCount; };
-    placed.cells.resize(runsEnd);
+    resizeDiscarding(placed.cells, runsEnd);
     m_crew.run(slices, [&](int slice) {
         const std::size_t first = sliceFirst(std::size_t(slice));
         const std::size_t own = std::size_t(slice) * bandCount;
@@ -128,6 +128,9 @@ void FrameMaker::placeInBands(const Plan& plan, std::span<const orbit::Point3> s
         placed.runs[run + 1] = asideFirst;
     }
     if (asideFirst > runsEnd) {
+        // The runs' cells are kept where the room must grow.
+        if (asideFirst > placed.cells.capacity())
+            placed.cells.reserve(asideFirst + asideFirst / 4);
         placed.cells.resize(asideFirst);
         m_crew.run(slices, [&](int slice) {
             std::size_t* const to = setAside + std::size_t(slice) * bandCount;

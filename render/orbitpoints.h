@@ -5,6 +5,7 @@
 #include "request.h"
 
 #include "projection.h"
+#include "uninitialised.h"
 
 #include "canvas/pixelgrid.h"
 
@@ -30,7 +31,7 @@ struct BandedPoints {
     std::vector<std::size_t> first; // where each band's points begin, and one past the last
     // Or, where their pixels were found as they were made, those alone
     // (as CellChunk holds them), in place of the points.
-    std::vector<std::uint32_t> cells;
+    std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> cells;
     int cellShift = -1;
     // Where given, the cells were put straight into their bands as they
     // were found, each slice of the points in a run of its own with room
@@ -67,7 +68,7 @@ struct SortRoom {
     std::vector<int> bandOf;
     std::vector<orbit::TwipsPoint> unsortedAt;
     std::vector<double> unsortedValues;
-    std::vector<std::uint32_t> unsortedCells; // a picture's pixels set aside, to be sorted into its bands
+    std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> unsortedCells; // a picture's pixels set aside, to be sorted into its bands
 
     // The points' bands, found already as they were made, slice by slice
     // (`bandOf` holds each one's): what the sort would find first.
