@@ -134,7 +134,23 @@ public:
     }
 
     void take(const shading::PointChunk& chunk) { m_maps->addAll(chunk); }
-    void take(const shading::CellChunk& chunk) { m_maps->addCells(chunk); }
+    void take(const shading::CellChunk& chunk)
+    {
+        if (!m_maps->marks || !m_picture)
+            return m_maps->addCells(chunk);
+        // A plain band drawn already takes its pixels straight onto its
+        // picture, over the axes, as its marks would be painted: stores
+        // that depend on nothing, where marks or'ed into a word wait on
+        // the last point's in that word.
+        const picture::Rgb red = picture::rgb(orbit::orbitColour.red, orbit::orbitColour.green, orbit::orbitColour.blue);
+        m_picture->paintPicture([&](picture::Image& image) {
+            std::uint8_t* const bits = image.bits();
+            const std::ptrdiff_t perLine = image.bytesPerLine();
+            for (const std::uint32_t cell : chunk.cells)
+                reinterpret_cast<picture::Rgb*>(bits + std::ptrdiff_t(chunk.y(cell)) * perLine)[chunk.x(cell)] = red;
+        });
+        m_picture->markChanged(picture::Rect(0, 0, m_picture->image().width(), m_rows));
+    }
 
     // What the whole picture's shades take from this band.
     WholePicture tally()
