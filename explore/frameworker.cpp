@@ -16,6 +16,10 @@
 #include <new>
 #include <system_error>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace explore {
 
 namespace {
@@ -159,6 +163,11 @@ void FrameWorker::dispatchEvents()
 
 void FrameWorker::work()
 {
+#ifdef __linux__
+    // A held worker's naps are far shorter than the kernel's default
+    // timer slack, which would stretch each of them several times over.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     long seen = 0;
     for (;;) {
         // Held, the next change is waited for awake, napping between

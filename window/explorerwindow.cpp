@@ -172,6 +172,7 @@ ExplorerWindow::ExplorerWindow(const render::RenderRequest& startRequest, bool f
     m_worker = std::make_unique<explore::FrameWorker>(
         first, fitted,
         [this](explore::FrameWorker::Made made) {
+            m_framesOnTheWay.fetch_add(1, std::memory_order_relaxed);
             QMetaObject::invokeMethod(this, [this, made = std::move(made)] { showMade(made); }, Qt::QueuedConnection);
         },
         [this](explore::FrameWorker::Pass pass, std::int64_t done, std::int64_t steps) {
@@ -347,6 +348,7 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event)
 
 void ExplorerWindow::showMade(const explore::FrameWorker::Made& made)
 {
+    const bool latest = m_framesOnTheWay.fetch_sub(1, std::memory_order_relaxed) == 1;
     if (!made.failure.isEmpty()) {
         m_status->setText(made.failure);
         return;
@@ -355,6 +357,11 @@ void ExplorerWindow::showMade(const explore::FrameWorker::Made& made)
     m_frameSecondsShown = made.seconds;
     ++m_frames;
     m_view->show(pictureHeld(made.picture));
+    // On the screen at once, ahead of the panel and the status line that
+    // tell of it; a frame with a newer one behind it waits for the event
+    // loop's paint, which shows only the newest.
+    if (latest)
+        m_view->repaint();
     // The steps asked for, not a first part's.
     render::RenderRequest panel = made.request;
     panel.steps = m_walkedSteps;

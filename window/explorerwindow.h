@@ -128,6 +128,7 @@ private:
     ExplorerView* m_view;
     QLabel* m_status;
     std::atomic<bool> m_walkShown{true}; // the last walking progress has been shown
+    std::atomic<int> m_framesOnTheWay{0}; // delivered by the worker, not yet shown
     RecipeReader m_readRecipe;
     orbit::MapParameters m_walkedMap; // the orbit last asked for
     std::int64_t m_walkedSteps;
