@@ -4,6 +4,10 @@
 #include <system_error>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace parallel {
 
 namespace {
@@ -121,6 +125,11 @@ void WorkCrew::work()
 
 void WorkCrew::help()
 {
+#ifdef __linux__
+    // A held helper's naps are far shorter than the kernel's default timer
+    // slack, which would stretch each of them several times over.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     int done = 0;
     const auto offered = [&] { return m_job.load(std::memory_order_acquire) != done; };
     for (;;) {
