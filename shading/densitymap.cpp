@@ -7,6 +7,8 @@
 
 #include "orbit/runtimefault.h"
 
+#include "parallel/workcrew.h"
+
 #include <algorithm>
 #include <array>
 #include <new>
@@ -40,29 +42,38 @@ VisitTally DensityMap::tally(const DensityStyle& style)
     return counted;
 }
 
-void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& style, const VisitTally* whole)
+void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& style, const VisitTally* whole,
+                           parallel::WorkCrew* crew)
 {
     countDue();
     const std::uint32_t most = m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
     const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
-    // Each count's colour found once, for the counts of most pixels: the
-    // same colour, without its logarithm taken again for every pixel.
+    // Each small count's colour found once, before any row, for the
+    // counts of most pixels: the same colour, without its logarithm taken
+    // again for every pixel, and a table that every painting thread reads.
     constexpr std::uint32_t remembered = 2048;
-    std::array<std::uint64_t, remembered> colourOf{};
-    constexpr std::uint64_t known = std::uint64_t(1) << 32;
-    const auto colour = [&](std::uint32_t n) {
-        if (n >= remembered)
-            return shades.colour(n);
-        std::uint64_t& kept = colourOf[n];
-        if (!kept)
-            kept = known | shades.colour(n);
-        return picture::Rgb(kept);
-    };
-    picture.setPixels([&](auto&& set) {
-        for (int y = 0; y < m_height; ++y)
+    std::array<picture::Rgb, remembered> colourOf{};
+    const std::uint32_t smallest = most < remembered ? most + 1 : remembered;
+    for (std::uint32_t n = 1; n < smallest; ++n)
+        colourOf[n] = shades.colour(n);
+    const auto colour = [&](std::uint32_t n) { return n < remembered ? colourOf[n] : shades.colour(n); };
+    const auto paintRows = [&](auto&& set, int from, int to) {
+        for (int y = from; y < to; ++y)
             for (int x = 0; x < m_width; ++x)
                 if (const std::uint32_t n = m_counts[std::size_t(y) * std::size_t(m_width) + std::size_t(x)])
                     set(x, y, colour(n));
+    };
+    picture.setPixels([&](auto&& set) {
+        if (!crew || crew->size() < 2) {
+            paintRows(set, 0, m_height);
+            return;
+        }
+        // Bands of whole rows of the canvas's tiles of changes (32 pixels
+        // high), so that no two threads mark one tile.
+        constexpr int bandRows = 64;
+        crew->run((m_height + bandRows - 1) / bandRows, [&](int band) {
+            paintRows(set, band * bandRows, std::min(m_height, (band + 1) * bandRows));
+        });
     });
 }
 
