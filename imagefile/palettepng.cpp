@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -82,6 +83,8 @@ bool gatherShared(const picture::Image& image, int helpers, ColourList& found)
     const int bands = helpers + 1;
     std::vector<ColourList> own;
     own.resize(std::size_t(bands));
+    for (ColourList& band : own)
+        band.reserveAll();
     const auto gather = [&](int band) {
         return gatherRows(image, image.height() * band / bands, image.height() * (band + 1) / bands,
                           own[std::size_t(band)]);
@@ -109,7 +112,7 @@ public:
     // Throws std::bad_alloc, or std::system_error where no thread can be had.
     PackedAhead(const picture::Image& rgb, const ColourList& colours)
         : m_rowBytes((std::size_t(rgb.width()) * std::size_t(bitsFor(colours.size())) + 7) / 8),
-          m_rows(m_rowBytes * std::size_t(rgb.height()))
+          m_rows(new std::uint8_t[m_rowBytes * std::size_t(rgb.height())]), m_index(std::size_t(rgb.width()) + 8)
     {
         m_packer = std::thread([this, &rgb, &colours] { pack(rgb, colours); });
     }
@@ -123,7 +126,7 @@ public:
         for (int packed = m_packed.load(std::memory_order_acquire); packed <= y;
              packed = m_packed.load(std::memory_order_acquire))
             m_packed.wait(packed, std::memory_order_acquire);
-        std::memcpy(row, m_rows.data() + std::size_t(y) * m_rowBytes, m_rowBytes);
+        std::memcpy(row, m_rows.get() + std::size_t(y) * m_rowBytes, m_rowBytes);
     }
 
 private:
@@ -133,10 +136,9 @@ private:
     void pack(const picture::Image& rgb, const ColourList& colours)
     {
         const int bits = bitsFor(colours.size());
-        std::vector<std::uint32_t> index(std::size_t(rgb.width()) + 8);
         for (int y = 0; y < rgb.height(); ++y) {
-            indicesOf(lineOf(rgb, y), rgb.width(), colours, index.data());
-            packIndices(index.data(), rgb.width(), bits, m_rows.data() + std::size_t(y) * m_rowBytes);
+            indicesOf(lineOf(rgb, y), rgb.width(), colours, m_index.data());
+            packIndices(m_index.data(), rgb.width(), bits, m_rows.get() + std::size_t(y) * m_rowBytes);
             if ((y + 1) % toldEvery == 0 || y + 1 == rgb.height()) {
                 m_packed.store(y + 1, std::memory_order_release);
                 m_packed.notify_all();
@@ -145,7 +147,9 @@ private:
     }
 
     std::size_t m_rowBytes;
-    std::vector<std::uint8_t> m_rows;
+    // Not cleared here: its pages are had as the packer first writes them.
+    std::unique_ptr<std::uint8_t[]> m_rows;
+    std::vector<std::uint32_t> m_index; // the packer's, had here: it takes no memory of its own
     std::atomic<int> m_packed{0};
     std::thread m_packer;
 };
@@ -215,8 +219,9 @@ std::optional<std::string> palettePng(const picture::Image& image)
         return std::nullopt;
     std::string bytes;
     const ByteSink append = [&](const std::string& made) { bytes.append(made); };
+    // Of few colours, each row is indexed about as fast as it is deflated.
     std::optional<PackedAhead> ahead;
-    if (helpers > 0) {
+    if (helpers > 0 && colours.size() > fewColours) {
         try {
             ahead.emplace(rgb, colours);
         } catch (const std::bad_alloc&) {
