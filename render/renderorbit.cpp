@@ -81,10 +81,10 @@ Placement fitted(const Plan& plan, const RenderProgress& progress)
 }
 
 // A density picture, as drawWhole() draws it, with the walk's thread left
-// to the walk: another has the pages of the counts from the system before
-// the walk counts into them, and the picture's after, and the picture is
-// cleared, and its axes drawn, once the walk is done (which draws nothing
-// on it). None for a picture of no pixels, which drawWhole() refuses.
+// to the walk and the counting: another has the pages of the picture from
+// the system while it walks, and the picture is cleared, and its axes
+// drawn, once the walk is done (which draws nothing on it). None for a
+// picture of no pixels, which drawWhole() refuses.
 std::optional<picture::Image> drawCounted(const Plan& plan, const Placement& place, const RenderProgress& progress)
 {
     const RenderRequest& request = plan.request;
@@ -93,29 +93,22 @@ std::optional<picture::Image> drawCounted(const Plan& plan, const Placement& pla
         return std::nullopt;
     shading::DensityMap visits(plan.size, canvas::PixelGrid(place.origin, place.scale));
     {
-        CountsReadied readied;
-        // Nothing here allocates: the thread takes no memory of its own.
-        const auto havePages = [&] {
-            visits.havePages();
-            readied.pagesHad();
-            readied.awaitAsideGiven();
-            pixels.havePages();
-        };
+        // Nothing there allocates: the thread takes no memory of its own.
         std::thread beside;
         try {
-            beside = std::thread(havePages);
+            beside = std::thread([&] { pixels.havePages(); });
         } catch (const std::system_error&) {
-            // No thread to be had: the walk takes the pages as it counts.
+            // No thread to be had: the picture takes its pages as it is cleared.
         }
-        if (beside.joinable()) {
-            struct Joined {
-                std::thread& beside;
-                ~Joined() { beside.join(); }
-            } const joined{beside};
-            countWalk(visits, request.steps, request.skip, plan.view, request.map, progress, readied);
-        } else {
-            countWalk(visits, request.steps, request.skip, plan.view, request.map, progress);
-        }
+        struct Joined {
+            std::thread& beside;
+            ~Joined()
+            {
+                if (beside.joinable())
+                    beside.join();
+            }
+        } const joined{beside};
+        countWalk(visits, request.steps, request.skip, plan.view, request.map, progress);
     }
     canvas::CanvasImage picture(std::move(pixels), place.origin, canvas::foregroundColour, place.scale);
     TextHeldBack surface(picture);
