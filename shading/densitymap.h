@@ -85,10 +85,6 @@ public:
     void paintOnto(canvas::CanvasImage& picture, const DensityStyle& style = {}, const VisitTally* whole = nullptr,
                    parallel::WorkCrew* crew = nullptr);
 
-    // Has the pages of the counts from the system now, not as the walk
-    // first counts into each: for another thread, before the walk counts.
-    void havePages() { m_counts.havePages(); }
-
     // Every pixel unvisited again, the points from now on placed by
     // `grid`: as made anew, its memory kept.
     void restart(canvas::PixelGrid grid)

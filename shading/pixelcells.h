@@ -66,17 +66,6 @@ public:
     ZeroCells(const ZeroCells&) = delete;
     ZeroCells& operator=(const ZeroCells&) = delete;
 
-    // Has the system's pages now, each cleared, rather than as the first
-    // count falls on it: for a thread beside the one that counts, while
-    // that one touches none. Only a hint, where the system takes none.
-    void havePages()
-    {
-#if defined(MADV_POPULATE_WRITE)
-        if (m_cells)
-            ::madvise(m_cells, m_bytes, MADV_POPULATE_WRITE);
-#endif
-    }
-
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     Cell* data() { return m_cells; }
