@@ -48,15 +48,25 @@ void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& sty
     countDue();
     const std::uint32_t most = m_counts.empty() ? 0 : *std::max_element(m_counts.begin(), m_counts.end());
     const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
-    // Each small count's colour found once, before any row, for the
-    // counts of most pixels: the same colour, without its logarithm taken
-    // again for every pixel, and a table that every painting thread reads.
+    // Each count's colour found once, for the counts of most pixels: the
+    // same colour, without its logarithm taken again for every pixel.
+    // Where the rows are shared out, every count up to the largest is
+    // found before any row, so that the painting threads only read them.
+    const bool shared = crew && crew->size() >= 2;
     constexpr std::uint32_t remembered = 2048;
-    std::array<picture::Rgb, remembered> colourOf{};
-    const std::uint32_t smallest = most < remembered ? most + 1 : remembered;
-    for (std::uint32_t n = 1; n < smallest; ++n)
-        colourOf[n] = shades.colour(n);
-    const auto colour = [&](std::uint32_t n) { return n < remembered ? colourOf[n] : shades.colour(n); };
+    std::array<std::uint64_t, remembered> colourOf{};
+    constexpr std::uint64_t known = std::uint64_t(1) << 32;
+    if (shared)
+        for (std::uint32_t n = 1; n < (most < remembered ? most + 1 : remembered); ++n)
+            colourOf[n] = known | shades.colour(n);
+    const auto colour = [&](std::uint32_t n) {
+        if (n >= remembered)
+            return shades.colour(n);
+        std::uint64_t& kept = colourOf[n];
+        if (!kept)
+            kept = known | shades.colour(n);
+        return picture::Rgb(kept);
+    };
     const auto paintRows = [&](auto&& set, int from, int to) {
         for (int y = from; y < to; ++y)
             for (int x = 0; x < m_width; ++x)
@@ -64,7 +74,7 @@ void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& sty
                     set(x, y, colour(n));
     };
     picture.setPixels([&](auto&& set) {
-        if (!crew || crew->size() < 2) {
+        if (!shared) {
             paintRows(set, 0, m_height);
             return;
         }
