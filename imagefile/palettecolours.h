@@ -21,6 +21,10 @@ public:
     ColourList() = default;
     explicit ColourList(picture::Rgb first) { add(first); }
 
+    // Room for the most colours it holds, had now: a list filled on
+    // another thread then takes no memory there.
+    void reserveAll() { m_list.reserve(256); }
+
     const std::vector<picture::Rgb>& colours() const { return m_list; }
     std::size_t size() const { return m_list.size(); }
 

@@ -14,19 +14,6 @@ namespace {
 // Bytes beyond this are handed to the sink between rows.
 constexpr std::size_t handSize = std::size_t(256) << 10;
 
-// The indices of a line, `bits` each, packed the first into the high bits
-// of the first byte. `index` runs on with zeros to a whole byte's worth.
-void pack(const std::uint32_t* index, int width, int bits, png_byte* row)
-{
-    const int perByte = 8 / bits;
-    for (int x = 0; x < width; x += perByte) {
-        std::uint32_t byte = 0;
-        for (int k = 0; k < perByte; ++k)
-            byte = byte << bits | index[x + k];
-        *row++ = png_byte(byte);
-    }
-}
-
 // What libpng needs while it writes one picture. It reports an error by a
 // jump back into write(), so nothing between the jump and there may need
 // destroying: everything lives here, outside it. No exception may cross
@@ -132,6 +119,17 @@ struct PaletteWriter {
 
 } // namespace
 
+void packIndices(const std::uint32_t* index, int width, int bits, std::uint8_t* row)
+{
+    const int perByte = 8 / bits;
+    for (int x = 0; x < width; x += perByte) {
+        std::uint32_t byte = 0;
+        for (int k = 0; k < perByte; ++k)
+            byte = byte << bits | index[x + k];
+        *row++ = png_byte(byte);
+    }
+}
+
 void writePackedPalettePng(picture::Size size, const ColourList& colours, const TextChunks& text,
                            const PackedRows& rows, const ByteSink& sink)
 {
@@ -163,7 +161,7 @@ void writePalettePng(picture::Size size, const ColourList& colours, const TextCh
         size, colours, text,
         [&](int y, std::uint8_t* row) {
             rows(y, index.data());
-            pack(index.data(), size.width(), bits, row);
+            packIndices(index.data(), size.width(), bits, row);
         },
         sink);
 }

@@ -36,6 +36,10 @@ void writePalettePng(picture::Size size, const ColourList& colours, const TextCh
 // first byte, the last byte's unused bits 0. Asked for the rows in order.
 using PackedRows = std::function<void(int y, std::uint8_t* row)>;
 
+// The indices of a line of `width` pixels packed as PackedRows puts them,
+// `bits` each; `index` runs on with zeros to a whole byte's worth.
+void packIndices(const std::uint32_t* index, int width, int bits, std::uint8_t* row);
+
 // The same PNG from rows packed already: the same bytes for the same
 // indices.
 void writePackedPalettePng(picture::Size size, const ColourList& colours, const TextChunks& text,

@@ -348,6 +348,21 @@ void Image::setPixel(int x, int y, std::uint32_t value)
     }
 }
 
+void Image::havePages()
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (!m_pixels || !m_pixels->owned)
+        return;
+    // The whole pages of the pixels alone: none of the memory past their
+    // end is taken.
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(m_pixels->data) + page - 1) / page * page;
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(m_pixels->data) + sizeInBytes()) / page * page;
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+}
+
 bool Image::reinterpretAsFormat(Format format)
 {
     if (format == m_format)

@@ -75,6 +75,12 @@ public:
     const std::uint8_t* constScanLine(int y) const { return constBits() + std::ptrdiff_t(y) * m_bytesPerLine; }
     bool isDetached() const { return m_pixels && m_pixels.use_count() == 1; }
 
+    // Has the system's pages of the pixels now, rather than as each is
+    // first written: for a thread beside the one that writes them later,
+    // which then never waits on a fresh page. Only a hint, where the
+    // system takes none.
+    void havePages();
+
     const std::vector<Rgb>& colourTable() const { return m_colourTable; }
     void setColourTable(std::vector<Rgb> colours) { m_colourTable = std::move(colours); }
 

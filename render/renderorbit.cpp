@@ -18,13 +18,22 @@
 #include "orbit/plotrun.h"
 #include "orbit/runtimefault.h"
 
+#include "parallel/threadcount.h"
+#include "parallel/workcrew.h"
+
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace render {
 
 namespace {
+
+// The most threads that share out the painting of a picture's counts.
+constexpr int paintingThreads = 8;
 
 // The maps of a density picture's visits, kept until it is finished.
 struct VisitMaps {
@@ -71,9 +80,56 @@ Placement fitted(const Plan& plan, const RenderProgress& progress)
     return fittedTo(bounds, plan);
 }
 
+// A density picture, as drawWhole() draws it, with the walk's thread left
+// to the walk and the counting: another has the pages of the picture from
+// the system while it walks, and the picture is cleared, and its axes
+// drawn, once the walk is done (which draws nothing on it). None for a
+// picture of no pixels, which drawWhole() refuses.
+std::optional<picture::Image> drawCounted(const Plan& plan, const Placement& place, const RenderProgress& progress)
+{
+    const RenderRequest& request = plan.request;
+    picture::Image pixels(plan.size, picture::Format::RGB32);
+    if (pixels.isNull())
+        return std::nullopt;
+    shading::DensityMap visits(plan.size, canvas::PixelGrid(place.origin, place.scale));
+    {
+        // Nothing there allocates: the thread takes no memory of its own.
+        std::thread beside;
+        try {
+            beside = std::thread([&] { pixels.havePages(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the picture takes its pages as it is cleared.
+        }
+        struct Joined {
+            std::thread& beside;
+            ~Joined()
+            {
+                if (beside.joinable())
+                    beside.join();
+            }
+        } const joined{beside};
+        countWalk(visits, request.steps, request.skip, plan.view, request.map, progress);
+    }
+    canvas::CanvasImage picture(std::move(pixels), place.origin, canvas::foregroundColour, place.scale);
+    TextHeldBack surface(picture);
+    if (!request.plain)
+        orbit::drawAxes(surface, plan.view);
+    {
+        parallel::WorkCrew painters(std::min(parallel::idealThreadCount(), paintingThreads));
+        visits.paintOnto(picture, request.style, nullptr, &painters);
+    }
+    if (!request.plain)
+        orbit::drawEndMarker(surface);
+    surface.printHeldBack();
+    return finishPicture(std::move(picture).takeImage(), request, {.visits = &visits});
+}
+
 // The picture, drawn as a plot run draws it, its twips placed at `place`.
 picture::Image drawWhole(const Plan& plan, const Placement& place, const RenderProgress& progress)
 {
+    if (plan.carried == Carrying::Nothing && plan.request.density)
+        if (std::optional<picture::Image> counted = drawCounted(plan, place, progress))
+            return std::move(*counted);
     // Its text is drawn from the program's own letters: no font is loaded,
     // and no setting of the machine's changes its pixels.
     canvas::CanvasImage picture(plan.size, place.origin, canvas::foregroundColour, place.scale);

@@ -7,6 +7,8 @@
 
 #include "orbit/runtimefault.h"
 
+#include "parallel/workcrew.h"
+
 #include <algorithm>
 #include <array>
 #include <new>
@@ -45,15 +47,23 @@ VisitTally DensityMap::tally(const DensityStyle& style)
     return counted;
 }
 
-void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& style, const VisitTally* whole)
+void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& style, const VisitTally* whole,
+                           parallel::WorkCrew* crew)
 {
     countDue();
-    const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(mostVisits(), style, m_counts);
+    const std::uint32_t most = whole ? whole->most : mostVisits();
+    const DensityShades shades = whole ? DensityShades(*whole, style) : DensityShades(most, style, m_counts);
     // Each count's colour found once, for the counts of most pixels: the
     // same colour, without its logarithm taken again for every pixel.
+    // Where the rows are shared out, every count up to the largest is
+    // found before any row, so that the painting threads only read them.
+    const bool shared = crew && crew->size() >= 2;
     constexpr std::uint32_t remembered = 2048;
     std::array<std::uint64_t, remembered> colourOf{};
     constexpr std::uint64_t known = std::uint64_t(1) << 32;
+    if (shared)
+        for (std::uint32_t n = 1; n < (most < remembered ? most + 1 : remembered); ++n)
+            colourOf[n] = known | shades.colour(n);
     const auto colour = [&](std::uint32_t n) {
         if (n >= remembered)
             return shades.colour(n);
@@ -68,16 +78,25 @@ void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& sty
     const int width = std::min(m_width, picture.image().width());
     const int height = std::min(m_height, picture.image().height());
     picture.paintPicture([&](picture::Image& image) {
-        for (int y = 0; y < height; ++y) {
-            picture::Rgb* const line = reinterpret_cast<picture::Rgb*>(image.scanLine(y));
-            const std::uint32_t* const counted = m_counts.data() + std::size_t(y) * std::size_t(m_width);
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t n = counted[x];
-                const picture::Rgb shown = colour(n | (n == 0));
-                const picture::Rgb kept = picture::Rgb(0) - picture::Rgb(n == 0); // all ones where unvisited
-                line[x] = (shown & ~kept) | (line[x] & kept);
+        std::uint8_t* const bits = image.bits();
+        const std::ptrdiff_t perLine = image.bytesPerLine();
+        const auto paintRows = [&](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                picture::Rgb* const line = reinterpret_cast<picture::Rgb*>(bits + std::ptrdiff_t(y) * perLine);
+                const std::uint32_t* const counted = m_counts.data() + std::size_t(y) * std::size_t(m_width);
+                for (int x = 0; x < width; ++x) {
+                    const std::uint32_t n = counted[x];
+                    const picture::Rgb shown = colour(n | (n == 0));
+                    const picture::Rgb kept = picture::Rgb(0) - picture::Rgb(n == 0); // all ones where unvisited
+                    line[x] = (shown & ~kept) | (line[x] & kept);
+                }
             }
-        }
+        };
+        if (!shared)
+            return paintRows(0, height);
+        constexpr int bandRows = 64;
+        crew->run((height + bandRows - 1) / bandRows,
+                  [&](int band) { paintRows(band * bandRows, std::min(height, (band + 1) * bandRows)); });
     });
     picture.markChanged(picture::Rect(0, 0, width, height));
 }

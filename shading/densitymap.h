@@ -21,6 +21,10 @@ namespace canvas {
 class CanvasImage;
 }
 
+namespace parallel {
+class WorkCrew;
+}
+
 namespace shading {
 
 // One more visit of a pixel visited `visits` times. A count stops at its
@@ -96,8 +100,10 @@ public:
 
     // Paints every visited pixel in the colour of its count, its shade
     // taken from the counts of the whole picture (`whole`, where this map
-    // holds one strip of it) or of this map's.
-    void paintOnto(canvas::CanvasImage& picture, const DensityStyle& style = {}, const VisitTally* whole = nullptr);
+    // holds one strip of it) or of this map's; its rows shared out among
+    // `crew` where one is given.
+    void paintOnto(canvas::CanvasImage& picture, const DensityStyle& style = {}, const VisitTally* whole = nullptr,
+                   parallel::WorkCrew* crew = nullptr);
 
     // Every pixel unvisited again, the points from now on placed by
     // `grid`: as made anew, its memory kept.
