@@ -131,7 +131,6 @@ std::vector<scan::ScanPiece> readPieces(const std::vector<std::string>& names, c
     return pieces;
 }
 
-std::string setOf(const orbit::MapParameters& map);
 
 // One line of a member found: its index, exponents, dimension and the
 // --set that makes it of the window's map.
@@ -142,24 +141,8 @@ std::string foundLine(const scan::ChaoticMember& member)
                   static_cast<long long>(member.index), member.exponents[0], member.exponents[1],
                   member.exponents[2], member.kaplanYorke);
     std::string line = figures;
-    const std::string set = setOf(member.map);
+    const std::string set = orbit::setText(member.map);
     return line + (set.empty() ? " the window's map" : " --set " + set) + "\n";
-}
-
-// The --set of a member, every parameter that differs from the window's
-// map; empty for that map.
-std::string setOf(const orbit::MapParameters& map)
-{
-    std::string set;
-    for (std::size_t p = 0; p < orbit::parameterNames.size(); ++p)
-        if (orbit::differsFromDefault(map, p)) {
-            if (!set.empty())
-                set += ',';
-            set += orbit::parameterNames[p];
-            set += '=';
-            set += orbit::exactText(orbit::parameterAt(map, p));
-        }
-    return set;
 }
 
 // A thumbnail of the member, its recipe in it, over the steps the search
@@ -173,7 +156,7 @@ std::string drawThumbnail(const scan::ChaoticMember& member, const scan::SearchR
     std::vector<std::string> words{"orbitplot", "--render", path, "--size", "256x192", "--fit", "--plain",
                                    "--density", "--colours", "magma", "--steps", std::to_string(search.steps),
                                    "--skip", std::to_string(search.skip)};
-    if (const std::string set = setOf(member.map); !set.empty()) {
+    if (const std::string set = orbit::setText(member.map); !set.empty()) {
         words.push_back("--set");
         words.push_back(set);
     }

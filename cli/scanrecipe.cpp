@@ -57,16 +57,7 @@ void addStyle(std::string& options, const shading::DensityStyle& style)
 
 void addMap(std::string& options, const orbit::MapParameters& map)
 {
-    std::string set;
-    for (std::size_t p = 0; p < orbit::parameterNames.size(); ++p)
-        if (orbit::differsFromDefault(map, p)) {
-            if (!set.empty())
-                set += ',';
-            set += orbit::parameterNames[p];
-            set += '=';
-            set += number(orbit::parameterAt(map, p));
-        }
-    if (!set.empty())
+    if (const std::string set = orbit::setText(map); !set.empty())
         add(options, "set", set);
 }
 

@@ -87,6 +87,20 @@ std::string exactText(double value)
     return std::string(text, written.ptr);
 }
 
+std::string setText(const MapParameters& map)
+{
+    std::string set;
+    for (std::size_t p = 0; p < parameterNames.size(); ++p)
+        if (differsFromDefault(map, p)) {
+            if (!set.empty())
+                set += ',';
+            set += parameterNames[p];
+            set += '=';
+            set += exactText(parameterAt(map, p));
+        }
+    return set;
+}
+
 std::optional<double> readExact(std::string_view text)
 {
     const bool negative = !text.empty() && text.front() == '-';

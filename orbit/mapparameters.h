@@ -55,6 +55,10 @@ bool differsFromDefault(const MapParameters& map, std::size_t index);
 // The shortest decimal that reads back as the same double.
 std::string exactText(double value);
 
+// The --set of `map`: NAME=VALUE, exactly, for every parameter that
+// differs from the default map's, joined by commas; empty for that map.
+std::string setText(const MapParameters& map);
+
 // `text` read as a finite double, exactly: a decimal, or a hexadecimal
 // float (0x1.ccccccccccccdp-1), with nothing around it.
 std::optional<double> readExact(std::string_view text);

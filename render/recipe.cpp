@@ -4,20 +4,12 @@
 
 #include "orbit/mapparameters.h"
 
-#include <charconv>
+#include <string>
+#include <vector>
 
 namespace render {
 
 namespace {
-
-// The shortest decimal that reads back as the same double, whatever the
-// locale.
-std::string exactly(double value)
-{
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, written.ptr);
-}
 
 // The option as the recipe writes it: --steps.
 std::string dashed(std::string_view name)
@@ -48,14 +40,14 @@ std::vector<std::string> optionsOf(const RenderRequest& request)
                                      dashed(option::skip),
                                      std::to_string(request.skip),
                                      dashed(option::view),
-                                     exactly(request.theta) + ',' + exactly(request.phi) + ',' + exactly(request.rho)};
+                                     orbit::exactText(request.theta) + ',' + orbit::exactText(request.phi) + ',' + orbit::exactText(request.rho)};
     const auto add = [&options](std::initializer_list<std::string> words) {
         options.insert(options.end(), words);
     };
     if (request.fit)
         add({dashed(option::fit)});
     else
-        add({dashed(option::scale), exactly(request.scale)});
+        add({dashed(option::scale), orbit::exactText(request.scale)});
     if (!request.size.isEmpty())
         add({dashed(option::size), std::to_string(request.size.width()) + 'x' + std::to_string(request.size.height())});
     if (!request.pan.isNull())
@@ -71,7 +63,7 @@ std::vector<std::string> optionsOf(const RenderRequest& request)
             add({dashed(option::shade), shadings[int(request.style.shade)]});
         else
             add({dashed(option::colourBy), request.style.by == shading::Colouring::Depth ? "depth" : "time"});
-        add({dashed(option::gamma), exactly(request.style.gamma)});
+        add({dashed(option::gamma), orbit::exactText(request.style.gamma)});
         if (request.depth != 8)
             add({dashed(option::depth), std::to_string(request.depth)});
         if (request.smooth > 0)
@@ -81,14 +73,9 @@ std::vector<std::string> optionsOf(const RenderRequest& request)
         add({dashed(option::supersample), std::to_string(request.supersample)});
     if (isStereo(request))
         add({dashed(option::stereo), std::string(stereoName(request.stereo.layout)), dashed(option::eyeAngle),
-             exactly(request.stereo.eyeAngle)});
-    std::vector<std::string> parameters;
-    for (std::size_t i = 0; i < orbit::parameterNames.size(); ++i)
-        if (orbit::differsFromDefault(request.map, i))
-            parameters.push_back(std::string(orbit::parameterNames[i]) + '=' +
-                                 exactly(orbit::parameterAt(request.map, i)));
-    if (!parameters.empty())
-        add({dashed(option::set), joined(parameters, ',')});
+             orbit::exactText(request.stereo.eyeAngle)});
+    if (const std::string set = orbit::setText(request.map); !set.empty())
+        add({dashed(option::set), set});
     return options;
 }
 

@@ -18,12 +18,7 @@ namespace {
 // map, as --search prints it.
 QString setOf(const orbit::MapParameters& map)
 {
-    QStringList set;
-    for (std::size_t p = 0; p < orbit::parameterNames.size(); ++p)
-        if (orbit::differsFromDefault(map, p))
-            set << QString::fromStdString(std::string(orbit::parameterNames[p]) + '=' +
-                                          orbit::exactText(orbit::parameterAt(map, p)));
-    return set.join(QLatin1Char(','));
+    return QString::fromStdString(orbit::setText(map));
 }
 
 } // namespace
