@@ -1,5 +1,7 @@
 #include "frameworker.h"
 
+#include "parallel/shortnaps.h"
+
 #include "render/navigation.h"
 
 #include "render/drawwalk.h"
@@ -16,9 +18,6 @@
 #include <new>
 #include <system_error>
 
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 namespace explore {
 
@@ -163,11 +162,7 @@ void FrameWorker::dispatchEvents()
 
 void FrameWorker::work()
 {
-#ifdef __linux__
-    // A held worker's naps are far shorter than the kernel's default
-    // timer slack, which would stretch each of them several times over.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-#endif
+    parallel::napPromptly(); // while a drag holds it, its naps are short
     long seen = 0;
     for (;;) {
         // Held, the next change is waited for awake, napping between

@@ -1,12 +1,11 @@
 #include "workcrew.h"
 
+#include "shortnaps.h"
+
 #include <chrono>
 #include <system_error>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 namespace parallel {
 
@@ -125,11 +124,7 @@ void WorkCrew::work()
 
 void WorkCrew::help()
 {
-#ifdef __linux__
-    // A held helper's naps are far shorter than the kernel's default timer
-    // slack, which would stretch each of them several times over.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-#endif
+    napPromptly(); // while held, its naps are short
     int done = 0;
     const auto offered = [&] { return m_job.load(std::memory_order_acquire) != done; };
     for (;;) {

@@ -11,7 +11,6 @@
 #include "orbit/view.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace render {
 

@@ -33,25 +33,19 @@ struct BandedPoints {
     // (as CellChunk holds them), in place of the points.
     std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> cells;
     int cellShift = -1;
-    // Where given, the cells were put straight into their bands as they
-    // were found, each slice of the points in a run of its own with room
-    // to spare: band b's of slice s are cells [runs[2 i], runs[2 i + 1])
-    // for i = b * runsPerBand + s, and `first` is not used.
+    // They were put straight into their bands as they were found, each
+    // slice of the points in a run of its own with room to spare: band b's
+    // of slice s are cells [runs[2 i], runs[2 i + 1]) for
+    // i = b * runsPerBand + s, and `first` is not used.
     std::vector<std::size_t> runs;
     int runsPerBand = 0;
 
     shading::PointChunk band(int which) const;
     // Band `which`'s cells, its first row `top` of the whole picture, to
-    // take(CellChunk), in one chunk or in several.
+    // take(CellChunk), a run after another.
     template <class Take>
     void eachCellsOf(int which, int top, Take&& take) const
     {
-        if (runs.empty()) {
-            const std::size_t from = first[std::size_t(which)];
-            take(shading::CellChunk{std::span(cells).subspan(from, first[std::size_t(which) + 1] - from), cellShift,
-                                    top});
-            return;
-        }
         for (int slice = 0; slice < runsPerBand; ++slice) {
             const std::size_t run = 2 * (std::size_t(which) * std::size_t(runsPerBand) + std::size_t(slice));
             take(shading::CellChunk{std::span(cells).subspan(runs[run], runs[run + 1] - runs[run]), cellShift, top});

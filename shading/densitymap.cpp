@@ -25,12 +25,8 @@ DensityMap::DensityMap(picture::Size size, canvas::PixelGrid pixelGrid)
 void DensityMap::count(std::span<const orbit::TwipsPoint> noted)
 {
     for (const orbit::TwipsPoint at : noted) {
-        const int px = m_grid.pixelX(at.x);
-        const int py = m_grid.pixelY(at.y);
-        if (unsigned(px) >= unsigned(m_width) || unsigned(py) >= unsigned(m_height))
-            continue;
-        std::uint32_t& visits = m_counts[std::size_t(py) * std::size_t(m_width) + std::size_t(px)];
-        visits = oneMoreVisit(visits);
+        std::uint32_t* const visits = countOf(at);
+        *visits = oneMoreVisit(*visits);
     }
 }
 
@@ -87,8 +83,8 @@ void DensityMap::paintOnto(canvas::CanvasImage& picture, const DensityStyle& sty
                 for (int x = 0; x < width; ++x) {
                     const std::uint32_t n = counted[x];
                     const picture::Rgb shown = colour(n | (n == 0));
-                    const picture::Rgb kept = picture::Rgb(0) - picture::Rgb(n == 0); // all ones where unvisited
-                    line[x] = (shown & ~kept) | (line[x] & kept);
+                    const picture::Rgb unvisited = picture::Rgb(0) - picture::Rgb(n == 0); // all ones where so
+                    line[x] = (shown & ~unvisited) | (line[x] & unvisited);
                 }
             }
         };

@@ -44,23 +44,11 @@ public:
     void addCells(const CellChunk& chunk)
     {
         m_points.takeAll();
-        // The marks of one word gathered in a register while the points
-        // stay in it, as one after another mostly does: or'ed into memory
-        // at each point, each would wait on the last.
-        std::size_t word = 0;
-        std::uint64_t marks = 0;
         for (const std::uint32_t cell : chunk.cells) {
             const int px = chunk.x(cell);
-            const std::size_t now = std::size_t(chunk.y(cell)) * std::size_t(m_wordsPerLine) + std::size_t(px) / 64;
-            if (now != word) {
-                m_words[word] |= marks;
-                word = now;
-                marks = 0;
-            }
-            marks |= std::uint64_t(1) << (px % 64);
+            m_words[std::size_t(chunk.y(cell)) * std::size_t(m_wordsPerLine) + std::size_t(px) / 64] |=
+                std::uint64_t(1) << (px % 64);
         }
-        if (marks)
-            m_words[word] |= marks;
     }
 
     // Every pixel unvisited again, the points from now on placed by
